@@ -1,0 +1,16 @@
+# Fails when a source file outside platform/ and setup/ includes an SDL header.
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+  ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)
+set(offenders "")
+foreach(f ${sources})
+  if(f MATCHES "^(platform|setup|build[^/]*)/")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]SDL")
+  if(hits)
+    list(APPEND offenders ${f})
+  endif()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "SDL headers included outside platform/: ${offenders}")
+endif()

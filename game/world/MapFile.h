@@ -1,0 +1,47 @@
+// The map file: the TMap record written out byte for byte, 344,640 bytes, little-endian, with no
+// header: 128 x 96 tile records of 28 bytes (column by column), then 64 respawn records of 9 bytes.
+// Only plain file names inside the maps folder are accepted; names match without regard to case.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/world/Paths.h"
+#include "game/world/TypesUnit.h"
+
+namespace vorlax {
+
+inline constexpr std::size_t TileRecordSize = 28;
+inline constexpr std::size_t RespawnRecordSize = 9;
+inline constexpr std::size_t MapFileSize = 344640;
+
+std::vector<uint8_t> EncodeMap(const TMap& map);
+// Decodes the first MapFileSize bytes; false (and `map` untouched) when fewer are given.
+bool DecodeMap(const uint8_t* data, std::size_t size, TMap& map);
+
+// A plain file name: not empty, no path separator, no "..", no drive, not absolute, no control
+// character.
+bool IsPlainFileName(std::string_view name);
+// The path of the file in the maps folder whose name equals `name` without regard to case, if
+// the name is plain and such a file exists.
+std::optional<std::string> FindMapFile(const TGamePaths& paths, std::string_view name);
+
+// Reads a whole map file into `map`; throws TGameError (map untouched) when it cannot be read or
+// is shorter than one record.
+void LoadMapFile(const std::string& path, TMap& map);
+// Writes the map through a temporary file renamed over the target; throws TGameError on failure.
+void SaveMapFile(const std::string& path, const TMap& map);
+
+// Start-up: Data/Maps/default.map into W.Map, or the diagonal respawn points when it does not
+// exist. Throws TGameError when it exists but cannot be read whole.
+void LoadDefaultMap(TWorld& W, const TGamePaths& paths);
+
+// Start-up: the sorted list of map files into Menu.Maps (at most 256; Maps[1] is empty when there
+// is none) and MapCount.
+void ListMaps(TWorld& W, const TGamePaths& paths);
+
+}  // namespace vorlax

@@ -1,0 +1,12 @@
+// The message log: start-up banner, console answers and the bots' lines, oldest first.
+#pragma once
+
+#include <string_view>
+
+#include "game/world/TypesUnit.h"
+
+namespace vorlax {
+
+void AddMessage(TWorld& W, std::string_view text);
+
+}  // namespace vorlax

@@ -1,0 +1,264 @@
+// The whole world of a Vorlax session in one struct: the map, the eight soldiers, the three object
+// pools, the weapon catalogue, camera, input flags, console, editor, menu, bot chat, cheats and the
+// notice. Every routine of the game reads and writes one shared instance in place; tests make
+// their own fresh instances. Arrays keep the game's own numbering (Soldiers 1..8 and so on).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/world/Containers.h"
+#include "game/world/Random.h"
+
+namespace vorlax {
+
+// ---- sizes of the world ----
+inline constexpr int SoldierCount = 8;
+inline constexpr int WeaponSlots = 16;
+inline constexpr int FilledCatalogueRows = 7;
+inline constexpr int ProjectilePool = 256;
+inline constexpr int GrenadePool = 128;
+inline constexpr int EffectPool = 3000;
+inline constexpr int TileSize = 16;
+inline constexpr int MapWidth = 128;   // columns
+inline constexpr int MapHeight = 96;   // rows
+inline constexpr int WorldWidth = MapWidth * TileSize;    // 2048 px
+inline constexpr int WorldHeight = MapHeight * TileSize;  // 1536 px
+inline constexpr int RespawnPointCount = 64;
+inline constexpr int ScreenWidth = 1024;
+inline constexpr int ScreenHeight = 768;
+inline constexpr int BotProfileCount = 7;
+inline constexpr int ChatLinesPerEvent = 5;
+inline constexpr int SoundSlotCount = 16;
+inline constexpr int MusicNameCount = 256;
+inline constexpr int MapNameCount = 256;
+
+using TName = FixedString<32>;       // soldier names
+using TLongName = FixedString<64>;   // weapon and map names
+using TLine = FixedString<128>;      // chat lines, console line, notice
+using TMusicName = FixedString<255>;
+
+struct TTile {
+  bool Wall = false;
+  int32_t Image = 0;
+  bool WeaponSpawn = false;
+  uint8_t WeaponNo = 0;
+  int32_t WeaponTime = 0;
+  bool PowerUpSpawn = false;
+  uint8_t PowerUpNo = 0;
+  int32_t PowerUpTime = 0;
+  int32_t PowerUpFrame = 0;
+};
+
+struct TRespawnPoint {
+  bool Used = false;
+  int32_t X = 0;  // tile column
+  int32_t Y = 0;  // tile row
+};
+
+struct TMap {
+  // Tiles[x][y]: column x 1..128, row y 1..96 (row 1 at the top).
+  Array1<Array1<TTile, 1, MapHeight>, 1, MapWidth> Tiles;
+  Array1<TRespawnPoint, 1, RespawnPointCount> RespawnPoints;
+};
+
+struct TWeapon {
+  bool Owned = false;
+  int32_t Image = 0;
+  int8_t MuzzleLeftX = 0;
+  int8_t MuzzleRightX = 0;
+  int8_t MuzzleY = 0;
+  TLongName Name;
+  TLongName Code;
+  uint8_t Damage = 0;
+  int32_t FireDelay = 0;
+  int32_t Cooldown = 0;
+  float Spread = 0;
+  int32_t CaseImage = 0;
+  int8_t CaseLeftX = 0;
+  int8_t CaseRightX = 0;
+  int32_t ProjectileImage = 0;
+  uint8_t Pellets = 0;
+  uint8_t Speed = 0;
+  uint8_t ProjectileKind = 0;
+  int32_t Range = 0;
+  uint8_t BlastRadius = 0;
+  int32_t Loaded = 0;
+  int32_t Capacity = 0;
+  bool LaserSight = false;
+  int32_t Sound = 0;
+};
+
+struct TSoldierState {
+  bool Walking = false;
+  bool Falling = false;
+  bool Jumping = false;
+};
+
+struct TSoldier {
+  bool Active = false;
+  int32_t X = 0;
+  int32_t Y = 0;
+  uint8_t Facing = 0;  // 0 left, 1 right
+  uint8_t WalkFrame = 0;
+  TSoldierState State;
+  int32_t JumpTime = 0;
+  int32_t FallSpeed = 0;
+  Array1<TWeapon, 1, WeaponSlots> Weapons;
+  uint8_t CurWeapon = 0;
+  double Angle = 0;
+  int32_t Health = 0;
+  bool Dead = false;
+  int32_t RespawnTime = 0;
+  TName Name;
+  int32_t SwitchDelay = 0;
+  int32_t Frags = 0;
+  bool DeathCounted = false;
+  bool Hurt = false;
+  int32_t BarFade = 0;
+  int32_t HurtTime = 0;
+};
+
+struct TProjectile {
+  bool Active = false;
+  uint8_t Owner = 0;
+  int32_t Image = 0;
+  double X = 0, Y = 0;
+  double Angle = 0;
+  uint8_t Speed = 0;
+  uint8_t Kind = 0;
+  int32_t Range = 0;
+  uint8_t BlastRadius = 0;
+  uint8_t Damage = 0;
+  int32_t Age = 0;
+  // Never set by firing; the drawing reads it (it stays 0, so projectiles show pattern 0).
+  uint8_t Frames = 0;
+};
+
+struct TGrenade {
+  bool Active = false;
+  double X = 0, Y = 0;
+  double VX = 0, VY = 0;
+  double Angle = 0;
+  int32_t Fuse = 0;
+  uint8_t Owner = 0;
+};
+
+// Effect kinds, as stored in TEffect::Kind.
+enum TEffectKind : uint8_t {
+  BloodDrop = 0,
+  ExplosionSmoke = 1,
+  Explosion = 2,
+  RocketSmoke = 3,
+  BodyExplosion = 4,
+  Case = 5,
+  MuzzleFlash = 6,
+  GunSmoke = 7,
+  BloodSplash = 8,
+  Gib = 9,
+};
+
+struct TEffect {
+  bool Active = false;
+  double X = 0, Y = 0;
+  double VX = 0, VY = 0;  // a muzzle flash keeps its shooter's number and weapon slot here
+  double Angle = 0;
+  double Spin = 0;
+  int32_t Size = 0;
+  uint8_t Kind = 0;
+  int32_t Image = 0;
+  uint8_t Frames = 0;
+  uint8_t Frame = 0;
+  int32_t Age = 0;
+  int32_t Lifetime = 0;
+};
+
+struct TBulletTime {
+  bool Active = false;
+  int32_t Energy = 0;
+  int32_t KeyDelay = 0;
+};
+
+struct TSoundSlot {
+  int32_t Sample = 0;
+  int32_t Channel = 0;
+};
+
+struct TConsole {
+  bool Open = false;
+  uint8_t KeyDelay = 0;
+  std::vector<std::string> Log;  // the message log: the one structure that grows
+  TLine Line;
+  uint8_t RepeatDelay = 0;
+};
+
+struct TEditor {
+  bool Active = false;
+  uint8_t KeyDelay = 0;
+  uint8_t Mode = 0;  // 0 wall tile, 1 respawn point, 2 weapon pick-up, 3 power-up
+  int32_t Tile = 0;
+  int32_t Weapon = 0;
+  int32_t PowerUp = 0;
+};
+
+struct TMenu {
+  bool Active = false;
+  uint8_t KeyDelay = 0;
+  Array1<TLongName, 1, MapNameCount> Maps;
+  int32_t SelectedMap = 0;
+  int32_t MapCount = 0;
+  uint8_t Row = 0;
+  uint8_t SoldierCount = 0;
+  int32_t Item = 0;
+  int32_t ItemCount = 0;
+  uint8_t InNewGame = 0;
+};
+
+struct TBotChat {
+  Array1<TLine, 1, ChatLinesPerEvent> Dead;
+  Array1<TLine, 1, ChatLinesPerEvent> Respawn;
+  Array1<TLine, 1, ChatLinesPerEvent> Kill;
+};
+
+struct TCheats {
+  bool GodMode = false;
+  bool AmmoMode = false;
+};
+
+struct TNotice {
+  int32_t Time = 0;
+  TLine Text;
+};
+
+// Every global variable of the game, in declaration order, plus the random generator.
+struct TWorld {
+  TMap Map;
+  Array1<TSoldier, 1, SoldierCount> Soldiers;
+  Array1<TProjectile, 1, ProjectilePool> Projectiles;
+  Array1<TGrenade, 1, GrenadePool> Grenades;
+  Array1<TWeapon, 1, WeaponSlots> WeaponCatalogue;
+  Array1<TEffect, 1, EffectPool> Effects;
+  TBulletTime BulletTime;
+  Array1<TSoundSlot, 1, SoundSlotCount> Sounds;
+  int32_t MusicStream = 0;
+  Array1<TMusicName, 0, MusicNameCount - 1> MusicFiles;
+  int32_t CameraTargetX = 0, CameraTargetY = 0;
+  double CameraX = 0, CameraY = 0;
+  double CameraSpeedX = 0, CameraSpeedY = 0;
+  int32_t MouseX = 0, MouseY = 0;
+  Array1<bool, 1, 256> Keys;
+  Array1<bool, 0, 7> MouseButtons;
+  TConsole Console;
+  TEditor Editor;
+  TMenu Menu;
+  Array1<TBotChat, 1, BotProfileCount> BotChat;
+  TCheats Cheats;
+  TNotice Notice;
+
+  TRandom Rng;
+  // Random(k): uniform in 0..k-1, and 0 for k <= 0.
+  int32_t Random(int32_t k) { return Rng.Next(k); }
+};
+
+}  // namespace vorlax

@@ -1,0 +1,28 @@
+// INI files (the options file, bot profiles) on SimpleIni: case-insensitive sections and keys,
+// values trimmed, other content kept on save.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vorlax {
+
+class IniFile {
+ public:
+  explicit IniFile(std::string path);  // a missing or unreadable file reads as empty
+  ~IniFile();
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  // Writes the file through a temporary file and a rename; false on failure (nothing lost).
+  bool Save() const;
+
+ private:
+  struct TImpl;
+  std::string Path;
+  std::unique_ptr<TImpl> Impl;
+};
+
+}  // namespace vorlax

@@ -1,0 +1,31 @@
+// The SDL2 backends of the platform seams, and the few SDL services the program's loop needs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/SoundLibrary.h"
+
+namespace vorlax {
+
+// Display on SDL's renderer with its OpenGL driver. With SDL_VIDEODRIVER=offscreen (set by the
+// caller before Initialize) it draws without any window system.
+std::unique_ptr<Display> MakeSdlDisplay();
+// Keyboard (DirectInput scan codes from SDL scancodes) and mouse from SDL's event queue.
+std::unique_ptr<InputDevice> MakeSdlInput();
+// Sound through SDL2_mixer (the silent library is used when no audio device opens).
+std::unique_ptr<SoundLibrary> MakeMixerSoundLibrary();
+
+// Drains SDL's event queue into the input device (which may be null); returns false once the
+// user asked the window to close.
+bool PumpSdlEvents(InputDevice* input);
+// A modal error box with one OK button; falls back to standard error without a display.
+void ShowErrorBox(const std::string& title, const std::string& text);
+// The desktop cursor position in screen pixels.
+void DesktopCursor(int& x, int& y);
+// Seconds from a steady clock.
+double NowSeconds();
+
+}  // namespace vorlax

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the normal build (unit tests, headless
+# scenarios, the end-to-end run under Xvfb) and then the AddressSanitizer + UndefinedBehaviorSanitizer
+# build of the same tests and of the benchmarks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+export SDL_AUDIODRIVER=dummy
+jobs=$(nproc)
+
+echo "== normal build =="
+scripts/build.sh build
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== sanitizer build (ASan + UBSan) =="
+scripts/build.sh build-asan -DVORLAX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Mesa's OpenGL driver keeps some allocations for the life of the process; leaks are checked
+# on our own code by the unit tests, which create no OpenGL context.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"

@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the real program through its headless runner: the first dump after start-up,
+the start-up failures with their messages and status 1, script errors with status 2, a render to
+PNG, and a scripted match (menu keys, spawn, walking, jumping, self-kill, respawn).
+
+Usage: headless_cli.py VORLAX_BINARY DATA_DIR
+"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BIN = os.path.abspath(sys.argv[1])
+DATA = os.path.abspath(sys.argv[2])
+
+# DirectInput scan codes the scenario presses.
+ESCAPE, SPACE, LEFT, RIGHT, UP, DOWN, LALT, KEY_S = 1, 57, 203, 205, 200, 208, 56, 31
+
+
+def run(script, cwd, *args):
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    return subprocess.run([BIN, "--headless", "--seed", "7", *args], input=script.encode(), cwd=cwd,
+                          capture_output=True, timeout=120, env=env)
+
+
+def dumps(stdout):
+    """Every JSON object the run printed, in order."""
+    text = stdout.decode()
+    decoder = json.JSONDecoder()
+    out, i = [], 0
+    while i < len(text):
+        while i < len(text) and text[i].isspace():
+            i += 1
+        if i >= len(text):
+            break
+        obj, i = decoder.raw_decode(text, i)
+        out.append(obj)
+    return out
+
+
+class DataCopy:
+    """A working directory holding a private copy of the game's Data folder."""
+
+    def __enter__(self):
+        self.dir = tempfile.mkdtemp(prefix="vorlax-e2e-")
+        shutil.copytree(DATA, os.path.join(self.dir, "Data"))
+        return self
+
+    def path(self, *parts):
+        return os.path.join(self.dir, "Data", *parts)
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def options_nick(data_dir):
+    try:
+        with open(os.path.join(data_dir, "Options.txt"), encoding="cp1250") as f:
+            for line in f:
+                key, _, value = line.partition("=")
+                if key.strip().lower() == "yournick":
+                    return value.strip()[:32]
+    except OSError:
+        pass
+    return "YourNick"
+
+
+class StartUp(unittest.TestCase):
+    def test_first_dump(self):
+        with DataCopy() as d:
+            r = run("tick 25\ndump\n", d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            (state,) = dumps(r.stdout)
+        self.assertEqual(state["FPS"], 35)
+        self.assertEqual(state["Console"]["Log"][:7], ["Vorlax 1.0.00", "", "", "New game started...",
+                                                      "Map: default", "Soldiers count: 2", ""])
+        menu = state["Menu"]
+        self.assertEqual((menu["Active"], menu["ItemCount"], menu["Item"], menu["InNewGame"]), (True, 2, 1, 0))
+        self.assertEqual((menu["SelectedMap"], menu["Row"], menu["SoldierCount"]), (1, 2, 2))
+        self.assertEqual(state["Soldiers"][0]["Name"], options_nick(DATA))
+        self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)
+        for key in ["Soldiers", "Projectiles", "Grenades", "Effects", "WeaponCatalogue", "BulletTime", "CameraX",
+                    "CameraY", "CameraTargetX", "CameraTargetY", "CameraSpeedX", "CameraSpeedY", "MouseX", "MouseY",
+                    "Console", "Editor", "Menu", "Cheats", "Notice", "MusicFiles", "Map", "FPS", "Keys",
+                    "MouseButtons", "SoundsPlayed"]:
+            self.assertIn(key, state)
+        self.assertEqual((len(state["Soldiers"]), len(state["Projectiles"]), len(state["Grenades"]),
+                          len(state["Effects"]), len(state["Map"]["RespawnPoints"])), (8, 256, 128, 3000, 64))
+
+    def test_without_options_file_the_nick_is_the_key_name(self):
+        with DataCopy() as d:
+            if os.path.exists(d.path("Options.txt")):
+                os.remove(d.path("Options.txt"))
+            r = run("dump\n", d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            self.assertEqual(dumps(r.stdout)[0]["Soldiers"][0]["Name"], "YourNick")
+
+    def test_start_up_failures(self):
+        def no_fonts(d):
+            os.remove(d.path("Fonts.vtd"))
+
+        def no_gfx_archive(d):
+            os.remove(d.path("Gfx.vtd"))
+
+        def fonts_without_bold(d):
+            # Rewrite the archive with only its first entry ("Verdana7").
+            with open(d.path("Fonts.vtd"), "rb") as f:
+                blob = f.read()
+            sig, count = struct.unpack_from("<II", blob, 0)
+            at = 8
+            entries = []
+            for _ in range(count):
+                (klen,) = struct.unpack_from("<H", blob, at)
+                key = blob[at + 2:at + 2 + klen]
+                (size,) = struct.unpack_from("<I", blob, at + 2 + klen)
+                data = blob[at + 6 + klen:at + 6 + klen + size]
+                at += 6 + klen + size
+                entries.append((key, data))
+            keep = [e for e in entries if e[0] != b"Verdana7bold"]
+            out = struct.pack("<II", sig, len(keep))
+            for key, data in keep:
+                out += struct.pack("<H", len(key)) + key + struct.pack("<I", len(data)) + data
+            with open(d.path("Fonts.vtd"), "wb") as f:
+                f.write(out)
+
+        def short_default_map(d):
+            os.makedirs(d.path("Maps"), exist_ok=True)
+            with open(d.path("Maps", "default.map"), "wb") as f:
+                f.write(b"\0" * 1000)
+
+        cases = [(no_fonts, "VTDb error: "), (no_gfx_archive, "VTDb error: "),
+                 (fonts_without_bold, "Initialization error: "), (short_default_map, "Map error: ")]
+        for provoke, message in cases:
+            with self.subTest(provoke.__name__), DataCopy() as d:
+                provoke(d)
+                r = run("tick 5\ndump\n", d.dir)
+                self.assertEqual(r.returncode, 1)
+                self.assertTrue(r.stderr.decode().startswith(message), r.stderr.decode())
+                self.assertEqual(r.stdout, b"")
+
+
+class Script(unittest.TestCase):
+    def test_errors_name_the_line(self):
+        cases = ["tick 1\nfly away\n", "tick x\n", "down 300\n", "button 9 down\n", "mouse 1\n", "dump a b\n"]
+        with DataCopy() as d:
+            for script in cases:
+                with self.subTest(script):
+                    r = run(script, d.dir)
+                    self.assertEqual(r.returncode, 2)
+                    line = len(script.strip().split("\n"))
+                    self.assertIn(f"line {line}", r.stderr.decode())
+
+    def test_comments_blank_lines_and_quit(self):
+        with DataCopy() as d:
+            r = run("# a comment\n\nexec quit\ndump\n", d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            self.assertEqual(r.stdout, b"")  # QUIT ends the program at once
+
+    def test_render_writes_a_png(self):
+        with DataCopy() as d:
+            out = os.path.join(d.dir, "menu.png")
+            r = run(f"tick 3\nrender {out}\n", d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            with open(out, "rb") as f:
+                head = f.read(24)
+            self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual(struct.unpack(">II", head[16:24]), (1024, 768))
+
+
+def hold(code, ticks):
+    return f"down {code}\ntick {ticks}\nup {code}\ntick 1\n"
+
+
+class Match(unittest.TestCase):
+    def test_menu_start_spawn_walk_jump_self_kill_respawn(self):
+        # Main page: Space opens the new-game page; Right moves to the start column; Space starts.
+        script = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1) + "dump\n"
+        script += "tick 50\ndump\n"                              # spawned after 44 ticks
+        script += hold(RIGHT, 5) + "dump\n"                      # walking right
+        script += "tick 30\n" + f"down {LALT}\ntick 3\ndump\nup {LALT}\ntick 40\n"  # a jump, then land
+        script += hold(KEY_S, 1) + "dump\n"                      # self-kill
+        script += "tick 205\ndump\n"                             # respawned 200 ticks later
+        with DataCopy() as d:
+            r = run(script, d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            started, spawned, walked, jumping, killed, respawned = dumps(r.stdout)
+        self.assertFalse(started["Menu"]["Active"])
+        self.assertIn("New game started...", started["Console"]["Log"][7:])
+        self.assertEqual([s["Active"] for s in started["Soldiers"]], [True, True] + [False] * 6)
+        p = spawned["Soldiers"][0]
+        self.assertFalse(p["Dead"])
+        self.assertEqual(p["Health"], 100)
+        w = walked["Soldiers"][0]
+        self.assertEqual(w["Facing"], 1)
+        self.assertGreater(w["X"], p["X"])
+        self.assertTrue(jumping["Soldiers"][0]["State"]["Jumping"])
+        self.assertTrue(killed["Soldiers"][0]["Dead"])
+        self.assertFalse(respawned["Soldiers"][0]["Dead"])
+        self.assertEqual(respawned["Soldiers"][0]["Health"], 100)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])

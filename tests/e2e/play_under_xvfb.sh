@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# End to end: the real program full screen under Xvfb. Checks the first screen (clear colour in
+# the band above the menu background, the start-up lines of the message log drawn in grey), then
+# chooses the menu's Exit with real key presses and expects the program to end with status 0.
+# Usage: play_under_xvfb.sh VORLAX_BINARY
+set -euo pipefail
+bin=$(readlink -f "$1")
+work=$(mktemp -d)
+trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+game_pid=""
+xvfb_pid=""
+
+display_no=$((90 + RANDOM % 100))
+Xvfb ":$display_no" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_no"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+
+export SDL_AUDIODRIVER=dummy
+cd "$(dirname "$bin")"
+"$bin" >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+
+# Wait for the window, then give the first frames time to be drawn.
+for _ in $(seq 100); do
+  xdotool search --name "Vorlax" >/dev/null 2>&1 && break
+  kill -0 $game_pid 2>/dev/null || { echo "game ended early"; cat "$work/game.err"; exit 1; }
+  sleep 0.1
+done
+sleep 2
+import -display "$DISPLAY" -window root "$work/shot.png"
+cp "$work/shot.png" "${SCREENSHOT_OUT:-/dev/null}" 2>/dev/null || true
+
+pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
+# Dark (grey text) pixels inside a rectangle W x H + X + Y.
+dark_pixels() {
+  convert "$work/shot.png" -crop "$1" +repage -colorspace Gray -threshold 70% -negate -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+clear=$(pixel 1000 110)
+[ "$clear" = "223,234,255" ] || { echo "expected the clear colour above the menu, got $clear"; exit 1; }
+# Message log: the last six of the seven start-up lines sit at y = 8, 23, 38, 53, 68, 83; the
+# lines at 38 ("New game started..."), 53 ("Map: default") and 68 ("Soldiers count: 2") hold text,
+# the others are empty.
+for y in 38 53 68; do
+  n=$(dark_pixels "300x12+10+$y")
+  [ "$n" -gt 20 ] || { echo "no text in the message log line at y=$y ($n dark pixels)"; exit 1; }
+done
+for y in 8 23 83; do
+  n=$(dark_pixels "300x12+10+$y")
+  [ "$n" -eq 0 ] || { echo "unexpected text in the empty log line at y=$y ($n dark pixels)"; exit 1; }
+done
+
+# The menu reads held keys each tick: hold Down (to "Exit"), then Space.
+win=$(xdotool search --name "Vorlax" | head -1)
+xdotool windowactivate --sync "$win" 2>/dev/null || true
+xdotool keydown Down; sleep 0.4; xdotool keyup Down; sleep 0.6
+xdotool keydown space; sleep 0.4; xdotool keyup space
+
+for _ in $(seq 100); do
+  kill -0 $game_pid 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $game_pid 2>/dev/null; then echo "the menu's Exit did not end the game"; exit 1; fi
+status=0
+wait $game_pid || status=$?
+game_pid=""
+[ $status -eq 0 ] || { echo "game exited with $status"; cat "$work/game.err"; exit 1; }
+echo "end-to-end run passed"

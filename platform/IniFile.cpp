@@ -17,6 +17,7 @@ namespace vorlax {
 
 struct IniFile::TImpl {
   CSimpleIniA Ini{/*isUtf8=*/false, /*multiKey=*/false, /*multiLine=*/false};
+  TImpl() { Ini.SetSpaces(false); }  // "key=value", as the game's files are written
   // The file exists but could not be read: saving over it would throw its content away.
   bool ReadFailed = false;
 };

@@ -1,0 +1,43 @@
+// The options file "Data/Options.txt": the player's nickname and three display settings, kept
+// as texts in section "Options". The game reads it once at start; setup reads and writes it.
+#pragma once
+
+#include <string>
+
+namespace vorlax {
+
+inline constexpr const char* OptionsSection = "Options";
+inline constexpr std::size_t NickCapacity = 32;
+
+// The four values as the INI reader returns them. A missing file, section or key reads as the
+// key's own name ("YourNick", "RefreshRate", "VSync", "BitDepth").
+struct TOptionsText {
+  std::string YourNick = "YourNick";
+  std::string RefreshRate = "RefreshRate";
+  std::string VSync = "VSync";
+  std::string BitDepth = "BitDepth";
+};
+
+// Reads the four keys in the order YourNick, RefreshRate, VSync, BitDepth. Never fails: an
+// absent or unreadable file gives the missing-key values.
+TOptionsText ReadOptions(const std::string& path);
+
+// Writes the four texts as they are, in the same order, keeping any other content of the file;
+// creates the file when it is absent. False when the file could not be written (the old one is
+// then left untouched).
+bool WriteOptions(const std::string& path, const TOptionsText& options);
+
+// What the game makes of the texts.
+struct TGameOptions {
+  std::string Nick;      // cut to 32 bytes
+  int RefreshRate = 0;   // 0 = the display's default rate
+  bool VSync = true;
+  int BitDepth = 32;     // 16 or 32
+};
+
+// Nick: the first 32 bytes. RefreshRate: a whole decimal number (optional sign, then digits,
+// fitting in 32 bits) that is not negative, else 0. VSync: off only for exactly "0". BitDepth:
+// 16 only for exactly "16", else 32.
+TGameOptions InterpretOptions(const TOptionsText& text);
+
+}  // namespace vorlax

@@ -1,0 +1,231 @@
+// The map file: TMap as one 344,640-byte little-endian record. Every field is written and read
+// byte by byte at its fixed offset, so the file never depends on how the compiler lays out TMap.
+#include "game/world/MapFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+#include "game/world/Errors.h"
+#include "platform/SystemServices.h"
+#include "platform/TextEncoding.h"
+
+namespace vorlax {
+
+namespace {
+
+constexpr std::size_t ColumnStride = TileRecordSize * MapHeight;  // 2688 bytes per column
+constexpr std::size_t RespawnTableOffset = ColumnStride * MapWidth;  // 344,064
+static_assert(RespawnTableOffset + RespawnRecordSize * RespawnPointCount == MapFileSize);
+
+void PutI32(uint8_t* p, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  p[0] = static_cast<uint8_t>(u);
+  p[1] = static_cast<uint8_t>(u >> 8);
+  p[2] = static_cast<uint8_t>(u >> 16);
+  p[3] = static_cast<uint8_t>(u >> 24);
+}
+
+int32_t GetI32(const uint8_t* p) {
+  const uint32_t u = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                     (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<int32_t>(u);
+}
+
+// Upper case of a Windows-1250 byte: ASCII letters and the code page's accented letters.
+unsigned char UpperCp1250(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  switch (c) {
+    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F: return static_cast<unsigned char>(c - 0x10);
+    case 0xB3: return 0xA3;
+    case 0xB9: return 0xA5;
+    case 0xBE: return 0xBC;
+    case 0xBF: return 0xAF;
+    default: break;
+  }
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+  return c;
+}
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperCp1250(static_cast<unsigned char>(a[i])) != UpperCp1250(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+void ClearMap(TMap& map) {
+  for (auto& column : map.Tiles)
+    for (auto& tile : column) tile = TTile{};
+  for (auto& point : map.RespawnPoints) point = TRespawnPoint{};
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+}  // namespace
+
+std::vector<uint8_t> EncodeMap(const TMap& map) {
+  std::vector<uint8_t> out(MapFileSize, 0);  // padding bytes stay 0
+  for (int x = 1; x <= MapWidth; ++x) {
+    for (int y = 1; y <= MapHeight; ++y) {
+      const TTile& t = map.Tiles[x][y];
+      uint8_t* p = out.data() + static_cast<std::size_t>(x - 1) * ColumnStride +
+                   static_cast<std::size_t>(y - 1) * TileRecordSize;
+      p[0] = t.Wall ? 1 : 0;
+      PutI32(p + 4, t.Image);
+      p[8] = t.WeaponSpawn ? 1 : 0;
+      p[9] = t.WeaponNo;
+      PutI32(p + 12, t.WeaponTime);
+      p[16] = t.PowerUpSpawn ? 1 : 0;
+      p[17] = t.PowerUpNo;
+      PutI32(p + 20, t.PowerUpTime);
+      PutI32(p + 24, t.PowerUpFrame);
+    }
+  }
+  for (int i = 1; i <= RespawnPointCount; ++i) {
+    const TRespawnPoint& r = map.RespawnPoints[i];
+    uint8_t* p = out.data() + RespawnTableOffset + static_cast<std::size_t>(i - 1) * RespawnRecordSize;
+    p[0] = r.Used ? 1 : 0;
+    PutI32(p + 1, r.X);
+    PutI32(p + 5, r.Y);
+  }
+  return out;
+}
+
+// Any non-zero flag byte counts as set; padding is ignored. Values out of the game's ranges
+// (a wall image of 500, a weapon row of 12, a respawn point off the grid) are kept as they are:
+// the rules that use them skip what they cannot use.
+bool DecodeMap(const uint8_t* data, std::size_t size, TMap& map) {
+  if (data == nullptr || size < MapFileSize) return false;
+  for (int x = 1; x <= MapWidth; ++x) {
+    for (int y = 1; y <= MapHeight; ++y) {
+      TTile& t = map.Tiles[x][y];
+      const uint8_t* p = data + static_cast<std::size_t>(x - 1) * ColumnStride +
+                         static_cast<std::size_t>(y - 1) * TileRecordSize;
+      t.Wall = p[0] != 0;
+      t.Image = GetI32(p + 4);
+      t.WeaponSpawn = p[8] != 0;
+      t.WeaponNo = p[9];
+      t.WeaponTime = GetI32(p + 12);
+      t.PowerUpSpawn = p[16] != 0;
+      t.PowerUpNo = p[17];
+      t.PowerUpTime = GetI32(p + 20);
+      t.PowerUpFrame = GetI32(p + 24);
+    }
+  }
+  for (int i = 1; i <= RespawnPointCount; ++i) {
+    TRespawnPoint& r = map.RespawnPoints[i];
+    const uint8_t* p = data + RespawnTableOffset + static_cast<std::size_t>(i - 1) * RespawnRecordSize;
+    r.Used = p[0] != 0;
+    r.X = GetI32(p + 1);
+    r.Y = GetI32(p + 5);
+  }
+  return true;
+}
+
+// Only a bare name of a file inside the maps folder: never a path that could reach elsewhere.
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == ".") return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return false;              // control characters
+    if (c == '/' || c == '\\' || c == ':') return false;  // separators and drive letters
+  }
+  return true;
+}
+
+std::optional<std::string> FindMapFile(const TGamePaths& paths, std::string_view name) {
+  if (!IsPlainFileName(name)) return std::nullopt;
+  const std::string dir = paths.MapsDir();
+  for (const std::string& file : FindFiles(dir, "")) {
+    // Names on disk are UTF-8; the game's texts are Windows-1250.
+    if (SameNameNoCase(file, name) || SameNameNoCase(Utf8ToCp1250(file), name)) return dir + "/" + file;
+  }
+  return std::nullopt;
+}
+
+// Reads one record's worth of bytes before the map is touched, so a short or unreadable file
+// leaves the map exactly as it was. Bytes beyond the first record are not read.
+void LoadMapFile(const std::string& path, TMap& map) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw TGameError("Cannot open map file " + path + ": " + ErrnoText());
+  std::vector<uint8_t> data(MapFileSize);
+  const std::size_t got = std::fread(data.data(), 1, data.size(), f);
+  const bool failed = std::ferror(f) != 0;
+  const std::string reason = failed ? ErrnoText() : std::string();
+  std::fclose(f);
+  if (failed) throw TGameError("Cannot read map file " + path + ": " + reason);
+  if (got < MapFileSize)
+    throw TGameError("Map file " + path + " is too short: " + std::to_string(got) + " bytes, a map has " +
+                     std::to_string(MapFileSize));
+  DecodeMap(data.data(), data.size(), map);
+}
+
+// Writes the whole record into a temporary file beside the target, flushes it to disk and only
+// then renames it over the target: a failed or interrupted save leaves the old file as it was.
+void SaveMapFile(const std::string& path, const TMap& map) {
+  namespace fs = std::filesystem;
+  const std::vector<uint8_t> data = EncodeMap(map);
+  const std::string temp = path + ".saving";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) throw TGameError("Cannot save map file " + path + ": " + ErrnoText());
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  ok = ok && std::fflush(f) == 0;
+#if defined(__unix__) || defined(__APPLE__)
+  ok = ok && ::fsync(::fileno(f)) == 0;
+#endif
+  std::string reason = ok ? std::string() : ErrnoText();
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    reason = ErrnoText();
+  }
+  std::error_code ec;
+  if (ok) {
+    fs::rename(fs::path(temp), fs::path(path), ec);
+    if (ec) {
+      ok = false;
+      reason = ec.message();
+    }
+  }
+  if (!ok) {
+    std::error_code ignored;
+    fs::remove(fs::path(temp), ignored);
+    throw TGameError("Cannot save map file " + path + ": " + reason);
+  }
+}
+
+void LoadDefaultMap(TWorld& W, const TGamePaths& paths) {
+  const std::optional<std::string> path = FindMapFile(paths, "default.map");
+  if (path) {
+    LoadMapFile(*path, W.Map);
+    return;
+  }
+  // No default map: an empty world with sixteen points on a diagonal.
+  ClearMap(W.Map);
+  for (int i = 1; i <= 16; ++i) {
+    W.Map.RespawnPoints[i].Used = true;
+    W.Map.RespawnPoints[i].X = i + 10;
+    W.Map.RespawnPoints[i].Y = i + 10;
+  }
+}
+
+void ListMaps(TWorld& W, const TGamePaths& paths) {
+  const std::vector<std::string> files = FindFiles(paths.MapsDir(), ".map");
+  const int count = static_cast<int>(std::min<std::size_t>(files.size(), MapNameCount));
+  for (int i = 1; i <= MapNameCount; ++i)
+    W.Menu.Maps[i] = i <= count ? Utf8ToCp1250(files[static_cast<std::size_t>(i - 1)]) : std::string();
+  // With no map at all the list still has one (empty) entry, which starts nothing.
+  W.Menu.MapCount = count > 0 ? count : 1;
+  W.Menu.SelectedMap = 1;
+}
+
+}  // namespace vorlax

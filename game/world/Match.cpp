@@ -1,0 +1,164 @@
+// Match set-up and respawning: the soldier reset, a new match from a map file and a soldier
+// count, and the placing of dead soldiers on the map's respawn points.
+#include "game/world/Match.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "game/world/BotProfiles.h"
+#include "game/world/Errors.h"
+#include "game/world/MapFile.h"
+#include "game/world/MessageLog.h"
+
+namespace vorlax {
+
+namespace {
+
+// Lower case of a Windows-1250 text: ASCII letters and the code page's accented capitals.
+std::string LowerCp1250(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<unsigned char>(c + 32);
+    } else if (c == 0x8A || c == 0x8C || c == 0x8D || c == 0x8E || c == 0x8F) {
+      c = static_cast<unsigned char>(c + 0x10);
+    } else if (c == 0xA3) {
+      c = 0xB3;
+    } else if (c == 0xA5) {
+      c = 0xB9;
+    } else if (c == 0xBC) {
+      c = 0xBE;
+    } else if (c == 0xAF) {
+      c = 0xBF;
+    } else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
+      c = static_cast<unsigned char>(c + 0x20);
+    }
+    ch = static_cast<char>(c);
+  }
+  return out;
+}
+
+// A whole decimal number with an optional sign and nothing else; nothing when the word is not
+// one or does not fit 32 bits.
+std::optional<int32_t> ParseWholeNumber(std::string_view word) {
+  std::string_view digits = word;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > int64_t{1} << 31) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+// Pixel position of a respawn entry's tile. Coordinates far off the grid are brought within
+// +-65536 tiles first: the point still lies outside the world (the soldier dies leaving it), but
+// no later position arithmetic can overflow.
+int32_t SpawnPixel(int32_t tile) {
+  const int64_t t = std::clamp<int64_t>(tile, -65536, 65536);
+  return static_cast<int32_t>((t - 1) * TileSize);
+}
+
+}  // namespace
+
+// Puts every soldier back to the waiting state of a match start: soldiers 1..count take part,
+// each holds a fresh pistol and spawns after 45 ticks. Names, frags, the weapon-switch delay, the
+// hurt fields and inventory slots 2..16 are kept.
+void ResetSoldiers(TWorld& W, uint8_t count) {
+  for (int i = 1; i <= SoldierCount; ++i) W.Soldiers[i].Active = false;
+  for (int i = 1; i <= std::min<int>(count, SoldierCount); ++i) W.Soldiers[i].Active = true;
+  for (TSoldier& s : W.Soldiers) {
+    s.X = 100;
+    s.Y = 100;
+    s.Facing = 0;
+    s.WalkFrame = 1;
+    s.State = TSoldierState{};
+    s.JumpTime = 0;
+    s.FallSpeed = 0;
+    s.Weapons[1] = W.WeaponCatalogue[1];
+    s.CurWeapon = 1;
+    s.Angle = 0;
+    s.Health = 0;
+    s.Dead = true;
+    s.RespawnTime = 45;
+    s.DeathCounted = false;
+  }
+}
+
+void ClearProjectiles(TWorld& W) {
+  for (TProjectile& p : W.Projectiles) p.Active = false;
+}
+
+void NewMatch(TWorld& W, const TGamePaths& paths, std::string_view fileWord, std::string_view countWord) {
+  if (fileWord.empty() || countWord.empty()) return;
+  if (!IsPlainFileName(fileWord)) {
+    AddMessage(W, "Refused map name: only a plain file name inside Data/Maps is accepted");
+    return;
+  }
+  const std::optional<std::string> path = FindMapFile(paths, fileWord);
+  if (!path) return;  // no such map: nothing happens
+  LoadMapFile(*path, W.Map);
+
+  // The map is already replaced when the count turns out not to be a number.
+  const std::optional<int32_t> n = ParseWholeNumber(countWord);
+  if (!n) throw TGameError("'" + std::string(countWord) + "' is not a valid whole number");
+  // More than eight soldiers means all eight; none or a negative count leaves the world empty.
+  ResetSoldiers(W, static_cast<uint8_t>(std::clamp<int32_t>(*n, 0, SoldierCount)));
+  for (TSoldier& s : W.Soldiers) s.Frags = 0;
+
+  for (TEffect& e : W.Effects) e.Active = false;
+  for (TProjectile& p : W.Projectiles) p.Active = false;
+  for (TGrenade& g : W.Grenades) g.Active = false;
+
+  AddMessage(W, "");
+  AddMessage(W, "New game started...");
+  AddMessage(W, "Map: " + LowerCp1250(fileWord));
+  AddMessage(W, "Soldiers count: " + LowerCp1250(countWord));
+  AddMessage(W, "");
+}
+
+void RespawnCountdowns(TWorld& W) {
+  for (TSoldier& s : W.Soldiers)
+    if (s.RespawnTime > 0) --s.RespawnTime;
+}
+
+// Each due soldier takes a point drawn uniformly among the used entries of the respawn table.
+// With no used entry there is nowhere to go: the soldier stays dead and tries again next tick.
+void RespawnSoldiers(TWorld& W) {
+  for (int i = 1; i <= SoldierCount; ++i) {
+    TSoldier& s = W.Soldiers[i];
+    if (!s.Active || !s.Dead || s.RespawnTime > 0) continue;
+
+    int used[RespawnPointCount];
+    int n = 0;
+    for (int k = 1; k <= RespawnPointCount; ++k)
+      if (W.Map.RespawnPoints[k].Used) used[n++] = k;
+    if (n == 0) continue;
+    const TRespawnPoint& p = W.Map.RespawnPoints[used[W.Random(n)]];
+
+    s.X = SpawnPixel(p.X);
+    s.Y = SpawnPixel(p.Y);
+    s.Dead = false;
+    s.Health = 100;
+    s.Weapons[1] = W.WeaponCatalogue[1];
+    s.DeathCounted = false;
+    if (i >= 2) BotSay(W, i, "RESPAWN");
+    if (i == 1) {
+      W.CameraX = s.X - ScreenWidth / 2;
+      W.CameraY = s.Y - ScreenHeight / 2;
+    }
+  }
+}
+
+}  // namespace vorlax

@@ -1,0 +1,45 @@
+#include "platform/SystemServices.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace vorlax {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& name, const std::string& ending) {
+  if (ending.size() > name.size()) return false;
+  const std::size_t start = name.size() - ending.size();
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    const auto a = static_cast<unsigned char>(name[start + i]);
+    const auto b = static_cast<unsigned char>(ending[i]);
+    if (std::tolower(a) != std::tolower(b)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Lists the folder without throwing: a missing or unreadable folder, or an entry that vanishes
+// while we look, simply yields fewer names. Names are sorted by their bytes so every run of the
+// game shows the same order.
+std::vector<std::string> FindFiles(const std::string& directory, const std::string& extension) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(directory), fs::directory_options::skip_permission_denied, ec);
+  if (ec) return names;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || typeError) continue;
+    std::string name = it->path().filename().string();
+    if (EndsWithNoCase(name, extension)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace vorlax

@@ -1,0 +1,58 @@
+// The camera: its target is the point that should sit at (512, 384) of the screen.
+#include "game/sim/Camera.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/sim/Geometry.h"
+
+namespace vorlax {
+
+namespace {
+
+constexpr int HalfScreenX = ScreenWidth / 2;   // 512
+constexpr int HalfScreenY = ScreenHeight / 2;  // 384
+constexpr double Acceleration = 0.05;
+constexpr double Deceleration = 0.01;
+constexpr double NearDistance = 5;
+constexpr double SpeedDivisor = 50;
+
+// One axis: step towards the target, speed up while far and slow down while near, never faster
+// than a fiftieth of the remaining distance (rounded), never negative.
+void EaseAxis(double& pos, double& speed, int32_t target) {
+  if (target > pos) pos += speed;
+  if (target < pos) pos -= speed;
+  if (std::fabs(pos - target) > NearDistance)
+    speed += Acceleration;
+  else
+    speed -= Deceleration;
+  const double d = Round(std::fabs(pos - target) / SpeedDivisor);
+  if (d < speed) speed = d;
+  if (speed < 0) speed = 0;
+}
+
+// a - b, held at the lowest 32-bit value for a soldier record far off to the left or top.
+int32_t Minus(int32_t a, int32_t b) {
+  const int64_t v = static_cast<int64_t>(a) - b;
+  return v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+void CameraStep(TWorld& W) {
+  const TSoldier& player = W.Soldiers[1];
+  if (W.Editor.Active) {
+    W.CameraTargetX = W.MouseX - HalfScreenX;
+    W.CameraTargetY = W.MouseY - HalfScreenY;
+    W.CameraX = W.CameraTargetX;
+    W.CameraY = W.CameraTargetY;
+    return;
+  }
+  W.CameraTargetX = Minus(player.X, HalfScreenX);
+  W.CameraTargetY = Minus(player.Y, HalfScreenY);
+  if (player.Dead) return;
+  EaseAxis(W.CameraX, W.CameraSpeedX, W.CameraTargetX);
+  EaseAxis(W.CameraY, W.CameraSpeedY, W.CameraTargetY);
+}
+
+}  // namespace vorlax

@@ -1,0 +1,15 @@
+// Weapon and health pick-ups lying on the map.
+#pragma once
+
+#include "game/sim/TickEnv.h"
+#include "game/world/TypesUnit.h"
+
+namespace vorlax {
+
+// World steps of the tick.
+void AnimatePowerUps(TWorld& W);                // power-up frames 0..15
+void PickUpTimers(TWorld& W);                   // countdowns of every cell's pick-ups
+void WeaponPickUps(TWorld& W, TTickEnv& env);   // soldiers 1..8 take weapons
+void HealthPickUps(TWorld& W, TTickEnv& env);   // soldiers 1..8 take health
+
+}  // namespace vorlax

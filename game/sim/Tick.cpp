@@ -1,0 +1,65 @@
+// PowerTimerProcess: one simulation tick. The steps below run in this order, always; each one
+// says when it acts. Nothing here reads a clock: the frame timer decides how many ticks run.
+#include "game/sim/Tick.h"
+
+#include "game/ai/AIUnit.h"
+#include "game/sim/Camera.h"
+#include "game/sim/Cheats.h"
+#include "game/sim/Console.h"
+#include "game/sim/Control.h"
+#include "game/sim/Damage.h"
+#include "game/sim/Editor.h"
+#include "game/sim/Effects.h"
+#include "game/sim/Firing.h"
+#include "game/sim/Menu.h"
+#include "game/sim/Movement.h"
+#include "game/sim/PickUps.h"
+#include "game/world/Match.h"
+
+namespace vorlax {
+
+namespace {
+
+// Step 7: the world, only while a match is running (neither the menu nor the editor is on).
+void WorldStep(TWorld& W, TTickEnv& env) {
+  AnimateWalking(W);          // 7.1  walking frames
+  AnimateEffects(W);          // 7.2  effect frames, smoke from explosions
+  AnimatePowerUps(W);         // 7.3  power-up frames
+  ApplyGravity(W);            // 7.4  soldiers that are not jumping fall
+  ApplyJumps(W);              // 7.5  jumping soldiers rise
+  RespawnCountdowns(W);       // 7.6  before the spawns, so a MAP reset spawns 44 ticks later
+  RespawnSoldiers(W);         // 7.7
+  SoldierDeaths(W, env);      // 7.8  after the spawns: a death waits its full 200 ticks
+  PickUpTimers(W);            // 7.9
+  WeaponPickUps(W, env);      // 7.10
+  HealthPickUps(W, env);      // 7.11
+  MoveProjectiles(W, env);    // 7.12
+  MoveGrenades(W, env);       // 7.13
+  WeaponCooldowns(W);         // 7.14
+  for (int n = 2; n <= SoldierCount; ++n) {  // 7.15 one think per active, living bot, in order
+    TSoldier& b = W.Soldiers[n];
+    if (b.Active && !b.Dead) BotThink(W, env, b, n);
+  }
+  MoveEffects(W);             // 7.16
+  HurtIndicators(W);          // 7.17
+  NoticeCountdown(W);         // 7.18 the notice, then the cheats (after this tick's deaths)
+  ApplyCheats(W);
+}
+
+}  // namespace
+
+void ProcessTick(TWorld& W, TTickEnv& env) {
+  InputStep(W, env);                         // 1. keys, buttons, cursor
+  if (PlayerMayAct(W)) PlayerControl(W, env);  // 2. walking, jumping, firing, weapons, self-kill
+  BulletTimeStep(W);                         // 3. bullet time in every mode, then the tick rate
+  TickRateStep(W, env);
+  ConsoleStep(W, env);                       // 4. may run a command (and throw)
+  EditorStep(W);                             // 5.
+  MenuStep(W, env);                          // 6. may start a match (and throw)
+  if (!W.Menu.Active && !W.Editor.Active)    // 7.
+    WorldStep(W, env);
+  CameraStep(W);                             // 8.
+  if (env.Music) env.Music();                // 9. next track when the current one ends
+}
+
+}  // namespace vorlax

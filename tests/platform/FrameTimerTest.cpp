@@ -1,0 +1,165 @@
+#include "platform/FrameTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace vorlax {
+namespace {
+
+// A timer wired to counters, driven by a fake clock given in seconds.
+struct TimerFixture : testing::Test {
+  FrameTimer Timer;
+  int Renders = 0;
+  int Ticks = 0;
+  std::vector<char> Order;  // 'r' for a render, 'p' for a process tick, in call order
+
+  void SetUp() override {
+    Timer.OnRender = [this] { ++Renders; Order.push_back('r'); };
+    Timer.OnProcess = [this] { ++Ticks; Order.push_back('p'); };
+    Timer.MayRender = true;
+    Timer.MayProcess = true;
+  }
+  // Runs one pass and returns how many ticks it ran.
+  int PassAt(double now, bool active = true) {
+    const int before = Ticks;
+    Timer.Pass(now, active);
+    return Ticks - before;
+  }
+};
+
+TEST_F(TimerFixture, FirstPassOnlyStartsTheClock) {
+  Timer.SetFps(10);
+  EXPECT_EQ(PassAt(100.0), 0);
+  EXPECT_EQ(Renders, 0);
+  // From then on time counts from the first reading, not from zero.
+  EXPECT_EQ(PassAt(100.25), 2);
+  EXPECT_EQ(Renders, 1);
+}
+
+TEST_F(TimerFixture, RendersOnceThenRunsTheTicksDue) {
+  Timer.SetFps(10);
+  PassAt(0);
+  EXPECT_EQ(PassAt(0.35), 3);
+  EXPECT_EQ(Order, (std::vector<char>{'r', 'p', 'p', 'p'}));
+}
+
+TEST_F(TimerFixture, FractionOfATickCarriesOver) {
+  Timer.SetFps(10);
+  PassAt(0);
+  // 0.25 s at 10 per second is 2.5 ticks: 2 now, the half joins the next pass.
+  EXPECT_EQ(PassAt(0.25), 2);
+  EXPECT_EQ(PassAt(0.30), 1);  // 0.5 + 0.5
+  EXPECT_EQ(PassAt(0.34), 0);  // 0.4 owed
+  EXPECT_EQ(PassAt(0.40), 1);  // 0.4 + 0.6
+  // Over many uneven passes no tick is lost or invented.
+  Timer.SetFps(35);
+  int total = 0;
+  double t = 0.40;
+  for (int i = 0; i < 1000; ++i) {
+    t += 0.0137;
+    total += PassAt(t);
+  }
+  EXPECT_NEAR(total, 1000 * 0.0137 * 35, 1.0);
+}
+
+TEST_F(TimerFixture, MoreThanEightDueRunsEightAndDropsTheRest) {
+  Timer.SetFps(10);
+  PassAt(0);
+  EXPECT_EQ(PassAt(0.85), 8);  // 8.5 due: eight whole ticks, not more than 8, the half carries
+  EXPECT_EQ(PassAt(0.90), 1);  // 0.5 + 0.5
+  EXPECT_EQ(PassAt(2.95), 8);  // 20.5 due: eight run, the rest is forgotten
+  EXPECT_EQ(PassAt(3.00), 0);  // only this pass's own 0.5 is owed
+  EXPECT_EQ(PassAt(3.05), 1);
+}
+
+TEST_F(TimerFixture, FpsChangeAppliesFromTheNextPass) {
+  Timer.SetFps(10);
+  PassAt(0);
+  // A tick that raises the rate (as the game does, one per tick) affects the following passes.
+  Timer.OnProcess = [this] { ++Ticks; Timer.SetFps(Timer.Fps() + 10); };
+  EXPECT_EQ(PassAt(0.5), 5);
+  EXPECT_EQ(Timer.Fps(), 60);
+  EXPECT_EQ(PassAt(0.6), 6);  // 0.1 s at 60 per second
+}
+
+TEST_F(TimerFixture, FpsIsKeptWithinOneTo240) {
+  const struct { int Asked, Kept; } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {35, 35}, {240, 240}, {241, 240}, {100000, 240}};
+  for (const auto& c : cases) {
+    Timer.SetFps(c.Asked);
+    EXPECT_EQ(Timer.Fps(), c.Kept) << c.Asked;
+  }
+}
+
+TEST_F(TimerFixture, RenderingPausesWhileInactiveButTicksGoOn) {
+  Timer.SetFps(10);
+  PassAt(0);
+  EXPECT_EQ(PassAt(0.2, false), 2);
+  EXPECT_EQ(Renders, 0);
+  EXPECT_EQ(PassAt(0.3, true), 1);
+  EXPECT_EQ(Renders, 1);
+}
+
+TEST_F(TimerFixture, MayRenderAndMayProcessHoldTheEventsBack) {
+  Timer.SetFps(10);
+  Timer.MayRender = false;
+  Timer.MayProcess = false;
+  PassAt(0);
+  EXPECT_EQ(PassAt(0.5), 0);
+  EXPECT_EQ(Renders, 0);
+  // Ticks that fell due while processing was held back are not made up afterwards.
+  Timer.MayProcess = true;
+  EXPECT_EQ(PassAt(0.6), 1);
+  EXPECT_EQ(Renders, 0);
+  Timer.MayRender = true;
+  Timer.MayProcess = false;
+  EXPECT_EQ(PassAt(0.7), 0);
+  EXPECT_EQ(Renders, 1);
+}
+
+TEST_F(TimerFixture, ATickThatStopsProcessingEndsThePass) {
+  Timer.SetFps(10);
+  PassAt(0);
+  Timer.OnProcess = [this] { ++Ticks; Timer.MayProcess = false; };
+  EXPECT_EQ(PassAt(0.5), 1);
+}
+
+TEST_F(TimerFixture, ClockSteppingBackOrBrokenAddsNoTicks) {
+  Timer.SetFps(10);
+  PassAt(10);
+  EXPECT_EQ(PassAt(5), 0);
+  EXPECT_EQ(PassAt(5.1), 1);  // counts on from the new reading
+  EXPECT_EQ(PassAt(std::nan("")), 0);
+  EXPECT_EQ(PassAt(5.2), 1);
+  EXPECT_EQ(PassAt(std::numeric_limits<double>::infinity()), 8);
+}
+
+TEST_F(TimerFixture, MeasuresFramesRenderedOverTheLastSecond) {
+  // Clock readings in 1/64 s steps are exact in binary, so the windows close exactly on time.
+  Timer.SetFps(10);
+  PassAt(0);
+  for (int k = 1; k <= 63; ++k) PassAt(k / 64.0);
+  EXPECT_EQ(Timer.FrameRate(), 0);  // the first second is not over yet
+  PassAt(1.0);
+  EXPECT_EQ(Timer.FrameRate(), 63);
+  // The frame of the closing pass belongs to the next second: 1 + 31 frames.
+  for (int k = 1; k <= 31; ++k) PassAt(1.0 + k / 32.0);
+  PassAt(2.0);
+  EXPECT_EQ(Timer.FrameRate(), 32);
+  // Passes while the window is inactive render nothing and count nothing.
+  for (int k = 1; k <= 16; ++k) PassAt(2.0 + k / 16.0, false);
+  EXPECT_EQ(Timer.FrameRate(), 1);
+  for (int k = 1; k <= 16; ++k) PassAt(3.0 + k / 16.0, false);
+  EXPECT_EQ(Timer.FrameRate(), 0);
+  // A long stall is measured as the rate over the time it took, not as a burst.
+  PassAt(4.25);
+  PassAt(4.5);
+  PassAt(4.75);
+  PassAt(6.0);
+  EXPECT_EQ(Timer.FrameRate(), 2);  // three frames in two seconds, 1.5 rounded to even
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,0 +1,114 @@
+// Test support for the simulation: worlds built from text art, a driven input device and timer,
+// and a temporary Data folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "game/sim/Tick.h"
+#include "game/sim/TickEnv.h"
+#include "game/world/MapFile.h"
+#include "game/world/Match.h"
+#include "game/world/TypesUnit.h"
+#include "game/world/Weapons.h"
+#include "platform/FrameTimer.h"
+#include "platform/Input.h"
+
+namespace vorlax::test {
+
+// Paints text art into the map: '#' a wall, '.' empty; the first character of the first line is
+// tile (col0, row0). Tiles outside the art keep what they held.
+inline void PaintMap(TMap& map, int col0, int row0, std::initializer_list<std::string_view> lines) {
+  int row = row0;
+  for (std::string_view line : lines) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const int col = col0 + static_cast<int>(i);
+      if (col < 1 || col > MapWidth || row < 1 || row > MapHeight) continue;
+      map.Tiles[col][row].Wall = line[i] == '#';
+      if (line[i] == '#') map.Tiles[col][row].Image = 9;
+    }
+    ++row;
+  }
+}
+
+// Pixel of the top-left corner of tile (col, row).
+constexpr int32_t TilePx(int tile) { return (tile - 1) * TileSize; }
+
+// A world with the weapon catalogue, every soldier reset, the menu hidden and the player alive
+// at (x, y) holding the pistol: a match running on an empty map.
+inline std::unique_ptr<TWorld> RunningWorld(int32_t x = 500, int32_t y = 500) {
+  auto W = std::make_unique<TWorld>();
+  InitWeapons(*W);
+  ResetSoldiers(*W, 1);
+  W->Menu.Active = false;
+  W->Menu.ItemCount = 2;
+  W->Menu.Item = 1;
+  W->Menu.SoldierCount = 2;
+  W->Menu.Row = 2;
+  W->Menu.SelectedMap = 1;
+  W->Menu.MapCount = 1;
+  TSoldier& p = W->Soldiers[1];
+  p.Dead = false;
+  p.Health = 100;
+  p.RespawnTime = 0;
+  p.X = x;
+  p.Y = y;
+  p.WalkFrame = 0;
+  return W;
+}
+
+// A temporary Data folder with an empty Maps folder, removed at the end of the test.
+struct TTempData {
+  std::filesystem::path Dir;
+  TTempData() {
+    std::random_device rd;
+    Dir = std::filesystem::temp_directory_path() / ("vorlax_sim_" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(Dir / "Maps");
+  }
+  ~TTempData() {
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
+  TGamePaths Paths() const { return TGamePaths{Dir.string()}; }
+  void WriteMap(const std::string& name, const TMap& map) const {
+    SaveMapFile((Dir / "Maps" / name).string(), map);
+  }
+};
+
+// The world, a driven input device, a frame timer and the tick environment around them.
+struct TSim {
+  std::unique_ptr<TWorld> W;
+  InputDevice Input;
+  FrameTimer Timer;
+  TTickEnv Env;
+
+  explicit TSim(std::unique_ptr<TWorld> world, TGamePaths paths = {}) : W(std::move(world)) {
+    Env.Input = &Input;
+    Env.Timer = &Timer;
+    Env.Paths = std::move(paths);
+  }
+  TWorld& operator*() { return *W; }
+  TWorld* operator->() { return W.get(); }
+
+  void Press(int code) { Input.FeedKey(code, true); }
+  void Release(int code) { Input.FeedKey(code, false); }
+  void Button(int b, bool down) { Input.FeedButton(b, down); }
+  void Move(int dx, int dy) { Input.FeedMotion(dx, dy); }
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) ProcessTick(*W, Env);
+  }
+  // Presses the key, runs one tick, releases it (released before the next tick's input step).
+  void Tap(int code) {
+    Press(code);
+    Tick();
+    Release(code);
+  }
+};
+
+}  // namespace vorlax::test

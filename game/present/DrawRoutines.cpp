@@ -1,0 +1,173 @@
+#include "game/present/DrawRoutines.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "platform/BitmapFont.h"
+#include "platform/Display.h"
+#include "platform/ImageList.h"
+
+namespace vorlax {
+
+namespace {
+
+constexpr int64_t ScreenW = ScreenWidth;
+constexpr int64_t ScreenH = ScreenHeight;
+// Texts are culled with this much room around their measured box, for glyphs that reach beyond
+// their advance or above their top.
+constexpr int64_t TextSlack = 32;
+// Quads larger than this many pixels across are not placed (only impossible states make them).
+constexpr int64_t MaxQuadExtent = int64_t{1} << 28;
+
+const TColor WhiteCorners[4] = {ColorWhite, ColorWhite, ColorWhite, ColorWhite};
+
+// Cosine and sine of k/256 of a turn, exact at the quarter turns.
+struct TTurnTable {
+  std::array<double, 256> Cos{};
+  std::array<double, 256> Sin{};
+  TTurnTable() {
+    constexpr double Pi = 3.14159265358979323846;
+    for (int k = 0; k < 256; ++k) {
+      Cos[k] = std::cos(k * (2 * Pi / 256));
+      Sin[k] = std::sin(k * (2 * Pi / 256));
+    }
+    Cos[0] = 1, Sin[0] = 0;
+    Cos[64] = 0, Sin[64] = 1;
+    Cos[128] = -1, Sin[128] = 0;
+    Cos[192] = 0, Sin[192] = -1;
+  }
+};
+
+const TTurnTable& Turns() {
+  static const TTurnTable table;
+  return table;
+}
+
+int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
+
+}  // namespace
+
+int64_t RoundWide(long double v) {
+  if (!(v > -static_cast<long double>(FarAway) && v < static_cast<long double>(FarAway))) {
+    return v > 0 ? FarAway : -FarAway;  // NaN lands on the far left
+  }
+  return static_cast<int64_t>(std::nearbyint(v));
+}
+
+int64_t AngleUnits(double degrees) {
+  return RoundWide(static_cast<long double>(degrees) / 360 * 255);
+}
+
+bool RectVisible(int64_t x, int64_t y, int64_t w, int64_t h) {
+  const int64_t x2 = x + w, y2 = y + h;
+  const int64_t minX = x < x2 ? x : x2, maxX = x < x2 ? x2 : x;
+  const int64_t minY = y < y2 ? y : y2, maxY = y < y2 ? y2 : y;
+  return maxX >= -1 && minX <= ScreenW + 1 && maxY >= -1 && minY <= ScreenH + 1;
+}
+
+bool LineVisible(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  return RectVisible(x1, y1, x2 - x1, y2 - y1);
+}
+
+TQuad RectQuad(int x, int y, int w, int h) {
+  return TQuad{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
+}
+
+bool RotatedScaledSquare(int64_t cx, int64_t cy, int w, int h, int rx, int ry, int64_t angle, int64_t scale,
+                         TQuad& out) {
+  if (Abs64(scale) > MaxQuadExtent) return false;
+  const int64_t sw = w * scale / 256, sh = h * scale / 256;
+  const int64_t srx = rx * scale / 256, sry = ry * scale / 256;
+  // No corner lies farther from the centre than the sum of the largest offsets on each axis.
+  const int64_t reach = std::max(Abs64(srx), Abs64(sw - srx)) + std::max(Abs64(sry), Abs64(sh - sry)) + 1;
+  if (reach > MaxQuadExtent) return false;
+  if (cx + reach < -1 || cx - reach > ScreenW + 1 || cy + reach < -1 || cy - reach > ScreenH + 1) return false;
+
+  const TTurnTable& t = Turns();
+  const std::size_t k = static_cast<std::size_t>(static_cast<uint64_t>(angle) & 255u);
+  const double c = t.Cos[k], s = t.Sin[k];
+  const int64_t ox[4] = {-srx, sw - srx, sw - srx, -srx};
+  const int64_t oy[4] = {-sry, -sry, sh - sry, sh - sry};
+  TQuad q;
+  for (int i = 0; i < 4; ++i) {
+    const double dx = static_cast<double>(ox[i]), dy = static_cast<double>(oy[i]);
+    q.P[i].X = static_cast<int>(cx + static_cast<int64_t>(std::nearbyint(dx * c - dy * s)));
+    q.P[i].Y = static_cast<int>(cy + static_cast<int64_t>(std::nearbyint(dx * s + dy * c)));
+  }
+  out = q;
+  return true;
+}
+
+void DrawPattern(TPainter& p, int64_t image, int64_t x, int64_t y, int64_t pattern, int blend) {
+  if (image < 0 || image > INT32_MAX) return;
+  DrawPattern(p, p.Images.Find(static_cast<int>(image)), x, y, pattern, blend);
+}
+
+namespace {
+
+int PatternArg(int64_t pattern) {
+  // The image clamps the pattern number; anything beyond the 32-bit range clamps the same way.
+  if (pattern < INT32_MIN) return INT32_MIN;
+  if (pattern > INT32_MAX) return INT32_MAX;
+  return static_cast<int>(pattern);
+}
+
+}  // namespace
+
+void DrawPattern(TPainter& p, const TImage* image, int64_t x, int64_t y, int64_t pattern, int blend) {
+  if (image == nullptr || image->PatternCount() == 0) return;
+  const int w = image->PatternWidth, h = image->PatternHeight;
+  if (!RectVisible(x, y, w, h)) return;
+  const TQuad q = RectQuad(static_cast<int>(x), static_cast<int>(y), w, h);
+  p.Draw.TextureMap(*image, q, WhiteCorners, PatternArg(pattern), blend);
+}
+
+void DrawPatternRotated(TPainter& p, const TImage* image, int64_t x, int64_t y, int64_t angle, int64_t pattern,
+                        int blend) {
+  if (image == nullptr || image->PatternCount() == 0) return;
+  const int w = image->PatternWidth, h = image->PatternHeight;
+  TQuad q;
+  if (!RotatedScaledSquare(x, y, w, h, w / 2, h / 2, angle, 256, q)) return;
+  p.Draw.TextureMap(*image, q, WhiteCorners, PatternArg(pattern), blend);
+}
+
+void DrawPatternStretched(TPainter& p, const TImage* image, int64_t x, int64_t y, int w, int h, int64_t pattern,
+                          int blend) {
+  if (image == nullptr || image->PatternCount() == 0) return;
+  if (!RectVisible(x, y, w, h)) return;
+  const TQuad q = RectQuad(static_cast<int>(x), static_cast<int>(y), w, h);
+  p.Draw.TextureMap(*image, q, WhiteCorners, PatternArg(pattern), blend);
+}
+
+void DrawText(Display& d, const BitmapFont& font, std::string_view text, int64_t x, int64_t y, TColor color) {
+  if (x > ScreenW + TextSlack || y > ScreenH + TextSlack || y < -TextSlack - 256) return;
+  if (x < -TextSlack) {
+    // Only measure when the text starts left of the screen.
+    if (x + font.TextWidth(text) < -TextSlack) return;
+  }
+  d.TextOut(font, text, static_cast<int>(x), static_cast<int>(y), color);
+}
+
+void DrawTextCentred(Display& d, const BitmapFont& font, std::string_view text, int64_t y, TColor color) {
+  DrawText(d, font, text, 512 - font.TextWidth(text) / 2, y, color);
+}
+
+void DrawLine(Display& d, int64_t x1, int64_t y1, int64_t x2, int64_t y2, TColor color) {
+  if (!LineVisible(x1, y1, x2, y2)) return;
+  d.Line({static_cast<int>(x1), static_cast<int>(y1)}, {static_cast<int>(x2), static_cast<int>(y2)}, color, color);
+}
+
+void DrawFrameRect(Display& d, int x1, int y1, int x2, int y2, TColor color) {
+  d.Line({x1, y1}, {x2, y1}, color, color);
+  d.Line({x1, y1}, {x1, y2}, color, color);
+  d.Line({x2, y2}, {x1, y2}, color, color);
+  d.Line({x2, y2}, {x2, y1}, color, color);
+}
+
+std::string_view FormatInteger(int64_t v, char* buf, std::size_t size) {
+  const auto r = std::to_chars(buf, buf + size, v);
+  return {buf, static_cast<std::size_t>(r.ptr - buf)};
+}
+
+}  // namespace vorlax

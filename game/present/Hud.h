@@ -1,0 +1,36 @@
+// The heads-up display: the player's status block (bottom left), the respawn countdown, the score
+// table (top right), the centre notice, the message log (top left) and the frame counter (bottom
+// right). Screen coordinates; the camera plays no part.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "game/present/DrawRoutines.h"
+#include "game/world/TypesUnit.h"
+
+namespace vorlax {
+
+class BitmapFont;
+
+struct THudPainter {
+  TPainter& Paint;
+  const BitmapFont& Font1;  // regular
+  const BitmapFont& Font2;  // bold
+  int Fps = 35;
+  int FrameRate = 0;
+};
+
+// The bar pattern of value out of maximum: NonNegative(trunc(value / maximum x 99)), 0 for a
+// maximum of 0 (computed in extended precision).
+int BarPattern(int32_t value, int32_t maximum);
+// The respawn countdown's seconds: ticks / fps with exactly one decimal, '.' as the separator.
+std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t size);
+
+void DrawStatusBlock(const TWorld& W, THudPainter& hp);  // status block and respawn countdown
+void DrawScoreTable(const TWorld& W, THudPainter& hp);
+void DrawNotice(const TWorld& W, THudPainter& hp);
+void DrawMessageLog(const TWorld& W, THudPainter& hp);
+void DrawFrameCounter(THudPainter& hp);
+
+}  // namespace vorlax

@@ -1,0 +1,64 @@
+#include "game/present/Overlays.h"
+
+#include <string_view>
+
+#include "platform/BitmapFont.h"
+#include "platform/Display.h"
+#include "platform/ImageList.h"
+
+namespace vorlax {
+
+namespace {
+
+struct TModeLine {
+  int Y;
+  std::string_view Text;  // the line of a mode that is not the current one
+};
+
+// The four modes of the editor: wall tile, respawn point, weapon pick-up, power-up.
+constexpr TModeLine ModeLines[4] = {
+    {698, "Vlozit policko mapy"},
+    {713, "Vlozit respawn point"},
+    {728, "Vlozit zbran"},
+    {743, "Vlozit power up"},
+};
+
+constexpr int ModeLineX = 850;
+constexpr int TilePreviewX = 990, TilePreviewY = 698;
+constexpr int ModeWeapon = 2;
+
+}  // namespace
+
+void DrawConsoleLine(const TWorld& W, Display& d, const BitmapFont& regular) {
+  if (!W.Console.Open) return;
+  TTextBuffer<8 + TLine::Capacity> line;
+  line << ">> " << W.Console.Line.View() << "_";
+  d.TextOut(regular, line.View(), 10, 98, ColorGrey);
+}
+
+void DrawEditorModeLines(const TWorld& W, TPainter& p, const BitmapFont& regular, const BitmapFont& bold) {
+  const TEditor& E = W.Editor;
+  for (int mode = 0; mode < 4; ++mode) {
+    const TModeLine& m = ModeLines[mode];
+    if (mode != E.Mode) {
+      p.Draw.TextOut(regular, m.Text, ModeLineX, m.Y, ColorGrey);
+      continue;
+    }
+    // The current mode's line: bold, with a colon and a space, and in weapon mode the chosen
+    // catalogue row's name (nothing for a row outside the catalogue).
+    TTextBuffer<32 + TLongName::Capacity> line;
+    line << m.Text << ": ";
+    if (mode == ModeWeapon && Array1<TWeapon, 1, WeaponSlots>::InRange(E.Weapon))
+      line << W.WeaponCatalogue[E.Weapon].Name.View();
+    p.Draw.TextOut(bold, line.View(), ModeLineX, m.Y, ColorGrey);
+    if (mode == 0) DrawPattern(p, int64_t{E.Tile} + 8, TilePreviewX, TilePreviewY, 0, BlendAlpha);
+  }
+}
+
+void DrawEditorCursor(const TWorld& W, Display& d, const TView& view) {
+  const int64_t x = view.X(int64_t{W.MouseX}), y = view.Y(int64_t{W.MouseY});
+  DrawLine(d, x - 3, y, x + 2, y, ColorCursorCyan);
+  DrawLine(d, x, y - 3, x, y + 2, ColorCursorCyan);
+}
+
+}  // namespace vorlax

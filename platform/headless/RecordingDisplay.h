@@ -1,0 +1,85 @@
+// A display that keeps every call in order instead of drawing, for tests of the drawing code:
+// which image, pattern, corners, colours and blend each texture map used, every line, pixel and
+// text. Text is kept as one entry (font, text, position, colour); its glyphs are not expanded.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Display.h"
+
+namespace vorlax {
+
+enum class TDrawKind {
+  Clear,
+  BeginScene,
+  EndScene,
+  Present,
+  Line,
+  Pixel,
+  TextureMap,
+  Text,
+};
+
+struct TDrawCall {
+  TDrawKind Kind = TDrawKind::Clear;
+  // Line: A to B with ColorA at A and ColorB at B. Pixel: A in ColorA. Clear: ColorA.
+  TPoint A, B;
+  TColor ColorA, ColorB;
+  // TextureMap: the image's ImageIndex (-1 for a font's glyph set), the pattern asked for and the
+  // pattern the image clamps it to, the quadrilateral, its corner colours and the blend value.
+  const TImage* Image = nullptr;
+  int ImageIndex = -1;
+  int Pattern = 0;
+  int ClampedPattern = 0;
+  TQuad Quad;
+  TColor Colors[4];
+  int Blend = 0;
+  // Text: the font, the text and its top-left corner; the colour is ColorA.
+  const BitmapFont* Font = nullptr;
+  std::string Text;
+  int X = 0, Y = 0;
+};
+
+class RecordingDisplay : public Display {
+ public:
+  int Initialize(const TDisplaySettings& settings) override;
+  int CreateDevice() override;
+  void Finalize() override;
+  int CreateTexture(int width, int height, const uint8_t* rgba) override;
+
+  void Clear(TColor color) override;
+  void BeginScene() override;
+  void EndScene() override;
+  void Present() override;
+  void Line(TPoint a, TPoint b, TColor ca, TColor cb) override;
+  void PutPixel(TPoint p, TColor color) override;
+  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
+                  int blend) override;
+  void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) override;
+
+  // Every call since creation or the last Forget, in order.
+  const std::vector<TDrawCall>& Calls() const { return Recorded; }
+  void Forget() { Recorded.clear(); }
+
+  // Queries used by tests.
+  std::vector<TDrawCall> Of(TDrawKind kind) const;
+  std::vector<TDrawCall> ImageDraws(int imageIndex) const;  // texture maps of one ImageIndex
+  // The first text entry equal to `text`, or nullptr.
+  const TDrawCall* FindText(std::string_view text) const;
+  // Position in Calls() of the first text entry equal to `text`, or -1.
+  int IndexOfText(std::string_view text) const;
+
+  TDisplaySettings Settings;
+  bool DeviceCreated = false;
+  struct TTextureRecord {
+    int Width = 0, Height = 0;
+  };
+  std::vector<TTextureRecord> Textures;  // by id
+
+ private:
+  std::vector<TDrawCall> Recorded;
+};
+
+}  // namespace vorlax

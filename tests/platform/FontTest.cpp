@@ -180,5 +180,30 @@ TEST_F(FontTest, EncodeRefusesGlyphsTheFormatCannotHold) {
   EXPECT_TRUE(wide.Encoded().empty());
 }
 
+// The fonts our tool made (built by the data target): both load, every printable byte has
+// pixels, and each glyph fits between the text's top and the next line 15 px below.
+TEST(BuiltFontsTest, BothFontsLoadAndFitTheLinePitch) {
+  const std::string path = std::string(VORLAX_BINARY_DIR) + "/Data/Fonts.vtd";
+  if (!fs::exists(path)) GTEST_SKIP() << path << " is not built (target data)";
+  Archive fonts;
+  ASSERT_EQ(fonts.Open(path, ArchiveSignature), ResultOk);
+  BitmapFont regular, bold;
+  ASSERT_EQ(regular.Load(fonts, "Verdana7"), ResultOk);
+  ASSERT_EQ(bold.Load(fonts, "Verdana7bold"), ResultOk);
+  for (const BitmapFont* font : {&regular, &bold}) {
+    for (int c = 0; c < 256; ++c) {
+      const TGlyph& g = font->Glyph(static_cast<uint8_t>(c));
+      EXPECT_GT(g.Advance, 0) << c;
+      EXPECT_GE(g.OffsetY, 0) << c;
+      EXPECT_LE(g.CellHeight, 15) << c;
+    }
+    for (const uint8_t c : std::string("AZaz09!?\xEC\x9A\xE8\xF8\x9E\xFD\xE1\xED\xE9\xFA\xF9\xE5\xC8"))
+      EXPECT_GT(font->Glyph(c).Width * font->Glyph(c).Height, 0) << int(c);
+    EXPECT_EQ(font->Glyph(' ').Height, 0);
+  }
+  EXPECT_GE(bold.TextWidth("Glock 18"), regular.TextWidth("Glock 18"));
+  EXPECT_GT(regular.Glyph('g').CellHeight, regular.Glyph('a').CellHeight) << "descenders hang below the line";
+}
+
 }  // namespace
 }  // namespace vorlax

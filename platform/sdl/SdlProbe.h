@@ -1,0 +1,22 @@
+// What tests (and diagnostics) may ask of the SDL backends beyond the seams, without including SDL:
+// which render driver a display draws with, and synthetic input events put into SDL's queue as if
+// the user had typed, clicked or moved the mouse.
+#pragma once
+
+#include <string>
+
+#include "platform/Display.h"
+
+namespace vorlax {
+
+// The SDL render driver ("opengl", "software", ...) of a display made by MakeSdlDisplay; empty for
+// other displays and before the device exists.
+std::string SdlRendererName(const Display& display);
+
+// Each returns false when SDL's event queue refuses the event (e.g. the video system is not up).
+bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat);
+bool PushSdlButtonEvent(int sdlButton, bool pressed);
+bool PushSdlMotionEvent(int dx, int dy);
+bool PushSdlQuitEvent();
+
+}  // namespace vorlax

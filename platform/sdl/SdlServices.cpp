@@ -1,0 +1,61 @@
+// The SDL services of the program's loop: the error box, the desktop cursor and the clock.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/TextEncoding.h"
+#include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace vorlax {
+
+namespace {
+
+SDL_Window* GameWindow = nullptr;
+
+bool IsHeadlessDriver(const char* name) {
+  return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
+SDL_Window* CurrentGameWindow() { return GameWindow; }
+void SetCurrentGameWindow(SDL_Window* window) { GameWindow = window; }
+
+bool SdlIsHeadless() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+  return IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"));
+}
+
+// The game's texts are Windows-1250; the box and the terminal take UTF-8.
+void ShowErrorBox(const std::string& title, const std::string& text) {
+  const std::string utf8Title = Cp1250ToUtf8(title);
+  const std::string utf8Text = Cp1250ToUtf8(text);
+  if (!SdlIsHeadless() &&
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Title.c_str(), utf8Text.c_str(), CurrentGameWindow()) == 0) {
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
+  std::fflush(stderr);
+}
+
+void DesktopCursor(int& x, int& y) {
+  x = 0;
+  y = 0;
+  // The cursor is asked for before the display starts, so the video system may have to be
+  // started just for the question.
+  const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(&x, &y);
+  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+double NowSeconds() {
+  static const Uint64 start = SDL_GetPerformanceCounter();
+  static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+}
+
+}  // namespace vorlax

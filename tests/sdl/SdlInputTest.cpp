@@ -1,0 +1,140 @@
+// Keys and mouse buttons from SDL's event queue into the input device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Result.h"
+#include "platform/sdl/ScanCodes.h"
+#include "platform/sdl/SdlPlatform.h"
+#include "platform/sdl/SdlProbe.h"
+
+namespace vorlax {
+namespace {
+
+// SDL's scancodes are the USB keyboard usage numbers; these few are named here so the tests need
+// no SDL header.
+enum : int {
+  UsbA = 4, UsbS = 22, UsbE = 8, Usb1 = 30, Usb0 = 39, UsbReturn = 40, UsbEscape = 41, UsbBackspace = 42,
+  UsbSpace = 44, UsbLeftBracket = 47, UsbRightBracket = 48, UsbGrave = 53, UsbComma = 54, UsbPeriod = 55,
+  UsbF1 = 58, UsbF10 = 67, UsbF11 = 68, UsbF12 = 69, UsbRight = 79, UsbLeft = 80, UsbDown = 81, UsbUp = 82,
+  UsbKpDivide = 84, UsbKpMultiply = 85, UsbKpMinus = 86, UsbKpPlus = 87, UsbKpEnter = 88, UsbKp1 = 89,
+  UsbKp7 = 95, UsbKp0 = 98, UsbKpPeriod = 99, UsbLCtrl = 224, UsbLShift = 225, UsbLAlt = 226, UsbRCtrl = 228,
+  UsbRShift = 229, UsbRAlt = 230, UsbCapsLock = 57,
+};
+
+TEST(ScanCodes, KeysTranslateToDirectInputCodes) {
+  const struct { int Sdl, Code; } keys[] = {
+      {UsbEscape, 1},     {Usb1, 2},           {Usb0, 11},          {UsbBackspace, 14},  {UsbE, 18},
+      {UsbLeftBracket, 26}, {UsbRightBracket, 27}, {UsbReturn, 28}, {UsbLCtrl, 29},      {UsbA, 30},
+      {UsbS, 31},         {UsbGrave, 41},      {UsbLShift, 42},     {UsbComma, 51},      {UsbPeriod, 52},
+      {UsbRShift, 54},    {UsbKpMultiply, 55}, {UsbLAlt, 56},       {UsbSpace, 57},      {UsbCapsLock, 58},
+      {UsbF1, 59},        {UsbF10, 68},        {UsbKp7, 71},        {UsbKpMinus, 74},    {UsbKpPlus, 78},
+      {UsbKp1, 79},       {UsbKp0, 82},        {UsbKpPeriod, 83},   {UsbF11, 87},        {UsbF12, 88},
+      {UsbKpEnter, 156},  {UsbRCtrl, 157},     {UsbKpDivide, 181},  {UsbRAlt, 184},      {UsbUp, 200},
+      {UsbLeft, 203},     {UsbRight, 205},     {UsbDown, 208},
+  };
+  for (const auto& k : keys) EXPECT_EQ(DirectInputScanCode(k.Sdl), k.Code) << "SDL scancode " << k.Sdl;
+  // Unknown, absent and impossible scancodes have no code.
+  for (const int sdl : {0, 1, 511, 512, -1, 100000}) EXPECT_EQ(DirectInputScanCode(sdl), 0) << sdl;
+}
+
+TEST(ScanCodes, EveryCodeBelongsToOneKeyAtMost) {
+  int owners[256] = {};
+  for (int sdl = 0; sdl < 512; ++sdl) {
+    const int code = DirectInputScanCode(sdl);
+    ASSERT_GE(code, 0);
+    ASSERT_LT(code, 256);
+    if (code > 0) ++owners[code];
+  }
+  for (int code = 1; code < 256; ++code) EXPECT_LE(owners[code], 1) << "code " << code;
+}
+
+TEST(ScanCodes, MouseButtons) {
+  // SDL numbers its buttons 1 left, 2 middle, 3 right, 4 and 5 the side buttons.
+  const struct { int Sdl, Game; } buttons[] = {{1, 0}, {3, 1}, {2, 2}, {4, 3}, {5, 4}, {0, -1}, {6, -1}, {-1, -1}};
+  for (const auto& b : buttons) EXPECT_EQ(GameMouseButton(b.Sdl), b.Game) << b.Sdl;
+}
+
+class SdlEventPumpTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Screen = MakeSdlDisplay();
+    TDisplaySettings settings;
+    settings.Windowed = true;
+    ASSERT_EQ(Screen->Initialize(settings), ResultOk);
+    ASSERT_EQ(Screen->CreateDevice(), ResultOk);
+    Input = MakeSdlInput();
+    ASSERT_EQ(Input->Initialize(), ResultOk);
+    PumpSdlEvents(nullptr);  // whatever the window's creation queued
+  }
+  void TearDown() override {
+    if (Input) Input->Finalize();
+  }
+  std::unique_ptr<Display> Screen;
+  std::unique_ptr<InputDevice> Input;
+};
+
+TEST_F(SdlEventPumpTest, KeysButtonsAndMotionReachTheInputDevice) {
+  ASSERT_TRUE(PushSdlKeyEvent(UsbLAlt, true, false));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbSpace, true, false));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbSpace, false, false));  // down and up between two ticks
+  ASSERT_TRUE(PushSdlKeyEvent(UsbCapsLock + 200, true, false));  // a key without a code
+  ASSERT_TRUE(PushSdlButtonEvent(3, true));
+  ASSERT_TRUE(PushSdlButtonEvent(6, true));  // a button the game has no number for
+  ASSERT_TRUE(PushSdlMotionEvent(5, -3));
+  ASSERT_TRUE(PushSdlMotionEvent(2, 1));
+  EXPECT_TRUE(PumpSdlEvents(Input.get()));
+  Input->Update();
+  EXPECT_TRUE(Input->KeyWentDown(56));
+  EXPECT_TRUE(Input->KeyWentDown(57));
+  EXPECT_TRUE(Input->KeyWentUp(57));
+  EXPECT_TRUE(Input->KeyHeld(56));
+  EXPECT_FALSE(Input->KeyHeld(57));
+  EXPECT_TRUE(Input->ButtonPressed(1));
+  EXPECT_FALSE(Input->ButtonPressed(0));
+  EXPECT_EQ(Input->MouseDeltaX(), 7);
+  EXPECT_EQ(Input->MouseDeltaY(), -2);
+}
+
+TEST_F(SdlEventPumpTest, KeyRepeatsAreNoNewPresses) {
+  ASSERT_TRUE(PushSdlKeyEvent(UsbLeft, true, false));
+  PumpSdlEvents(Input.get());
+  Input->Update();
+  EXPECT_TRUE(Input->KeyWentDown(203));
+  // The key stays down, repeating, and is let go later.
+  ASSERT_TRUE(PushSdlKeyEvent(UsbLeft, true, true));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbLeft, true, true));
+  PumpSdlEvents(Input.get());
+  Input->Update();
+  EXPECT_FALSE(Input->KeyWentDown(203));
+  EXPECT_TRUE(Input->KeyHeld(203));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbLeft, false, false));
+  PumpSdlEvents(Input.get());
+  Input->Update();
+  EXPECT_TRUE(Input->KeyWentUp(203));
+}
+
+TEST_F(SdlEventPumpTest, CloseRequestEndsTheLoopAfterDrainingTheQueue) {
+  ASSERT_TRUE(PushSdlQuitEvent());
+  ASSERT_TRUE(PushSdlKeyEvent(UsbEscape, true, false));
+  EXPECT_FALSE(PumpSdlEvents(Input.get()));
+  Input->Update();
+  EXPECT_TRUE(Input->KeyWentDown(1));
+  EXPECT_TRUE(PumpSdlEvents(Input.get()));  // the queue is empty now
+}
+
+TEST(SdlInput, NeedsTheVideoSystem) {
+  auto input = MakeSdlInput();
+  EXPECT_EQ(input->Initialize(), ResultInputFailed);
+}
+
+TEST(SdlServices, ClockRunsForward) {
+  const double a = NowSeconds();
+  const double b = NowSeconds();
+  EXPECT_GE(a, 0);
+  EXPECT_GE(b, a);
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,0 +1,224 @@
+// The map editor and the camera.
+#include <gtest/gtest.h>
+
+#include "game/sim/Camera.h"
+#include "game/sim/Keys.h"
+#include "sim/SimSupport.h"
+
+namespace vorlax {
+namespace {
+
+using test::TSim;
+
+// A running match with the editor switched on and the cursor over tile (11, 21).
+std::unique_ptr<TWorld> EditorWorld() {
+  auto W = test::RunningWorld();
+  W->Editor.Active = true;
+  W->Editor.Tile = 1;
+  W->MouseX = 165;
+  W->MouseY = 330;
+  return W;
+}
+
+int UsedPoints(const TWorld& W) {
+  int n = 0;
+  for (const TRespawnPoint& p : W.Map.RespawnPoints) n += p.Used;
+  return n;
+}
+
+TEST(Editor, ETogglesDuringAMatchAndStopsTheWorld) {
+  TSim sim(test::RunningWorld(300, 300));  // the player in mid-air
+  sim->Editor.Mode = 2;
+  sim->Editor.Tile = 9;
+  sim->Editor.Weapon = 4;
+  sim.Press(key::E);
+  sim.Tick();
+  EXPECT_TRUE(sim->Editor.Active);
+  EXPECT_EQ(sim->Editor.Mode, 0);
+  EXPECT_EQ(sim->Editor.Tile, 1);
+  EXPECT_EQ(sim->Editor.Weapon, 4) << "the weapon choice is kept";
+  const int32_t y = sim->Soldiers[1].Y;
+  sim.Tick(9);
+  EXPECT_TRUE(sim->Editor.Active) << "held, E toggles again only after ten ticks";
+  EXPECT_EQ(sim->Soldiers[1].Y, y) << "nothing falls in the editor";
+  sim.Tick();
+  EXPECT_FALSE(sim->Editor.Active);
+  EXPECT_GT(sim->Soldiers[1].Y, y) << "leaving the editor resumes the world";
+}
+
+TEST(Editor, ECannotBeUsedInTheMenu) {
+  TSim sim(test::RunningWorld());
+  sim->Menu.Active = true;
+  sim.Tap(key::E);
+  EXPECT_FALSE(sim->Editor.Active);
+}
+
+TEST(Editor, NumpadKeysActEveryTickTheyAreHeld) {
+  TSim sim(EditorWorld());
+  TEditor& e = sim->Editor;
+  sim.Press(key::Num1);
+  sim.Tick(15);
+  EXPECT_EQ(e.Tile, 16);
+  sim.Tick();
+  EXPECT_EQ(e.Tile, 1);
+  sim.Release(key::Num1);
+  sim.Press(key::Num3);
+  sim.Tick(8);
+  EXPECT_EQ(e.Mode, 2);
+  EXPECT_EQ(e.Weapon, 1) << "0 -> 1 .. 7 -> 1";
+  sim.Release(key::Num3);
+  sim.Press(key::Num4);
+  sim.Tick(3);
+  EXPECT_EQ(e.Mode, 3);
+  EXPECT_EQ(e.PowerUp, 1);
+  sim.Release(key::Num4);
+  sim.Tap(key::Num2);
+  EXPECT_EQ(e.Mode, 1);
+}
+
+TEST(Editor, WallsArePlacedAndRemovedKeepingTheImage) {
+  TSim sim(EditorWorld());
+  sim->Editor.Tile = 5;
+  sim.Button(0, true);
+  sim.Tick();
+  sim.Button(0, false);
+  TTile& c = sim->Map.Tiles[11][21];
+  EXPECT_TRUE(c.Wall);
+  EXPECT_EQ(c.Image, 13);
+  sim.Button(1, true);
+  sim.Tick();
+  sim.Button(1, false);
+  EXPECT_FALSE(c.Wall);
+  EXPECT_EQ(c.Image, 13);
+  sim.Tick();
+  sim->Editor.Tile = 7;
+  sim.Button(0, true);
+  sim.Tick();
+  EXPECT_EQ(c.Image, 15);
+}
+
+TEST(Editor, BothButtonsPlaceThenRemove) {
+  for (uint8_t mode = 0; mode <= 3; ++mode) {
+    TSim sim(EditorWorld());
+    sim->Editor.Mode = mode;
+    sim->Editor.Weapon = 3;
+    sim.Button(0, true);
+    sim.Button(1, true);
+    sim.Tick();
+    const TTile& c = sim->Map.Tiles[11][21];
+    EXPECT_FALSE(c.Wall) << int(mode);
+    EXPECT_FALSE(c.WeaponSpawn) << int(mode);
+    EXPECT_FALSE(c.PowerUpSpawn) << int(mode);
+    EXPECT_EQ(UsedPoints(*sim), 0) << int(mode);
+    if (mode == 0) { EXPECT_EQ(c.Image, 9); }
+    if (mode == 1) { EXPECT_EQ(sim->Map.RespawnPoints[1].X, 11); }
+    if (mode == 2) { EXPECT_EQ(c.WeaponNo, 3); }
+  }
+}
+
+TEST(Editor, PickUpsArePlacedAvailableAtOnce) {
+  TSim sim(EditorWorld());
+  TTile& c = sim->Map.Tiles[11][21];
+  c.WeaponTime = 50;
+  c.PowerUpTime = 60;
+  c.PowerUpNo = 3;
+  sim->Editor.Mode = 2;
+  sim->Editor.Weapon = 6;
+  sim.Button(0, true);
+  sim.Tick();
+  EXPECT_TRUE(c.WeaponSpawn);
+  EXPECT_EQ(c.WeaponNo, 6);
+  EXPECT_EQ(c.WeaponTime, 0);
+  sim->Editor.Mode = 3;
+  sim->Editor.PowerUp = 1;
+  sim.Tick();
+  EXPECT_TRUE(c.PowerUpSpawn);
+  EXPECT_EQ(c.PowerUpNo, 0) << "every power-up is health";
+  EXPECT_EQ(c.PowerUpTime, 0);
+}
+
+TEST(Editor, HeldLeftButtonFillsTheRespawnTableOneEntryPerTick) {
+  TSim sim(EditorWorld());
+  sim->Map.RespawnPoints[2] = {true, 1, 1};
+  sim->Editor.Mode = 1;
+  sim.Button(0, true);
+  sim.Tick();
+  EXPECT_EQ(sim->Map.RespawnPoints[1].X, 11);
+  EXPECT_EQ(sim->Map.RespawnPoints[1].Y, 21);
+  EXPECT_EQ(UsedPoints(*sim), 2);
+  sim.Tick();
+  EXPECT_EQ(sim->Map.RespawnPoints[3].X, 11) << "the first unused entry, skipping used ones";
+  sim.Tick(70);
+  EXPECT_EQ(UsedPoints(*sim), 64);
+  sim.Button(0, false);
+  sim.Button(1, true);
+  sim.Tick();
+  EXPECT_EQ(UsedPoints(*sim), 1) << "one right click frees every entry at the cell";
+  EXPECT_TRUE(sim->Map.RespawnPoints[2].Used);
+}
+
+TEST(Editor, CellsOffTheGridAreNotEdited) {
+  for (auto [x, y] : {std::pair{2048, 300}, {300, 1536}, {2048, 1536}}) {
+    TSim sim(EditorWorld());
+    sim->MouseX = x;
+    sim->MouseY = y;
+    sim->Editor.Mode = 1;
+    sim.Button(0, true);
+    sim.Tick();
+    EXPECT_EQ(UsedPoints(*sim), 0) << x << "," << y;
+    sim->Editor.Mode = 0;
+    EXPECT_NO_THROW(sim.Tick());
+  }
+  // The last cell on the grid is edited.
+  TSim sim(EditorWorld());
+  sim->MouseX = 2047;
+  sim->MouseY = 1535;
+  sim.Button(0, true);
+  sim.Tick();
+  EXPECT_TRUE(sim->Map.Tiles[128][96].Wall);
+}
+
+TEST(Editor, TheCameraCentresOnTheCursor) {
+  TSim sim(EditorWorld());
+  sim.Move(100, -30);
+  sim.Tick();
+  EXPECT_EQ(sim->CameraTargetX, 265 - 512);
+  EXPECT_EQ(sim->CameraTargetY, 300 - 384);
+  EXPECT_DOUBLE_EQ(sim->CameraX, 265 - 512);
+  EXPECT_DOUBLE_EQ(sim->CameraY, 300 - 384);
+}
+
+TEST(Camera, EasesTowardsTheLivingPlayer) {
+  auto W = test::RunningWorld(1512, 384);  // target (1000, 0)
+  CameraStep(*W);
+  EXPECT_DOUBLE_EQ(W->CameraX, 0);
+  EXPECT_DOUBLE_EQ(W->CameraSpeedX, 0.05);
+  EXPECT_DOUBLE_EQ(W->CameraY, 0);
+  EXPECT_DOUBLE_EQ(W->CameraSpeedY, 0) << "within 5 px the speed only drops, never below 0";
+  CameraStep(*W);
+  EXPECT_DOUBLE_EQ(W->CameraX, 0.05);
+  EXPECT_DOUBLE_EQ(W->CameraSpeedX, 0.1);
+  double last = W->CameraX;
+  for (int i = 0; i < 3000; ++i) {
+    CameraStep(*W);
+    EXPECT_GE(W->CameraX, last);
+    EXPECT_LE(W->CameraSpeedX, std::nearbyint((1000 - W->CameraX) / 50) + 1e-9);
+    last = W->CameraX;
+  }
+  EXPECT_NEAR(W->CameraX, 1000, 50);
+  EXPECT_LE(W->CameraX, 1000);
+}
+
+TEST(Camera, HoldsStillWhileThePlayerIsDead) {
+  auto W = test::RunningWorld(1512, 884);
+  W->Soldiers[1].Dead = true;
+  W->CameraSpeedX = 3;
+  CameraStep(*W);
+  EXPECT_EQ(W->CameraTargetX, 1000);
+  EXPECT_EQ(W->CameraTargetY, 500);
+  EXPECT_DOUBLE_EQ(W->CameraX, 0);
+  EXPECT_DOUBLE_EQ(W->CameraSpeedX, 3);
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,5 +1,6 @@
 #include "game/present/DrawRoutines.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -14,9 +15,6 @@ namespace {
 
 constexpr int64_t ScreenW = ScreenWidth;
 constexpr int64_t ScreenH = ScreenHeight;
-// Texts are culled with this much room around their measured box, for glyphs that reach beyond
-// their advance or above their top.
-constexpr int64_t TextSlack = 32;
 // Quads larger than this many pixels across are not placed (only impossible states make them).
 constexpr int64_t MaxQuadExtent = int64_t{1} << 28;
 
@@ -95,6 +93,12 @@ bool RotatedScaledSquare(int64_t cx, int64_t cy, int w, int h, int rx, int ry, i
     q.P[i].X = static_cast<int>(cx + static_cast<int64_t>(std::nearbyint(dx * c - dy * s)));
     q.P[i].Y = static_cast<int>(cy + static_cast<int64_t>(std::nearbyint(dx * s + dy * c)));
   }
+  int64_t minX = q.P[0].X, maxX = minX, minY = q.P[0].Y, maxY = minY;
+  for (const TPoint& pt : q.P) {
+    minX = std::min<int64_t>(minX, pt.X), maxX = std::max<int64_t>(maxX, pt.X);
+    minY = std::min<int64_t>(minY, pt.Y), maxY = std::max<int64_t>(maxY, pt.Y);
+  }
+  if (!RectVisible(minX, minY, maxX - minX, maxY - minY)) return false;
   out = q;
   return true;
 }
@@ -141,11 +145,23 @@ void DrawPatternStretched(TPainter& p, const TImage* image, int64_t x, int64_t y
 }
 
 void DrawText(Display& d, const BitmapFont& font, std::string_view text, int64_t x, int64_t y, TColor color) {
-  if (x > ScreenW + TextSlack || y > ScreenH + TextSlack || y < -TextSlack - 256) return;
-  if (x < -TextSlack) {
-    // Only measure when the text starts left of the screen.
-    if (x + font.TextWidth(text) < -TextSlack) return;
+  // The box the glyphs cover, pen by pen as the text is laid out (a pen may even move left with a
+  // negative spacing); a text is skipped only when that box lies wholly off screen.
+  int64_t pen = 0, left = 0, right = 0, top = 0, bottom = 0;
+  bool any = false;
+  for (const char ch : text) {
+    const TGlyph& g = font.Glyph(static_cast<uint8_t>(ch));
+    if (g.Width > 0 && g.Height > 0) {
+      const int64_t l = pen + g.OffsetX, r = l + g.Width, t = g.OffsetY, b = t + g.Height;
+      if (!any || l < left) left = l;
+      if (!any || r > right) right = r;
+      if (!any || t < top) top = t;
+      if (!any || b > bottom) bottom = b;
+      any = true;
+    }
+    pen += static_cast<int64_t>(g.Advance) * font.Scale / 256 + font.Spacing;
   }
+  if (!any || !RectVisible(x + left, y + top, right - left, bottom - top)) return;
   d.TextOut(font, text, static_cast<int>(x), static_cast<int>(y), color);
 }
 

@@ -1,0 +1,182 @@
+// The order and conditions of the tick's steps, and a whole session driven by keys alone.
+#include <gtest/gtest.h>
+
+#include "game/sim/Keys.h"
+#include "game/world/Errors.h"
+#include "sim/SimSupport.h"
+
+namespace vorlax {
+namespace {
+
+using test::PaintMap;
+using test::TilePx;
+using test::TSim;
+
+TEST(Tick, TheWorldStandsStillInTheMenuAndInTheEditorButNotWithTheConsoleOpen) {
+  struct Case {
+    const char* Name;
+    bool Menu, Editor, Console;
+    bool WorldRuns;
+  };
+  for (const Case c : {Case{"match", false, false, false, true},
+                       {"menu", true, false, false, false},
+                       {"editor", false, true, false, false},
+                       {"console over a match", false, false, true, true},
+                       {"console over the menu", true, false, true, false}}) {
+    TSim sim(test::RunningWorld(300, 300));  // in mid-air
+    sim->Menu.Active = c.Menu;
+    sim->Editor.Active = c.Editor;
+    sim->Console.Open = c.Console;
+    sim->Soldiers[2].Active = true;  // waiting to spawn
+    sim->Notice.Time = 5;
+    sim->Cheats.GodMode = true;
+    sim->Soldiers[1].Health = 40;
+    sim.Tick();
+    EXPECT_EQ(sim->Soldiers[1].Y != 300, c.WorldRuns) << c.Name;
+    EXPECT_EQ(sim->Soldiers[2].RespawnTime, c.WorldRuns ? 44 : 45) << c.Name;
+    EXPECT_EQ(sim->Notice.Time, c.WorldRuns ? 4 : 5) << c.Name;
+    EXPECT_EQ(sim->Soldiers[1].Health, c.WorldRuns ? 100 : 40) << c.Name;
+  }
+}
+
+TEST(Tick, BulletTimeAndMusicRunInEveryMode) {
+  for (bool menu : {false, true}) {
+    TSim sim(test::RunningWorld());
+    sim->Menu.Active = menu;
+    int calls = 0;
+    sim.Env.Music = [&calls] { ++calls; };
+    sim.Tick(4);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(sim->BulletTime.Energy, 12);
+  }
+}
+
+TEST(Tick, CheatsComeAfterTheTicksControl) {
+  TSim sim(test::RunningWorld());
+  TSoldier& p = sim->Soldiers[1];
+  sim->Cheats.GodMode = true;
+  sim->Cheats.AmmoMode = true;
+  p.Weapons[1].Loaded = 0;
+  p.Weapons[4] = sim->WeaponCatalogue[4];
+  p.Weapons[4].Loaded = 1;
+  // Self-kill and a weapon switch in one tick: health is back and the new weapon is full at its end.
+  sim.Press(key::S);
+  sim.Press(key::Period);
+  sim.Tick();
+  EXPECT_EQ(p.Health, 100);
+  EXPECT_EQ(p.CurWeapon, 4);
+  EXPECT_EQ(p.Weapons[4].Loaded, p.Weapons[4].Capacity);
+  EXPECT_EQ(p.Weapons[1].Loaded, 0);
+}
+
+TEST(Tick, QuitFromTheConsoleEndsTheTickAtOnce) {
+  TSim sim(test::RunningWorld(300, 300));
+  sim->Console.Open = true;
+  sim->Console.Line = "quit";
+  sim.Press(key::Enter);
+  EXPECT_THROW(sim.Tick(), TQuitRequest);
+  EXPECT_EQ(sim->Soldiers[1].Y, 300) << "the world step did not run";
+}
+
+// A whole session from the menu: a 60-column floor on row 30 with one respawn point above it.
+TEST(Scenario, StartFromTheMenuSpawnWalkJumpSelfKillAndRestart) {
+  test::TTempData data;
+  TMap arena;
+  PaintMap(arena, 5, 30, {"############################################################"});
+  arena.RespawnPoints[1] = {true, 10, 27};
+  data.WriteMap("arena.map", arena);
+
+  // The state after start-up: the menu over an empty map with only the player, waiting.
+  auto world = std::make_unique<TWorld>();
+  InitWeapons(*world);
+  ResetSoldiers(*world, 1);
+  world->Menu.Active = true;
+  world->Menu.ItemCount = 2;
+  world->Menu.Item = 1;
+  world->Menu.Maps[1] = "arena.map";
+  world->Menu.MapCount = 1;
+  world->Menu.SelectedMap = 1;
+  world->Menu.Row = 2;
+  world->Menu.SoldierCount = 2;
+  TSim sim(std::move(world), data.Paths());
+  TSoldier& p = sim->Soldiers[1];
+
+  auto tap = [&](int code) {
+    sim.Tap(code);
+    sim.Tick(5);  // the menu's key delay
+  };
+  tap(key::Space);  // "New Game"
+  ASSERT_EQ(sim->Menu.InNewGame, 1);
+  tap(key::Left);   // soldier count column
+  tap(key::Up);     // 3 soldiers
+  tap(key::Right);
+  tap(key::Right);  // start column
+  ASSERT_EQ(sim->Menu.Row, 3);
+  sim.Tap(key::Space);  // start: the first countdown tick runs at once
+  ASSERT_FALSE(sim->Menu.Active);
+  EXPECT_TRUE(sim->Soldiers[3].Active);
+  EXPECT_FALSE(sim->Soldiers[4].Active);
+  EXPECT_TRUE(p.Dead);
+
+  sim.Tick(43);
+  EXPECT_TRUE(p.Dead);
+  const std::size_t logBefore = sim->Console.Log.size();
+  sim.Tick();  // the 44th tick after the start
+  EXPECT_FALSE(p.Dead);
+  EXPECT_EQ(p.Health, 100);
+  EXPECT_FALSE(sim->Soldiers[2].Dead);
+  EXPECT_FALSE(sim->Soldiers[3].Dead);
+  EXPECT_EQ(sim->Console.Log.size(), logBefore + 2) << "each bot says a respawn line";
+  EXPECT_EQ(p.X, TilePx(10));
+  EXPECT_DOUBLE_EQ(sim->CameraX, TilePx(10) - 512) << "the view jumps to the player";
+
+  // Land on the floor (top pixel 464).
+  sim.Tick(20);
+  EXPECT_EQ(p.Y, TilePx(30) - 35);
+  EXPECT_FALSE(p.State.Falling);
+
+  // Walk right for ten ticks.
+  sim.Press(key::Right);
+  sim.Tick(10);
+  sim.Release(key::Right);
+  EXPECT_EQ(p.X, TilePx(10) + 40);
+  EXPECT_EQ(p.Facing, 1);
+  EXPECT_EQ(p.WalkFrame, 10);
+  sim.Tick();
+  EXPECT_FALSE(p.State.Walking);
+
+  // Jump: 81 pixels up over 15 ticks, then back onto the floor.
+  const int32_t ground = p.Y;
+  sim.Tap(key::LeftAlt);
+  sim.Tick(14);
+  EXPECT_EQ(p.Y, ground - 81);
+  sim.Tick(30);
+  EXPECT_EQ(p.Y, ground);
+
+  // Self-kill: health 0 (the death itself is handled by the combat step, still to come, so the
+  // player is not yet marked dead).
+  sim.Tap(key::S);
+  EXPECT_EQ(p.Health, 0);
+
+  // A new match from the console brings the player back 44 ticks later.
+  sim.Tap(key::Grave);
+  ASSERT_TRUE(sim->Console.Open);
+  sim->Console.Line = "map arena.map 2";
+  sim.Tap(key::Enter);
+  EXPECT_EQ(sim->Console.Line.View(), "");
+  EXPECT_TRUE(p.Dead);
+  EXPECT_FALSE(sim->Soldiers[3].Active);
+  sim.Tick(43);  // the world runs on under the open console
+  EXPECT_TRUE(p.Dead);
+  sim.Tick();
+  EXPECT_FALSE(p.Dead);
+  EXPECT_EQ(p.Health, 100);
+  EXPECT_EQ(p.X, TilePx(10));
+  EXPECT_EQ(p.Y, TilePx(27));
+  sim.Tick(10);
+  sim.Tap(key::Grave);
+  EXPECT_FALSE(sim->Console.Open);
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,0 +1,210 @@
+// The heads-up display: status block, weapon bar, countdown, score table, notice, message log and
+// frame counter, as drawn onto the recording display.
+#include <gtest/gtest.h>
+
+#include "present/PresentSupport.h"
+
+namespace vorlax {
+namespace {
+
+using test::MatchWorld;
+using test::Rect;
+using test::Render;
+using test::TPresentAssets;
+
+constexpr int ImgProgressBar = 31;
+
+// The status block's bars, top to bottom: health, bullet time, ammo, loaded.
+std::vector<TDrawCall> Bars(const test::TFrame& f) { return f.Display.ImageDraws(ImgProgressBar); }
+
+TEST(StatusBlock, BarsShowValueOutOfMaximum) {
+  struct Case {
+    int32_t Health, Energy, Loaded, Capacity, Cooldown, FireDelay;
+    int Patterns[4];
+  };
+  const Case cases[] = {
+      {100, 1000, 5, 5, 0, 5, {99, 99, 99, 0}},
+      {1, 505, 4, 5, 5, 5, {0, 49, 79, 99}},
+      {-30, 0, 0, 5, 2, 5, {0, 0, 0, 39}},
+      {50, 1002, 3, 0, 7, 0, {49, 99, 0, 0}},  // a maximum of 0 gives an empty bar
+  };
+  for (const Case& c : cases) {
+    auto W = MatchWorld();
+    TSoldier& p = W->Soldiers[1];
+    p.Health = c.Health;
+    W->BulletTime.Energy = c.Energy;
+    TWeapon& w = p.Weapons[1];
+    w.Loaded = c.Loaded, w.Capacity = c.Capacity, w.Cooldown = c.Cooldown, w.FireDelay = c.FireDelay;
+    auto f = Render(*W);
+    const auto bars = Bars(*f);
+    ASSERT_EQ(bars.size(), 4u);
+    const int ys[4] = {655, 670, 715, 730};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(bars[i].Pattern, c.Patterns[i]) << "bar " << i << " health " << c.Health;
+      EXPECT_EQ(bars[i].Quad, Rect(100, ys[i], 100, 10));
+    }
+  }
+}
+
+TEST(StatusBlock, TextsInTheirFontsAndPlaces) {
+  auto W = MatchWorld();
+  auto f = Render(*W);
+  TPresentAssets& a = TPresentAssets::Get();
+  struct Expect {
+    const char* Text;
+    int X, Y;
+    const BitmapFont* Font;
+  };
+  const Expect texts[] = {
+      {":: Player ::", 10, 638, &a.Bold},   {"Health", 10, 653, &a.Regular}, {"Bullet Time", 10, 668, &a.Regular},
+      {"Weapons", 10, 683, &a.Regular},     {"Glock 18", 15, 698, &a.Regular}, {"Ammo", 20, 713, &a.Regular},
+      {"Loaded", 20, 728, &a.Regular},      {"Time to respawn: 0.0 sec.", 10, 743, &a.Regular},
+  };
+  int previous = -1;
+  for (const Expect& e : texts) {
+    const TDrawCall* t = f->Display.FindText(e.Text);
+    ASSERT_NE(t, nullptr) << e.Text;
+    EXPECT_EQ(t->X, e.X) << e.Text;
+    EXPECT_EQ(t->Y, e.Y) << e.Text;
+    EXPECT_EQ(t->Font, e.Font) << e.Text;
+    EXPECT_EQ(t->ColorA, (TColor{119, 119, 119, 255}));
+    const int at = f->Display.IndexOfText(e.Text);
+    EXPECT_GT(at, previous) << e.Text;  // top to bottom
+    previous = at;
+  }
+}
+
+TEST(StatusBlock, WeaponBarSkipsEmptySlots) {
+  auto W = MatchWorld();
+  TSoldier& p = W->Soldiers[1];
+  p.Weapons[3] = W->WeaponCatalogue[2];  // the shotgun in slot 3
+  p.CurWeapon = 3;
+  auto f = Render(*W);
+  std::vector<TDrawCall> icons;
+  for (const TDrawCall& c : f->Display.Of(TDrawKind::TextureMap))
+    if (c.Quad.P[0].Y == 684) icons.push_back(c);
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_EQ(icons[0].ImageIndex, 2);  // the pistol, not selected
+  EXPECT_EQ(icons[0].Pattern, 3);
+  EXPECT_EQ(icons[0].Quad, Rect(75, 684, 43, 20));
+  EXPECT_EQ(icons[1].ImageIndex, 3);  // the shotgun, selected
+  EXPECT_EQ(icons[1].Pattern, 2);
+  EXPECT_EQ(icons[1].Quad, Rect(110, 684, 43, 20));
+  EXPECT_NE(f->Display.FindText("Shotgun"), nullptr);
+}
+
+TEST(StatusBlock, DeadPlayerKeepsOnlyNameCountdownAndScores) {
+  auto W = MatchWorld();
+  TSoldier& p = W->Soldiers[1];
+  p.Dead = true;
+  p.RespawnTime = 200;
+  auto f = Render(*W);
+  EXPECT_NE(f->Display.FindText(":: Player ::"), nullptr);
+  EXPECT_NE(f->Display.FindText("Time to respawn: 5.7 sec."), nullptr);
+  EXPECT_NE(f->Display.FindText("Player"), nullptr);  // score table
+  for (const char* gone : {"Health", "Bullet Time", "Weapons", "Glock 18", "Ammo", "Loaded"})
+    EXPECT_EQ(f->Display.FindText(gone), nullptr) << gone;
+  EXPECT_TRUE(f->Display.Of(TDrawKind::TextureMap).empty());  // no bars, icons or soldier
+}
+
+TEST(StatusBlock, CountdownFollowsTheTickRate) {
+  auto W = MatchWorld();
+  W->Soldiers[1].Dead = true;
+  W->Soldiers[1].RespawnTime = 200;
+  EXPECT_NE(Render(*W, 35)->Display.FindText("Time to respawn: 5.7 sec."), nullptr);
+  EXPECT_NE(Render(*W, 15)->Display.FindText("Time to respawn: 13.3 sec."), nullptr);
+}
+
+TEST(StatusBlock, CurrentSlotOutsideTheInventoryShowsNoWeapon) {
+  auto W = MatchWorld();
+  W->Soldiers[1].CurWeapon = 17;
+  auto f = Render(*W);
+  const auto bars = Bars(*f);
+  ASSERT_EQ(bars.size(), 4u);
+  EXPECT_EQ(bars[2].Pattern, 0);
+  EXPECT_EQ(bars[3].Pattern, 0);
+  const TDrawCall* name = nullptr;
+  for (const TDrawCall& c : f->Display.Of(TDrawKind::Text))
+    if (c.X == 15 && c.Y == 698) name = &c;
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->Text, "");
+}
+
+TEST(ScoreTable, PlayerFirstThenActiveBotsMovingUp) {
+  auto W = MatchWorld();
+  W->Soldiers[1].Frags = -1;
+  const char* names[] = {"", "", "Ann", "Ben", "Cid", "Dee", "Eve", "Fay", "Gus"};
+  for (int i = 2; i <= 8; ++i) {
+    W->Soldiers[i].Name = names[i];
+    W->Soldiers[i].Frags = i * 10;
+    W->Soldiers[i].Active = i != 3 && i != 6;  // Ben and Eve are not playing
+    W->Soldiers[i].Dead = i == 4;              // Cid is dead but keeps his row
+    W->Soldiers[i].X = -1000;                  // off screen: no name above a head
+  }
+  auto f = Render(*W);
+  TPresentAssets& a = TPresentAssets::Get();
+  std::vector<std::tuple<std::string, int, int, const BitmapFont*>> rows;
+  for (const TDrawCall& c : f->Display.Of(TDrawKind::Text))
+    if (c.X == 914 || c.X == 1004) rows.emplace_back(c.Text, c.X, c.Y, c.Font);
+  const std::vector<std::tuple<std::string, int, int, const BitmapFont*>> expected = {
+      {"Player", 914, 6, &a.Bold},   {"-1", 1004, 6, &a.Bold},      {"Ann", 914, 21, &a.Regular},
+      {"20", 1004, 21, &a.Regular},  {"Cid", 914, 36, &a.Regular},  {"40", 1004, 36, &a.Regular},
+      {"Dee", 914, 51, &a.Regular},  {"50", 1004, 51, &a.Regular},  {"Fay", 914, 66, &a.Regular},
+      {"70", 1004, 66, &a.Regular},  {"Gus", 914, 81, &a.Regular},  {"80", 1004, 81, &a.Regular},
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(Notice, EndsAtTheMiddleWhileItsTimeLasts) {
+  auto W = MatchWorld();
+  W->Notice.Text = "You have got the Shotgun!";
+  W->Notice.Time = 1;
+  auto f = Render(*W);
+  const TDrawCall* n = f->Display.FindText("You have got the Shotgun!");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->X, 512 - test::BoldWidth("You have got the Shotgun!"));
+  EXPECT_EQ(n->Y, 751);
+  EXPECT_EQ(n->Font, &TPresentAssets::Get().Bold);
+  W->Notice.Time = 0;
+  EXPECT_EQ(Render(*W)->Display.FindText("You have got the Shotgun!"), nullptr);
+}
+
+TEST(MessageLog, LastSixLinesOldestFirst) {
+  auto W = MatchWorld();
+  W->Console.Log.push_back("seventh");
+  W->Console.Log.push_back("eighth");
+  auto f = Render(*W);
+  EXPECT_EQ(f->Display.FindText("line 1"), nullptr);
+  EXPECT_EQ(f->Display.FindText("line 2"), nullptr);
+  const char* shown[] = {"line 3", "line 4", "line 5", "line 6", "seventh", "eighth"};
+  for (int i = 0; i < 6; ++i) {
+    const TDrawCall* t = f->Display.FindText(shown[i]);
+    ASSERT_NE(t, nullptr) << shown[i];
+    EXPECT_EQ(t->X, 10);
+    EXPECT_EQ(t->Y, 8 + 15 * i);
+    EXPECT_EQ(t->Font, &TPresentAssets::Get().Bold);
+  }
+}
+
+TEST(MessageLog, AShortLogKeepsTheNewestLineAtTheBottom) {
+  auto W = MatchWorld();
+  W->Console.Log = {"only", "two"};
+  auto f = Render(*W);
+  EXPECT_EQ(f->Display.FindText("only")->Y, 68);
+  EXPECT_EQ(f->Display.FindText("two")->Y, 83);
+  W->Console.Log.clear();
+  Render(*W);  // nothing to show, nothing read outside the log
+}
+
+TEST(FrameCounter, MeasuredInBoldDrawnInRegular) {
+  auto W = MatchWorld();
+  auto f = Render(*W, 35, 123);
+  const TDrawCall* t = f->Display.FindText("123 fps");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Font, &TPresentAssets::Get().Regular);
+  EXPECT_EQ(t->X, 1024 - test::BoldWidth("123 fps") - 5);
+  EXPECT_EQ(t->Y, 751);
+}
+
+}  // namespace
+}  // namespace vorlax

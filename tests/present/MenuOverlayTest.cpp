@@ -1,0 +1,330 @@
+// The menu screen, the console line and the map editor's overlay, and the frame's order around
+// them.
+#include <gtest/gtest.h>
+
+#include "game/present/MenuScreen.h"
+#include "present/PresentSupport.h"
+
+namespace vorlax {
+namespace {
+
+using test::MatchWorld;
+using test::Rect;
+using test::Render;
+using test::SameLine;
+using test::TPresentAssets;
+
+const TColor Grey{119, 119, 119, 255}, LightGrey{187, 187, 187, 255}, Red{255, 0, 0, 255}, Cyan{0, 204, 204, 255};
+
+std::unique_ptr<TWorld> MenuWorld() {
+  auto W = MatchWorld();
+  W->Menu.Active = true;
+  W->Menu.Item = 1;
+  W->Menu.ItemCount = 2;
+  W->Menu.Row = 2;
+  W->Menu.SoldierCount = 2;
+  W->Menu.SelectedMap = 1;
+  W->Menu.MapCount = 3;
+  W->Menu.Maps[1] = "alpha.map";
+  W->Menu.Maps[2] = "bravo.map";
+  W->Menu.Maps[3] = "charlie.map";
+  return W;
+}
+
+int CentredX(std::string_view text) { return 512 - test::BoldWidth(text) / 2; }
+
+// The frames of four lines each, in drawing order, as (top-left corner, colour).
+std::vector<std::pair<TPoint, TColor>> Frames(const test::TFrame& f) {
+  std::vector<std::pair<TPoint, TColor>> out;
+  const auto lines = f.Display.Of(TDrawKind::Line);
+  for (std::size_t i = 0; i + 3 < lines.size(); i += 4) {
+    const TDrawCall &a = lines[i], &b = lines[i + 1], &c = lines[i + 2], &d = lines[i + 3];
+    const bool frame = a.A == b.A && c.A == d.A && a.B.Y == a.A.Y && b.B.X == b.A.X && c.B == TPoint{a.A.X, c.A.Y} &&
+                       d.B == TPoint{c.A.X, a.A.Y};
+    EXPECT_TRUE(frame) << "lines " << i << ".." << i + 3 << " are no frame";
+    out.push_back({a.A, a.ColorA});
+  }
+  return out;
+}
+
+TEST(MenuScreen, MainPageItemsAroundTheFixedFrame) {
+  struct Case {
+    int32_t Item;
+    int NewGameY, ExitY;
+  };
+  for (const Case& c : {Case{1, 364, 384}, Case{2, 344, 364}}) {
+    auto W = MenuWorld();
+    W->Menu.Item = c.Item;
+    auto f = Render(*W);
+    const TDrawCall* ng = f->Display.FindText("New Game");
+    const TDrawCall* ex = f->Display.FindText("Exit");
+    ASSERT_NE(ng, nullptr);
+    ASSERT_NE(ex, nullptr);
+    EXPECT_EQ(ng->Y, c.NewGameY);
+    EXPECT_EQ(ex->Y, c.ExitY);
+    EXPECT_EQ(ng->X, CentredX("New Game"));
+    EXPECT_EQ(ex->X, CentredX("Exit"));
+    EXPECT_EQ(ng->Font, &TPresentAssets::Get().Bold);
+    EXPECT_EQ(ng->ColorA, Grey);
+    const auto frames = Frames(*f);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].first, (TPoint{412, 361}));
+    EXPECT_EQ(frames[0].second, Grey);
+    const auto lines = f->Display.Of(TDrawKind::Line);
+    EXPECT_TRUE(SameLine(lines[2], {612, 381}, {412, 381}));
+  }
+}
+
+TEST(MenuScreen, BackgroundTitleAndNothingOfTheWorld) {
+  auto W = MenuWorld();
+  W->Map.Tiles[1][1].Wall = true;
+  W->Map.Tiles[1][1].Image = 9;
+  W->Notice = {50, "notice"};
+  auto f = Render(*W);
+  const auto maps = f->Display.Of(TDrawKind::TextureMap);
+  ASSERT_EQ(maps.size(), 1u);  // only the background: no walls, soldiers or status bars
+  EXPECT_EQ(maps[0].ImageIndex, 56);
+  EXPECT_EQ(maps[0].Quad, Rect(0, 131, 1024, 637));
+  EXPECT_EQ(maps[0].Blend, 0);
+  const TDrawCall* title = f->Display.FindText(TitleLine);
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(TitleLine.starts_with("Vorlax v1.0   Programming & Gfx : "));
+  EXPECT_EQ(title->Y, 748);
+  EXPECT_EQ(title->X, CentredX(TitleLine));
+  EXPECT_EQ(title->ColorA, (TColor{136, 136, 136, 255}));
+  EXPECT_EQ(f->Display.FindText("notice"), nullptr);
+  EXPECT_EQ(f->Display.FindText(":: Player ::"), nullptr);
+  EXPECT_NE(f->Display.FindText("line 6"), nullptr);  // the log shows over the menu
+  EXPECT_NE(f->Display.FindText("60 fps"), nullptr);
+}
+
+TEST(MenuScreen, NewGamePageListsMapsUnderTheFrame) {
+  auto W = MenuWorld();
+  W->Menu.InNewGame = 1;
+  W->Menu.SelectedMap = 2;
+  W->Menu.SoldierCount = 5;
+  auto f = Render(*W);
+  const char* names[] = {"alpha.map", "bravo.map", "charlie.map"};
+  const int ys[] = {344, 364, 384};
+  for (int i = 0; i < 3; ++i) {
+    const TDrawCall* t = f->Display.FindText(names[i]);
+    ASSERT_NE(t, nullptr) << names[i];
+    EXPECT_EQ(t->Y, ys[i]);
+    EXPECT_EQ(t->X, CentredX(names[i]));
+  }
+  const TDrawCall* count = f->Display.FindText("Soldiers Count: 5");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->X, 200);
+  EXPECT_EQ(count->Y, 364);
+  const TDrawCall* start = f->Display.FindText("Star Game");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->X, 824);
+  EXPECT_EQ(start->Y, 364);
+  EXPECT_EQ(f->Display.FindText("New Game"), nullptr);
+}
+
+TEST(MenuScreen, ActiveColumnFrameDrawnAfterTheLightOne) {
+  struct Case {
+    uint8_t Row;
+    std::vector<std::pair<TPoint, TColor>> Frames;
+  };
+  const Case cases[] = {
+      {1, {{{412, 361}, LightGrey}, {{140, 361}, Grey}}},
+      {2, {{{412, 361}, LightGrey}, {{412, 361}, Grey}}},  // covers the light frame exactly
+      {3, {{{412, 361}, LightGrey}, {{744, 361}, Grey}}},
+      {0, {{{412, 361}, LightGrey}}},
+  };
+  for (const Case& c : cases) {
+    auto W = MenuWorld();
+    W->Menu.InNewGame = 1;
+    W->Menu.Row = c.Row;
+    auto f = Render(*W);
+    EXPECT_EQ(Frames(*f), c.Frames) << int(c.Row);
+  }
+  auto W = MenuWorld();
+  W->Menu.InNewGame = 1;
+  W->Menu.Row = 3;
+  const auto lines = Render(*W)->Display.Of(TDrawKind::Line);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_TRUE(SameLine(lines[7], {954, 381}, {954, 361}));
+}
+
+TEST(MenuScreen, ListScrollsAndUnknownPagesDrawNoPage) {
+  auto W = MenuWorld();
+  W->Menu.InNewGame = 1;
+  W->Menu.MapCount = 256;
+  for (int k = 1; k <= 256; ++k) W->Menu.Maps[k] = "m" + std::to_string(k);
+  W->Menu.SelectedMap = 200;
+  auto f = Render(*W);
+  EXPECT_EQ(f->Display.FindText("m200")->Y, 364);
+  EXPECT_EQ(f->Display.FindText("m201")->Y, 384);
+  EXPECT_EQ(f->Display.FindText("m10"), nullptr);  // at y = 384 - 20 x 191: off screen
+  W->Menu.MapCount = 100000;  // more than the list holds: only the 256 names are read
+  Render(*W);
+  W->Menu.InNewGame = 2;
+  auto g = Render(*W);
+  EXPECT_EQ(g->Display.FindText("Star Game"), nullptr);
+  EXPECT_EQ(g->Display.FindText("New Game"), nullptr);
+  EXPECT_TRUE(g->Display.Of(TDrawKind::Line).empty());
+}
+
+TEST(ConsoleLine, BelowTheLogInEveryMode) {
+  for (bool menu : {false, true}) {
+    auto W = menu ? MenuWorld() : MatchWorld();
+    W->Console.Open = true;
+    W->Console.Line = "map default.map 4";
+    auto f = Render(*W);
+    const TDrawCall* t = f->Display.FindText(">> map default.map 4_");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->X, 10);
+    EXPECT_EQ(t->Y, 98);
+    EXPECT_EQ(t->Font, &TPresentAssets::Get().Regular);
+    // After the log, before the frame counter.
+    EXPECT_GT(f->Display.IndexOfText(t->Text), f->Display.IndexOfText("line 6"));
+    EXPECT_LT(f->Display.IndexOfText(t->Text), f->Display.IndexOfText("60 fps"));
+  }
+  auto W = MatchWorld();
+  W->Console.Line = "typed";
+  EXPECT_EQ(Render(*W)->Display.FindText(">> typed_"), nullptr);  // closed
+}
+
+std::unique_ptr<TWorld> EditorWorld() {
+  auto W = MatchWorld();
+  W->Soldiers[1].Dead = true;
+  W->Editor.Active = true;
+  W->Editor.Tile = 3;
+  W->Editor.Weapon = 1;
+  W->Editor.PowerUp = 1;
+  W->CameraX = -512;
+  W->CameraY = -384;
+  return W;
+}
+
+TEST(EditorOverlay, ModeLinesBoldForTheCurrentMode) {
+  TPresentAssets& a = TPresentAssets::Get();
+  struct Case {
+    uint8_t Mode;
+    const char* Lines[4];
+  };
+  const Case cases[] = {
+      {0, {"Vlozit policko mapy: ", "Vlozit respawn point", "Vlozit zbran", "Vlozit power up"}},
+      {1, {"Vlozit policko mapy", "Vlozit respawn point: ", "Vlozit zbran", "Vlozit power up"}},
+      {2, {"Vlozit policko mapy", "Vlozit respawn point", "Vlozit zbran: Glock 18", "Vlozit power up"}},
+      {3, {"Vlozit policko mapy", "Vlozit respawn point", "Vlozit zbran", "Vlozit power up: "}},
+      {9, {"Vlozit policko mapy", "Vlozit respawn point", "Vlozit zbran", "Vlozit power up"}},
+  };
+  for (const Case& c : cases) {
+    auto W = EditorWorld();
+    W->Editor.Mode = c.Mode;
+    auto f = Render(*W);
+    for (int i = 0; i < 4; ++i) {
+      const TDrawCall* t = f->Display.FindText(c.Lines[i]);
+      ASSERT_NE(t, nullptr) << c.Lines[i];
+      EXPECT_EQ(t->X, 850);
+      EXPECT_EQ(t->Y, 698 + 15 * i);
+      EXPECT_EQ(t->Font, i == c.Mode ? &a.Bold : &a.Regular) << c.Lines[i];
+    }
+    // The chosen wall tile is shown only in wall mode.
+    std::size_t previews = 0;
+    for (const TDrawCall& d : f->Display.ImageDraws(11)) previews += d.Quad == Rect(990, 698, 16, 16);
+    EXPECT_EQ(previews, c.Mode == 0 ? 1u : 0u) << int(c.Mode);
+  }
+  // Mode lines come after the score table and before the notice.
+  auto W = EditorWorld();
+  W->Notice = {5, "note"};
+  auto f = Render(*W);
+  EXPECT_LT(f->Display.IndexOfText("Player"), f->Display.IndexOfText("Vlozit policko mapy: "));
+  EXPECT_LT(f->Display.IndexOfText("Vlozit power up"), f->Display.IndexOfText("note"));
+}
+
+TEST(EditorOverlay, WeaponRowOrTileOutsideTheTablesShowNoName) {
+  auto W = EditorWorld();
+  W->Editor.Mode = 2;
+  W->Editor.Weapon = 40;
+  W->Editor.Tile = 2147483647;
+  EXPECT_NE(Render(*W)->Display.FindText("Vlozit zbran: "), nullptr);
+  W->Editor.Mode = 0;
+  Render(*W);  // the tile preview names no image: nothing drawn, nothing read outside the list
+}
+
+TEST(EditorOverlay, GridBeforeWallsAndMarkersAfterPowerUps) {
+  auto W = EditorWorld();
+  W->CameraX = 0;
+  W->CameraY = 0;
+  W->Map.Tiles[2][2].Wall = true;
+  W->Map.Tiles[2][2].Image = 9;
+  W->Map.Tiles[3][3].PowerUpSpawn = true;
+  W->Map.RespawnPoints[1] = {true, 5, 7};
+  W->Map.RespawnPoints[2] = {false, 9, 9};  // removed: not marked
+  W->Map.RespawnPoints[64] = {true, 1, 1};
+  auto f = Render(*W);
+  const auto calls = f->Calls();
+  std::vector<TDrawCall> grid, pixels;
+  int lastGrid = -1, firstWall = -1, lastPowerUp = -1, firstPixel = -1;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const TDrawCall& c = calls[i];
+    if (c.Kind == TDrawKind::Line && c.ColorA == TColor{183, 210, 255, 255}) {
+      grid.push_back(c);
+      lastGrid = static_cast<int>(i);
+    }
+    if (c.Kind == TDrawKind::TextureMap && c.ImageIndex == 9 && firstWall < 0) firstWall = static_cast<int>(i);
+    if (c.Kind == TDrawKind::TextureMap && c.ImageIndex == 38) lastPowerUp = static_cast<int>(i);
+    if (c.Kind == TDrawKind::Pixel) {
+      pixels.push_back(c);
+      if (firstPixel < 0) firstPixel = static_cast<int>(i);
+    }
+  }
+  // The border's top and left edges, then the grid lines that reach the screen: x = 0..1024 and
+  // y = 0..768 (the last ones just off its edge are kept, culling being conservative).
+  ASSERT_EQ(grid.size(), 2u + 65u + 49u);
+  EXPECT_TRUE(SameLine(grid[2], {0, 0}, {0, 1536}));
+  EXPECT_TRUE(SameLine(grid[3], {16, 0}, {16, 1536}));
+  EXPECT_TRUE(SameLine(grid[2 + 65], {0, 0}, {2048, 0}));
+  EXPECT_TRUE(SameLine(grid[2 + 65 + 48], {0, 768}, {2048, 768}));
+  EXPECT_LT(lastGrid, firstWall);
+  EXPECT_LT(lastPowerUp, firstPixel);
+  const std::vector<TPoint> expected = {{64, 96}, {65, 96}, {64, 97}, {65, 97}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  ASSERT_EQ(pixels.size(), expected.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    EXPECT_EQ(pixels[i].A, expected[i]);
+    EXPECT_EQ(pixels[i].ColorA, Red);
+  }
+}
+
+TEST(EditorOverlay, CursorCrossAtTheVeryEndEvenOverTheMenu) {
+  for (bool menu : {false, true}) {
+    auto W = EditorWorld();
+    W->Menu.Active = menu;
+    W->MouseX = 0;
+    W->MouseY = 0;
+    auto f = Render(*W);
+    const auto calls = f->Calls();
+    ASSERT_GE(calls.size(), 4u);
+    const std::size_t n = calls.size();
+    EXPECT_EQ(calls[n - 1].Kind, TDrawKind::Present);
+    EXPECT_EQ(calls[n - 2].Kind, TDrawKind::EndScene);
+    EXPECT_TRUE(SameLine(calls[n - 4], {509, 384}, {514, 384}));
+    EXPECT_TRUE(SameLine(calls[n - 3], {512, 381}, {512, 386}));
+    EXPECT_EQ(calls[n - 3].ColorA, Cyan);
+    EXPECT_EQ(calls[n - 3].ColorB, Cyan);
+  }
+}
+
+TEST(Frame, ClearBeginAndTheFixedEnd) {
+  auto W = MatchWorld();
+  auto f = Render(*W);
+  const auto calls = f->Calls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[0].Kind, TDrawKind::Clear);
+  EXPECT_EQ(calls[0].ColorA, (TColor{223, 234, 255, 255}));
+  EXPECT_EQ(calls[1].Kind, TDrawKind::BeginScene);
+  const std::size_t n = calls.size();
+  EXPECT_EQ(calls[n - 3].Kind, TDrawKind::Text);
+  EXPECT_EQ(calls[n - 3].Text, "60 fps");
+  EXPECT_EQ(calls[n - 1].Kind, TDrawKind::Present);
+  // The log follows the heads-up display.
+  EXPECT_LT(f->Display.IndexOfText("Time to respawn: 0.0 sec."), f->Display.IndexOfText("line 1"));
+}
+
+}  // namespace
+}  // namespace vorlax

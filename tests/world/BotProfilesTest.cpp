@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "game/world/BotProfiles.h"
+#include "world/WorldTestSupport.h"
+
+namespace vorlax {
+namespace {
+
+TEST(BotProfiles, MissingFolderGivesTheDefaults) {
+  test::TempData data;  // has no Bots folder
+  auto W = test::NewWorld();
+  W->Soldiers[1].Name = "Player";
+  LoadBotProfiles(*W, data.Paths);
+  EXPECT_EQ(W->Soldiers[1].Name.View(), "Player");
+  for (int k = 1; k <= 7; ++k) {
+    EXPECT_EQ(W->Soldiers[k + 1].Name.View(), "Unknown soldier");
+    for (int n = 1; n <= 5; ++n) {
+      EXPECT_EQ(W->BotChat[k].Dead[n].View(), "Nemam co rict...");
+      EXPECT_EQ(W->BotChat[k].Kill[n].View(), "Nemam co rict...");
+      EXPECT_EQ(W->BotChat[k].Respawn[n].View(), "Nemam co rict...");
+    }
+  }
+  W->Rng.Seed(3);
+  BotSay(*W, 2, "dead");
+  ASSERT_EQ(W->Console.Log.size(), 1u);
+  EXPECT_EQ(W->Console.Log[0], "Unknown soldier : Nemam co rict...");
+}
+
+TEST(BotProfiles, FileGoesToItsSoldierAndLongTextsAreCut) {
+  test::TempData data;
+  std::filesystem::create_directories(data.Paths.BotsDir());
+  const std::string longName(40, 'N');
+  const std::string longLine(150, 'L');
+  test::WriteText(data.Paths.BotsDir() + "/Bot3.txt",
+                  "[Bot]\nName=" + longName + "\n[BotChat]\nDead1=" + longLine +
+                      "\nKill5=Got you\nRespawn2=Here again\n");
+  auto W = test::NewWorld();
+  LoadBotProfiles(*W, data.Paths);
+  EXPECT_EQ(W->Soldiers[4].Name.View(), std::string(32, 'N'));
+  EXPECT_EQ(W->BotChat[3].Dead[1].View(), std::string(128, 'L'));
+  EXPECT_EQ(W->BotChat[3].Kill[5].View(), "Got you");
+  EXPECT_EQ(W->BotChat[3].Respawn[2].View(), "Here again");
+  EXPECT_EQ(W->BotChat[3].Dead[2].View(), "Nemam co rict...");
+  EXPECT_EQ(W->Soldiers[3].Name.View(), "Unknown soldier");
+}
+
+// The shipped profiles: seven different names and fifteen own lines each.
+TEST(BotProfiles, ShippedProfilesAreComplete) {
+  test::TempData data;
+  const std::filesystem::path shipped = std::filesystem::path(VORLAX_SOURCE_DIR) / "assets" / "bots";
+  std::filesystem::create_directories(data.Paths.BotsDir());
+  for (int k = 1; k <= 7; ++k) {
+    const std::string name = "Bot" + std::to_string(k) + ".txt";
+    std::filesystem::copy_file(shipped / name, data.Paths.BotsDir() + "/" + name);
+  }
+  auto W = test::NewWorld();
+  LoadBotProfiles(*W, data.Paths);
+  for (int k = 1; k <= 7; ++k) {
+    const std::string name = W->Soldiers[k + 1].Name.Str();
+    EXPECT_NE(name, "Unknown soldier") << k;
+    for (int j = k + 1; j <= 7; ++j) EXPECT_NE(name, W->Soldiers[j + 1].Name.Str());
+    for (int n = 1; n <= 5; ++n)
+      for (const TLine* line : {&W->BotChat[k].Dead[n], &W->BotChat[k].Kill[n], &W->BotChat[k].Respawn[n]})
+        EXPECT_NE(line->View(), "Nemam co rict...") << "bot " << k << " line " << n;
+  }
+}
+
+// Finds, for every roll 0..399, a seed whose first Random(400) gives it.
+std::array<uint64_t, 400> SeedsForRolls() {
+  std::array<uint64_t, 400> seeds{};
+  std::array<bool, 400> found{};
+  int missing = 400;
+  for (uint64_t s = 1; missing > 0; ++s) {
+    TRandom r(s);
+    const int roll = r.Next(400);
+    if (!found[roll]) {
+      found[roll] = true;
+      seeds[roll] = s;
+      --missing;
+    }
+  }
+  return seeds;
+}
+
+TEST(BotSay, RollPicksTheLineAndTheWeightsAre51_99_101_99_50) {
+  auto W = test::NewWorld();
+  for (int n = 1; n <= 5; ++n) {
+    W->BotChat[4].Dead[n] = "dead" + std::to_string(n);
+    W->BotChat[4].Kill[n] = "kill" + std::to_string(n);
+    W->BotChat[4].Respawn[n] = "respawn" + std::to_string(n);
+  }
+  W->Soldiers[5].Name = "Vex";
+  const auto seeds = SeedsForRolls();
+  auto lineFor = [&](int roll, const char* event) {
+    W->Rng.Seed(seeds[roll]);
+    W->Console.Log.clear();
+    BotSay(*W, 5, event);
+    return W->Console.Log.size() == 1 ? W->Console.Log[0] : std::string("<none>");
+  };
+  EXPECT_EQ(lineFor(50, "DEAD"), "Vex : dead1");
+  EXPECT_EQ(lineFor(150, "Kill"), "Vex : kill3");
+  EXPECT_EQ(lineFor(250, "respawn"), "Vex : respawn3");
+  EXPECT_EQ(lineFor(350, "DEAD"), "Vex : dead5");
+  EXPECT_EQ(lineFor(0, "KILL"), "Vex : kill1");
+  EXPECT_EQ(lineFor(399, "RESPAWN"), "Vex : respawn5");
+
+  std::array<int, 6> counts{};
+  for (int roll = 0; roll < 400; ++roll) {
+    const std::string line = lineFor(roll, "DEAD");
+    ASSERT_EQ(line.substr(0, 10), "Vex : dead");
+    ++counts[static_cast<std::size_t>(line[10] - '0')];
+  }
+  EXPECT_EQ(counts[1], 51);
+  EXPECT_EQ(counts[2], 99);
+  EXPECT_EQ(counts[3], 101);
+  EXPECT_EQ(counts[4], 99);
+  EXPECT_EQ(counts[5], 50);
+}
+
+TEST(BotSay, UnknownEventsAndThePlayerSayNothing) {
+  auto W = test::NewWorld();
+  BotSay(*W, 3, "WAVE");
+  BotSay(*W, 1, "DEAD");
+  BotSay(*W, 9, "DEAD");
+  EXPECT_TRUE(W->Console.Log.empty());
+}
+
+}  // namespace
+}  // namespace vorlax

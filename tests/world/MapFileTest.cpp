@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "game/world/Errors.h"
+#include "game/world/MapFile.h"
+#include "platform/SystemServices.h"
+#include "world/WorldTestSupport.h"
+
+namespace vorlax {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A map with something in every field, including running timers and off-range data.
+std::unique_ptr<TMap> BusyMap() {
+  auto m = std::make_unique<TMap>();
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y) {
+      TTile& t = m->Tiles[x][y];
+      t.Wall = (x * 7 + y) % 5 == 0;
+      t.Image = t.Wall ? 9 + (x + y) % 16 : 0;
+      t.WeaponSpawn = (x + y) % 11 == 0;
+      t.WeaponNo = static_cast<uint8_t>((x + y) % 9);
+      t.WeaponTime = (x * y) % 361 - 3;
+      t.PowerUpSpawn = (x + 2 * y) % 13 == 0;
+      t.PowerUpNo = static_cast<uint8_t>(x % 3);
+      t.PowerUpTime = -(x * 100 + y);
+      t.PowerUpFrame = (x + y) % 16;
+    }
+  for (int i = 1; i <= RespawnPointCount; ++i)
+    m->RespawnPoints[i] = TRespawnPoint{i % 3 != 0, i * 2 - 70, 100000 * i};
+  return m;
+}
+
+uint32_t U32At(const std::vector<uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+TEST(MapFile, FieldsLandAtTheirOffsets) {
+  auto m = std::make_unique<TMap>();
+  TTile& t = m->Tiles[2][3];
+  t = TTile{true, 0x01020304, true, 7, -2, true, 5, 0x11223344, 15};
+  m->RespawnPoints[5] = TRespawnPoint{true, -1, 0x0A0B0C0D};
+  const std::vector<uint8_t> b = EncodeMap(*m);
+  ASSERT_EQ(b.size(), 344640u);
+
+  const std::size_t at = 2688 + 56;  // column 2, row 3
+  EXPECT_EQ(b[at + 0], 1);
+  EXPECT_EQ(b[at + 1] | b[at + 2] | b[at + 3], 0);  // padding written as 0
+  EXPECT_EQ(U32At(b, at + 4), 0x01020304u);
+  EXPECT_EQ(b[at + 8], 1);
+  EXPECT_EQ(b[at + 9], 7);
+  EXPECT_EQ(U32At(b, at + 12), 0xFFFFFFFEu);
+  EXPECT_EQ(b[at + 16], 1);
+  EXPECT_EQ(b[at + 17], 5);
+  EXPECT_EQ(U32At(b, at + 20), 0x11223344u);
+  EXPECT_EQ(U32At(b, at + 24), 15u);
+
+  const std::size_t r = 344064 + 4 * 9;  // respawn entry 5
+  EXPECT_EQ(b[r], 1);
+  EXPECT_EQ(U32At(b, r + 1), 0xFFFFFFFFu);
+  EXPECT_EQ(U32At(b, r + 5), 0x0A0B0C0Du);
+
+  // Nothing else is set anywhere in the record.
+  std::size_t nonZero = 0;
+  for (uint8_t v : b) nonZero += v != 0;
+  // wall 1, image 4, weapon 1 + 1, weapon time 4, power-up 1 + 1, power-up time 4, frame 1; respawn 1 + 4 + 4
+  EXPECT_EQ(nonZero, 1u + 4 + 2 + 4 + 2 + 4 + 1 + 1 + 4 + 4);
+}
+
+TEST(MapFile, DecodeReadsAnyNonZeroFlagAndIgnoresPadding) {
+  std::vector<uint8_t> b(MapFileSize, 0);
+  const std::size_t at = (128 - 1) * 2688 + (96 - 1) * 28;  // the last tile
+  b[at] = 0x80;
+  b[at + 1] = 0xFF;  // padding
+  b[at + 8] = 2;
+  b[at + 9] = 200;  // a weapon row the catalogue does not have: kept as data
+  auto m = std::make_unique<TMap>();
+  ASSERT_TRUE(DecodeMap(b.data(), b.size(), *m));
+  EXPECT_TRUE(m->Tiles[128][96].Wall);
+  EXPECT_TRUE(m->Tiles[128][96].WeaponSpawn);
+  EXPECT_EQ(m->Tiles[128][96].WeaponNo, 200);
+  EXPECT_FALSE(DecodeMap(b.data(), b.size() - 1, *m));
+}
+
+TEST(MapFile, SaveAndLoadReproduceTheMapByteForByte) {
+  test::TempData data;
+  const auto original = BusyMap();
+  const std::string path = data.Paths.MapsDir() + "/busy.map";
+  SaveMapFile(path, *original);
+  const std::vector<uint8_t> saved = test::ReadBytes(path);
+  EXPECT_EQ(saved, EncodeMap(*original));
+
+  auto loaded = std::make_unique<TMap>();
+  LoadMapFile(path, *loaded);
+  EXPECT_EQ(EncodeMap(*loaded), saved);
+  EXPECT_EQ(loaded->Tiles[5][7].WeaponTime, original->Tiles[5][7].WeaponTime);
+  EXPECT_EQ(loaded->RespawnPoints[64].Y, 6400000);
+  EXPECT_FALSE(fs::exists(path + ".saving"));
+}
+
+TEST(MapFile, ShortFileIsReportedAndChangesNothing) {
+  test::TempData data;
+  const std::string path = data.Paths.MapsDir() + "/short.map";
+  std::vector<uint8_t> bytes = EncodeMap(*BusyMap());
+  bytes.resize(MapFileSize - 1);
+  test::WriteBytes(path, bytes);
+
+  auto m = std::make_unique<TMap>();
+  m->Tiles[1][1].Image = 42;
+  m->RespawnPoints[1].X = 9;
+  try {
+    LoadMapFile(path, *m);
+    FAIL() << "a short map file was accepted";
+  } catch (const TGameError& e) {
+    EXPECT_NE(std::string(e.what()).find("too short"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(m->Tiles[1][1].Image, 42);
+  EXPECT_EQ(m->RespawnPoints[1].X, 9);
+  EXPECT_FALSE(m->Tiles[5][1].Wall);
+
+  EXPECT_THROW(LoadMapFile(data.Paths.MapsDir() + "/missing.map", *m), TGameError);
+  EXPECT_THROW(LoadMapFile(data.Paths.MapsDir(), *m), TGameError);  // a folder is no map
+  EXPECT_EQ(m->Tiles[1][1].Image, 42);
+}
+
+TEST(MapFile, LongerFileUsesItsFirstRecord) {
+  test::TempData data;
+  const auto original = BusyMap();
+  std::vector<uint8_t> bytes = EncodeMap(*original);
+  bytes.insert(bytes.end(), 1000, 0xAB);
+  const std::string path = data.Paths.MapsDir() + "/long.map";
+  test::WriteBytes(path, bytes);
+  auto m = std::make_unique<TMap>();
+  LoadMapFile(path, *m);
+  EXPECT_EQ(EncodeMap(*m), EncodeMap(*original));
+}
+
+TEST(MapFile, OnlyPlainFileNamesAreAccepted) {
+  const struct {
+    const char* Name;
+    bool Plain;
+  } cases[] = {
+      {"default.map", true}, {"MY MAP.MAP", true}, {"\xEC\x9A\xE8.map", true},  // Czech letters
+      {"", false},           {".", false},         {"..", false},
+      {"../x", false},       {"/etc/passwd", false}, {"a/b", false},
+      {"a\\b", false},       {"C:evil.map", false}, {"a..b", false},
+      {"tab\there", false},  {"bell\a", false},    {"del\x7F", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.Name), c.Plain) << '"' << c.Name << '"';
+  EXPECT_FALSE(IsPlainFileName(std::string_view("nul\0byte", 8)));
+}
+
+TEST(MapFile, FindMapFileMatchesWithoutRegardToCase) {
+  test::TempData data;
+  test::WriteBytes(data.Paths.MapsDir() + "/Arena.map", {1});
+  test::WriteBytes(data.Paths.DataDir + "/outside.map", {1});
+  fs::create_directories(data.Paths.MapsDir() + "/folder.map");
+
+  const auto found = FindMapFile(data.Paths, "ARENA.MAP");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(*found, data.Paths.MapsDir() + "/Arena.map");
+  EXPECT_TRUE(FindMapFile(data.Paths, "arena.map").has_value());
+  EXPECT_FALSE(FindMapFile(data.Paths, "arena").has_value());
+  EXPECT_FALSE(FindMapFile(data.Paths, "FOLDER.MAP").has_value());
+  EXPECT_FALSE(FindMapFile(data.Paths, "../outside.map").has_value());
+  EXPECT_FALSE(FindMapFile(data.Paths, "").has_value());
+}
+
+// A save that cannot finish leaves the file that was there before exactly as it was.
+TEST(MapFile, FailedSaveKeepsTheOldFile) {
+  test::TempData data;
+  const auto first = BusyMap();
+  auto second = std::make_unique<TMap>();
+  second->Tiles[1][1].Wall = true;
+
+  // A folder standing where the file should go.
+  const std::string folder = data.Paths.MapsDir() + "/taken.map";
+  fs::create_directories(folder + "/inside");
+  EXPECT_THROW(SaveMapFile(folder, *second), TGameError);
+  EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+  EXPECT_FALSE(fs::exists(folder + ".saving"));
+
+  // A maps folder that does not exist.
+  EXPECT_THROW(SaveMapFile(data.Root + "/nowhere/x.map", *second), TGameError);
+  EXPECT_FALSE(fs::exists(data.Root + "/nowhere"));
+
+  // A read-only maps folder (root ignores permissions, so only for other users).
+  const std::string path = data.Paths.MapsDir() + "/kept.map";
+  SaveMapFile(path, *first);
+  if (geteuid() != 0) {
+    fs::permissions(data.Paths.MapsDir(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(SaveMapFile(path, *second), TGameError);
+    fs::permissions(data.Paths.MapsDir(), fs::perms::owner_all);
+  }
+  EXPECT_EQ(test::ReadBytes(path), EncodeMap(*first));
+}
+
+TEST(MapFile, DefaultMapFallsBackToTheDiagonalPoints) {
+  test::TempData data;
+  auto W = test::NewWorld();
+  W->Map.Tiles[3][3].Wall = true;
+  LoadDefaultMap(*W, data.Paths);
+  EXPECT_FALSE(W->Map.Tiles[3][3].Wall);
+  for (int i = 1; i <= 64; ++i) {
+    const TRespawnPoint& p = W->Map.RespawnPoints[i];
+    if (i <= 16) {
+      EXPECT_TRUE(p.Used && p.X == i + 10 && p.Y == i + 10) << i;
+    } else {
+      EXPECT_TRUE(!p.Used && p.X == 0 && p.Y == 0) << i;
+    }
+  }
+}
+
+TEST(MapFile, DefaultMapIsLoadedOrReported) {
+  test::TempData data;
+  auto W = test::NewWorld();
+  const auto busy = BusyMap();
+  SaveMapFile(data.Paths.MapsDir() + "/DEFAULT.MAP", *busy);
+  LoadDefaultMap(*W, data.Paths);
+  EXPECT_EQ(EncodeMap(W->Map), EncodeMap(*busy));
+
+  test::WriteBytes(data.Paths.MapsDir() + "/DEFAULT.MAP", {1, 2, 3});
+  W->Map.Tiles[9][9].Image = 77;
+  EXPECT_THROW(LoadDefaultMap(*W, data.Paths), TGameError);
+  EXPECT_EQ(W->Map.Tiles[9][9].Image, 77);
+}
+
+TEST(MapList, NoMapsLeavesOneEmptyEntry) {
+  test::TempData data;
+  auto W = test::NewWorld();
+  W->Menu.Maps[1] = "stale.map";
+  ListMaps(*W, data.Paths);
+  EXPECT_EQ(W->Menu.MapCount, 1);
+  EXPECT_TRUE(W->Menu.Maps[1].empty());
+
+  fs::remove_all(data.Paths.MapsDir());  // no folder at all
+  ListMaps(*W, data.Paths);
+  EXPECT_EQ(W->Menu.MapCount, 1);
+  EXPECT_EQ(W->Menu.SelectedMap, 1);
+}
+
+TEST(MapList, NamesAreSortedFilteredAndCut) {
+  test::TempData data;
+  const std::string dir = data.Paths.MapsDir();
+  for (const char* n : {"towers.map", "Arena.MAP", "default.map", "notes.txt", "map"})
+    test::WriteBytes(dir + "/" + n, {0});
+  const std::string longName = std::string(70, 'x') + ".map";
+  test::WriteBytes(dir + "/" + longName, {0});
+  fs::create_directories(dir + "/folder.map");
+
+  auto W = test::NewWorld();
+  ListMaps(*W, data.Paths);
+  ASSERT_EQ(W->Menu.MapCount, 4);
+  EXPECT_EQ(W->Menu.Maps[1].View(), "Arena.MAP");
+  EXPECT_EQ(W->Menu.Maps[2].View(), "default.map");
+  EXPECT_EQ(W->Menu.Maps[3].View(), "towers.map");
+  EXPECT_EQ(W->Menu.Maps[4].View(), std::string(64, 'x'));
+  EXPECT_TRUE(W->Menu.Maps[5].empty());
+}
+
+TEST(MapList, AtMost256Names) {
+  test::TempData data;
+  for (int i = 0; i < 300; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "m%03d.map", i);
+    test::WriteBytes(data.Paths.MapsDir() + "/" + name, {0});
+  }
+  auto W = test::NewWorld();
+  ListMaps(*W, data.Paths);
+  EXPECT_EQ(W->Menu.MapCount, 256);
+  EXPECT_EQ(W->Menu.Maps[1].View(), "m000.map");
+  EXPECT_EQ(W->Menu.Maps[256].View(), "m255.map");
+}
+
+TEST(FindFiles, MissingFolderGivesNothing) {
+  EXPECT_TRUE(FindFiles("/nonexistent/vorlax/folder", ".map").empty());
+}
+
+}  // namespace
+}  // namespace vorlax

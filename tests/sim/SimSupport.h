@@ -2,8 +2,6 @@
 // and a temporary Data folder.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -60,6 +58,39 @@ inline std::unique_ptr<TWorld> RunningWorld(int32_t x = 500, int32_t y = 500) {
   p.X = x;
   p.Y = y;
   p.WalkFrame = 0;
+  return W;
+}
+
+// A map like the ones we ship: a walled frame, a ground floor and staggered platforms, eight
+// respawn points standing on them and a few pick-ups.
+inline void BuildArena(TMap& map) {
+  map = TMap{};
+  for (int x = 1; x <= MapWidth; ++x) {
+    map.Tiles[x][1].Wall = map.Tiles[x][MapHeight].Wall = true;
+    map.Tiles[x][MapHeight - 1].Wall = true;
+  }
+  for (int y = 1; y <= MapHeight; ++y) map.Tiles[1][y].Wall = map.Tiles[MapWidth][y].Wall = true;
+  for (int level = 0; level < 8; ++level) {
+    const int row = 86 - level * 10;
+    const int col0 = 6 + (level % 2) * 50;
+    for (int x = col0; x < col0 + 60 && x < MapWidth; ++x) map.Tiles[x][row].Wall = true;
+    map.RespawnPoints[level + 1] = {true, col0 + 5 + level, row - 3};
+    map.Tiles[col0 + 20][row - 1].WeaponSpawn = true;
+    map.Tiles[col0 + 20][row - 1].WeaponNo = static_cast<uint8_t>(level % 7 + 1);
+    map.Tiles[col0 + 30][row - 1].PowerUpSpawn = true;
+  }
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y)
+      if (map.Tiles[x][y].Wall) map.Tiles[x][y].Image = 9;
+}
+
+// A match of `count` soldiers on the arena, run until everyone has spawned.
+inline std::unique_ptr<TWorld> ArenaMatch(int count, TTickEnv& env) {
+  auto W = RunningWorld();
+  BuildArena(W->Map);
+  ResetSoldiers(*W, static_cast<uint8_t>(count));
+  for (int i = 2; i <= SoldierCount; ++i) W->Soldiers[i].Name = "Bot " + std::to_string(i);
+  for (int i = 0; i < 45; ++i) ProcessTick(*W, env);
   return W;
 }
 

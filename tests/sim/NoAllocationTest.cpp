@@ -1,0 +1,130 @@
+// Ticks of a running match allocate nothing: every table has a fixed size. The one structure
+// that grows is the message log, so a tick that added log lines is left out of the count.
+//
+// The global operator new of this test program is replaced by a counting one that forwards to
+// malloc (and delete to free). Under AddressSanitizer that still works: the sanitizer intercepts
+// malloc and free underneath, it only loses its check that new and delete are paired by kind.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game/sim/Keys.h"
+#include "sim/SimSupport.h"
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+
+void* CountedAlloc(std::size_t n) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+}  // namespace
+
+// GCC takes free() after operator new for a mismatch; here it is the pairing we chose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  if (void* p = CountedAlloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  if (void* p = CountedAlloc(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace vorlax {
+namespace {
+
+// Counts the allocations made while f runs.
+template <typename F>
+long Allocations(F&& f) {
+  gAllocations = 0;
+  gCounting = true;
+  f();
+  gCounting = false;
+  return gAllocations.load();
+}
+
+TEST(NoAllocation, TheCounterSeesAllocations) {
+  static volatile std::size_t size = 100;
+  EXPECT_GE(Allocations([] {
+              std::vector<char> v(size);
+              ASSERT_EQ(v.size(), 100u);
+            }),
+            1);
+  EXPECT_GE(Allocations([] {
+              std::string s(size, 'x');
+              ASSERT_EQ(s.size(), 100u);
+            }),
+            1);
+}
+
+TEST(NoAllocation, TicksOfARunningMatchAllocateNothing) {
+  test::TSim sim(std::make_unique<TWorld>());
+  sim.W = test::ArenaMatch(8, sim.Env);
+  sim.Env.Music = [] {};
+  sim->BulletTime.Energy = 1000;
+  for (const TSoldier& s : sim->Soldiers) ASSERT_FALSE(s.Dead);
+
+  // A script of keys over 600 ticks: walking both ways, jumping, firing, switching weapons,
+  // bullet time, the console opened, typed into and closed, the editor in and out, and bots
+  // dying and respawning (which writes log lines).
+  struct TStep {
+    int Tick, Code;
+    bool Down;
+  };
+  const TStep script[] = {
+      {0, key::Right, true},     {30, key::LeftAlt, true},  {31, key::LeftAlt, false},
+      {60, key::Right, false},   {60, key::Left, true},     {90, key::Space, true},
+      {100, key::Period, true},  {120, key::Period, false}, {130, key::NumMinus, true},
+      {135, key::NumMinus, false}, {150, key::Left, false}, {160, key::Grave, true},
+      {161, key::Grave, false},  {170, key::A, true},       {190, key::A, false},
+      {190, key::Backspace, true}, {200, key::Backspace, false}, {210, key::Grave, true},
+      {211, key::Grave, false},  {220, key::NumPlus, true}, {225, key::NumPlus, false},
+      {240, key::E, true},       {241, key::E, false},     {260, key::E, true},
+      {261, key::E, false},      {300, key::Comma, true},  {320, key::Comma, false},
+      {330, key::Space, false},
+  };
+  long quietTicks = 0, noisyTicks = 0;
+  for (int t = 0; t < 600; ++t) {
+    for (const TStep& s : script)
+      if (s.Tick == t) s.Down ? sim.Press(s.Code) : sim.Release(s.Code);
+    if (t == 400) {
+      // Two bots die and wait for a respawn (the combat step will do this itself).
+      for (int i : {3, 6}) {
+        sim->Soldiers[i].Dead = true;
+        sim->Soldiers[i].RespawnTime = 50;
+      }
+    }
+    sim.Move(t % 7 - 3, t % 5 - 2);
+    const std::size_t logBefore = sim->Console.Log.size();
+    const long n = Allocations([&] { sim.Tick(); });
+    if (sim->Console.Log.size() == logBefore) {
+      EXPECT_EQ(n, 0) << "tick " << t;
+      ++quietTicks;
+    } else {
+      ++noisyTicks;
+    }
+  }
+  EXPECT_GE(quietTicks, 590);
+  EXPECT_GE(noisyTicks, 1) << "the respawn lines were written";
+  EXPECT_FALSE(sim->Soldiers[3].Dead);
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -2,6 +2,7 @@
 // as texts in section "Options". The game reads it once at start; setup reads and writes it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace vorlax {
@@ -29,10 +30,10 @@ bool WriteOptions(const std::string& path, const TOptionsText& options);
 
 // What the game makes of the texts.
 struct TGameOptions {
-  std::string Nick;      // cut to 32 bytes
-  int RefreshRate = 0;   // 0 = the display's default rate
+  std::string Nick;     // cut to 32 bytes
+  int RefreshRate = 0;  // 0 = the display's default rate
   bool VSync = true;
-  int BitDepth = 32;     // 16 or 32
+  int BitDepth = 32;  // 16 or 32
 };
 
 // Nick: the first 32 bytes. RefreshRate: a whole decimal number (optional sign, then digits,

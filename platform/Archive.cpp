@@ -44,7 +44,7 @@ void PutNumber(std::vector<uint8_t>& out, uint32_t v, int size) {
 
 // Reads a whole regular file; a result code tells why it could not be read.
 int ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& out) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(fileName.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? ResultFileNotFound : ResultFileUnreadable;
   if (!S_ISREG(st.st_mode)) return ResultFileUnreadable;

@@ -19,7 +19,7 @@ constexpr char Magic[4] = {'V', 'F', 'N', 'T'};
 constexpr int Version = 1;
 constexpr int MaxGlyphSize = 64;  // widest and tallest glyph bitmap
 constexpr int MaxAdvance = 64;
-constexpr int MaxOffset = 64;     // |offsetX|, |offsetY|
+constexpr int MaxOffset = 64;  // |offsetX|, |offsetY|
 
 bool GlyphIsSane(const TGlyph& g) {
   return g.Advance >= 0 && g.Advance <= MaxAdvance && g.OffsetX >= -MaxOffset && g.OffsetX <= MaxOffset &&
@@ -62,7 +62,8 @@ class TReader {
 
 }  // namespace
 
-std::vector<uint8_t> BitmapFont::Encode(const TGlyph (&glyphs)[256], const std::vector<uint8_t> (&pixels)[256]) {
+std::vector<uint8_t> BitmapFont::Encode(const TGlyph (&glyphs)[256],
+                                        const std::vector<uint8_t> (&pixels)[256]) {
   std::vector<uint8_t> out(Magic, Magic + 4);
   Put16(out, Version);
   for (int c = 0; c < 256; ++c) {

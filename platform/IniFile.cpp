@@ -29,8 +29,9 @@ enum class TReadResult { Ok, Missing, Failed };
 // Reads a whole regular file into `out`.
 TReadResult ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Failed;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Failed;
   if (!S_ISREG(st.st_mode)) return TReadResult::Failed;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return TReadResult::Failed;
@@ -75,7 +76,8 @@ IniFile::IniFile(std::string path) : Path(std::move(path)), Impl(std::make_uniqu
 
 IniFile::~IniFile() = default;
 
-std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& def) const {
   const char* v = Impl->Ini.GetValue(section.c_str(), key.c_str(), nullptr);
   return v ? std::string(v) : def;
 }
@@ -96,7 +98,7 @@ bool IniFile::Save() const {
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
   mode_t mode = 0644;
-  struct stat st{};
+  struct stat st {};
   if (::stat(Path.c_str(), &st) == 0) mode = st.st_mode & 07777;
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

@@ -8,6 +8,7 @@ namespace {
 
 // Windows-1250 (Central European) bytes 0x80..0xFF; 0 marks the five bytes the code page leaves
 // undefined (0x81, 0x83, 0x88, 0x90, 0x98). Bytes 0x00..0x7F are ASCII.
+// clang-format off
 constexpr char32_t HighHalf[128] = {
     // 0x80
     0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -34,6 +35,7 @@ constexpr char32_t HighHalf[128] = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+// clang-format on
 
 constexpr char32_t Replacement = 0xFFFD;
 
@@ -95,7 +97,7 @@ std::string Utf8ToCp1250(std::string_view text) {
       ++i;
       continue;
     }
-    int need;       // continuation bytes after the lead byte
+    int need;                      // continuation bytes after the lead byte
     uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the first continuation byte
     char32_t cp;
     if (b0 >= 0xC2 && b0 <= 0xDF) {

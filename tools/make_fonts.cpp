@@ -63,7 +63,8 @@ bool Rasterise(FT_Library library, const char* file, TFont& font) {
       continue;
     }
     const char32_t cp = vorlax::Cp1250ToCodePoint(static_cast<uint8_t>(b));
-    if (FT_Get_Char_Index(face, cp) == 0) std::fprintf(stderr, "make_fonts: %s lacks U+%04X\n", file, unsigned(cp));
+    if (FT_Get_Char_Index(face, cp) == 0)
+      std::fprintf(stderr, "make_fonts: %s lacks U+%04X\n", file, unsigned(cp));
     if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT | FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
       std::fprintf(stderr, "make_fonts: cannot render U+%04X from %s\n", unsigned(cp), file);
       ok = false;
@@ -123,9 +124,10 @@ bool Report(const char* name, const TFont& font) {
     glock += g.Advance - 1;  // the frame draws with spacing -1
     glockHeight = std::max(glockHeight, g.CellHeight);
   }
-  std::printf("%s: tallest cell %d px (byte 0x%02X), highest top %d, widest glyph %d px; "
-              "\"Glock 18\" is %d x %d px at spacing -1\n",
-              name, cell, tallestByte, top, widest, glock, glockHeight);
+  std::printf(
+      "%s: tallest cell %d px (byte 0x%02X), highest top %d, widest glyph %d px; "
+      "\"Glock 18\" is %d x %d px at spacing -1\n",
+      name, cell, tallestByte, top, widest, glock, glockHeight);
   if (cell > LinePitch || top < 0) {
     std::fprintf(stderr, "make_fonts: %s does not fit the %d px line pitch\n", name, LinePitch);
     return false;
@@ -157,7 +159,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_fonts: a glyph does not fit the font format\n");
     return 1;
   }
-  if (!vorlax::Archive::Write(argv[1], vorlax::ArchiveSignature, {{"Verdana7", regularData}, {"Verdana7bold", boldData}})) {
+  if (!vorlax::Archive::Write(argv[1], vorlax::ArchiveSignature,
+                              {{"Verdana7", regularData}, {"Verdana7bold", boldData}})) {
     std::fprintf(stderr, "make_fonts: cannot write %s\n", argv[1]);
     return 1;
   }

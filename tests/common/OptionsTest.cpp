@@ -1,11 +1,11 @@
-#include "common/Options.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "common/Options.h"
 
 namespace vorlax {
 namespace {
@@ -102,7 +102,9 @@ TEST_F(OptionsTest, InterpretationComparesTheTextExactly) {
 }
 
 TEST_F(OptionsTest, LongNicknameIsCutTo32Bytes) {
-  const std::string nick40 = "ABCDEFGHIJ\xE8\x9A\xF8\x9E" "KLMNOPQRSTUVWXYZabcdefghij";
+  const std::string nick40 =
+      "ABCDEFGHIJ\xE8\x9A\xF8\x9E"
+      "KLMNOPQRSTUVWXYZabcdefghij";
   ASSERT_EQ(nick40.size(), 40u);
   WriteText("[options]\nyournick=" + nick40 + "\n");
   const TGameOptions o = InterpretOptions(ReadOptions(Path));

@@ -1,5 +1,3 @@
-#include "platform/Archive.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Archive.h"
 #include "platform/Result.h"
 
 namespace vorlax {
@@ -110,11 +109,11 @@ TEST_F(ArchiveTest, DamagedHeadersAreRefused) {
     return b;
   };
   const Bytes cases[] = {
-      with({0xFF, 0xFF, 0xFF, 0xFF}),                                  // absurd count, no entries
-      with({1, 0, 0, 0, 0xFF, 0xFF, 'A'}),                             // key longer than the file
-      with({1, 0, 0, 0, 1, 0, 'A', 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3}),  // data size far past the end
-      with({1, 0, 0, 0, 1, 0, 'A', 3, 0, 0, 0, 1, 2}),                 // data one byte short
-      with({1, 0, 0, 0, 1, 0, 'A', 1, 0, 0, 0, 1, 99}),                // a stray byte after the last entry
+      with({0xFF, 0xFF, 0xFF, 0xFF}),                                    // absurd count, no entries
+      with({1, 0, 0, 0, 0xFF, 0xFF, 'A'}),                               // key longer than the file
+      with({1, 0, 0, 0, 1, 0, 'A', 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3}),    // data size far past the end
+      with({1, 0, 0, 0, 1, 0, 'A', 3, 0, 0, 0, 1, 2}),                   // data one byte short
+      with({1, 0, 0, 0, 1, 0, 'A', 1, 0, 0, 0, 1, 99}),                  // a stray byte after the last entry
       with({2, 0, 0, 0, 1, 0, 'A', 0, 0, 0, 0, 1, 0, 'A', 0, 0, 0, 0}),  // the same key twice
   };
   for (const Bytes& b : cases) {

@@ -109,14 +109,15 @@ TEST_F(FontTest, TextMetrics) {
       {"Ag A", 256, 0, 6 + 5 + 3 + 6},
       {"Ag A", 256, -1, 5 + 4 + 2 + 5},  // the frame's spacing: one pixel tighter per byte
       {"Ag A", 256, 2, 8 + 7 + 5 + 8},
-      {"Ag A", 300, 0, 7 + 5 + 3 + 7},   // 6*300/256 = 7.03 -> 7, 5*300/256 = 5.86 -> 5
-      {"Ag A", 128, 0, 3 + 2 + 1 + 3},   // 5*128/256 = 2.5 -> 2, 3*128/256 = 1.5 -> 1
-      {"\x01\xFF", 256, -1, 3 + 3},      // every byte has a glyph
+      {"Ag A", 300, 0, 7 + 5 + 3 + 7},  // 6*300/256 = 7.03 -> 7, 5*300/256 = 5.86 -> 5
+      {"Ag A", 128, 0, 3 + 2 + 1 + 3},  // 5*128/256 = 2.5 -> 2, 3*128/256 = 1.5 -> 1
+      {"\x01\xFF", 256, -1, 3 + 3},     // every byte has a glyph
   };
   for (const TCase& c : widths) {
     font.Scale = c.Scale;
     font.Spacing = c.Spacing;
-    EXPECT_EQ(font.TextWidth(c.Text), c.Width) << '"' << c.Text << "\" scale " << c.Scale << " spacing " << c.Spacing;
+    EXPECT_EQ(font.TextWidth(c.Text), c.Width)
+        << '"' << c.Text << "\" scale " << c.Scale << " spacing " << c.Spacing;
   }
 
   struct THeight {
@@ -124,7 +125,15 @@ TEST_F(FontTest, TextMetrics) {
     int Height;
   };
   const THeight heights[] = {
-      {"", 0}, {"   ", 0}, {"A", 9}, {"gA", 11}, {"A g", 11}, {"\xE8", 7}, {"\xE8" "A", 9},
+      {"", 0},
+      {"   ", 0},
+      {"A", 9},
+      {"gA", 11},
+      {"A g", 11},
+      {"\xE8", 7},
+      {"\xE8"
+       "A",
+       9},
   };
   for (const THeight& h : heights) EXPECT_EQ(font.TextHeight(h.Text), h.Height) << '"' << h.Text << '"';
 }
@@ -146,12 +155,12 @@ TEST_F(FontTest, MissingKeyAndDamagedEntriesAreRefused) {
     entries.push_back({key, b});
   };
   patched("version", 4, {2, 0});
-  patched("advance", 6, {0xFF, 0xFF});    // -1
-  patched("offsetX", 8, {0x00, 0x01});    // 256
-  patched("offsetY", 10, {0x00, 0x80});   // -32768
-  patched("width", 12, {65, 1});          // wider than any glyph may be
+  patched("advance", 6, {0xFF, 0xFF});   // -1
+  patched("offsetX", 8, {0x00, 0x01});   // 256
+  patched("offsetY", 10, {0x00, 0x80});  // -32768
+  patched("width", 12, {65, 1});         // wider than any glyph may be
   patched("height", 12, {1, 200});
-  patched("pixels", 12, {1, 1});          // glyph 0 claims a pixel: everything after it shifts
+  patched("pixels", 12, {1, 1});  // glyph 0 claims a pixel: everything after it shifts
   OpenArchive(entries);
 
   BitmapFont font;

@@ -1,11 +1,11 @@
-#include "platform/IniFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/IniFile.h"
 
 namespace vorlax {
 namespace {

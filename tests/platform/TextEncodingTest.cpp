@@ -1,9 +1,9 @@
-#include "platform/TextEncoding.h"
-
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <string>
+
+#include "platform/TextEncoding.h"
 
 namespace vorlax {
 namespace {
@@ -65,14 +65,14 @@ TEST(TextEncodingTest, Utf8OutsideTheCodePageOrMalformedBecomesQuestionMarks) {
     std::string In, Out;
   };
   const TCase cases[] = {
-      {"a\xC3\xB1z", "a?z"},                   // ñ has no byte in the code page
-      {"\xF0\x9F\x98\x80!", "?!"},             // emoji: one mark for the whole sequence
-      {"\xC0\x80x", "??x"},                    // overlong NUL: both bytes invalid
-      {"\xED\xA0\x80", "???"},                 // a surrogate is no character
-      {"\xE2\x82", "?"},                       // truncated euro sign at the end
-      {"\xE2\x82z", "?z"},                     // truncated inside the text
-      {"\x80\xBF", "??"},                      // lone continuation bytes
-      {"\xF4\x90\x80\x80", "????"},            // above U+10FFFF
+      {"a\xC3\xB1z", "a?z"},         // ñ has no byte in the code page
+      {"\xF0\x9F\x98\x80!", "?!"},   // emoji: one mark for the whole sequence
+      {"\xC0\x80x", "??x"},          // overlong NUL: both bytes invalid
+      {"\xED\xA0\x80", "???"},       // a surrogate is no character
+      {"\xE2\x82", "?"},             // truncated euro sign at the end
+      {"\xE2\x82z", "?z"},           // truncated inside the text
+      {"\x80\xBF", "??"},            // lone continuation bytes
+      {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"", ""},
   };

@@ -1,0 +1,35 @@
+// One process tick of a running match: eight soldiers on an arena like the ones we ship, the
+// player walking back and forth and jumping.
+#include <benchmark/benchmark.h>
+
+#include "game/sim/Keys.h"
+#include "sim/SimSupport.h"
+
+namespace {
+
+using namespace vorlax;
+
+void BM_ProcessTick(benchmark::State& state) {
+  test::TSim sim(std::make_unique<TWorld>());
+  sim.W = test::ArenaMatch(8, sim.Env);
+  int64_t tick = 0;
+  for (auto _ : state) {
+    // Every 40 ticks the player turns round; every 25 it jumps.
+    if (tick % 40 == 0) {
+      const bool right = (tick / 40) % 2 == 0;
+      sim.Release(right ? key::Left : key::Right);
+      sim.Press(right ? key::Right : key::Left);
+    }
+    if (tick % 25 == 0) sim.Press(key::LeftAlt);
+    if (tick % 25 == 1) sim.Release(key::LeftAlt);
+    ProcessTick(*sim.W, sim.Env);
+    ++tick;
+  }
+  benchmark::DoNotOptimize(sim->Soldiers[1].X);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProcessTick);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -354,6 +354,31 @@ TEST_F(SdlDeviceLifeTest, TexturesMadeInTheInitEventDrawAndDieWithTheDevice) {
   EXPECT_EQ(screen->CreateTexture(1, 1, pixel), -1);
 }
 
+// Full screen with a mode the display cannot give still opens: the settings are honoured where
+// they can be and never make the creation fail.
+TEST_F(SdlDeviceLifeTest, FullScreenNeverFailsBecauseOfTheMode) {
+  auto screen = MakeSdlDisplay();
+  TDisplaySettings settings;
+  settings.Windowed = false;
+  settings.RefreshRate = 999;
+  settings.BitDepth = 16;
+  settings.VSync = true;
+  ASSERT_EQ(screen->Initialize(settings), ResultOk);
+  ASSERT_EQ(screen->CreateDevice(), ResultOk);
+  auto input = MakeSdlInput();
+  EXPECT_EQ(input->Initialize(), ResultOk);
+  screen->Clear({1, 2, 3, 255});
+  screen->PutPixel({1023, 767}, {200, 100, 50, 255});
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(screen->ReadPixels(rgba, w, h));
+  ASSERT_EQ(w, 1024);
+  ASSERT_EQ(h, 768);
+  EXPECT_EQ(rgba[0], 1);
+  EXPECT_EQ(rgba[(767u * 1024 + 1023) * 4], 200);
+  input->Finalize();
+}
+
 TEST_F(SdlDeviceLifeTest, SetUpErrorsAreReported) {
   auto screen = MakeSdlDisplay();
   EXPECT_EQ(screen->CreateDevice(), ResultNotInitialized);

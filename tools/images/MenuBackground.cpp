@@ -271,8 +271,8 @@ TCanvas MenuBackground() {
   Soldier(c, body, hands, WeaponPatterns(TWeaponKind::Shotgun), 240, 488 - 70, true, 0);
   Soldier(c, body, hands, WeaponPatterns(TWeaponKind::SniperRifle), 800, 456 - 70, false, 0);
   // The sniper's laser sight reaching across the gap: dots every 14 pixels, a spot at the end.
-  for (int x = 800 + 8 * 2 - 14 * 3; x > 330; x -= 14) c.FillRect(x, 456 - 70 + 36, 2, 2, Rgb(255, 44, 40, 220));
-  c.FillRect(318, 456 - 70 + 35, 4, 4, Rgb(255, 90, 80, 200));
+  for (int x = 800 + 8 * 2 - 14 * 3; x > 330; x -= 14) c.BlendRect(x, 456 - 70 + 36, 2, 2, Rgb(255, 44, 40, 220));
+  c.BlendRect(318, 456 - 70 + 35, 4, 4, Rgb(255, 90, 80, 200));
   c.FillRect(319, 456 - 70 + 36, 2, 2, Rgb(255, 220, 210));
   // A drift of gun smoke by the shotgun's muzzle.
   const std::vector<TCanvas> smoke = SmokePatterns(7, 40);

@@ -1,1 +1,139 @@
-int main() { return 0; }
+// The program's entry point: picks the SDL devices (or the headless runner), creates the main form
+// and runs the idle loop that drives the frame timer.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "game/HeadlessRunner.h"
+#include "game/MainUnit.h"
+#include "game/world/Errors.h"
+#include "platform/sdl/SdlPlatform.h"
+
+using namespace vorlax;
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: vorlax [--windowed] [--headless [--seed N] [--script FILE]] [--help] [--version]\n"
+    "\n"
+    "  --windowed       play in a resizable window instead of full screen\n"
+    "  --headless       run without window, sound or input devices, driven by a script\n"
+    "                   (standard input unless --script is given)\n"
+    "  --seed N         seed the random generator with N instead of the clock\n"
+    "  --script FILE    read the headless script from FILE\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n"
+    "\n"
+    "Headless script commands, one per line:\n"
+    "  down CODE | up CODE       a key (DirectInput scan code) goes down / up\n"
+    "  mouse DX DY               mouse movement\n"
+    "  button B down|up          mouse button B (0 left, 1 right)\n"
+    "  tick [N]                  run N process ticks (default 1)\n"
+    "  exec TEXT                 run a console command\n"
+    "  render FILE.png           draw one frame into a PNG\n"
+    "  dump [FILE]               write the state as JSON\n";
+
+// Data/ relative to the working directory, or the one beside the executable.
+TGamePaths FindData() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory("Data", ec)) return TGamePaths{"Data"};
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && fs::is_directory(exe.parent_path() / "Data", ec)) return TGamePaths{(exe.parent_path() / "Data").string()};
+  return TGamePaths{"Data"};
+}
+
+int RunWindowed(TPlatformServices services, const TGamePaths& paths) {
+  auto display = MakeSdlDisplay();
+  auto input = MakeSdlInput();
+  services.PowerDraw = display.get();
+  services.PowerInput = input.get();
+  services.ErrorBox = [](const std::string& text) { ShowErrorBox("Vorlax v1.0", text); };
+  services.DesktopCursor = [](int& x, int& y) { DesktopCursor(x, y); };
+
+  TMainForm form(services, paths);
+  if (!form.FormCreate()) return 1;
+  try {
+    while (PumpSdlEvents(&form.PowerInput)) form.PowerTimer.Pass(NowSeconds(), form.PowerDraw.IsActive());
+  } catch (const TQuitRequest&) {
+    // The menu's Exit or the console's QUIT / EXIT: the program ends at once.
+  }
+  form.Shutdown();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TPlatformServices services;
+  bool headless = false;
+  std::optional<std::string> script;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        std::cerr << "vorlax: " << arg << " needs " << what << "\n" << Usage;
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "Vorlax 1.0.00\n";
+      return 0;
+    } else if (arg == "--windowed") {
+      services.Windowed = true;
+    } else if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--seed") {
+      auto v = value("a number");
+      if (!v) return 2;
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long seed = std::strtoull(v->c_str(), &end, 10);
+      if (v->empty() || *end != '\0' || errno != 0 || (*v)[0] == '-') {
+        std::cerr << "vorlax: --seed needs a non-negative whole number, not '" << *v << "'\n";
+        return 2;
+      }
+      services.Seed = seed;
+    } else if (arg == "--script") {
+      script = value("a file name");
+      if (!script) return 2;
+    } else {
+      std::cerr << "vorlax: unknown option '" << arg << "'\n" << Usage;
+      return 2;
+    }
+  }
+  if (!headless && (script || services.Seed)) {
+    std::cerr << "vorlax: --seed and --script go with --headless\n";
+    return 2;
+  }
+
+  const TGamePaths paths = FindData();
+  if (!headless) return RunWindowed(services, paths);
+
+  // Headless: the real frame code draws with the OpenGL renderer on SDL's offscreen driver; there
+  // is no sound device and no input device besides the script.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto display = MakeSdlDisplay();
+  InputDevice input;
+  services.PowerDraw = display.get();
+  services.PowerInput = &input;
+  services.Windowed = true;
+  if (script) {
+    std::ifstream file(*script);
+    if (!file) {
+      std::cerr << "vorlax: cannot read script '" << *script << "'\n";
+      return 2;
+    }
+    return RunHeadless(services, paths, file, std::cout, std::cerr);
+  }
+  return RunHeadless(services, paths, std::cin, std::cout, std::cerr);
+}

@@ -95,6 +95,7 @@ class FixedString {
 
   friend bool operator==(const FixedString& a, std::string_view b) { return a.View() == b; }
   friend bool operator==(const FixedString& a, const FixedString& b) { return a.View() == b.View(); }
+  friend bool operator==(const FixedString& a, const char* b) { return a.View() == std::string_view(b); }
 
  private:
   char Buf[N + 1] = {};

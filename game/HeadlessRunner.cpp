@@ -1,0 +1,173 @@
+#include "game/HeadlessRunner.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "game/StateDump.h"
+#include "game/world/Errors.h"
+#include "platform/ImageWrite.h"
+
+namespace vorlax {
+
+namespace {
+
+// Reads the frame back before it is presented (the back buffer is undefined after presenting),
+// forwarding everything else to the real display.
+class TCapturingDisplay final : public Display {
+ public:
+  explicit TCapturingDisplay(Display& inner) : Inner(inner) {
+    Inner.OnInitDevice = [this] { return OnInitDevice ? OnInitDevice() : 0; };
+    Inner.OnDoneDevice = [this] {
+      if (OnDoneDevice) OnDoneDevice();
+    };
+  }
+  int Initialize(const TDisplaySettings& s) override { return Inner.Initialize(s); }
+  int CreateDevice() override { return Inner.CreateDevice(); }
+  void Finalize() override { Inner.Finalize(); }
+  int CreateTexture(int w, int h, const uint8_t* rgba) override { return Inner.CreateTexture(w, h, rgba); }
+  void Clear(TColor c) override { Inner.Clear(c); }
+  void BeginScene() override { Inner.BeginScene(); }
+  void EndScene() override { Inner.EndScene(); }
+  void Present() override {
+    if (Armed) {
+      Captured = Inner.ReadPixels(Pixels, Width, Height);
+      Armed = false;
+    }
+    Inner.Present();
+  }
+  void Line(TPoint a, TPoint b, TColor ca, TColor cb) override { Inner.Line(a, b, ca, cb); }
+  void PutPixel(TPoint p, TColor c) override { Inner.PutPixel(p, c); }
+  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern, int blend) override {
+    Inner.TextureMap(image, quad, colors, pattern, blend);
+  }
+  void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) override {
+    Inner.TextOut(font, text, x, y, color);
+  }
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
+    if (!Captured) return false;
+    rgba = Pixels, w = Width, h = Height;
+    return true;
+  }
+
+  void Arm() { Armed = true, Captured = false; }
+
+ private:
+  Display& Inner;
+  bool Armed = false;
+  bool Captured = false;
+  std::vector<uint8_t> Pixels;
+  int Width = 0, Height = 0;
+};
+
+bool ParseInt(std::string_view word, long& value) {
+  if (word.empty()) return false;
+  const char* end = word.data() + word.size();
+  auto [p, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && p == end;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
+                std::ostream& err) {
+  Display& real = *services.PowerDraw;
+  TCapturingDisplay capture(real);
+  services.PowerDraw = &capture;
+  services.ErrorBox = [&err](const std::string& text) { err << text << '\n'; };
+
+  TMainForm form(services, paths);
+  if (!form.FormCreate()) return 1;
+
+  std::string raw;
+  int lineNo = 0;
+  auto bad = [&](const std::string& why) {
+    err << "script line " << lineNo << ": " << why << ": " << raw << '\n';
+    return 2;
+  };
+
+  try {
+    while (std::getline(script, raw)) {
+      ++lineNo;
+      std::string_view line(raw);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      const auto words = Words(line);
+      if (words.empty() || words[0].front() == '#') continue;
+      const std::string_view cmd = words[0];
+      long a = 0, b = 0;
+
+      if (cmd == "down" || cmd == "up") {
+        if (words.size() != 2 || !ParseInt(words[1], a) || a < 0 || a > 255) return bad("expected a scan code 0..255");
+        form.PowerInput.FeedKey(static_cast<int>(a), cmd == "down");
+      } else if (cmd == "mouse") {
+        if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b)) return bad("expected mouse DX DY");
+        form.PowerInput.FeedMotion(static_cast<int>(a), static_cast<int>(b));
+      } else if (cmd == "button") {
+        if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 || (words[2] != "down" && words[2] != "up"))
+          return bad("expected button 0..7 down|up");
+        form.PowerInput.FeedButton(static_cast<int>(a), words[2] == "down");
+      } else if (cmd == "tick") {
+        a = 1;
+        if (words.size() > 2 || (words.size() == 2 && (!ParseInt(words[1], a) || a < 0)))
+          return bad("expected tick [N] with N >= 0");
+        for (long i = 0; i < a; ++i) form.PowerTimerProcess();
+      } else if (cmd == "exec") {
+        // The rest of the line after "exec " as it stands, spaces included.
+        const std::size_t at = line.find("exec") + 4;
+        std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
+        form.RunCommand(std::string(text));
+      } else if (cmd == "render") {
+        if (words.size() != 2) return bad("expected render FILE.png");
+        capture.Arm();
+        form.PowerTimerRender();
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!capture.ReadPixels(rgba, w, h)) {
+          err << "script line " << lineNo << ": this display cannot read its frame back\n";
+          return 3;
+        }
+        if (!WritePng(std::string(words[1]), rgba.data(), w, h)) {
+          err << "script line " << lineNo << ": cannot write " << words[1] << '\n';
+          return 3;
+        }
+      } else if (cmd == "dump") {
+        if (words.size() > 2) return bad("expected dump [FILE]");
+        const std::string text = DumpState(form.W, form.PowerTimer.Fps(), form.Sounds.Take()).dump(1);
+        if (words.size() == 2) {
+          std::ofstream file{std::string(words[1]), std::ios::binary};
+          file << text << '\n';
+          if (!file) {
+            err << "script line " << lineNo << ": cannot write " << words[1] << '\n';
+            return 3;
+          }
+        } else {
+          out << text << '\n';
+        }
+      } else {
+        return bad("unknown command");
+      }
+    }
+  } catch (const TQuitRequest&) {
+    // QUIT, EXIT or the menu's Exit: the program ends at once.
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace vorlax

@@ -1,0 +1,25 @@
+// The headless runner: the real start-up, tick and frame code driven by a script instead of a
+// window, a sound device and an input device. One command per line:
+//   down CODE | up CODE        a key (DirectInput scan code) goes down / up before the next tick
+//   mouse DX DY                mouse movement for the next input update
+//   button B down|up           mouse button B (0 left, 1 right) pressed / released
+//   tick [N]                   N process ticks (default 1) exactly as the timer runs them
+//   exec TEXT                  a console command, the rest of the line as it stands
+//   render FILE.png            one frame at 1024 x 768 into a PNG
+//   dump [FILE]                the state as JSON (standard output without FILE)
+// Blank lines and lines starting with '#' are ignored.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "game/MainUnit.h"
+
+namespace vorlax {
+
+// Exit status: 0 finished (or QUIT/EXIT), 1 start-up failed, 2 a script line was wrong (the
+// message names the line), 3 a render or dump could not be written.
+int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace vorlax

@@ -1,0 +1,202 @@
+#include "game/MainUnit.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "common/Options.h"
+#include "game/present/Assets.h"
+#include "game/present/Frame.h"
+#include "game/sim/Console.h"
+#include "game/sim/Tick.h"
+#include "game/world/BotProfiles.h"
+#include "game/world/Errors.h"
+#include "game/world/MapFile.h"
+#include "game/world/Match.h"
+#include "game/world/MessageLog.h"
+#include "game/world/Weapons.h"
+#include "platform/Result.h"
+
+namespace vorlax {
+
+void TSoundLog::PlaySample(int slot) { Played.push_back(slot); }
+
+std::vector<int> TSoundLog::Take() {
+  std::vector<int> out;
+  out.swap(Played);
+  Played.reserve(4096);
+  return out;
+}
+
+TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
+    : World(std::make_unique<TWorld>()),
+      W(*World),
+      PowerDraw(*services.PowerDraw),
+      PowerInput(*services.PowerInput),
+      Services(std::move(services)),
+      Paths(std::move(paths)) {
+  Env.Input = &PowerInput;
+  Env.Timer = &PowerTimer;
+  Env.Sound = &Sounds;
+  Env.Paths = Paths;
+  PowerTimer.SetFps(10);
+  PowerTimer.OnProcess = [this] { PowerTimerProcess(); };
+  PowerTimer.OnRender = [this] { PowerTimerRender(); };
+  PowerDraw.OnInitDevice = [this] { return PowerDrawInitDevice(); };
+  PowerDraw.OnDoneDevice = [this] { PowerDrawDoneDevice(); };
+  DisplaySettings.Windowed = Services.Windowed;
+}
+
+TMainForm::~TMainForm() { Shutdown(); }
+
+void TMainForm::Fail(const std::string& message) {
+  if (Services.ErrorBox)
+    Services.ErrorBox(message);
+  else
+    std::cerr << message << '\n';
+}
+
+bool TMainForm::FormCreate() {
+  // 1. The random generator.
+  if (Services.Seed)
+    W.Rng.Seed(*Services.Seed);
+  else
+    W.Rng.Seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+
+  // 2. The cursor starts where the desktop cursor is (the first tick clamps it into the world).
+  if (Services.DesktopCursor) Services.DesktopCursor(W.MouseX, W.MouseY);
+
+  // 3. The message log and its fixed banner (it does not describe what is actually loaded).
+  W.Console.Log.clear();
+  W.Console.Log.reserve(1024);
+  for (const char* line : {"Vorlax 1.0.00", "", "", "New game started...", "Map: default", "Soldiers count: 2", ""})
+    AddMessage(W, line);
+
+  // 4. The game opens in the menu, on its main page.
+  W.Menu.Active = true;
+  W.Menu.ItemCount = 2;
+  W.Menu.Item = 1;
+  W.Menu.InNewGame = 0;
+
+  // 5. The map list for the menu.
+  ListMaps(W, Paths);
+  W.Menu.SelectedMap = 1;
+  W.Menu.Row = 2;
+  W.Menu.SoldierCount = 2;
+
+  // 6. The options: nickname and the display settings, made before the device opens.
+  const TGameOptions options = InterpretOptions(ReadOptions(Paths.Options()));
+  W.Soldiers[1].Name = options.Nick;
+  DisplaySettings.RefreshRate = options.RefreshRate;
+  DisplaySettings.VSync = options.VSync;
+  DisplaySettings.BitDepth = options.BitDepth;
+
+  // 7. The world. An unreadable default map is reported and start-up ends here.
+  try {
+    LoadDefaultMap(W, Paths);
+  } catch (const TGameError& e) {
+    Fail(std::string("Map error: ") + e.what());
+    return false;
+  }
+  InitWeapons(W);
+  ClearProjectiles(W);
+  LoadBotProfiles(W, Paths);
+  ResetSoldiers(W, 1);
+
+  // 8. The platform, stopping at the first failure.
+  if (int r = VTDbFonts.Open(Paths.FontsArchive(), ArchiveSignature); r != ResultOk) {
+    Fail("VTDb error: " + ResultText(r));
+    return false;
+  }
+  if (int r = VTDbGfx.Open(Paths.GfxArchive(), ArchiveSignature); r != ResultOk) {
+    Fail("VTDb error: " + ResultText(r));
+    return false;
+  }
+  if (int r = PowerDraw.Initialize(DisplaySettings); r != ResultOk) {
+    Fail("PowerDraw error: " + ResultText(r));
+    return false;
+  }
+  DeviceCreated = true;
+  if (int r = PowerDraw.CreateDevice(); r != ResultOk) {
+    PowerDraw.Finalize();  // releases the half-made device: PowerDrawDoneDevice runs, frees nothing
+    DeviceCreated = false;
+    Fail("Initialization error: " + ResultText(r));
+    return false;
+  }
+  if (int r = PowerInput.Initialize(); r != ResultOk) {
+    PowerInput.Finalize();
+    Fail("PowerInput error: " + ResultText(r));
+    return false;
+  }
+  InputStarted = true;
+
+  // 9. Sound and music.
+  StartSoundAndMusic();
+
+  // 10. Let the timer run; the first ticks come at 10 per second.
+  PowerTimer.MayRender = true;
+  PowerTimer.MayProcess = true;
+  return true;
+}
+
+void TMainForm::StartSoundAndMusic() {
+  // The game stays silent until the audio module plays the samples and the music playlist.
+}
+
+void TMainForm::ReportPlayError(const std::string& text) {
+  AddMessage(W, text);
+  std::cerr << text << '\n';
+}
+
+void TMainForm::PowerTimerProcess() {
+  try {
+    ProcessTick(W, Env);
+  } catch (const TGameError& e) {
+    ReportPlayError(e.what());
+  } catch (const TBoundsError& e) {
+    ReportPlayError(std::string("Internal error: ") + e.what());
+  }
+}
+
+void TMainForm::RunCommand(const std::string& line) {
+  try {
+    ExecuteCommand(W, Env, line);
+  } catch (const TGameError& e) {
+    ReportPlayError(e.what());
+  } catch (const TBoundsError& e) {
+    ReportPlayError(std::string("Internal error: ") + e.what());
+  }
+}
+
+void TMainForm::PowerTimerRender() {
+  TRenderContext ctx{PowerDraw, PowerFont1, PowerFont2, Images, PowerTimer.Fps(), PowerTimer.FrameRate()};
+  RenderFrame(W, ctx);
+}
+
+int TMainForm::PowerDrawInitDevice() {
+  if (int r = LoadFonts(VTDbFonts, PowerFont1, PowerFont2); r != ResultOk) return r;
+  LoadImages(Images, Paths);
+  // Fonts and images go into one atlas texture; a device that cannot hold it cannot run the game.
+  return Images.Upload(PowerDraw, {&PowerFont1, &PowerFont2});
+}
+
+void TMainForm::PowerDrawDoneDevice() {
+  Images.Clear();
+  PowerFont2.Release();
+  PowerFont1.Release();
+}
+
+void TMainForm::Shutdown() {
+  PowerTimer.MayRender = false;
+  PowerTimer.MayProcess = false;
+  if (InputStarted) {
+    PowerInput.Finalize();
+    InputStarted = false;
+  }
+  if (DeviceCreated) {
+    PowerDraw.Finalize();
+    DeviceCreated = false;
+  }
+}
+
+}  // namespace vorlax

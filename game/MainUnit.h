@@ -1,0 +1,100 @@
+// The main form: owns the platform components and the world, runs start-up in its fixed order,
+// and hands the timer's two events to the simulation tick and the frame drawing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/sim/TickEnv.h"
+#include "game/world/Paths.h"
+#include "game/world/SoundOutput.h"
+#include "game/world/TypesUnit.h"
+#include "platform/Archive.h"
+#include "platform/BitmapFont.h"
+#include "platform/Display.h"
+#include "platform/FrameTimer.h"
+#include "platform/ImageList.h"
+#include "platform/Input.h"
+#include "platform/SoundLibrary.h"
+
+namespace vorlax {
+
+// What the program's entry point provides: the devices and a few operating-system services.
+struct TPlatformServices {
+  Display* PowerDraw = nullptr;
+  InputDevice* PowerInput = nullptr;
+  SoundLibrary* Sound = nullptr;  // null: silent
+  // A modal error box with one OK button (standard error when headless).
+  std::function<void(const std::string&)> ErrorBox;
+  // The desktop cursor position at start.
+  std::function<void(int&, int&)> DesktopCursor;
+  // Seed for the random generator; the clock is used when absent.
+  std::optional<uint64_t> Seed;
+  // Overrides of the display settings that are not options (e.g. a window instead of full screen).
+  bool Windowed = false;
+};
+
+// Remembers the sound slots played since the last look, for the headless runner's dump, and
+// passes them on to the audio module.
+class TSoundLog : public SoundOutput {
+ public:
+  TSoundLog() { Played.reserve(4096); }
+  void PlaySample(int slot) override;
+  std::vector<int> Take();
+
+ private:
+  std::vector<int> Played;
+};
+
+class TMainForm {
+ public:
+  TMainForm(TPlatformServices services, TGamePaths paths);
+  ~TMainForm();
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  // Start-up. Returns false when a step failed: its message has been shown and the game must end
+  // with a non-zero status.
+  bool FormCreate();
+  // The timer's events. PowerTimerProcess lets TQuitRequest through: the program ends at once.
+  void PowerTimerProcess();
+  void PowerTimerRender();
+  // The device's events.
+  int PowerDrawInitDevice();
+  void PowerDrawDoneDevice();
+  // Ends input and releases the device (raising PowerDrawDoneDevice); safe to call twice.
+  void Shutdown();
+
+  // Runs one console command as the console would, with the general error handler around it.
+  void RunCommand(const std::string& line);
+
+  // The world and the components, under the names the game gives them.
+  std::unique_ptr<TWorld> World;
+  TWorld& W;
+  Display& PowerDraw;
+  InputDevice& PowerInput;
+  FrameTimer PowerTimer;
+  BitmapFont PowerFont1, PowerFont2;
+  ImageList Images;
+  Archive VTDbFonts, VTDbGfx;
+  TSoundLog Sounds;
+  TTickEnv Env;
+  TDisplaySettings DisplaySettings;
+
+ private:
+  // Shows an error raised during play: message log and standard error; the tick is abandoned.
+  void ReportPlayError(const std::string& text);
+  void Fail(const std::string& message);
+  void StartSoundAndMusic();
+
+  TPlatformServices Services;
+  TGamePaths Paths;
+  bool DeviceCreated = false;
+  bool InputStarted = false;
+};
+
+}  // namespace vorlax

@@ -1,0 +1,177 @@
+#include "game/StateDump.h"
+
+#include "platform/TextEncoding.h"
+
+namespace vorlax {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+std::string Text(std::string_view s) { return Cp1250ToUtf8(s); }
+
+template <typename T, long Lo, long Hi, typename F>
+Json List(const Array1<T, Lo, Hi>& items, F&& one) {
+  Json out = Json::array();
+  for (const T& item : items) out.push_back(one(item));
+  return out;
+}
+
+Json Weapon(const TWeapon& w) {
+  return Json{{"Owned", w.Owned},
+              {"Image", w.Image},
+              {"MuzzleLeftX", w.MuzzleLeftX},
+              {"MuzzleRightX", w.MuzzleRightX},
+              {"MuzzleY", w.MuzzleY},
+              {"Name", Text(w.Name)},
+              {"Code", Text(w.Code)},
+              {"Damage", w.Damage},
+              {"FireDelay", w.FireDelay},
+              {"Cooldown", w.Cooldown},
+              {"Spread", w.Spread},
+              {"CaseImage", w.CaseImage},
+              {"CaseLeftX", w.CaseLeftX},
+              {"CaseRightX", w.CaseRightX},
+              {"ProjectileImage", w.ProjectileImage},
+              {"Pellets", w.Pellets},
+              {"Speed", w.Speed},
+              {"ProjectileKind", w.ProjectileKind},
+              {"Range", w.Range},
+              {"BlastRadius", w.BlastRadius},
+              {"Loaded", w.Loaded},
+              {"Capacity", w.Capacity},
+              {"LaserSight", w.LaserSight},
+              {"Sound", w.Sound}};
+}
+
+Json Soldier(const TSoldier& s) {
+  return Json{{"Active", s.Active},
+              {"X", s.X},
+              {"Y", s.Y},
+              {"Facing", s.Facing},
+              {"WalkFrame", s.WalkFrame},
+              {"State", Json{{"Walking", s.State.Walking}, {"Falling", s.State.Falling}, {"Jumping", s.State.Jumping}}},
+              {"JumpTime", s.JumpTime},
+              {"FallSpeed", s.FallSpeed},
+              {"Weapons", List(s.Weapons, Weapon)},
+              {"CurWeapon", s.CurWeapon},
+              {"Angle", s.Angle},
+              {"Health", s.Health},
+              {"Dead", s.Dead},
+              {"RespawnTime", s.RespawnTime},
+              {"Name", Text(s.Name)},
+              {"SwitchDelay", s.SwitchDelay},
+              {"Frags", s.Frags},
+              {"DeathCounted", s.DeathCounted},
+              {"Hurt", s.Hurt},
+              {"BarFade", s.BarFade},
+              {"HurtTime", s.HurtTime}};
+}
+
+Json Projectile(const TProjectile& p) {
+  return Json{{"Active", p.Active}, {"Owner", p.Owner},   {"Image", p.Image},   {"X", p.X},
+              {"Y", p.Y},           {"Angle", p.Angle},   {"Speed", p.Speed},   {"Kind", p.Kind},
+              {"Range", p.Range},   {"BlastRadius", p.BlastRadius},             {"Damage", p.Damage},
+              {"Age", p.Age},       {"Frames", p.Frames}};
+}
+
+Json Grenade(const TGrenade& g) {
+  return Json{{"Active", g.Active}, {"X", g.X},         {"Y", g.Y},       {"VX", g.VX},
+              {"VY", g.VY},         {"Angle", g.Angle}, {"Fuse", g.Fuse}, {"Owner", g.Owner}};
+}
+
+Json Effect(const TEffect& e) {
+  return Json{{"Active", e.Active}, {"X", e.X},         {"Y", e.Y},         {"VX", e.VX},
+              {"VY", e.VY},         {"Angle", e.Angle}, {"Spin", e.Spin},   {"Size", e.Size},
+              {"Kind", e.Kind},     {"Image", e.Image}, {"Frames", e.Frames}, {"Frame", e.Frame},
+              {"Age", e.Age},       {"Lifetime", e.Lifetime}};
+}
+
+Json MapJson(const TMap& map) {
+  Json tiles = Json::array();
+  for (int x = 1; x <= MapWidth; ++x) {
+    for (int y = 1; y <= MapHeight; ++y) {
+      const TTile& t = map.Tiles[x][y];
+      const bool any = t.Wall || t.Image || t.WeaponSpawn || t.WeaponNo || t.WeaponTime || t.PowerUpSpawn ||
+                       t.PowerUpNo || t.PowerUpTime || t.PowerUpFrame;
+      if (!any) continue;
+      tiles.push_back(Json{{"x", x},
+                           {"y", y},
+                           {"Wall", t.Wall},
+                           {"Image", t.Image},
+                           {"WeaponSpawn", t.WeaponSpawn},
+                           {"WeaponNo", t.WeaponNo},
+                           {"WeaponTime", t.WeaponTime},
+                           {"PowerUpSpawn", t.PowerUpSpawn},
+                           {"PowerUpNo", t.PowerUpNo},
+                           {"PowerUpTime", t.PowerUpTime},
+                           {"PowerUpFrame", t.PowerUpFrame}});
+    }
+  }
+  Json points =
+      List(map.RespawnPoints, [](const TRespawnPoint& p) { return Json{{"Used", p.Used}, {"X", p.X}, {"Y", p.Y}}; });
+  return Json{{"RespawnPoints", points}, {"Tiles", tiles}};
+}
+
+}  // namespace
+
+Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed) {
+  Json log = Json::array();
+  for (const std::string& line : W.Console.Log) log.push_back(Text(line));
+  Json maps = List(W.Menu.Maps, [](const TLongName& n) { return Text(n); });
+  Json chat = List(W.BotChat, [](const TBotChat& c) {
+    auto lines = [](const auto& a) { return List(a, [](const TLine& l) { return Text(l); }); };
+    return Json{{"Dead", lines(c.Dead)}, {"Respawn", lines(c.Respawn)}, {"Kill", lines(c.Kill)}};
+  });
+  Json keys = Json::array();
+  for (int k = 1; k <= 256; ++k)
+    if (W.Keys[k]) keys.push_back(k);
+  Json buttons = Json::array();
+  for (int b = 0; b <= 7; ++b)
+    if (W.MouseButtons[b]) buttons.push_back(b);
+
+  Json out;
+  out["Soldiers"] = List(W.Soldiers, Soldier);
+  out["Projectiles"] = List(W.Projectiles, Projectile);
+  out["Grenades"] = List(W.Grenades, Grenade);
+  out["Effects"] = List(W.Effects, Effect);
+  out["WeaponCatalogue"] = List(W.WeaponCatalogue, Weapon);
+  out["BulletTime"] = Json{{"Active", W.BulletTime.Active}, {"Energy", W.BulletTime.Energy}, {"KeyDelay", W.BulletTime.KeyDelay}};
+  out["CameraX"] = W.CameraX;
+  out["CameraY"] = W.CameraY;
+  out["CameraTargetX"] = W.CameraTargetX;
+  out["CameraTargetY"] = W.CameraTargetY;
+  out["CameraSpeedX"] = W.CameraSpeedX;
+  out["CameraSpeedY"] = W.CameraSpeedY;
+  out["MouseX"] = W.MouseX;
+  out["MouseY"] = W.MouseY;
+  out["Console"] = Json{{"Open", W.Console.Open},
+                        {"KeyDelay", W.Console.KeyDelay},
+                        {"Log", log},
+                        {"Line", Text(W.Console.Line)},
+                        {"RepeatDelay", W.Console.RepeatDelay}};
+  out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
+                       {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
+  out["Menu"] = Json{{"Active", W.Menu.Active},
+                     {"KeyDelay", W.Menu.KeyDelay},
+                     {"Maps", maps},
+                     {"SelectedMap", W.Menu.SelectedMap},
+                     {"MapCount", W.Menu.MapCount},
+                     {"Row", W.Menu.Row},
+                     {"SoldierCount", W.Menu.SoldierCount},
+                     {"Item", W.Menu.Item},
+                     {"ItemCount", W.Menu.ItemCount},
+                     {"InNewGame", W.Menu.InNewGame}};
+  out["BotChat"] = chat;
+  out["Cheats"] = Json{{"GodMode", W.Cheats.GodMode}, {"AmmoMode", W.Cheats.AmmoMode}};
+  out["Notice"] = Json{{"Time", W.Notice.Time}, {"Text", Text(W.Notice.Text)}};
+  out["MusicFiles"] = List(W.MusicFiles, [](const TMusicName& n) { return Text(n); });
+  out["Map"] = MapJson(W.Map);
+  out["FPS"] = fps;
+  out["Keys"] = keys;
+  out["MouseButtons"] = buttons;
+  out["SoundsPlayed"] = soundsPlayed;
+  return out;
+}
+
+}  // namespace vorlax

@@ -1,0 +1,14 @@
+// The world as one JSON object for the headless runner: every global variable of the game under
+// its own name, plus the timer's rate, the held keys and buttons, and the sounds played.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "game/world/TypesUnit.h"
+
+namespace vorlax {
+
+nlohmann::ordered_json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed);
+
+}  // namespace vorlax

@@ -1,0 +1,221 @@
+// Start-up of the main form with stand-in devices: the order of the steps, the five failure
+// messages with their clean-ups, and the state the game opens in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/MainUnit.h"
+#include "game/world/Errors.h"
+#include "platform/Archive.h"
+#include "platform/Result.h"
+
+namespace vorlax {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Everything the stand-in devices and the error box did, in order.
+using TEvents = std::vector<std::string>;
+
+class TFakeDisplay : public Display {
+ public:
+  explicit TFakeDisplay(TEvents& log) : Log(log) {}
+  int InitCode = ResultOk;
+  int DeviceCode = ResultOk;
+  int InitDeviceResult = -1;
+
+  int Initialize(const TDisplaySettings& s) override {
+    Settings = s;
+    Log.push_back("display init");
+    return InitCode;
+  }
+  int CreateDevice() override {
+    Log.push_back("create device");
+    Created = true;
+    if (DeviceCode != ResultOk) return DeviceCode;
+    InitDeviceResult = OnInitDevice ? OnInitDevice() : 0;
+    return InitDeviceResult;
+  }
+  void Finalize() override {
+    if (!Created) return;
+    Created = false;
+    Log.push_back("done device");
+    if (OnDoneDevice) OnDoneDevice();
+  }
+  int CreateTexture(int, int, const uint8_t*) override { return ++Textures; }
+  void Clear(TColor) override {}
+  void BeginScene() override {}
+  void EndScene() override {}
+  void Present() override {}
+  void Line(TPoint, TPoint, TColor, TColor) override {}
+  void PutPixel(TPoint, TColor) override {}
+  void TextureMap(const TImage&, const TQuad&, const TColor[4], int, int) override {}
+  void TextOut(const BitmapFont&, std::string_view, int, int, TColor) override {}
+
+  TDisplaySettings Settings;
+  bool Created = false;
+  int Textures = 0;
+  TEvents& Log;
+};
+
+class TFakeInput : public InputDevice {
+ public:
+  explicit TFakeInput(TEvents& log) : Log(log) {}
+  int Code = ResultOk;
+  int Initialize() override {
+    Log.push_back("input init");
+    return Code;
+  }
+  void Finalize() override { Log.push_back("input done"); }
+  TEvents& Log;
+};
+
+// A private copy of the built Data folder that a test may damage.
+class StartUp : public testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("vorlax-startup-" + std::to_string(::getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::copy(fs::path(VORLAX_BINARY_DIR) / "Data", Dir / "Data", fs::copy_options::recursive);
+    Paths.DataDir = (Dir / "Data").string();
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  TPlatformServices Services() {
+    TPlatformServices s;
+    s.PowerDraw = &DisplayDev;
+    s.PowerInput = &InputDev;
+    s.ErrorBox = [this](const std::string& text) { Log.push_back("box: " + text); };
+    s.DesktopCursor = [](int& x, int& y) { x = 5000, y = -7; };
+    s.Seed = 1;
+    return s;
+  }
+
+  fs::path Dir;
+  TGamePaths Paths;
+  TEvents Log;
+  TFakeDisplay DisplayDev{Log};
+  TFakeInput InputDev{Log};
+};
+
+TEST_F(StartUp, OpensInTheMenuWithEverythingLoaded) {
+  TMainForm form(Services(), Paths);
+  ASSERT_TRUE(form.FormCreate()) << testing::PrintToString(Log);
+  const TWorld& W = form.W;
+  EXPECT_EQ(Log, (TEvents{"display init", "create device", "input init"}));
+  EXPECT_EQ(DisplayDev.InitDeviceResult, ResultOk);
+  EXPECT_EQ(form.Images.Count(), 63);
+  EXPECT_TRUE(form.PowerFont1.Loaded());
+  EXPECT_TRUE(form.PowerFont2.Loaded());
+  EXPECT_TRUE(form.PowerTimer.MayRender);
+  EXPECT_TRUE(form.PowerTimer.MayProcess);
+  EXPECT_EQ(form.PowerTimer.Fps(), 10);
+  ASSERT_EQ(W.Console.Log.size(), 7u);
+  EXPECT_EQ(W.Console.Log[4], "Map: default");
+  EXPECT_TRUE(W.Menu.Active);
+  EXPECT_EQ(W.MouseX, 5000);  // the first tick clamps the desktop position into the world
+  EXPECT_TRUE(W.Soldiers[1].Active);
+  EXPECT_FALSE(W.Soldiers[2].Active);
+  EXPECT_TRUE(W.Soldiers[1].Dead);
+  EXPECT_EQ(W.Soldiers[1].RespawnTime, 45);
+  EXPECT_EQ(W.WeaponCatalogue[1].Name, "Glock 18");
+
+  form.Shutdown();
+  EXPECT_EQ(Log.back(), "done device");
+  EXPECT_EQ(form.Images.Count(), 0);
+  EXPECT_FALSE(form.PowerFont1.Loaded());
+}
+
+TEST_F(StartUp, OptionsReachTheDisplayAndThePlayer) {
+  std::ofstream(Dir / "Data" / "Options.txt")
+      << "[Options]\nYourNick=AbcdefghijAbcdefghijAbcdefghijAbcdefghij\nRefreshRate=75\nVSync=0\nBitDepth=16\n";
+  TMainForm form(Services(), Paths);
+  ASSERT_TRUE(form.FormCreate());
+  EXPECT_EQ(form.W.Soldiers[1].Name, "AbcdefghijAbcdefghijAbcdefghijAb");
+  EXPECT_EQ(DisplayDev.Settings.RefreshRate, 75);
+  EXPECT_FALSE(DisplayDev.Settings.VSync);
+  EXPECT_EQ(DisplayDev.Settings.BitDepth, 16);
+}
+
+TEST_F(StartUp, EachFailingStepShowsItsMessageAfterItsCleanUp) {
+  {
+    SCOPED_TRACE("graphics cannot start");
+    DisplayDev.InitCode = ResultVideoInitFailed;
+    TMainForm form(Services(), Paths);
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(Log, (TEvents{"display init", "box: PowerDraw error: " + ResultText(ResultVideoInitFailed)}));
+    EXPECT_FALSE(form.PowerTimer.MayProcess);
+  }
+  Log.clear();
+  DisplayDev.InitCode = ResultOk;
+  {
+    SCOPED_TRACE("device creation fails: the device is released before the box, with nothing loaded");
+    DisplayDev.DeviceCode = ResultDeviceFailed;
+    TMainForm form(Services(), Paths);
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(Log, (TEvents{"display init", "create device", "done device",
+                            "box: Initialization error: " + ResultText(ResultDeviceFailed)}));
+    EXPECT_EQ(form.Images.Count(), 0);
+  }
+  Log.clear();
+  DisplayDev.DeviceCode = ResultOk;
+  {
+    SCOPED_TRACE("input cannot start");
+    InputDev.Code = ResultInputFailed;
+    TMainForm form(Services(), Paths);
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(Log, (TEvents{"display init", "create device", "input init", "input done",
+                            "box: PowerInput error: " + ResultText(ResultInputFailed)}));
+  }
+}
+
+TEST_F(StartUp, FontArchiveWithoutTheBoldFontFailsTheDevice) {
+  Archive fonts;
+  ASSERT_EQ(fonts.Open(Paths.FontsArchive(), ArchiveSignature), ResultOk);
+  const std::vector<uint8_t>* regular = fonts.Find("Verdana7");
+  ASSERT_NE(regular, nullptr);
+  ASSERT_TRUE(Archive::Write(Paths.FontsArchive(), ArchiveSignature, {{"Verdana7", *regular}}));
+
+  TMainForm form(Services(), Paths);
+  EXPECT_FALSE(form.FormCreate());
+  EXPECT_EQ(Log.back(), "box: Initialization error: " + ResultText(ResultKeyNotFound));
+  EXPECT_FALSE(form.PowerFont1.Loaded());  // released again with the failed device
+}
+
+TEST_F(StartUp, MissingArchivesStopBeforeTheDisplay) {
+  for (const char* name : {"Fonts.vtd", "Gfx.vtd"}) {
+    SCOPED_TRACE(name);
+    StartUp::SetUp();
+    Log.clear();
+    fs::remove(Dir / "Data" / name);
+    TMainForm form(Services(), Paths);
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(Log, (TEvents{"box: VTDb error: " + ResultText(ResultFileNotFound)}));
+  }
+}
+
+TEST_F(StartUp, UnreadableDefaultMapEndsStartUpWithAMessage) {
+  std::ofstream(Dir / "Data" / "Maps" / "default.map", std::ios::binary) << std::string(100, '\0');
+  TMainForm form(Services(), Paths);
+  EXPECT_FALSE(form.FormCreate());
+  ASSERT_EQ(Log.size(), 1u);
+  EXPECT_EQ(Log[0].rfind("box: Map error: ", 0), 0u) << Log[0];
+}
+
+TEST_F(StartUp, ErrorsDuringPlayGoToTheMessageLogAndTheTickGoesOn) {
+  TMainForm form(Services(), Paths);
+  ASSERT_TRUE(form.FormCreate());
+  const std::size_t before = form.W.Console.Log.size();
+  form.RunCommand("MAP default.map many");
+  ASSERT_EQ(form.W.Console.Log.size(), before + 1);
+  EXPECT_FALSE(form.W.Console.Log.back().empty());
+  form.PowerTimerProcess();  // the next tick runs normally
+  EXPECT_THROW(form.RunCommand("QUIT"), TQuitRequest);
+}
+
+}  // namespace
+}  // namespace vorlax

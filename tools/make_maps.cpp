@@ -18,10 +18,10 @@ namespace {
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw vorlax::TGameError("cannot open " + path);
+  if (!in) throw vorlax::TGameError("cannot open the file");
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw vorlax::TGameError("cannot read " + path);
+  if (in.bad()) throw vorlax::TGameError("cannot read the file");
   return text.str();
 }
 

@@ -80,6 +80,7 @@ class StartUp : public testing::Test {
     Dir = fs::temp_directory_path() / ("vorlax-startup-" + std::to_string(::getpid()) + "-" +
                                        testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Dir);
+    fs::create_directories(Dir);
     fs::copy(fs::path(VORLAX_BINARY_DIR) / "Data", Dir / "Data", fs::copy_options::recursive);
     Paths.DataDir = (Dir / "Data").string();
   }

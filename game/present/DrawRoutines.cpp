@@ -46,15 +46,22 @@ int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
 
-int64_t RoundWide(long double v) {
-  if (!(v > -static_cast<long double>(FarAway) && v < static_cast<long double>(FarAway))) {
-    return v > 0 ? FarAway : -FarAway;  // NaN lands on the far left
-  }
-  return static_cast<int64_t>(std::nearbyint(v));
+int64_t RoundWide(double v) {
+  constexpr double Far = static_cast<double>(FarAway);
+  if (!(v > -Far && v < Far)) return v > 0 ? FarAway : -FarAway;  // NaN lands on the far left
+  return static_cast<int64_t>(RoundToWhole(v));
+}
+
+int64_t RoundWideL(long double v) {
+  constexpr long double Far = static_cast<long double>(FarAway);
+  if (!(v > -Far && v < Far)) return v > 0 ? FarAway : -FarAway;
+  // The same trick with the 64-bit mantissa of the extended type: 1.5 x 2^63.
+  constexpr long double Magic = 13835058055282163712.0L;
+  return static_cast<int64_t>((v + Magic) - Magic);
 }
 
 int64_t AngleUnits(double degrees) {
-  return RoundWide(static_cast<long double>(degrees) / 360 * 255);
+  return RoundWideL(static_cast<long double>(degrees) / 360 * 255);
 }
 
 bool RectVisible(int64_t x, int64_t y, int64_t w, int64_t h) {
@@ -90,8 +97,8 @@ bool RotatedScaledSquare(int64_t cx, int64_t cy, int w, int h, int rx, int ry, i
   TQuad q;
   for (int i = 0; i < 4; ++i) {
     const double dx = static_cast<double>(ox[i]), dy = static_cast<double>(oy[i]);
-    q.P[i].X = static_cast<int>(cx + static_cast<int64_t>(std::nearbyint(dx * c - dy * s)));
-    q.P[i].Y = static_cast<int>(cy + static_cast<int64_t>(std::nearbyint(dx * s + dy * c)));
+    q.P[i].X = static_cast<int>(cx + static_cast<int64_t>(RoundToWhole(dx * c - dy * s)));
+    q.P[i].Y = static_cast<int>(cy + static_cast<int64_t>(RoundToWhole(dx * s + dy * c)));
   }
   int64_t minX = q.P[0].X, maxX = minX, minY = q.P[0].Y, maxY = minY;
   for (const TPoint& pt : q.P) {

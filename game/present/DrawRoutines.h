@@ -6,6 +6,7 @@
 // however far off, can overflow; only visible draws reach the display, with 32-bit corners.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <string_view>
 
@@ -30,7 +31,17 @@ inline constexpr TColor ColorClear{223, 234, 255, 255};
 // Round to nearest, ties to even, widened and saturated: NaN and values beyond +-2^40 give a
 // position far off every screen, so they are culled rather than converted.
 inline constexpr int64_t FarAway = int64_t{1} << 40;
-int64_t RoundWide(long double v);
+int64_t RoundWide(double v);
+int64_t RoundWideL(long double v);  // the same for values computed in extended precision
+
+// Round to nearest, ties to even, for |v| < 2^51 (in the default rounding mode): adding and taking
+// away 1.5 x 2^52 leaves v rounded to a whole number, much faster than a library call. Needs
+// doubles evaluated as doubles (no excess precision, no fast-math reassociation).
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must not carry excess precision");
+inline double RoundToWhole(double v) {
+  constexpr double Magic = 6755399441055744.0;  // 1.5 x 2^52
+  return (v + Magic) - Magic;
+}
 
 // Degrees to the drawing's rotation unit (1/256 turn): round(degrees / 360 x 255), computed in
 // extended precision.

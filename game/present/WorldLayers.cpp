@@ -254,7 +254,7 @@ class TLayers {
     for (const TSoldier& s : W.Soldiers) {
       if (!s.Active || s.Dead || s.BarFade > 11) continue;
       const TImage* img = FindImage(P.Images, int64_t{ImageHealthBar0} + s.BarFade / 2);
-      const int64_t pattern = RoundWide(static_cast<long double>(s.Health) / 100 * 16);
+      const int64_t pattern = RoundWideL(static_cast<long double>(s.Health) / 100 * 16);
       DrawPatternStretched(P, img, V.X(int64_t{s.X}), V.Y(int64_t{s.Y} - 3), 16, 2, pattern, BlendAlpha);
     }
   }
@@ -336,9 +336,11 @@ bool StartLaserSight(int64_t originX, int64_t originY, double degrees, TLaserSig
   return true;
 }
 
-// PolarPoint's quadrants with the quadrant's sine and cosine worked out once.
+// PolarPoint's quadrants with the quadrant's sine and cosine worked out once. Offsets stay below
+// MaxLaserDistance, where rounding by RoundToWhole gives exactly what Round gives.
 void TLaserSight::At(int32_t d, int32_t& x, int32_t& y) const {
   const double dd = d;
+  auto Round = [](double v) { return static_cast<int32_t>(RoundToWhole(v)); };
   switch (Quadrant) {
     case 0:
       x = OriginX + Round(dd * SinB);

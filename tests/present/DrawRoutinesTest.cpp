@@ -87,12 +87,15 @@ TEST(Visibility, RectanglesAndLines) {
 }
 
 TEST(RoundWide, NearestEvenAndSaturating) {
-  EXPECT_EQ(RoundWide(2.5L), 2);
-  EXPECT_EQ(RoundWide(3.5L), 4);
-  EXPECT_EQ(RoundWide(-2.5L), -2);
-  EXPECT_EQ(RoundWide(1e30L), FarAway);
-  EXPECT_EQ(RoundWide(-1e30L), -FarAway);
-  EXPECT_EQ(RoundWide(static_cast<long double>(std::nan(""))), -FarAway);
+  for (double v : {2.5, 3.5, -2.5, -3.5, 0.5, -0.5, 1.4999999999999998, 123456.5, -7.49, 1e11 + 0.5, 2e11 - 1.5, -3e11 + 0.5}) {
+    EXPECT_EQ(RoundWide(v), static_cast<int64_t>(std::nearbyint(v))) << v;
+    EXPECT_EQ(RoundWideL(v), static_cast<int64_t>(std::nearbyint(v))) << v;
+  }
+  EXPECT_EQ(RoundWideL(0.49999999999999999999L), 0);
+  EXPECT_EQ(RoundWide(1e30), FarAway);
+  EXPECT_EQ(RoundWide(-1e30), -FarAway);
+  EXPECT_EQ(RoundWide(std::nan("")), -FarAway);
+  EXPECT_EQ(RoundWideL(static_cast<long double>(std::nan(""))), -FarAway);
 }
 
 TEST(BarPattern, FillsNinetyNinthsOfTheMaximum) {

@@ -1,0 +1,283 @@
+// One frame at 1024 x 768: a full-load frame (a map full of walls, all eight soldiers with laser
+// sights, every projectile, grenade and effect slot in use on screen) and a typical match frame
+// (eight soldiers fighting on the default map for a while). Each is measured (a) with the null
+// display, which times only our own side of the frame (walking the state, culling, building the
+// draws), and (b) end to end with the real SDL OpenGL display on the offscreen video driver.
+// Pictures and fonts come from the Data folder beside this program.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "game/present/Assets.h"
+#include "game/present/Frame.h"
+#include "game/sim/Tick.h"
+#include "game/sim/TickEnv.h"
+#include "game/world/BotProfiles.h"
+#include "game/world/Match.h"
+#include "game/world/MessageLog.h"
+#include "game/world/TypesUnit.h"
+#include "game/world/Weapons.h"
+#include "platform/Archive.h"
+#include "platform/BitmapFont.h"
+#include "platform/ImageList.h"
+#include "platform/Result.h"
+#include "platform/headless/NullDisplay.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace vorlax {
+namespace {
+
+TGamePaths BenchPaths() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  TGamePaths paths;
+  if (!ec) paths.DataDir = (exe.parent_path() / "Data").string();
+  return paths;
+}
+
+struct TAssets {
+  BitmapFont Font1, Font2;
+  ImageList Images;
+  bool Ok = false;
+  std::string Error;
+
+  int Load(const TGamePaths& paths) {
+    Archive fonts;
+    if (const int code = fonts.Open(paths.FontsArchive(), ArchiveSignature); code != ResultOk) {
+      Error = "cannot open " + paths.FontsArchive();
+      return code;
+    }
+    if (const int code = LoadFonts(fonts, Font1, Font2); code != ResultOk) {
+      Error = "cannot load the fonts";
+      return code;
+    }
+    Images.Clear();
+    LoadImages(Images, paths);
+    if (Images.Count() != ImageCount) {
+      Error = "only " + std::to_string(Images.Count()) + " images in " + paths.GfxDir();
+      return ResultFileNotFound;
+    }
+    return ResultOk;
+  }
+};
+
+// ---- the two worlds ----
+
+std::unique_ptr<TWorld> FullLoadWorld() {
+  auto W = std::make_unique<TWorld>();
+  InitWeapons(*W);
+  std::mt19937 rng(12345);
+  auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+
+  // Walls everywhere but a corridor (rows 40..45) through the whole width, where the soldiers
+  // stand and their sights run to the far end of the world.
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y) {
+      TTile& t = W->Map.Tiles[x][y];
+      t.Wall = y < 40 || y > 45;
+      t.Image = 9 + (x * 7 + y) % 16;
+      if (!t.Wall && (x + y) % 3 == 0) {
+        t.WeaponSpawn = true;
+        t.WeaponNo = static_cast<uint8_t>(1 + x % 7);
+      }
+      if (!t.Wall && (x + y) % 3 == 1) {
+        t.PowerUpSpawn = true;
+        t.PowerUpFrame = (x + y) % 16;
+      }
+    }
+  W->CameraX = 300;
+  W->CameraY = 40 * 16 - 384;
+  const double left = W->CameraX, top = W->CameraY;
+
+  for (int i = 1; i <= SoldierCount; ++i) {
+    TSoldier& s = W->Soldiers[i];
+    s.Active = true;
+    s.Dead = false;
+    s.Health = 10 * i;
+    s.X = 400 + 70 * i;
+    s.Y = 41 * 16;
+    s.Facing = 1;
+    s.State.Walking = i % 2 == 0;
+    s.WalkFrame = static_cast<uint8_t>(i);
+    s.Weapons[1] = W->WeaponCatalogue[1];
+    s.Weapons[2] = W->WeaponCatalogue[5];  // the sniper rifle: a laser sight each
+    s.CurWeapon = 2;
+    s.BarFade = i;
+    s.Name = "Soldier " + std::to_string(i);
+    s.Frags = i;
+  }
+  for (TProjectile& p : W->Projectiles) {
+    p.Active = true;
+    p.Image = pick(25, 27);
+    p.X = left + uni(0, 1024);
+    p.Y = top + uni(0, 768);
+    p.Angle = uni(0, 360);
+    p.Range = 65535;
+  }
+  for (TGrenade& g : W->Grenades) {
+    g.Active = true;
+    g.X = left + uni(0, 1024);
+    g.Y = top + uni(0, 768);
+    g.Angle = uni(0, 360);
+  }
+  const int imageOfKind[10] = {41, 40, 39, 42, 43, 30, 48, 44, 55, 57};
+  for (TEffect& e : W->Effects) {
+    e.Active = true;
+    e.Kind = static_cast<uint8_t>(pick(0, 9));
+    e.Image = imageOfKind[e.Kind];
+    e.X = left + uni(0, 1024);
+    e.Y = top + uni(0, 768);
+    e.Angle = uni(0, 360);
+    e.Age = pick(0, 15);
+    e.Size = pick(0, 10);
+    e.Frame = static_cast<uint8_t>(pick(0, 7));
+  }
+  W->BulletTime.Energy = 700;
+  W->Notice.Time = 50;
+  W->Notice.Text = "You have killed Soldier 2!";
+  for (int i = 0; i < 10; ++i) AddMessage(*W, "Soldier " + std::to_string(i % 8 + 1) + ": a line of chat");
+  return W;
+}
+
+// Eight soldiers fighting on the default map: the real match set-up and tick, run for a while.
+std::unique_ptr<TWorld> TypicalWorld(const TGamePaths& paths, std::string& error) {
+  auto W = std::make_unique<TWorld>();
+  try {
+    InitWeapons(*W);
+    LoadBotProfiles(*W, paths);
+    W->Soldiers[1].Name = "Player";
+    for (int i = 0; i < 7; ++i) AddMessage(*W, "start-up line");
+    NewMatch(*W, paths, "DEFAULT.MAP", "8");
+    W->Menu.Active = false;
+    TTickEnv env;
+    env.Paths = paths;
+    for (int t = 0; t < 1500; ++t) ProcessTick(*W, env);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+  int effects = 0;
+  for (const TEffect& e : W->Effects) effects += e.Active;
+  if (effects == 0) error = "the match made no effects";
+  return W;
+}
+
+// ---- (a) our side only ----
+
+void RunNull(benchmark::State& state, const TWorld& W, TAssets& a) {
+  NullDisplay display;
+  TRenderContext ctx{display, a.Font1, a.Font2, a.Images, 35, 60};
+  for (auto _ : state) {
+    RenderFrame(W, ctx);
+    benchmark::ClobberMemory();
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["texture_maps"] = static_cast<double>(display.Counts.TextureMaps) / frames;
+  state.counters["texts"] = static_cast<double>(display.Counts.Texts) / frames;
+  state.counters["lines"] = static_cast<double>(display.Counts.Lines) / frames;
+}
+
+TAssets& NullAssets() {
+  static TAssets a;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    a.Ok = a.Load(BenchPaths()) == ResultOk;
+  }
+  return a;
+}
+
+void BM_FullLoadFrame_OurSide(benchmark::State& state) {
+  TAssets& a = NullAssets();
+  if (!a.Ok) return state.SkipWithError(a.Error.c_str());
+  const auto W = FullLoadWorld();
+  RunNull(state, *W, a);
+}
+
+void BM_TypicalFrame_OurSide(benchmark::State& state) {
+  TAssets& a = NullAssets();
+  if (!a.Ok) return state.SkipWithError(a.Error.c_str());
+  std::string error;
+  const auto W = TypicalWorld(BenchPaths(), error);
+  if (!W) return state.SkipWithError(error.c_str());
+  RunNull(state, *W, a);
+}
+
+// ---- (b) end to end on the SDL OpenGL display ----
+
+struct TSdl {
+  std::unique_ptr<Display> Device;
+  TAssets Assets;
+  bool Ok = false;
+  std::string Error;
+
+  TSdl() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Device = MakeSdlDisplay();
+    TDisplaySettings settings;
+    settings.Windowed = true;
+    settings.VSync = false;
+    if (Device->Initialize(settings) != ResultOk) {
+      Error = "the SDL display does not start";
+      return;
+    }
+    Device->OnInitDevice = [this] {
+      if (const int code = Assets.Load(BenchPaths()); code != ResultOk) return code;
+      return Assets.Images.Upload(*Device, {&Assets.Font1, &Assets.Font2});
+    };
+    const int code = Device->CreateDevice();
+    if (code != ResultOk) {
+      Error = Assets.Error.empty() ? "the SDL device is not created (" + std::to_string(code) + ")" : Assets.Error;
+      return;
+    }
+    Ok = true;
+  }
+};
+
+TSdl& Sdl() {
+  static TSdl sdl;
+  return sdl;
+}
+
+void RunSdl(benchmark::State& state, const TWorld& W, bool readBack) {
+  TSdl& s = Sdl();
+  TRenderContext ctx{*s.Device, s.Assets.Font1, s.Assets.Font2, s.Assets.Images, 35, 60};
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  for (auto _ : state) {
+    RenderFrame(W, ctx);
+    // Reading the frame back waits for the renderer to finish it.
+    if (readBack) s.Device->ReadPixels(pixels, w, h);
+  }
+}
+
+void BM_FullLoadFrame_EndToEnd(benchmark::State& state) {
+  if (!Sdl().Ok) return state.SkipWithError(Sdl().Error.c_str());
+  const auto W = FullLoadWorld();
+  RunSdl(state, *W, state.range(0) != 0);
+}
+
+void BM_TypicalFrame_EndToEnd(benchmark::State& state) {
+  if (!Sdl().Ok) return state.SkipWithError(Sdl().Error.c_str());
+  std::string error;
+  const auto W = TypicalWorld(BenchPaths(), error);
+  if (!W) return state.SkipWithError(error.c_str());
+  RunSdl(state, *W, state.range(0) != 0);
+}
+
+BENCHMARK(BM_FullLoadFrame_OurSide)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypicalFrame_OurSide)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullLoadFrame_EndToEnd)->ArgName("read_back")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypicalFrame_EndToEnd)->ArgName("read_back")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vorlax
+
+BENCHMARK_MAIN();

@@ -2,8 +2,8 @@
 // out handles as a real library would (so the game's bookkeeping runs unchanged) and plays nothing.
 #include <filesystem>
 #include <memory>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "platform/SoundLibrary.h"
 

@@ -91,7 +91,8 @@ class SdlDisplay final : public Display {
 
   int CreateTexture(int width, int height, const uint8_t* rgba) override {
     if (!Renderer || !rgba || width <= 0 || height <= 0 || width > INT_MAX / 4) return -1;
-    SDL_Texture* t = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return -1;
     if (SDL_UpdateTexture(t, nullptr, rgba, width * 4) != 0) {
       SDL_DestroyTexture(t);
@@ -192,7 +193,8 @@ class SdlDisplay final : public Display {
     if (SDL_GetRendererOutputSize(Renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return false;
     rgba.resize(static_cast<std::size_t>(w) * h * 4);
     if (outW == w && outH == h) {
-      if (SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) return false;
+      if (SDL_RenderReadPixels(Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0)
+        return false;
     } else if (!ReadScaledFrame(rgba, outW, outH)) {
       return false;
     }

@@ -113,7 +113,8 @@ class MixerSoundLibrary final : public SoundLibrary {
  private:
   template <typename T>
   T** Slot(std::vector<T*>& table, int handle) {
-    if (!Opened || handle <= 0 || handle > static_cast<int>(table.size()) || !table[handle - 1]) return nullptr;
+    if (!Opened || handle <= 0 || handle > static_cast<int>(table.size()) || !table[handle - 1])
+      return nullptr;
     return &table[handle - 1];
   }
   // Seconds as the mixer reports them (negative when it cannot tell) to milliseconds.

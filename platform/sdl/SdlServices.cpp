@@ -34,8 +34,8 @@ bool SdlIsHeadless() {
 void ShowErrorBox(const std::string& title, const std::string& text) {
   const std::string utf8Title = Cp1250ToUtf8(title);
   const std::string utf8Text = Cp1250ToUtf8(text);
-  if (!SdlIsHeadless() &&
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Title.c_str(), utf8Text.c_str(), CurrentGameWindow()) == 0) {
+  if (!SdlIsHeadless() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Title.c_str(), utf8Text.c_str(),
+                                                   CurrentGameWindow()) == 0) {
     return;
   }
   std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());

@@ -38,7 +38,8 @@ class TextureMapLog final : public Display {
   void Present() override {}
   void Line(TPoint, TPoint, TColor, TColor) override {}
   void PutPixel(TPoint, TColor) override {}
-  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern, int blend) override {
+  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
+                  int blend) override {
     Calls.push_back({&image, quad, {colors[0], colors[1], colors[2], colors[3]}, pattern, blend});
   }
 };
@@ -81,8 +82,13 @@ TEST_F(DisplayTextOutTest, EachVisibleGlyphIsItsPatternAtItsPlace) {
   Screen.TextOut(Font, "A jA\xE8", 100, 50, color);
   // Pen: A at 100, blank at 106, j at 109, A at 113, 0xE8 at 119; the blank draws nothing.
   ASSERT_EQ(Screen.Calls.size(), 4u);
-  const struct { int Pattern; TQuad Quad; } want[] = {
-      {'A', Rect(101, 52, 4, 5)}, {'j', Rect(108, 48, 3, 9)}, {'A', Rect(114, 52, 4, 5)}, {0xE8, Rect(119, 50, 2, 3)}};
+  const struct {
+    int Pattern;
+    TQuad Quad;
+  } want[] = {{'A', Rect(101, 52, 4, 5)},
+              {'j', Rect(108, 48, 3, 9)},
+              {'A', Rect(114, 52, 4, 5)},
+              {0xE8, Rect(119, 50, 2, 3)}};
   for (size_t i = 0; i < 4; ++i) {
     const auto& call = Screen.Calls[i];
     EXPECT_EQ(call.Pattern, want[i].Pattern) << i;
@@ -94,7 +100,9 @@ TEST_F(DisplayTextOutTest, EachVisibleGlyphIsItsPatternAtItsPlace) {
 }
 
 TEST_F(DisplayTextOutTest, PenFollowsScaleAndSpacing) {
-  const struct { int Scale, Spacing, SecondX; } cases[] = {
+  const struct {
+    int Scale, Spacing, SecondX;
+  } cases[] = {
       {256, 0, 6}, {256, -1, 5}, {512, 0, 12}, {128, 2, 5}, {300, 0, 7},  // 6 * 300 / 256 = 7.03
   };
   for (const auto& c : cases) {
@@ -103,7 +111,8 @@ TEST_F(DisplayTextOutTest, PenFollowsScaleAndSpacing) {
     Screen.Calls.clear();
     Screen.TextOut(Font, "AA", 0, 0, ColorWhite);
     ASSERT_EQ(Screen.Calls.size(), 2u);
-    EXPECT_EQ(Screen.Calls[1].Quad.P[0].X - Screen.Calls[0].Quad.P[0].X, c.SecondX) << c.Scale << " " << c.Spacing;
+    EXPECT_EQ(Screen.Calls[1].Quad.P[0].X - Screen.Calls[0].Quad.P[0].X, c.SecondX)
+        << c.Scale << " " << c.Spacing;
   }
 }
 

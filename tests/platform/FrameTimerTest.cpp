@@ -1,10 +1,10 @@
-#include "platform/FrameTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "platform/FrameTimer.h"
 
 namespace vorlax {
 namespace {
@@ -17,8 +17,14 @@ struct TimerFixture : testing::Test {
   std::vector<char> Order;  // 'r' for a render, 'p' for a process tick, in call order
 
   void SetUp() override {
-    Timer.OnRender = [this] { ++Renders; Order.push_back('r'); };
-    Timer.OnProcess = [this] { ++Ticks; Order.push_back('p'); };
+    Timer.OnRender = [this] {
+      ++Renders;
+      Order.push_back('r');
+    };
+    Timer.OnProcess = [this] {
+      ++Ticks;
+      Order.push_back('p');
+    };
     Timer.MayRender = true;
     Timer.MayProcess = true;
   }
@@ -79,14 +85,19 @@ TEST_F(TimerFixture, FpsChangeAppliesFromTheNextPass) {
   Timer.SetFps(10);
   PassAt(0);
   // A tick that raises the rate (as the game does, one per tick) affects the following passes.
-  Timer.OnProcess = [this] { ++Ticks; Timer.SetFps(Timer.Fps() + 10); };
+  Timer.OnProcess = [this] {
+    ++Ticks;
+    Timer.SetFps(Timer.Fps() + 10);
+  };
   EXPECT_EQ(PassAt(0.5), 5);
   EXPECT_EQ(Timer.Fps(), 60);
   EXPECT_EQ(PassAt(0.6), 6);  // 0.1 s at 60 per second
 }
 
 TEST_F(TimerFixture, FpsIsKeptWithinOneTo240) {
-  const struct { int Asked, Kept; } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {35, 35}, {240, 240}, {241, 240}, {100000, 240}};
+  const struct {
+    int Asked, Kept;
+  } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {35, 35}, {240, 240}, {241, 240}, {100000, 240}};
   for (const auto& c : cases) {
     Timer.SetFps(c.Asked);
     EXPECT_EQ(Timer.Fps(), c.Kept) << c.Asked;
@@ -122,7 +133,10 @@ TEST_F(TimerFixture, MayRenderAndMayProcessHoldTheEventsBack) {
 TEST_F(TimerFixture, ATickThatStopsProcessingEndsThePass) {
   Timer.SetFps(10);
   PassAt(0);
-  Timer.OnProcess = [this] { ++Ticks; Timer.MayProcess = false; };
+  Timer.OnProcess = [this] {
+    ++Ticks;
+    Timer.MayProcess = false;
+  };
   EXPECT_EQ(PassAt(0.5), 1);
 }
 

@@ -1,8 +1,8 @@
-#include "platform/Input.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include "platform/Input.h"
 
 namespace vorlax {
 namespace {
@@ -96,7 +96,7 @@ TEST(InputDevice, ButtonsReportTheirLastEventOfThePeriod) {
     const char* Events;  // 'p' press, 'r' release, in order
     bool Pressed, Released;
   } cases[] = {
-      {"", false, false}, {"p", true, false}, {"r", false, true},
+      {"", false, false},  {"p", true, false},  {"r", false, true},
       {"pr", false, true}, {"rp", true, false}, {"prp", true, false},
   };
   for (const auto& c : cases) {

@@ -18,12 +18,13 @@
 namespace {
 
 const bool KeptLoaded = [] {
-  for (const char* name : {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX_mesa.so.0", "libglapi.so.0"}) {
+  for (const char* name :
+       {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX_mesa.so.0", "libglapi.so.0"}) {
     dlopen(name, RTLD_NOW | RTLD_NODELETE);
   }
   // The software driver lives in the multiarch DRI folder; a missing one is simply not kept.
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/", "/usr/lib64/dri/",
-                          "/usr/lib/dri/"}) {
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/",
+                          "/usr/lib64/dri/", "/usr/lib/dri/"}) {
     if (dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_NODELETE)) break;
   }
   return true;

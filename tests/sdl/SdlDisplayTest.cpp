@@ -59,7 +59,8 @@ class SdlDisplayTest : public testing::Test {
     image.TextureWidth = w;
     image.TextureHeight = h;
     image.PatternWidth = image.PatternHeight = 4;
-    for (size_t k = 0; k < colors.size(); ++k) image.Patterns.push_back({1 + 6 * static_cast<int>(k), 1, 4, 4});
+    for (size_t k = 0; k < colors.size(); ++k)
+      image.Patterns.push_back({1 + 6 * static_cast<int>(k), 1, 4, 4});
     return image;
   }
 
@@ -95,9 +96,9 @@ class SdlDisplayTest : public testing::Test {
   const int d[3] = {actual.R - expected.R, actual.G - expected.G, actual.B - expected.B};
   for (int v : d) {
     if (v > tolerance || v < -tolerance) {
-      return ::testing::AssertionFailure() << "(" << int(actual.R) << "," << int(actual.G) << "," << int(actual.B)
-                                           << ") instead of (" << int(expected.R) << "," << int(expected.G) << ","
-                                           << int(expected.B) << ")";
+      return ::testing::AssertionFailure()
+             << "(" << int(actual.R) << "," << int(actual.G) << "," << int(actual.B) << ") instead of ("
+             << int(expected.R) << "," << int(expected.G) << "," << int(expected.B) << ")";
     }
   }
   return ::testing::AssertionSuccess();
@@ -124,10 +125,10 @@ TEST_F(SdlDisplayTest, QuadFillsItsPixelsFromTopLeftUpToButNotIncludingBottomRig
 
 TEST_F(SdlDisplayTest, LinesIncludeBothEndPoints) {
   const TColor blue{0, 0, 255, 255};
-  Screen->Line({30, 40}, {40, 40}, blue, blue);   // left to right
-  Screen->Line({60, 40}, {50, 40}, blue, blue);   // right to left
-  Screen->Line({70, 30}, {70, 50}, blue, blue);   // downwards
-  Screen->Line({80, 30}, {90, 40}, blue, blue);   // diagonal
+  Screen->Line({30, 40}, {40, 40}, blue, blue);  // left to right
+  Screen->Line({60, 40}, {50, 40}, blue, blue);  // right to left
+  Screen->Line({70, 30}, {70, 50}, blue, blue);  // downwards
+  Screen->Line({80, 30}, {90, 40}, blue, blue);  // diagonal
   Read();
   EXPECT_EQ(RowMask(40, 28, 42), "001111111111100");
   EXPECT_EQ(RowMask(40, 48, 62), "001111111111100");
@@ -230,7 +231,8 @@ TEST_F(SdlDisplayTest, BatchedDrawsKeepTheirOrder) {
   for (int j = 0; j < 48; ++j) {
     for (int i = 0; i < 64; ++i) {
       Screen->TextureMap(a, Rect(16 * i, 16 * j, 16, 16), White4, (i + j) % 2, BlendOpaque);
-      if ((i + 64 * j) % 7 == 0) Screen->TextureMap(b, Rect(16 * i, 16 * j + 8, 16, 8), White4, 0, BlendAlpha);
+      if ((i + 64 * j) % 7 == 0)
+        Screen->TextureMap(b, Rect(16 * i, 16 * j + 8, 16, 8), White4, 0, BlendAlpha);
     }
   }
   // A transparent quad of the same texture as the batch before it must still blend (not replace).
@@ -289,7 +291,10 @@ TEST_F(SdlDeviceLifeTest, FinalizeRaisesDoneDeviceOnce) {
   int inits = 0, dones = 0;
   {
     auto screen = MakeSdlDisplay();
-    screen->OnInitDevice = [&] { ++inits; return 0; };
+    screen->OnInitDevice = [&] {
+      ++inits;
+      return 0;
+    };
     screen->OnDoneDevice = [&] { ++dones; };
     screen->Finalize();  // nothing created yet: nothing to release
     EXPECT_EQ(dones, 0);

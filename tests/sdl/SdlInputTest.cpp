@@ -14,24 +14,88 @@ namespace {
 // SDL's scancodes are the USB keyboard usage numbers; these few are named here so the tests need
 // no SDL header.
 enum : int {
-  UsbA = 4, UsbS = 22, UsbE = 8, Usb1 = 30, Usb0 = 39, UsbReturn = 40, UsbEscape = 41, UsbBackspace = 42,
-  UsbSpace = 44, UsbLeftBracket = 47, UsbRightBracket = 48, UsbGrave = 53, UsbComma = 54, UsbPeriod = 55,
-  UsbF1 = 58, UsbF10 = 67, UsbF11 = 68, UsbF12 = 69, UsbRight = 79, UsbLeft = 80, UsbDown = 81, UsbUp = 82,
-  UsbKpDivide = 84, UsbKpMultiply = 85, UsbKpMinus = 86, UsbKpPlus = 87, UsbKpEnter = 88, UsbKp1 = 89,
-  UsbKp7 = 95, UsbKp0 = 98, UsbKpPeriod = 99, UsbLCtrl = 224, UsbLShift = 225, UsbLAlt = 226, UsbRCtrl = 228,
-  UsbRShift = 229, UsbRAlt = 230, UsbCapsLock = 57,
+  UsbA = 4,
+  UsbS = 22,
+  UsbE = 8,
+  Usb1 = 30,
+  Usb0 = 39,
+  UsbReturn = 40,
+  UsbEscape = 41,
+  UsbBackspace = 42,
+  UsbSpace = 44,
+  UsbLeftBracket = 47,
+  UsbRightBracket = 48,
+  UsbGrave = 53,
+  UsbComma = 54,
+  UsbPeriod = 55,
+  UsbF1 = 58,
+  UsbF10 = 67,
+  UsbF11 = 68,
+  UsbF12 = 69,
+  UsbRight = 79,
+  UsbLeft = 80,
+  UsbDown = 81,
+  UsbUp = 82,
+  UsbKpDivide = 84,
+  UsbKpMultiply = 85,
+  UsbKpMinus = 86,
+  UsbKpPlus = 87,
+  UsbKpEnter = 88,
+  UsbKp1 = 89,
+  UsbKp7 = 95,
+  UsbKp0 = 98,
+  UsbKpPeriod = 99,
+  UsbLCtrl = 224,
+  UsbLShift = 225,
+  UsbLAlt = 226,
+  UsbRCtrl = 228,
+  UsbRShift = 229,
+  UsbRAlt = 230,
+  UsbCapsLock = 57,
 };
 
 TEST(ScanCodes, KeysTranslateToDirectInputCodes) {
-  const struct { int Sdl, Code; } keys[] = {
-      {UsbEscape, 1},     {Usb1, 2},           {Usb0, 11},          {UsbBackspace, 14},  {UsbE, 18},
-      {UsbLeftBracket, 26}, {UsbRightBracket, 27}, {UsbReturn, 28}, {UsbLCtrl, 29},      {UsbA, 30},
-      {UsbS, 31},         {UsbGrave, 41},      {UsbLShift, 42},     {UsbComma, 51},      {UsbPeriod, 52},
-      {UsbRShift, 54},    {UsbKpMultiply, 55}, {UsbLAlt, 56},       {UsbSpace, 57},      {UsbCapsLock, 58},
-      {UsbF1, 59},        {UsbF10, 68},        {UsbKp7, 71},        {UsbKpMinus, 74},    {UsbKpPlus, 78},
-      {UsbKp1, 79},       {UsbKp0, 82},        {UsbKpPeriod, 83},   {UsbF11, 87},        {UsbF12, 88},
-      {UsbKpEnter, 156},  {UsbRCtrl, 157},     {UsbKpDivide, 181},  {UsbRAlt, 184},      {UsbUp, 200},
-      {UsbLeft, 203},     {UsbRight, 205},     {UsbDown, 208},
+  const struct {
+    int Sdl, Code;
+  } keys[] = {
+      {UsbEscape, 1},
+      {Usb1, 2},
+      {Usb0, 11},
+      {UsbBackspace, 14},
+      {UsbE, 18},
+      {UsbLeftBracket, 26},
+      {UsbRightBracket, 27},
+      {UsbReturn, 28},
+      {UsbLCtrl, 29},
+      {UsbA, 30},
+      {UsbS, 31},
+      {UsbGrave, 41},
+      {UsbLShift, 42},
+      {UsbComma, 51},
+      {UsbPeriod, 52},
+      {UsbRShift, 54},
+      {UsbKpMultiply, 55},
+      {UsbLAlt, 56},
+      {UsbSpace, 57},
+      {UsbCapsLock, 58},
+      {UsbF1, 59},
+      {UsbF10, 68},
+      {UsbKp7, 71},
+      {UsbKpMinus, 74},
+      {UsbKpPlus, 78},
+      {UsbKp1, 79},
+      {UsbKp0, 82},
+      {UsbKpPeriod, 83},
+      {UsbF11, 87},
+      {UsbF12, 88},
+      {UsbKpEnter, 156},
+      {UsbRCtrl, 157},
+      {UsbKpDivide, 181},
+      {UsbRAlt, 184},
+      {UsbUp, 200},
+      {UsbLeft, 203},
+      {UsbRight, 205},
+      {UsbDown, 208},
   };
   for (const auto& k : keys) EXPECT_EQ(DirectInputScanCode(k.Sdl), k.Code) << "SDL scancode " << k.Sdl;
   // Unknown, absent and impossible scancodes have no code.
@@ -51,7 +115,9 @@ TEST(ScanCodes, EveryCodeBelongsToOneKeyAtMost) {
 
 TEST(ScanCodes, MouseButtons) {
   // SDL numbers its buttons 1 left, 2 middle, 3 right, 4 and 5 the side buttons.
-  const struct { int Sdl, Game; } buttons[] = {{1, 0}, {3, 1}, {2, 2}, {4, 3}, {5, 4}, {0, -1}, {6, -1}, {-1, -1}};
+  const struct {
+    int Sdl, Game;
+  } buttons[] = {{1, 0}, {3, 1}, {2, 2}, {4, 3}, {5, 4}, {0, -1}, {6, -1}, {-1, -1}};
   for (const auto& b : buttons) EXPECT_EQ(GameMouseButton(b.Sdl), b.Game) << b.Sdl;
 }
 
@@ -78,7 +144,7 @@ class SdlEventPumpTest : public testing::Test {
 TEST_F(SdlEventPumpTest, KeysButtonsAndMotionReachTheInputDevice) {
   ASSERT_TRUE(PushSdlKeyEvent(UsbLAlt, true, false));
   ASSERT_TRUE(PushSdlKeyEvent(UsbSpace, true, false));
-  ASSERT_TRUE(PushSdlKeyEvent(UsbSpace, false, false));  // down and up between two ticks
+  ASSERT_TRUE(PushSdlKeyEvent(UsbSpace, false, false));          // down and up between two ticks
   ASSERT_TRUE(PushSdlKeyEvent(UsbCapsLock + 200, true, false));  // a key without a code
   ASSERT_TRUE(PushSdlButtonEvent(3, true));
   ASSERT_TRUE(PushSdlButtonEvent(6, true));  // a button the game has no number for

@@ -18,15 +18,31 @@ namespace fs = std::filesystem;
 // A mono 16-bit PCM WAV file of `samples` samples of a square wave.
 void WriteWav(const std::string& path, int rate, int samples) {
   std::vector<uint8_t> out;
-  const auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-  const auto put16 = [&](uint16_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
+  const auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const auto put16 = [&](uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+  };
   const auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
   const uint32_t dataSize = static_cast<uint32_t>(samples) * 2;
-  tag("RIFF"); put32(36 + dataSize); tag("WAVE");
-  tag("fmt "); put32(16); put16(1); put16(1); put32(rate); put32(rate * 2); put16(2); put16(16);
-  tag("data"); put32(dataSize);
+  tag("RIFF");
+  put32(36 + dataSize);
+  tag("WAVE");
+  tag("fmt ");
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(rate);
+  put32(rate * 2);
+  put16(2);
+  put16(16);
+  tag("data");
+  put32(dataSize);
   for (int i = 0; i < samples; ++i) put16(static_cast<uint16_t>((i / 20) % 2 ? 8000 : -8000));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 class SdlMixerTest : public testing::Test {
@@ -56,7 +72,7 @@ TEST_F(SdlMixerTest, LoadsAndPlaysSamplesAndStreams) {
   const int channel = sound->PlaySound(sample);
   EXPECT_GE(channel, 0);
   sound->SetVolume(channel, 100);
-  sound->SetVolume(-1, 100);   // ignored, not every channel
+  sound->SetVolume(-1, 100);    // ignored, not every channel
   sound->SetVolume(1000, 100);  // no such channel
   EXPECT_EQ(sound->PlaySound(0), -1);
   EXPECT_EQ(sound->PlaySound(sample + 5), -1);

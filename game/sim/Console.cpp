@@ -46,16 +46,17 @@ struct TKeyString {
 
 // The numeric keypad: digits 0..9, then divide, multiply, minus, plus.
 constexpr TKeyString Keypad[] = {
-    {key::Num0, "0"}, {key::Num1, "1"}, {key::Num2, "2"}, {key::Num3, "3"}, {key::Num4, "4"},
-    {key::Num5, "5"}, {key::Num6, "6"}, {key::Num7, "7"}, {key::Num8, "8"}, {key::Num9, "9"},
-    {key::NumDivide, "/"}, {key::NumMultiply, "*"}, {key::NumMinus, "-"}, {key::NumPlus, "+"},
+    {key::Num0, "0"},     {key::Num1, "1"},    {key::Num2, "2"},      {key::Num3, "3"},
+    {key::Num4, "4"},     {key::Num5, "5"},    {key::Num6, "6"},      {key::Num7, "7"},
+    {key::Num8, "8"},     {key::Num9, "9"},    {key::NumDivide, "/"}, {key::NumMultiply, "*"},
+    {key::NumMinus, "-"}, {key::NumPlus, "+"},
 };
 
 // With a Shift held, the top row and two more keys type the Czech letters (Windows-1250 bytes):
 // e-caron, s-caron, c-caron, r-caron, z-caron, y-acute, a-acute, i-acute, e-acute, u-acute, u-ring.
 constexpr TKeyString CzechLetters[] = {
-    {key::Top2, "\xEC"}, {key::Top3, "\x9A"}, {key::Top4, "\xE8"}, {key::Top5, "\xF8"},
-    {key::Top6, "\x9E"}, {key::Top7, "\xFD"}, {key::Top8, "\xE1"}, {key::Top9, "\xED"},
+    {key::Top2, "\xEC"}, {key::Top3, "\x9A"},        {key::Top4, "\xE8"},     {key::Top5, "\xF8"},
+    {key::Top6, "\x9E"}, {key::Top7, "\xFD"},        {key::Top8, "\xE1"},     {key::Top9, "\xED"},
     {key::Top0, "\xE9"}, {key::LeftBracket, "\xFA"}, {key::LeftCtrl, "\xF9"},
 };
 
@@ -83,8 +84,7 @@ std::optional<int32_t> ParseInt(std::string_view s) {
     if (v > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
   }
   if (negative) v = -v;
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-    return std::nullopt;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
   return static_cast<int32_t>(v);
 }
 

@@ -21,11 +21,8 @@ struct TGravityBand {
 constexpr int32_t NoLimit = 2147483647;
 constexpr int32_t NoFloor = -2147483647 - 1;
 constexpr TGravityBand GravityBands[] = {
-    {12, NoLimit, {3, 3, 1, 1}, 4},
-    {8, 11, {3, 2, 1, 0}, 3},
-    {5, 7, {2, 2, 0, 0}, 2},
-    {3, 4, {1, 1, 0, 0}, 2},
-    {NoFloor, 2, {1, 1, 0, 0}, 2},
+    {12, NoLimit, {3, 3, 1, 1}, 4}, {8, 11, {3, 2, 1, 0}, 3},      {5, 7, {2, 2, 0, 0}, 2},
+    {3, 4, {1, 1, 0, 0}, 2},        {NoFloor, 2, {1, 1, 0, 0}, 2},
 };
 
 // Upward steps of a jump by the JumpTime left (15 at take-off).
@@ -35,11 +32,8 @@ struct TJumpRow {
   int Count;
 };
 constexpr TJumpRow JumpRows[] = {
-    {12, 15, {-4, -3, -1, -1}, 4},
-    {8, 11, {-3, -2, -1, -1}, 4},
-    {5, 7, {-2, -2, 0, 0}, 2},
-    {3, 4, {-2, 0, 0, 0}, 1},
-    {2, 2, {-1, 0, 0, 0}, 1},
+    {12, 15, {-4, -3, -1, -1}, 4}, {8, 11, {-3, -2, -1, -1}, 4}, {5, 7, {-2, -2, 0, 0}, 2},
+    {3, 4, {-2, 0, 0, 0}, 1},      {2, 2, {-1, 0, 0, 0}, 1},
 };
 
 }  // namespace

@@ -20,46 +20,58 @@ namespace vorlax {
 
 namespace {
 
-// Step 7: the world, only while a match is running (neither the menu nor the editor is on).
-void WorldStep(TWorld& W, TTickEnv& env) {
-  AnimateWalking(W);          // 7.1  walking frames
-  AnimateEffects(W);          // 7.2  effect frames, smoke from explosions
-  AnimatePowerUps(W);         // 7.3  power-up frames
-  ApplyGravity(W);            // 7.4  soldiers that are not jumping fall
-  ApplyJumps(W);              // 7.5  jumping soldiers rise
-  RespawnCountdowns(W);       // 7.6  before the spawns, so a MAP reset spawns 44 ticks later
-  RespawnSoldiers(W);         // 7.7
-  SoldierDeaths(W, env);      // 7.8  after the spawns: a death waits its full 200 ticks
-  PickUpTimers(W);            // 7.9
-  WeaponPickUps(W, env);      // 7.10
-  HealthPickUps(W, env);      // 7.11
-  MoveProjectiles(W, env);    // 7.12
-  MoveGrenades(W, env);       // 7.13
-  WeaponCooldowns(W);         // 7.14
-  for (int n = 2; n <= SoldierCount; ++n) {  // 7.15 one think per active, living bot, in order
+void ThinkBots(TWorld& W, TTickEnv& env) {
+  for (int n = 2; n <= SoldierCount; ++n) {
     TSoldier& b = W.Soldiers[n];
     if (b.Active && !b.Dead) BotThink(W, env, b, n);
   }
-  MoveEffects(W);             // 7.16
-  HurtIndicators(W);          // 7.17
-  NoticeCountdown(W);         // 7.18 the notice, then the cheats (after this tick's deaths)
+}
+
+// Step 7: the world, only while a match is running (neither the menu nor the editor is on).
+void WorldStep(TWorld& W, TTickEnv& env) {
+  AnimateWalking(W);        // 7.1  walking frames
+  AnimateEffects(W);        // 7.2  effect frames, smoke from explosions
+  AnimatePowerUps(W);       // 7.3  power-up frames
+  ApplyGravity(W);          // 7.4  soldiers that are not jumping fall
+  ApplyJumps(W);            // 7.5  jumping soldiers rise
+  RespawnCountdowns(W);     // 7.6  before the spawns, so a MAP reset spawns 44 ticks later
+  RespawnSoldiers(W);       // 7.7
+  SoldierDeaths(W, env);    // 7.8  after the spawns: a death waits its full 200 ticks
+  PickUpTimers(W);          // 7.9
+  WeaponPickUps(W, env);    // 7.10
+  HealthPickUps(W, env);    // 7.11
+  MoveProjectiles(W, env);  // 7.12
+  MoveGrenades(W, env);     // 7.13
+  WeaponCooldowns(W);       // 7.14
+  ThinkBots(W, env);        // 7.15 one think per active, living bot, 2 to 8 in order
+  MoveEffects(W);           // 7.16
+  HurtIndicators(W);        // 7.17
+  NoticeCountdown(W);       // 7.18 the notice, then the cheats (after this tick's deaths)
   ApplyCheats(W);
 }
 
 }  // namespace
 
 void ProcessTick(TWorld& W, TTickEnv& env) {
-  InputStep(W, env);                         // 1. keys, buttons, cursor
-  if (PlayerMayAct(W)) PlayerControl(W, env);  // 2. walking, jumping, firing, weapons, self-kill
-  BulletTimeStep(W);                         // 3. bullet time in every mode, then the tick rate
+  // 1. Input: the device, the key and button flags, the cursor.
+  InputStep(W, env);
+  // 2. Player control: walking, jumping, firing, weapons, self-kill.
+  if (PlayerMayAct(W)) PlayerControl(W, env);
+  // 3. Bullet time in every mode, then the tick rate follows it.
+  BulletTimeStep(W);
   TickRateStep(W, env);
-  ConsoleStep(W, env);                       // 4. may run a command (and throw)
-  EditorStep(W);                             // 5.
-  MenuStep(W, env);                          // 6. may start a match (and throw)
-  if (!W.Menu.Active && !W.Editor.Active)    // 7.
-    WorldStep(W, env);
-  CameraStep(W);                             // 8.
-  if (env.Music) env.Music();                // 9. next track when the current one ends
+  // 4. The console; Enter may run a command, which may throw.
+  ConsoleStep(W, env);
+  // 5. The map editor.
+  EditorStep(W);
+  // 6. The menu; its start item may run a command, which may throw.
+  MenuStep(W, env);
+  // 7. The world, only while a match is running.
+  if (!W.Menu.Active && !W.Editor.Active) WorldStep(W, env);
+  // 8. The camera.
+  CameraStep(W);
+  // 9. The music: the next track when the current one ends.
+  if (env.Music) env.Music();
 }
 
 }  // namespace vorlax

@@ -207,8 +207,9 @@ TEST_F(CommandTest, MapMatchesTheFileNameWithoutRegardToCase) {
 }
 
 TEST_F(CommandTest, MapCommandsThatDoNothing) {
-  for (const char* line : {"MAP default 3", "MAP  default.map 3", "map default.map", "map", " map default.map 3",
-                           "Map  2", "map nosuch.map 2", "mapx default.map 2", "hello"}) {
+  for (const char* line :
+       {"MAP default 3", "MAP  default.map 3", "map default.map", "map", " map default.map 3", "Map  2",
+        "map nosuch.map 2", "mapx default.map 2", "hello"}) {
     Run(line);
     EXPECT_FALSE(Sim->Map.Tiles[5][5].Wall) << line;
     EXPECT_EQ(ActiveCount(), 1) << line;
@@ -247,7 +248,8 @@ TEST_F(CommandTest, AFailingCommandKeepsTheConsoleLine) {
 }
 
 TEST_F(CommandTest, UnsafeMapNamesAreRefusedWithALogLine) {
-  for (const char* line : {"MAP /etc/passwd 2", "map ../default.map 2", "map sub\\x.map 2", "map c:x.map 2"}) {
+  for (const char* line :
+       {"MAP /etc/passwd 2", "map ../default.map 2", "map sub\\x.map 2", "map c:x.map 2"}) {
     Sim->Console.Log.clear();
     Run(line);
     EXPECT_EQ(Sim->Console.Log.size(), 1u) << line;
@@ -305,12 +307,12 @@ TEST_F(CommandTest, SetPos) {
   };
   for (const Case c : {Case{"setpos 2 100 200", 100, 200},
                        {"SETPOS 2 -5 +7", -5, 7},
-                       {"setpos 2 50 x", 50, 7},     // stops at the y word; x stays
-                       {"setpos 2 x 60", 50, 7},     // stops at the x word
+                       {"setpos 2 50 x", 50, 7},  // stops at the y word; x stays
+                       {"setpos 2 x 60", 50, 7},  // stops at the x word
                        {"setpos 2 1.5 3", 50, 7},
-                       {"setpos 2 10", 50, 7},       // a missing word: nothing
-                       {"setpos 2  10 20", 50, 7},   // an empty word: nothing
-                       {"setpos 9 10 20", 50, 7},    // no soldier 9
+                       {"setpos 2 10", 50, 7},      // a missing word: nothing
+                       {"setpos 2  10 20", 50, 7},  // an empty word: nothing
+                       {"setpos 9 10 20", 50, 7},   // no soldier 9
                        {"setpos 0 10 20", 50, 7},
                        {"setpos -1 10 20", 50, 7},
                        {"setpos 2 99999999999 3", 50, 7}}) {

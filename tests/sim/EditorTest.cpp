@@ -110,9 +110,15 @@ TEST(Editor, BothButtonsPlaceThenRemove) {
     EXPECT_FALSE(c.WeaponSpawn) << int(mode);
     EXPECT_FALSE(c.PowerUpSpawn) << int(mode);
     EXPECT_EQ(UsedPoints(*sim), 0) << int(mode);
-    if (mode == 0) { EXPECT_EQ(c.Image, 9); }
-    if (mode == 1) { EXPECT_EQ(sim->Map.RespawnPoints[1].X, 11); }
-    if (mode == 2) { EXPECT_EQ(c.WeaponNo, 3); }
+    if (mode == 0) {
+      EXPECT_EQ(c.Image, 9);
+    }
+    if (mode == 1) {
+      EXPECT_EQ(sim->Map.RespawnPoints[1].X, 11);
+    }
+    if (mode == 2) {
+      EXPECT_EQ(c.WeaponNo, 3);
+    }
   }
 }
 

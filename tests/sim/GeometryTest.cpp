@@ -15,8 +15,15 @@ TEST(Geometry, RoundGoesToNearestAndHalvesToEven) {
     double In;
     int32_t Out;
   };
-  for (const Case c : {Case{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2},
-                       {2.5001, 3}, {-7.6, -8}}) {
+  for (const Case c : {Case{0.5, 0},
+                       {1.5, 2},
+                       {2.5, 2},
+                       {-0.5, 0},
+                       {-1.5, -2},
+                       {-2.5, -2},
+                       {2.4999, 2},
+                       {2.5001, 3},
+                       {-7.6, -8}}) {
     EXPECT_EQ(Round(c.In), c.Out) << c.In;
   }
   // Out of range and NaN never make an undefined conversion.
@@ -36,8 +43,19 @@ TEST(Geometry, PixelToTileTruncatesTowardsZero) {
     int32_t Pixel;
     int Tile;
   };
-  for (const Case c : {Case{-1, 1}, {-15, 1}, {-16, 0}, {-17, 0}, {-1000, 0}, {0, 1}, {15, 1}, {16, 2},
-                       {31, 2}, {2047, 128}, {2048, 129}, {1535, 96}, {1536, 97}}) {
+  for (const Case c : {Case{-1, 1},
+                       {-15, 1},
+                       {-16, 0},
+                       {-17, 0},
+                       {-1000, 0},
+                       {0, 1},
+                       {15, 1},
+                       {16, 2},
+                       {31, 2},
+                       {2047, 128},
+                       {2048, 129},
+                       {1535, 96},
+                       {1536, 97}}) {
     EXPECT_EQ(PixelToTile(c.Pixel), c.Tile) << c.Pixel;
   }
   // Far beyond the world the tile saturates instead of wrapping round into the grid.
@@ -50,8 +68,13 @@ TEST(Geometry, AddAngleWrapsOnce) {
   struct Case {
     double A, B, Sum;
   };
-  for (const Case c : {Case{-90, 0, 270}, {350, 20, 10}, {-0.0, 360, 0}, {10, 20, 30}, {359.5, 0.5, 0},
-                       {-45, 360, 315}, {0, 0, 0}}) {
+  for (const Case c : {Case{-90, 0, 270},
+                       {350, 20, 10},
+                       {-0.0, 360, 0},
+                       {10, 20, 30},
+                       {359.5, 0.5, 0},
+                       {-45, 360, 315},
+                       {0, 0, 0}}) {
     EXPECT_DOUBLE_EQ(AddAngle(c.A, c.B), c.Sum) << c.A << " + " << c.B;
   }
 }

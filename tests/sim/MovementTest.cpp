@@ -148,13 +148,13 @@ TEST(Movement, LeavingTheWorldZeroesHealth) {
     int32_t X, Y, Dx, Dy;
     bool Dies;
   };
-  for (const Case c : {Case{0, 500, -1, 0, true},       // left edge
-                       {1, 500, -1, 0, false},          // reaches x 0: still inside
-                       {2031, 500, 1, 0, false},        // right edge at pixel 2048: inside
-                       {2032, 500, 1, 0, true},         // right edge at pixel 2049
-                       {500, 0, 0, -1, true},           // top
-                       {500, 1501, 0, 1, false},        // bottom edge at pixel 1536: inside
-                       {500, 1502, 0, 1, true}}) {      // bottom edge at pixel 1537
+  for (const Case c : {Case{0, 500, -1, 0, true},   // left edge
+                       {1, 500, -1, 0, false},      // reaches x 0: still inside
+                       {2031, 500, 1, 0, false},    // right edge at pixel 2048: inside
+                       {2032, 500, 1, 0, true},     // right edge at pixel 2049
+                       {500, 0, 0, -1, true},       // top
+                       {500, 1501, 0, 1, false},    // bottom edge at pixel 1536: inside
+                       {500, 1502, 0, 1, true}}) {  // bottom edge at pixel 1537
     s.X = c.X;
     s.Y = c.Y;
     s.Health = 100;

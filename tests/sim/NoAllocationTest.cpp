@@ -89,15 +89,15 @@ TEST(NoAllocation, TicksOfARunningMatchAllocateNothing) {
     bool Down;
   };
   const TStep script[] = {
-      {0, key::Right, true},     {30, key::LeftAlt, true},  {31, key::LeftAlt, false},
-      {60, key::Right, false},   {60, key::Left, true},     {90, key::Space, true},
-      {100, key::Period, true},  {120, key::Period, false}, {130, key::NumMinus, true},
-      {135, key::NumMinus, false}, {150, key::Left, false}, {160, key::Grave, true},
-      {161, key::Grave, false},  {170, key::A, true},       {190, key::A, false},
+      {0, key::Right, true},       {30, key::LeftAlt, true},     {31, key::LeftAlt, false},
+      {60, key::Right, false},     {60, key::Left, true},        {90, key::Space, true},
+      {100, key::Period, true},    {120, key::Period, false},    {130, key::NumMinus, true},
+      {135, key::NumMinus, false}, {150, key::Left, false},      {160, key::Grave, true},
+      {161, key::Grave, false},    {170, key::A, true},          {190, key::A, false},
       {190, key::Backspace, true}, {200, key::Backspace, false}, {210, key::Grave, true},
-      {211, key::Grave, false},  {220, key::NumPlus, true}, {225, key::NumPlus, false},
-      {240, key::E, true},       {241, key::E, false},     {260, key::E, true},
-      {261, key::E, false},      {300, key::Comma, true},  {320, key::Comma, false},
+      {211, key::Grave, false},    {220, key::NumPlus, true},    {225, key::NumPlus, false},
+      {240, key::E, true},         {241, key::E, false},         {260, key::E, true},
+      {261, key::E, false},        {300, key::Comma, true},      {320, key::Comma, false},
       {330, key::Space, false},
   };
   long quietTicks = 0, noisyTicks = 0;

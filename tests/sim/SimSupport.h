@@ -99,7 +99,8 @@ struct TTempData {
   std::filesystem::path Dir;
   TTempData() {
     std::random_device rd;
-    Dir = std::filesystem::temp_directory_path() / ("vorlax_sim_" + std::to_string(rd()) + std::to_string(rd()));
+    Dir = std::filesystem::temp_directory_path() /
+          ("vorlax_sim_" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(Dir / "Maps");
   }
   ~TTempData() {

@@ -51,7 +51,7 @@ TEST(Tick, BulletTimeAndMusicRunInEveryMode) {
   }
 }
 
-TEST(Tick, CheatsComeAfterTheTicksControl) {
+TEST(Tick, CheatsComeAfterPlayerControl) {
   TSim sim(test::RunningWorld());
   TSoldier& p = sim->Soldiers[1];
   sim->Cheats.GodMode = true;
@@ -59,8 +59,8 @@ TEST(Tick, CheatsComeAfterTheTicksControl) {
   p.Weapons[1].Loaded = 0;
   p.Weapons[4] = sim->WeaponCatalogue[4];
   p.Weapons[4].Loaded = 1;
-  // Self-kill and a weapon switch in one tick: health is back and the new weapon is full at its end.
-  sim.Press(key::S);
+  // A hurt player switching weapons: health is back and the new weapon is full at the tick's end.
+  p.Health = 30;
   sim.Press(key::Period);
   sim.Tick();
   EXPECT_EQ(p.Health, 100);
@@ -107,8 +107,8 @@ TEST(Scenario, StartFromTheMenuSpawnWalkJumpSelfKillAndRestart) {
   };
   tap(key::Space);  // "New Game"
   ASSERT_EQ(sim->Menu.InNewGame, 1);
-  tap(key::Left);   // soldier count column
-  tap(key::Up);     // 3 soldiers
+  tap(key::Left);  // soldier count column
+  tap(key::Up);    // 3 soldiers
   tap(key::Right);
   tap(key::Right);  // start column
   ASSERT_EQ(sim->Menu.Row, 3);

@@ -124,7 +124,8 @@ TEST(StatusBlock, CurrentSlotOutsideTheInventoryShowsNoWeapon) {
   EXPECT_EQ(bars[2].Pattern, 0);
   EXPECT_EQ(bars[3].Pattern, 0);
   const TDrawCall* name = nullptr;
-  for (const TDrawCall& c : f->Display.Of(TDrawKind::Text))
+  const auto texts = f->Display.Of(TDrawKind::Text);
+  for (const TDrawCall& c : texts)
     if (c.X == 15 && c.Y == 698) name = &c;
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->Text, "");

@@ -27,6 +27,7 @@
 #include "platform/BitmapFont.h"
 #include "platform/ImageList.h"
 #include "platform/Result.h"
+#include "platform/ImageWrite.h"
 #include "platform/headless/NullDisplay.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -272,6 +273,96 @@ void BM_TypicalFrame_EndToEnd(benchmark::State& state) {
   RunSdl(state, *W, state.range(0) != 0);
 }
 
+// ---- pictures for people to look at ----
+
+// A match on the default map staged to show every layer: soldiers with a laser sight, pick-ups,
+// projectiles, grenades, one effect of each kind, a hurt soldier's bar and the notice.
+std::unique_ptr<TWorld> ShowcaseWorld(const TGamePaths& paths, std::string& error) {
+  auto W = TypicalWorld(paths, error);
+  if (!W) return nullptr;
+  TSoldier& p = W->Soldiers[1];
+  p.Dead = false;
+  p.Health = 64;
+  p.X = 970;
+  p.Y = 717;
+  p.Facing = 1;
+  p.Angle = 0;
+  p.BarFade = 2;
+  p.Weapons[5] = W->WeaponCatalogue[5];
+  p.Weapons[3] = W->WeaponCatalogue[3];
+  p.CurWeapon = 5;
+  p.Weapons[5].Loaded = 4;
+  p.Weapons[5].Cooldown = 30;
+  W->CameraX = p.X - 512;
+  W->CameraY = p.Y - 384;
+  const double cx = W->CameraX, cy = W->CameraY;
+  for (TEffect& e : W->Effects) e.Active = false;
+  const int imageOfKind[10] = {41, 40, 39, 42, 43, 30, 48, 44, 55, 57};
+  for (int k = 0; k < 10; ++k) {
+    TEffect& e = W->Effects[k + 1];
+    e = TEffect{};
+    e.Active = true;
+    e.Kind = static_cast<uint8_t>(k);
+    e.Image = imageOfKind[k];
+    e.X = cx + 200 + 60 * k;
+    e.Y = cy + 250;
+    e.Angle = 30 * k;
+    e.Age = 3;
+    e.Size = 4;
+    e.Frame = 2;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    TProjectile& pr = W->Projectiles[i];
+    pr = TProjectile{};
+    pr.Active = true;
+    pr.Image = 24 + i;
+    pr.X = cx + 300 + 80 * i;
+    pr.Y = cy + 330;
+    pr.Angle = i == 1 ? 90 : i == 2 ? 270 : 45;
+    pr.Range = 100;
+  }
+  TGrenade& g = W->Grenades[1];
+  g.Active = true;
+  g.X = cx + 700;
+  g.Y = cy + 330;
+  g.Angle = 30;
+  W->Notice.Time = 80;
+  W->Notice.Text = "You have got the Sniper Rifle!";
+  return W;
+}
+
+bool WritePicture(const TWorld& W, const std::string& file) {
+  TSdl& s = Sdl();
+  if (!s.Ok) return false;
+  TRenderContext ctx{*s.Device, s.Assets.Font1, s.Assets.Font2, s.Assets.Images, 35, 60};
+  // The offscreen driver's back buffer still holds the frame after the present (checked by eye on
+  // the written pictures; the game's headless runner reads it before presenting instead).
+  RenderFrame(W, ctx);
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  return s.Device->ReadPixels(rgba, w, h) && WritePng(file, rgba.data(), w, h);
+}
+
+// With VORLAX_FRAME_PNG_DIR set, writes the benchmark's frames as pictures into that folder.
+void WritePictures(const std::string& dir) {
+  std::string error;
+  const auto full = FullLoadWorld();
+  WritePicture(*full, dir + "/frame_full_load.png");
+  if (auto typical = TypicalWorld(BenchPaths(), error)) WritePicture(*typical, dir + "/frame_typical.png");
+  if (auto show = ShowcaseWorld(BenchPaths(), error)) {
+    WritePicture(*show, dir + "/frame_showcase.png");
+    show->Console.Open = true;
+    show->Console.Line = "savemap test.map";
+    show->Editor.Active = true;
+    show->Editor.Mode = 2;
+    show->Editor.Weapon = 5;
+    show->Editor.Tile = 3;
+    show->MouseX = show->Soldiers[1].X + 40;
+    show->MouseY = show->Soldiers[1].Y + 20;
+    WritePicture(*show, dir + "/frame_editor.png");
+  }
+}
+
 BENCHMARK(BM_FullLoadFrame_OurSide)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypicalFrame_OurSide)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullLoadFrame_EndToEnd)->ArgName("read_back")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -280,4 +371,11 @@ BENCHMARK(BM_TypicalFrame_EndToEnd)->ArgName("read_back")->Arg(0)->Arg(1)->Unit(
 }  // namespace
 }  // namespace vorlax
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (const char* dir = std::getenv("VORLAX_FRAME_PNG_DIR")) vorlax::WritePictures(dir);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

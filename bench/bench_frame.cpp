@@ -147,7 +147,8 @@ std::unique_ptr<TWorld> FullLoadWorld() {
   return W;
 }
 
-// Eight soldiers fighting on the default map: the real match set-up and tick, run for a while.
+// Eight soldiers on the default map after the real match set-up and 1500 ticks of the real tick,
+// with a fight staged on screen.
 std::unique_ptr<TWorld> TypicalWorld(const TGamePaths& paths, std::string& error) {
   auto W = std::make_unique<TWorld>();
   try {
@@ -164,9 +165,52 @@ std::unique_ptr<TWorld> TypicalWorld(const TGamePaths& paths, std::string& error
     error = e.what();
     return nullptr;
   }
-  int effects = 0;
-  for (const TEffect& e : W->Effects) effects += e.Active;
-  if (effects == 0) error = "the match made no effects";
+  // A fight in progress on top of it, whatever the simulation has made so far: a few hundred
+  // particles, two dozen bullets and rockets and a few grenades around the player, who holds the
+  // sniper rifle and its laser sight.
+  TSoldier& p = W->Soldiers[1];
+  if (p.Dead) {
+    p.Dead = false;
+    p.Health = 100;
+  }
+  p.Weapons[5] = W->WeaponCatalogue[5];
+  p.CurWeapon = 5;
+  p.BarFade = 4;
+  W->CameraX = p.X - 512;
+  W->CameraY = p.Y - 384;
+  std::mt19937 rng(777);
+  auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  const int imageOfKind[10] = {41, 40, 39, 42, 43, 30, 48, 44, 55, 57};
+  for (int i = 1; i <= 300; ++i) {
+    TEffect& e = W->Effects[i];
+    e = TEffect{};
+    e.Active = true;
+    e.Kind = static_cast<uint8_t>(i % 10);
+    e.Image = imageOfKind[e.Kind];
+    e.X = W->CameraX + uni(100, 924);
+    e.Y = W->CameraY + uni(100, 668);
+    e.Angle = uni(0, 360);
+    e.Age = i % 12;
+    e.Size = i % 6;
+    e.Frame = static_cast<uint8_t>(i % 4);
+  }
+  for (int i = 1; i <= 24; ++i) {
+    TProjectile& pr = W->Projectiles[i];
+    pr = TProjectile{};
+    pr.Active = true;
+    pr.Image = i % 6 == 0 ? 26 : 25;
+    pr.X = W->CameraX + uni(0, 1024);
+    pr.Y = W->CameraY + uni(0, 768);
+    pr.Angle = i % 2 ? 90 : 270;
+    pr.Range = 30;
+  }
+  for (int i = 1; i <= 4; ++i) {
+    TGrenade& g = W->Grenades[i];
+    g.Active = true;
+    g.X = W->CameraX + uni(0, 1024);
+    g.Y = W->CameraY + uni(0, 768);
+    g.Angle = uni(0, 360);
+  }
   return W;
 }
 
@@ -297,6 +341,8 @@ std::unique_ptr<TWorld> ShowcaseWorld(const TGamePaths& paths, std::string& erro
   W->CameraY = p.Y - 384;
   const double cx = W->CameraX, cy = W->CameraY;
   for (TEffect& e : W->Effects) e.Active = false;
+  for (TProjectile& pr : W->Projectiles) pr.Active = false;
+  for (TGrenade& gr : W->Grenades) gr.Active = false;
   const int imageOfKind[10] = {41, 40, 39, 42, 43, 30, 48, 44, 55, 57};
   for (int k = 0; k < 10; ++k) {
     TEffect& e = W->Effects[k + 1];

@@ -5,7 +5,6 @@
 // draws), and (b) end to end with the real SDL OpenGL display on the offscreen video driver.
 // Pictures and fonts come from the Data folder beside this program.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,8 +25,8 @@
 #include "platform/Archive.h"
 #include "platform/BitmapFont.h"
 #include "platform/ImageList.h"
-#include "platform/Result.h"
 #include "platform/ImageWrite.h"
+#include "platform/Result.h"
 #include "platform/headless/NullDisplay.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -279,7 +278,8 @@ struct TSdl {
     };
     const int code = Device->CreateDevice();
     if (code != ResultOk) {
-      Error = Assets.Error.empty() ? "the SDL device is not created (" + std::to_string(code) + ")" : Assets.Error;
+      Error = Assets.Error.empty() ? "the SDL device is not created (" + std::to_string(code) + ")"
+                                   : Assets.Error;
       return;
     }
     Ok = true;

@@ -60,9 +60,7 @@ int64_t RoundWideL(long double v) {
   return static_cast<int64_t>((v + Magic) - Magic);
 }
 
-int64_t AngleUnits(double degrees) {
-  return RoundWideL(static_cast<long double>(degrees) / 360 * 255);
-}
+int64_t AngleUnits(double degrees) { return RoundWideL(static_cast<long double>(degrees) / 360 * 255); }
 
 bool RectVisible(int64_t x, int64_t y, int64_t w, int64_t h) {
   const int64_t x2 = x + w, y2 = y + h;
@@ -75,9 +73,7 @@ bool LineVisible(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   return RectVisible(x1, y1, x2 - x1, y2 - y1);
 }
 
-TQuad RectQuad(int x, int y, int w, int h) {
-  return TQuad{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
-}
+TQuad RectQuad(int x, int y, int w, int h) { return TQuad{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}}; }
 
 bool RotatedScaledSquare(int64_t cx, int64_t cy, int w, int h, int rx, int ry, int64_t angle, int64_t scale,
                          TQuad& out) {
@@ -87,7 +83,8 @@ bool RotatedScaledSquare(int64_t cx, int64_t cy, int w, int h, int rx, int ry, i
   // No corner lies farther from the centre than the sum of the largest offsets on each axis.
   const int64_t reach = std::max(Abs64(srx), Abs64(sw - srx)) + std::max(Abs64(sry), Abs64(sh - sry)) + 1;
   if (reach > MaxQuadExtent) return false;
-  if (cx + reach < -1 || cx - reach > ScreenW + 1 || cy + reach < -1 || cy - reach > ScreenH + 1) return false;
+  if (cx + reach < -1 || cx - reach > ScreenW + 1 || cy + reach < -1 || cy - reach > ScreenH + 1)
+    return false;
 
   const TTurnTable& t = Turns();
   const std::size_t k = static_cast<std::size_t>(static_cast<uint64_t>(angle) & 255u);
@@ -134,8 +131,8 @@ void DrawPattern(TPainter& p, const TImage* image, int64_t x, int64_t y, int64_t
   p.Draw.TextureMap(*image, q, WhiteCorners, PatternArg(pattern), blend);
 }
 
-void DrawPatternRotated(TPainter& p, const TImage* image, int64_t x, int64_t y, int64_t angle, int64_t pattern,
-                        int blend) {
+void DrawPatternRotated(TPainter& p, const TImage* image, int64_t x, int64_t y, int64_t angle,
+                        int64_t pattern, int blend) {
   if (image == nullptr || image->PatternCount() == 0) return;
   const int w = image->PatternWidth, h = image->PatternHeight;
   TQuad q;
@@ -143,8 +140,8 @@ void DrawPatternRotated(TPainter& p, const TImage* image, int64_t x, int64_t y, 
   p.Draw.TextureMap(*image, q, WhiteCorners, PatternArg(pattern), blend);
 }
 
-void DrawPatternStretched(TPainter& p, const TImage* image, int64_t x, int64_t y, int w, int h, int64_t pattern,
-                          int blend) {
+void DrawPatternStretched(TPainter& p, const TImage* image, int64_t x, int64_t y, int w, int h,
+                          int64_t pattern, int blend) {
   if (image == nullptr || image->PatternCount() == 0) return;
   if (!RectVisible(x, y, w, h)) return;
   const TQuad q = RectQuad(static_cast<int>(x), static_cast<int>(y), w, h);
@@ -178,7 +175,8 @@ void DrawTextCentred(Display& d, const BitmapFont& font, std::string_view text, 
 
 void DrawLine(Display& d, int64_t x1, int64_t y1, int64_t x2, int64_t y2, TColor color) {
   if (!LineVisible(x1, y1, x2, y2)) return;
-  d.Line({static_cast<int>(x1), static_cast<int>(y1)}, {static_cast<int>(x2), static_cast<int>(y2)}, color, color);
+  d.Line({static_cast<int>(x1), static_cast<int>(y1)}, {static_cast<int>(x2), static_cast<int>(y2)}, color,
+         color);
 }
 
 void DrawFrameRect(Display& d, int x1, int y1, int x2, int y2, TColor color) {

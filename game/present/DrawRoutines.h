@@ -90,11 +90,11 @@ void DrawPattern(TPainter& p, int64_t image, int64_t x, int64_t y, int64_t patte
 void DrawPattern(TPainter& p, const TImage* image, int64_t x, int64_t y, int64_t pattern, int blend);
 // DrawPatternRotated: the pattern at its own size (w x h) turned by `angle` 1/256 turns about its
 // centre (w div 2, h div 2), which is placed at (x, y).
-void DrawPatternRotated(TPainter& p, const TImage* image, int64_t x, int64_t y, int64_t angle, int64_t pattern,
-                        int blend);
+void DrawPatternRotated(TPainter& p, const TImage* image, int64_t x, int64_t y, int64_t angle,
+                        int64_t pattern, int blend);
 // Texture map of a pattern onto the rectangle (x, y, w, h), stretched, opaque white corners.
-void DrawPatternStretched(TPainter& p, const TImage* image, int64_t x, int64_t y, int w, int h, int64_t pattern,
-                          int blend);
+void DrawPatternStretched(TPainter& p, const TImage* image, int64_t x, int64_t y, int w, int h,
+                          int64_t pattern, int blend);
 // DrawTextCentred: text at x = 512 - (text width div 2), y.
 void DrawTextCentred(Display& d, const BitmapFont& font, std::string_view text, int64_t y, TColor color);
 // DrawFrameRect: four opaque lines (x1,y1)-(x2,y1), (x1,y1)-(x1,y2), (x2,y2)-(x1,y2), (x2,y2)-(x2,y1).

@@ -62,7 +62,8 @@ std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t si
 
 void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
   const TSoldier& P = W.Soldiers[1];
-  const TWeapon& Wp = Array1<TWeapon, 1, WeaponSlots>::InRange(P.CurWeapon) ? P.Weapons[P.CurWeapon] : NoWeapon;
+  const TWeapon& Wp =
+      Array1<TWeapon, 1, WeaponSlots>::InRange(P.CurWeapon) ? P.Weapons[P.CurWeapon] : NoWeapon;
 
   TTextBuffer<48> nameLine;
   nameLine << ":: " << P.Name.View() << " ::";
@@ -90,7 +91,8 @@ void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
 
   char seconds[32];
   TTextBuffer<64> countdown;
-  countdown << "Time to respawn: " << FormatSeconds(P.RespawnTime, hp.Fps, seconds, sizeof seconds) << " sec.";
+  countdown << "Time to respawn: " << FormatSeconds(P.RespawnTime, hp.Fps, seconds, sizeof seconds)
+            << " sec.";
   Text(hp, hp.Font1, countdown.View(), 10, 743);
 }
 

@@ -29,7 +29,8 @@ void DrawMenuScreen(const TWorld& W, TPainter& p, const BitmapFont& bold) {
     // Every name of the list is placed; the ones off screen are skipped by the text draw.
     const int32_t count = M.MapCount < MapNameCount ? M.MapCount : MapNameCount;
     for (int32_t k = 1; k <= count; ++k)
-      DrawTextCentred(p.Draw, bold, M.Maps[k].View(), 384 - 20 * (int64_t{M.SelectedMap} - (k - 1)), ColorGrey);
+      DrawTextCentred(p.Draw, bold, M.Maps[k].View(), 384 - 20 * (int64_t{M.SelectedMap} - (k - 1)),
+                      ColorGrey);
 
     TTextBuffer<32> soldiers;
     soldiers << "Soldiers Count: " << int64_t{M.SoldierCount};

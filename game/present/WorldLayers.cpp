@@ -181,8 +181,8 @@ class TLayers {
     for (const TProjectile& pr : W.Projectiles) {
       if (!pr.Active) continue;
       const int64_t pattern = std::min<int64_t>(int64_t{pr.Range} - pr.Age, int64_t{pr.Frames} - 1);
-      DrawPatternRotated(P, FindImage(P.Images, pr.Image), V.X(pr.X), V.Y(pr.Y), AngleUnits(AddAngle(pr.Angle, -270)),
-                         pattern, BlendAlpha);
+      DrawPatternRotated(P, FindImage(P.Images, pr.Image), V.X(pr.X), V.Y(pr.Y),
+                         AngleUnits(AddAngle(pr.Angle, -270)), pattern, BlendAlpha);
     }
   }
 
@@ -202,7 +202,8 @@ class TLayers {
       if (!s.Active || s.Dead || s.Facing > 1) continue;
       const bool right = s.Facing == 1;
       const int64_t x = s.X, y = s.Y;
-      const TWeapon* w = Array1<TWeapon, 1, WeaponSlots>::InRange(s.CurWeapon) ? &s.Weapons[s.CurWeapon] : nullptr;
+      const TWeapon* w =
+          Array1<TWeapon, 1, WeaponSlots>::InRange(s.CurWeapon) ? &s.Weapons[s.CurWeapon] : nullptr;
       const int64_t walk = s.State.Walking ? s.WalkFrame : -1;
       if (right) {
         DrawPattern(P, body, V.X(x - 4), V.Y(y + 1), walk >= 0 ? 1 + walk : 0, BlendAlpha);
@@ -376,18 +377,18 @@ int32_t WalkLaserSight(const TMap& map, TLaserSight& sight) {
 
 void DrawWorldLayers(const TWorld& W, TWorldPainter& wp) {
   TLayers layers(W, wp);
-  layers.Border();                            // 1
-  if (W.Editor.Active) layers.EditorGrid();   // 2
-  layers.Walls();                             // 3
-  layers.WeaponPickUps();                     // 4
-  layers.PowerUps();                          // 5
+  layers.Border();                               // 1
+  if (W.Editor.Active) layers.EditorGrid();      // 2
+  layers.Walls();                                // 3
+  layers.WeaponPickUps();                        // 4
+  layers.PowerUps();                             // 5
   if (W.Editor.Active) layers.RespawnMarkers();  // 6
-  layers.Projectiles();                       // 7
-  layers.Grenades();                          // 8
-  layers.Soldiers();                          // 9
-  layers.Names();                             // 10, 11
-  layers.HealthBars();                        // 12
-  layers.Effects();                           // 13
+  layers.Projectiles();                          // 7
+  layers.Grenades();                             // 8
+  layers.Soldiers();                             // 9
+  layers.Names();                                // 10, 11
+  layers.HealthBars();                           // 12
+  layers.Effects();                              // 13
 }
 
 }  // namespace vorlax

@@ -20,8 +20,8 @@ TEST(AngleUnits, DegreesBecomeRoundedTwoHundredFiftyFifths) {
   EXPECT_EQ(AngleUnits(180), 128);  // 127.5, the tie goes to the even 128
   EXPECT_EQ(AngleUnits(270), 191);  // 191.25
   EXPECT_EQ(AngleUnits(359), 254);
-  EXPECT_EQ(AngleUnits(1.0), 1);    // 0.708
-  EXPECT_EQ(AngleUnits(0.7), 0);    // 0.496
+  EXPECT_EQ(AngleUnits(1.0), 1);  // 0.708
+  EXPECT_EQ(AngleUnits(0.7), 0);  // 0.496
 }
 
 TEST(RotatedScaledSquare, ExplosionAtAgeZeroIsTwelvePixelsAcross) {
@@ -87,7 +87,8 @@ TEST(Visibility, RectanglesAndLines) {
 }
 
 TEST(RoundWide, NearestEvenAndSaturating) {
-  for (double v : {2.5, 3.5, -2.5, -3.5, 0.5, -0.5, 1.4999999999999998, 123456.5, -7.49, 1e11 + 0.5, 2e11 - 1.5, -3e11 + 0.5}) {
+  for (double v : {2.5, 3.5, -2.5, -3.5, 0.5, -0.5, 1.4999999999999998, 123456.5, -7.49, 1e11 + 0.5,
+                   2e11 - 1.5, -3e11 + 0.5}) {
     EXPECT_EQ(RoundWide(v), static_cast<int64_t>(std::nearbyint(v))) << v;
     EXPECT_EQ(RoundWideL(v), static_cast<int64_t>(std::nearbyint(v))) << v;
   }
@@ -103,10 +104,12 @@ TEST(BarPattern, FillsNinetyNinthsOfTheMaximum) {
     int32_t Value, Maximum, Pattern;
   };
   const Case cases[] = {
-      {100, 100, 99}, {1, 100, 0},   {-20, 100, 0}, {1000, 1000, 99}, {505, 1000, 49}, {5, 5, 99},
-      {4, 5, 79},     {0, 5, 0},     {3, 0, 0},     {0, 0, 0},       {1, 3, 33},      {2000000000, 1, 1000000000},
+      {100, 100, 99},  {1, 100, 0}, {-20, 100, 0}, {1000, 1000, 99},
+      {505, 1000, 49}, {5, 5, 99},  {4, 5, 79},    {0, 5, 0},
+      {3, 0, 0},       {0, 0, 0},   {1, 3, 33},    {2000000000, 1, 1000000000},
   };
-  for (const Case& c : cases) EXPECT_EQ(BarPattern(c.Value, c.Maximum), c.Pattern) << c.Value << "/" << c.Maximum;
+  for (const Case& c : cases)
+    EXPECT_EQ(BarPattern(c.Value, c.Maximum), c.Pattern) << c.Value << "/" << c.Maximum;
 }
 
 TEST(FormatSeconds, OneDecimalWithAPoint) {

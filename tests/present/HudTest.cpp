@@ -56,8 +56,9 @@ TEST(StatusBlock, TextsInTheirFontsAndPlaces) {
     const BitmapFont* Font;
   };
   const Expect texts[] = {
-      {":: Player ::", 10, 638, &a.Bold},   {"Health", 10, 653, &a.Regular}, {"Bullet Time", 10, 668, &a.Regular},
-      {"Weapons", 10, 683, &a.Regular},     {"Glock 18", 15, 698, &a.Regular}, {"Ammo", 20, 713, &a.Regular},
+      {":: Player ::", 10, 638, &a.Bold},   {"Health", 10, 653, &a.Regular},
+      {"Bullet Time", 10, 668, &a.Regular}, {"Weapons", 10, 683, &a.Regular},
+      {"Glock 18", 15, 698, &a.Regular},    {"Ammo", 20, 713, &a.Regular},
       {"Loaded", 20, 728, &a.Regular},      {"Time to respawn: 0.0 sec.", 10, 743, &a.Regular},
   };
   int previous = -1;
@@ -148,10 +149,10 @@ TEST(ScoreTable, PlayerFirstThenActiveBotsMovingUp) {
   for (const TDrawCall& c : f->Display.Of(TDrawKind::Text))
     if (c.X == 914 || c.X == 1004) rows.emplace_back(c.Text, c.X, c.Y, c.Font);
   const std::vector<std::tuple<std::string, int, int, const BitmapFont*>> expected = {
-      {"Player", 914, 6, &a.Bold},   {"-1", 1004, 6, &a.Bold},      {"Ann", 914, 21, &a.Regular},
-      {"20", 1004, 21, &a.Regular},  {"Cid", 914, 36, &a.Regular},  {"40", 1004, 36, &a.Regular},
-      {"Dee", 914, 51, &a.Regular},  {"50", 1004, 51, &a.Regular},  {"Fay", 914, 66, &a.Regular},
-      {"70", 1004, 66, &a.Regular},  {"Gus", 914, 81, &a.Regular},  {"80", 1004, 81, &a.Regular},
+      {"Player", 914, 6, &a.Bold},  {"-1", 1004, 6, &a.Bold},     {"Ann", 914, 21, &a.Regular},
+      {"20", 1004, 21, &a.Regular}, {"Cid", 914, 36, &a.Regular}, {"40", 1004, 36, &a.Regular},
+      {"Dee", 914, 51, &a.Regular}, {"50", 1004, 51, &a.Regular}, {"Fay", 914, 66, &a.Regular},
+      {"70", 1004, 66, &a.Regular}, {"Gus", 914, 81, &a.Regular}, {"80", 1004, 81, &a.Regular},
   };
   EXPECT_EQ(rows, expected);
 }

@@ -14,7 +14,8 @@ using test::Render;
 using test::SameLine;
 using test::TPresentAssets;
 
-const TColor Grey{119, 119, 119, 255}, LightGrey{187, 187, 187, 255}, Red{255, 0, 0, 255}, Cyan{0, 204, 204, 255};
+const TColor Grey{119, 119, 119, 255}, LightGrey{187, 187, 187, 255}, Red{255, 0, 0, 255},
+    Cyan{0, 204, 204, 255};
 
 std::unique_ptr<TWorld> MenuWorld() {
   auto W = MatchWorld();
@@ -39,8 +40,8 @@ std::vector<std::pair<TPoint, TColor>> Frames(const test::TFrame& f) {
   const auto lines = f.Display.Of(TDrawKind::Line);
   for (std::size_t i = 0; i + 3 < lines.size(); i += 4) {
     const TDrawCall &a = lines[i], &b = lines[i + 1], &c = lines[i + 2], &d = lines[i + 3];
-    const bool frame = a.A == b.A && c.A == d.A && a.B.Y == a.A.Y && b.B.X == b.A.X && c.B == TPoint{a.A.X, c.A.Y} &&
-                       d.B == TPoint{c.A.X, a.A.Y};
+    const bool frame = a.A == b.A && c.A == d.A && a.B.Y == a.A.Y && b.B.X == b.A.X &&
+                       c.B == TPoint{a.A.X, c.A.Y} && d.B == TPoint{c.A.X, a.A.Y};
     EXPECT_TRUE(frame) << "lines " << i << ".." << i + 3 << " are no frame";
     out.push_back({a.A, a.ColorA});
   }
@@ -159,7 +160,7 @@ TEST(MenuScreen, ListScrollsAndUnknownPagesDrawNoPage) {
   EXPECT_EQ(f->Display.FindText("m200")->Y, 364);
   EXPECT_EQ(f->Display.FindText("m201")->Y, 384);
   EXPECT_EQ(f->Display.FindText("m10"), nullptr);  // at y = 384 - 20 x 191: off screen
-  W->Menu.MapCount = 100000;  // more than the list holds: only the 256 names are read
+  W->Menu.MapCount = 100000;                       // more than the list holds: only the 256 names are read
   Render(*W);
   W->Menu.InNewGame = 2;
   auto g = Render(*W);
@@ -267,7 +268,8 @@ TEST(EditorOverlay, GridBeforeWallsAndMarkersAfterPowerUps) {
       grid.push_back(c);
       lastGrid = static_cast<int>(i);
     }
-    if (c.Kind == TDrawKind::TextureMap && c.ImageIndex == 9 && firstWall < 0) firstWall = static_cast<int>(i);
+    if (c.Kind == TDrawKind::TextureMap && c.ImageIndex == 9 && firstWall < 0)
+      firstWall = static_cast<int>(i);
     if (c.Kind == TDrawKind::TextureMap && c.ImageIndex == 38) lastPowerUp = static_cast<int>(i);
     if (c.Kind == TDrawKind::Pixel) {
       pixels.push_back(c);
@@ -283,7 +285,8 @@ TEST(EditorOverlay, GridBeforeWallsAndMarkersAfterPowerUps) {
   EXPECT_TRUE(SameLine(grid[2 + 65 + 48], {0, 768}, {2048, 768}));
   EXPECT_LT(lastGrid, firstWall);
   EXPECT_LT(lastPowerUp, firstPixel);
-  const std::vector<TPoint> expected = {{64, 96}, {65, 96}, {64, 97}, {65, 97}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  const std::vector<TPoint> expected = {{64, 96}, {65, 96}, {64, 97}, {65, 97},
+                                        {0, 0},   {1, 0},   {0, 1},   {1, 1}};
   ASSERT_EQ(pixels.size(), expected.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     EXPECT_EQ(pixels[i].A, expected[i]);

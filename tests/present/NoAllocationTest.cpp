@@ -13,7 +13,9 @@ std::atomic<bool> Counting{false};
 std::atomic<long> Allocations{0};
 }  // namespace
 
-// Counts the program's heap allocations while a test asks for it.
+// Counts the program's heap allocations while a test asks for it. The replaced operators allocate
+// with malloc, so freeing with free is right (the compiler cannot see that they belong together).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   if (Counting) ++Allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -40,7 +42,8 @@ TEST(FramePerformance, DrawsWithoutAllocating) {
     W->Soldiers[i].X = 100 + 60 * i;
   }
   for (int i = 1; i <= 100; ++i) {
-    W->Effects[i] = {.Active = true, .X = 5.0 * i, .Y = 300, .Angle = 3.0 * i, .Kind = uint8_t(i % 10), .Image = 40};
+    W->Effects[i] = {
+        .Active = true, .X = 5.0 * i, .Y = 300, .Angle = 3.0 * i, .Kind = uint8_t(i % 10), .Image = 40};
     W->Projectiles[i] = {.Active = true, .Image = 25, .X = 7.0 * i, .Y = 200, .Angle = 2.0 * i};
   }
   for (int x = 1; x <= MapWidth; ++x) W->Map.Tiles[x][40] = {.Wall = true, .Image = 9 + x % 16};

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,14 +35,22 @@ inline int BoldWidth(std::string_view s) { return static_cast<int>(s.size()) * (
 // How many patterns each test picture holds (across x down).
 inline void PatternGrid(int index, int& across, int& down) {
   across = 1, down = 1;
-  if (index == 0) across = 10, down = 3;                  // soldier: 30 patterns
-  else if (index == 1) across = 2;                        // hands
-  else if (index >= 2 && index <= 8) across = 4;          // weapon sprites
-  else if (index == 29 || index == 30) across = 4;        // cases
-  else if (index == 31) down = 100;                       // progress bar 0..99
-  else if (index >= 32 && index <= 37) down = 17;         // health bars 0..16
-  else if (index == 38) across = 4, down = 4;             // health power-up 0..15
-  else if ((index >= 39 && index <= 52) || index == 55 || index >= 57) across = 4, down = 2;
+  if (index == 0)
+    across = 10, down = 3;  // soldier: 30 patterns
+  else if (index == 1)
+    across = 2;  // hands
+  else if (index >= 2 && index <= 8)
+    across = 4;  // weapon sprites
+  else if (index == 29 || index == 30)
+    across = 4;  // cases
+  else if (index == 31)
+    down = 100;  // progress bar 0..99
+  else if (index >= 32 && index <= 37)
+    down = 17;  // health bars 0..16
+  else if (index == 38)
+    across = 4, down = 4;  // health power-up 0..15
+  else if ((index >= 39 && index <= 52) || index == 55 || index >= 57)
+    across = 4, down = 2;
 }
 
 class TPresentAssets {
@@ -78,7 +85,8 @@ class TPresentAssets {
     }
     const std::string fonts = (Dir / "Fonts.vtd").string();
     Archive::Write(fonts, ArchiveSignature,
-                   {{"regular", FontEntry(RegularAdvance, 5, RegularHeight)}, {"bold", FontEntry(BoldAdvance, 6, BoldHeight)}});
+                   {{"regular", FontEntry(RegularAdvance, 5, RegularHeight)},
+                    {"bold", FontEntry(BoldAdvance, 6, BoldHeight)}});
     Archive a;
     if (a.Open(fonts, ArchiveSignature) != ResultOk || Regular.Load(a, "regular") != ResultOk ||
         Bold.Load(a, "bold") != ResultOk)
@@ -137,9 +145,13 @@ inline std::unique_ptr<TFrame> Render(const TWorld& W, int fps = 35, int frameRa
 }
 
 // The axis-aligned quad with top-left (x, y) and size w x h.
-inline TQuad Rect(int x, int y, int w, int h) { return TQuad{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}}; }
+inline TQuad Rect(int x, int y, int w, int h) {
+  return TQuad{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}};
+}
 
-inline bool SameLine(const TDrawCall& c, TPoint a, TPoint b) { return c.Kind == TDrawKind::Line && c.A == a && c.B == b; }
+inline bool SameLine(const TDrawCall& c, TPoint a, TPoint b) {
+  return c.Kind == TDrawKind::Line && c.A == a && c.B == b;
+}
 
 }  // namespace vorlax::test
 

@@ -54,8 +54,11 @@ TEST(WorldBorder, CameraLeftOfTheWorldLeavesTheClearColourLeftOfTheBorder) {
   EXPECT_TRUE(left);
   EXPECT_TRUE(top);
   // Nothing of the world (lines or pictures) lies left of the border line.
-  for (const TDrawCall& c : f->Calls())
-    if (c.Kind == TDrawKind::Line || c.Kind == TDrawKind::TextureMap) EXPECT_GE(MinX(c), 100);
+  for (const TDrawCall& c : f->Calls()) {
+    if (c.Kind == TDrawKind::Line || c.Kind == TDrawKind::TextureMap) {
+      EXPECT_GE(MinX(c), 100);
+    }
+  }
   ASSERT_EQ(f->Display.ImageDraws(ImgWall1).size(), 1u);
   EXPECT_EQ(f->Display.ImageDraws(ImgWall1)[0].Quad, Rect(100, 0, 16, 16));
 }
@@ -66,8 +69,8 @@ TEST(WorldBorder, AllFourLinesWhenTheWorldFitsAroundTheScreen) {
   W->CameraY = 1200;
   auto f = Render(*W);
   const auto lines = f->Display.Of(TDrawKind::Line);
-  ASSERT_EQ(lines.size(), 2u);  // the top and left edges are off screen
-  EXPECT_TRUE(test::SameLine(lines[0], {548, -1200}, {548, 336}));   // right
+  ASSERT_EQ(lines.size(), 2u);                                      // the top and left edges are off screen
+  EXPECT_TRUE(test::SameLine(lines[0], {548, -1200}, {548, 336}));  // right
   EXPECT_TRUE(test::SameLine(lines[1], {-1500, 336}, {548, 336}));  // bottom
 }
 
@@ -99,12 +102,12 @@ TEST(Walls, DrawnColumnByColumnAndCulledOnlyWhenWhollyOffScreen) {
     W->Map.Tiles[x][y].Wall = true;
     W->Map.Tiles[x][y].Image = img;
   };
-  wall(1, 2, 10);   // partly visible at the left edge
-  wall(2, 1, 11);   // later column, upper row
-  wall(65, 10, 12); // x 1024 - 8: partly visible at the right edge
-  wall(67, 10, 13); // wholly right of the screen
-  wall(10, 50, 14); // wholly below the screen
-  wall(10, 49, 15); // partly visible at the bottom edge
+  wall(1, 2, 10);    // partly visible at the left edge
+  wall(2, 1, 11);    // later column, upper row
+  wall(65, 10, 12);  // x 1024 - 8: partly visible at the right edge
+  wall(67, 10, 13);  // wholly right of the screen
+  wall(10, 50, 14);  // wholly below the screen
+  wall(10, 49, 15);  // partly visible at the bottom edge
   auto f = Render(*W);
   std::vector<int> order;
   for (const TDrawCall& c : f->Display.Of(TDrawKind::TextureMap)) order.push_back(c.ImageIndex);
@@ -141,8 +144,8 @@ TEST(PickUps, WeaponShownOnlyWhenItsTimeIsOut) {
     uint8_t No;
     int Image;  // -1: nothing drawn
   };
-  const Case cases[] = {{1, 2, -1}, {0, 2, ImgShotgun}, {-3, 1, ImgPistol}, {0, 0, -1}, {0, 9, -1}, {0, 8, -1},
-                        {0, 255, -1}};
+  const Case cases[] = {{1, 2, -1}, {0, 2, ImgShotgun}, {-3, 1, ImgPistol}, {0, 0, -1},
+                        {0, 9, -1}, {0, 8, -1},         {0, 255, -1}};
   for (const Case& c : cases) {
     auto W = EmptyWorld();
     TTile& t = W->Map.Tiles[10][10];
@@ -196,11 +199,16 @@ TEST(Soldiers, BodyHandsAndWeaponByFacingAndWalking) {
   };
   const int X = 300, Y = 200;
   const Case cases[] = {
-      {1, true, 13, 14, Rect(X - 4, Y + 1, 22, 34), Rect(X - 2, Y + 9, 24, 16), Rect(X - 6, Y + 7, 43, 20), 0, 0},
-      {0, true, 13, 29, Rect(X, Y + 1, 22, 34), Rect(X - 4, Y + 9, 24, 16), Rect(X - 19, Y + 7, 43, 20), 1, 1},
-      {1, false, 13, 0, Rect(X - 4, Y + 1, 22, 34), Rect(X - 2, Y + 9, 24, 16), Rect(X - 6, Y + 7, 43, 20), 0, 0},
-      {0, false, 5, 15, Rect(X, Y + 1, 22, 34), Rect(X - 4, Y + 9, 24, 16), Rect(X - 19, Y + 7, 43, 20), 1, 1},
-      {1, true, 0, 1, Rect(X - 4, Y + 1, 22, 34), Rect(X - 2, Y + 9, 24, 16), Rect(X - 6, Y + 7, 43, 20), 0, 0},
+      {1, true, 13, 14, Rect(X - 4, Y + 1, 22, 34), Rect(X - 2, Y + 9, 24, 16), Rect(X - 6, Y + 7, 43, 20), 0,
+       0},
+      {0, true, 13, 29, Rect(X, Y + 1, 22, 34), Rect(X - 4, Y + 9, 24, 16), Rect(X - 19, Y + 7, 43, 20), 1,
+       1},
+      {1, false, 13, 0, Rect(X - 4, Y + 1, 22, 34), Rect(X - 2, Y + 9, 24, 16), Rect(X - 6, Y + 7, 43, 20), 0,
+       0},
+      {0, false, 5, 15, Rect(X, Y + 1, 22, 34), Rect(X - 4, Y + 9, 24, 16), Rect(X - 19, Y + 7, 43, 20), 1,
+       1},
+      {1, true, 0, 1, Rect(X - 4, Y + 1, 22, 34), Rect(X - 2, Y + 9, 24, 16), Rect(X - 6, Y + 7, 43, 20), 0,
+       0},
   };
   for (const Case& c : cases) {
     auto W = MatchWorld();
@@ -284,9 +292,15 @@ TEST(HealthBars, FadeChoosesTheImageAndHealthThePattern) {
     int Image, Pattern;  // Image -1: no bar
   };
   const Case cases[] = {
-      {12, 100, -1, 0},         {11, 100, ImgHealthBar5, 16}, {10, 100, ImgHealthBar5, 16},
-      {0, 100, ImgHealthBar0, 16}, {1, 3, ImgHealthBar0, 0},     {4, 50, 34, 8},
-      {0, 47, ImgHealthBar0, 8},  {0, 46, ImgHealthBar0, 7},    {-1000, 50, -1, 0},
+      {12, 100, -1, 0},
+      {11, 100, ImgHealthBar5, 16},
+      {10, 100, ImgHealthBar5, 16},
+      {0, 100, ImgHealthBar0, 16},
+      {1, 3, ImgHealthBar0, 0},
+      {4, 50, 34, 8},
+      {0, 47, ImgHealthBar0, 8},
+      {0, 46, ImgHealthBar0, 7},
+      {-1000, 50, -1, 0},
   };
   for (const Case& c : cases) {
     auto W = MatchWorld();
@@ -316,8 +330,8 @@ struct TLaserCase {
 TEST(LaserSight, DotsEverySevenPixelsEndingInTheSpotShortOfTheWall) {
   const int Y = 300, oy = Y + 18;
   const TLaserCase cases[] = {
-      {402, {}, {}},                                             // wall 6 px away: nothing
-      {388, {Rect(403, oy, 1, 1)}, {Rect(409, oy - 1, 3, 3)}},    // 20 px: dot at 7, spot at 14
+      {402, {}, {}},                                            // wall 6 px away: nothing
+      {388, {Rect(403, oy, 1, 1)}, {Rect(409, oy - 1, 3, 3)}},  // 20 px: dot at 7, spot at 14
       // 28 px: the spot lands on the wall's first pixel column (d stops at 28, n = 4).
       {380, {Rect(395, oy, 1, 1), Rect(402, oy, 1, 1), Rect(409, oy, 1, 1)}, {Rect(415, oy - 1, 3, 3)}},
   };
@@ -368,7 +382,7 @@ TEST(Projectiles, TurnedFromTheirCompassAngle) {
   };
   // A 4 x 1 bullet centred (2, 0) at (500, 400).
   const Case cases[] = {
-      {270, Rect(498, 400, 4, 1)},                                     // flying left: unturned
+      {270, Rect(498, 400, 4, 1)},                                    // flying left: unturned
       {0, TQuad{{{500, 398}, {500, 402}, {499, 402}, {499, 398}}}},   // up: a quarter turn (64)
       {90, TQuad{{{502, 400}, {498, 400}, {498, 399}, {502, 399}}}},  // right: a half turn (128)
   };
@@ -415,16 +429,16 @@ TEST(Effects, KindsChooseHowAndHowBig) {
     TQuad Quad;  // at (500, 400)
   };
   const Case cases[] = {
-      {2, 0, 0, 0, ImgExplosion, Rect(494, 394, 12, 12)},    // S 100: 32 x 100 div 256 = 12, centre 6
-      {2, 3, 0, 45, ImgExplosion, Rect(485, 385, 31, 31)},   // S 250: 31 px, centre 15, never turned
-      {1, 0, 0, 0, 40, Rect(497, 397, 6, 6)},                 // S 50
-      {4, 2, 0, 0, 43, Rect(493, 393, 15, 15)},               // S 120: 15 px, centre 7
-      {3, 0, 10, 0, 40, Rect(493, 393, 15, 15)},              // S 100 + 20
-      {7, 1, 5, 0, 40, Rect(494, 394, 13, 13)},               // S 90 + 10 + 5 = 105: 13 px, centre 6
-      {6, 0, 0, 90, 48, Rect(494, 396, 12, 9)},               // a muzzle flash never turns
+      {2, 0, 0, 0, ImgExplosion, Rect(494, 394, 12, 12)},   // S 100: 32 x 100 div 256 = 12, centre 6
+      {2, 3, 0, 45, ImgExplosion, Rect(485, 385, 31, 31)},  // S 250: 31 px, centre 15, never turned
+      {1, 0, 0, 0, 40, Rect(497, 397, 6, 6)},               // S 50
+      {4, 2, 0, 0, 43, Rect(493, 393, 15, 15)},             // S 120: 15 px, centre 7
+      {3, 0, 10, 0, 40, Rect(493, 393, 15, 15)},            // S 100 + 20
+      {7, 1, 5, 0, 40, Rect(494, 394, 13, 13)},             // S 90 + 10 + 5 = 105: 13 px, centre 6
+      {6, 0, 0, 90, 48, Rect(494, 396, 12, 9)},             // a muzzle flash never turns
       {0, 0, 0, 0, ImgBlood, Rect(496, 396, 8, 8)},
       {9, 0, 0, 90, ImgBlood, TQuad{{{504, 396}, {504, 404}, {496, 404}, {496, 396}}}},  // 64 units
-      {3, 0, 0, 90, 40, TQuad{{{506, 394}, {506, 406}, {494, 406}, {494, 394}}}},       // turned too
+      {3, 0, 0, 90, 40, TQuad{{{506, 394}, {506, 406}, {494, 406}, {494, 394}}}},        // turned too
   };
   for (const Case& c : cases) {
     auto W = EmptyWorld();
@@ -474,10 +488,10 @@ TEST(Effects, PartlyVisibleEffectsAreKept) {
     TEffect& e = W->Effects[i];
     e.Active = true, e.Kind = kind, e.Image = ImgExplosion, e.X = x, e.Y = y, e.Age = age;
   };
-  add(1, 2, -10, 300, 20);    // S 1100: 137 px across, reaching far into the screen
-  add(2, 2, -80, 300, 20);    // its right edge at -80 + 68 = -12: off
-  add(3, 3, 1030, 300, 0);    // 12 px square around x 1030 (angle 0): left edge 1024, kept
-  add(4, 0, 300, -4, 0);      // 8 x 8 around y -4: bottom edge at 0
+  add(1, 2, -10, 300, 20);  // S 1100: 137 px across, reaching far into the screen
+  add(2, 2, -80, 300, 20);  // its right edge at -80 + 68 = -12: off
+  add(3, 3, 1030, 300, 0);  // 12 px square around x 1030 (angle 0): left edge 1024, kept
+  add(4, 0, 300, -4, 0);    // 8 x 8 around y -4: bottom edge at 0
   auto f = Render(*W);
   const auto d = f->Display.ImageDraws(ImgExplosion);
   ASSERT_EQ(d.size(), 3u);
@@ -503,8 +517,8 @@ TEST(Layers, FollowTheFixedOrder) {
     if (c.Kind == TDrawKind::Text && c.Text == "Player") key = 1000;
     if (key >= 0 && std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
   }
-  const std::vector<int> expected = {ImgWall1, ImgShotgun, ImgPowerUp, ImgBullet, ImgGrenade, ImgSoldier,
-                                     ImgHands, ImgPistol, 1000, ImgHealthBar0, ImgBlood};
+  const std::vector<int> expected = {ImgWall1, ImgShotgun, ImgPowerUp, ImgBullet,     ImgGrenade, ImgSoldier,
+                                     ImgHands, ImgPistol,  1000,       ImgHealthBar0, ImgBlood};
   ASSERT_GE(seen.size(), expected.size());
   seen.resize(expected.size());
   EXPECT_EQ(seen, expected);
@@ -516,17 +530,19 @@ void ExpectSameWorld(const TWorld& a, const TWorld& b) {
     for (int y = 1; y <= MapHeight; ++y) {
       const TTile &p = a.Map.Tiles[x][y], &q = b.Map.Tiles[x][y];
       ASSERT_TRUE(p.Wall == q.Wall && p.Image == q.Image && p.WeaponSpawn == q.WeaponSpawn &&
-                  p.WeaponNo == q.WeaponNo && p.WeaponTime == q.WeaponTime && p.PowerUpSpawn == q.PowerUpSpawn &&
-                  p.PowerUpNo == q.PowerUpNo && p.PowerUpTime == q.PowerUpTime && p.PowerUpFrame == q.PowerUpFrame);
+                  p.WeaponNo == q.WeaponNo && p.WeaponTime == q.WeaponTime &&
+                  p.PowerUpSpawn == q.PowerUpSpawn && p.PowerUpNo == q.PowerUpNo &&
+                  p.PowerUpTime == q.PowerUpTime && p.PowerUpFrame == q.PowerUpFrame);
     }
   for (int i = 1; i <= SoldierCount; ++i) {
     const TSoldier &p = a.Soldiers[i], &q = b.Soldiers[i];
     EXPECT_TRUE(p.Active == q.Active && p.X == q.X && p.Y == q.Y && p.Facing == q.Facing &&
                 p.WalkFrame == q.WalkFrame && p.CurWeapon == q.CurWeapon && p.Angle == q.Angle &&
-                p.Health == q.Health && p.Dead == q.Dead && p.RespawnTime == q.RespawnTime && p.Name == q.Name &&
-                p.Frags == q.Frags && p.BarFade == q.BarFade);
+                p.Health == q.Health && p.Dead == q.Dead && p.RespawnTime == q.RespawnTime &&
+                p.Name == q.Name && p.Frags == q.Frags && p.BarFade == q.BarFade);
     for (int k = 1; k <= WeaponSlots; ++k)
-      EXPECT_TRUE(p.Weapons[k].Loaded == q.Weapons[k].Loaded && p.Weapons[k].Cooldown == q.Weapons[k].Cooldown &&
+      EXPECT_TRUE(p.Weapons[k].Loaded == q.Weapons[k].Loaded &&
+                  p.Weapons[k].Cooldown == q.Weapons[k].Cooldown &&
                   p.Weapons[k].Owned == q.Weapons[k].Owned && p.Weapons[k].Image == q.Weapons[k].Image);
   }
   for (int i = 1; i <= EffectPool; ++i) {
@@ -535,8 +551,9 @@ void ExpectSameWorld(const TWorld& a, const TWorld& b) {
                 p.Frame == q.Frame && p.Kind == q.Kind && p.Size == q.Size);
   }
   for (int i = 1; i <= ProjectilePool; ++i)
-    EXPECT_TRUE(a.Projectiles[i].Active == b.Projectiles[i].Active && a.Projectiles[i].X == b.Projectiles[i].X &&
-                a.Projectiles[i].Age == b.Projectiles[i].Age && a.Projectiles[i].Frames == b.Projectiles[i].Frames);
+    EXPECT_TRUE(a.Projectiles[i].Active == b.Projectiles[i].Active &&
+                a.Projectiles[i].X == b.Projectiles[i].X && a.Projectiles[i].Age == b.Projectiles[i].Age &&
+                a.Projectiles[i].Frames == b.Projectiles[i].Frames);
   EXPECT_EQ(a.CameraX, b.CameraX);
   EXPECT_EQ(a.CameraY, b.CameraY);
   EXPECT_EQ(a.MouseX, b.MouseX);

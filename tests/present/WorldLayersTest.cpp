@@ -81,9 +81,13 @@ TEST(Walls, TileOneOneAtTheTopLeftCorner) {
   W->Map.Tiles[3][2].Wall = true;
   W->Map.Tiles[3][2].Image = 24;
   W->Map.Tiles[5][5].Image = 10;  // a picture without the Wall flag is not drawn
+  W->Map.Tiles[6][6].Wall = true;  // walls naming no loaded picture draw nothing
+  W->Map.Tiles[6][6].Image = 999;
+  W->Map.Tiles[7][6].Wall = true;
+  W->Map.Tiles[7][6].Image = -3;
   auto f = Render(*W);
   const auto draws = f->Display.Of(TDrawKind::TextureMap);
-  ASSERT_GE(draws.size(), 2u);
+  ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0].ImageIndex, ImgWall1);
   EXPECT_EQ(draws[0].Quad, Rect(0, 0, 16, 16));
   EXPECT_EQ(draws[0].Pattern, 0);

@@ -203,5 +203,51 @@ class Match(unittest.TestCase):
         self.assertEqual(respawned["Soldiers"][0]["Health"], 100)
 
 
+class Editor(unittest.TestCase):
+    def test_build_save_and_play_a_map(self):
+        E, NUM2, NUM3, NUM4 = 18, 80, 81, 75
+
+        def click_at_tile(col, row, state):
+            # The cursor starts at world (0, 0) headless; move it to the middle of the tile.
+            x, y = (col - 1) * 16 + 8, (row - 1) * 16 + 8
+            dx, dy = x - state["x"], y - state["y"]
+            state["x"], state["y"] = x, y
+            return f"mouse {dx} {dy}\ntick 1\nbutton 0 down\ntick 1\nbutton 0 up\ntick 1\n"
+
+        cursor = {"x": 0, "y": 0}
+        script = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1) + "tick 50\n"
+        script += hold(E, 1) + "dump\n"                                # editor on, wall mode, tile 1
+        script += click_at_tile(20, 30, cursor) + click_at_tile(21, 30, cursor)
+        script += hold(NUM2, 1) + click_at_tile(20, 27, cursor)        # a respawn point
+        script += hold(NUM3, 1) + hold(NUM3, 1) + click_at_tile(22, 28, cursor)  # weapon 2 (shotgun)
+        script += hold(NUM4, 1) + click_at_tile(23, 28, cursor)        # health
+        script += "exec savemap workshop\n"
+        script += "exec map /etc/passwd 2\nexec savemap ../escape\n"  # refused
+        script += "exec map workshop.map 3\ndump\n"
+        with DataCopy() as d:
+            r = run(script, d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            editing, loaded = dumps(r.stdout)
+            saved = os.path.join(d.path("Maps"), "WORKSHOP.map")
+            self.assertEqual(os.path.getsize(saved), 344640)
+            self.assertFalse(os.path.exists(os.path.join(d.dir, "Data", "escape.map")))
+            self.assertFalse(os.path.exists(os.path.join(d.dir, "escape.map")))
+        self.assertTrue(editing["Editor"]["Active"])
+        self.assertEqual((editing["Editor"]["Mode"], editing["Editor"]["Tile"]), (0, 1))
+        tiles = {(t["x"], t["y"]): t for t in loaded["Map"]["Tiles"]}
+        for col in (20, 21):
+            self.assertTrue(tiles[(col, 30)]["Wall"])
+            self.assertEqual(tiles[(col, 30)]["Image"], 9)
+        self.assertTrue(tiles[(22, 28)]["WeaponSpawn"])
+        self.assertEqual(tiles[(22, 28)]["WeaponNo"], 2)
+        self.assertTrue(tiles[(23, 28)]["PowerUpSpawn"])
+        self.assertEqual(tiles[(23, 28)]["PowerUpNo"], 0)
+        used = [(p["X"], p["Y"]) for p in loaded["Map"]["RespawnPoints"] if p["Used"]]
+        self.assertIn((20, 27), used)
+        log = loaded["Console"]["Log"]
+        self.assertEqual(log[-4:], ["New game started...", "Map: workshop.map", "Soldiers count: 3", ""][-4:])
+        self.assertEqual([s["Active"] for s in loaded["Soldiers"]], [True] * 3 + [False] * 5)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])

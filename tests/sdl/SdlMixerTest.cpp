@@ -25,7 +25,9 @@ void WriteWav(const std::string& path, int rate, int samples) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
-  const auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  const auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   const uint32_t dataSize = static_cast<uint32_t>(samples) * 2;
   tag("RIFF");
   put32(36 + dataSize);

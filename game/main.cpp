@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
@@ -58,7 +60,12 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths) {
   TMainForm form(services, paths);
   if (!form.FormCreate()) return 1;
   try {
-    while (PumpSdlEvents(&form.PowerInput)) form.PowerTimer.Pass(NowSeconds(), form.PowerDraw.IsActive());
+    while (PumpSdlEvents(&form.PowerInput)) {
+      const bool active = form.PowerDraw.IsActive();
+      form.PowerTimer.Pass(NowSeconds(), active);
+      // Nothing is drawn while the window is in the background: don't spin the processor then.
+      if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   } catch (const TQuitRequest&) {
     // The menu's Exit or the console's QUIT / EXIT: the program ends at once.
   }

@@ -19,7 +19,10 @@ int SaturatingAdd(int a, int b) {
 
 bool InputDevice::Update() {
   Down = PendingDown;
-  Up = PendingUp;
+  // A key released and pressed again since the last update is held now: it reports going down
+  // but not going up, so a reader that applies downs and then ups still sees it held. A key
+  // pressed and released in between reports both.
+  for (std::size_t code = 0; code < Up.size(); ++code) Up[code] = PendingUp[code] && !Held[code];
   Pressed = PendingPressed;
   Released = PendingReleased;
   DeltaX = PendingDX;

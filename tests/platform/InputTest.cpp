@@ -40,15 +40,41 @@ TEST(InputDevice, KeyPressedAndReleasedBetweenTwoUpdatesReportsBoth) {
   EXPECT_TRUE(input.KeyWentUp(203));
   EXPECT_FALSE(input.KeyHeld(203));
 
-  // Released and pressed again between updates: both, and the key is held afterwards.
+  // Released and pressed again between updates: the key is held afterwards, so it reports the new
+  // press but no release, and a reader that applies downs and then ups still sees it held.
   input.FeedKey(1, true);
   input.Update();
   input.FeedKey(1, false);
   input.FeedKey(1, true);
   input.Update();
   EXPECT_TRUE(input.KeyWentDown(1));
-  EXPECT_TRUE(input.KeyWentUp(1));
+  EXPECT_FALSE(input.KeyWentUp(1));
   EXPECT_TRUE(input.KeyHeld(1));
+}
+
+TEST(InputDevice, DownsThenUpsLeaveEveryKeyAsItIsHeld) {
+  // Event sequences between two updates ('d' down, 'u' up), starting held or not.
+  const struct {
+    bool HeldBefore;
+    const char* Events;
+  } cases[] = {
+      {false, "d"}, {false, "du"}, {false, "dud"}, {false, "dudu"},
+      {true, "u"},  {true, "ud"},  {true, "udu"},  {true, "udud"},
+  };
+  for (const auto& c : cases) {
+    InputDevice input;
+    bool keys = false;  // the game's flag for the key, kept as its input step keeps it
+    auto step = [&] {
+      input.Update();
+      if (input.KeyWentDown(57)) keys = true;
+      if (input.KeyWentUp(57)) keys = false;
+    };
+    if (c.HeldBefore) input.FeedKey(57, true);
+    step();
+    for (const char* e = c.Events; *e; ++e) input.FeedKey(57, *e == 'd');
+    step();
+    EXPECT_EQ(keys, input.KeyHeld(57)) << c.HeldBefore << " " << c.Events;
+  }
 }
 
 TEST(InputDevice, RepeatedEventsChangeNothing) {

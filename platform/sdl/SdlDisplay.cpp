@@ -58,8 +58,9 @@ class SdlDisplay final : public Display {
     DeviceAttempted = true;
     const int code = OpenWindowAndRenderer();
     if (code != ResultOk) return code;
-    Vertices.reserve(4 * 1024);
-    Indices.reserve(6 * 1024);
+    // Room for the largest batch, so no frame ever grows the buffers.
+    Vertices.reserve(4 * MaxBatchQuads);
+    Indices.reserve(6 * MaxBatchQuads);
     if (OnInitDevice) {
       const int result = OnInitDevice();
       if (result != 0) return result;  // released, with OnDoneDevice, by Finalize

@@ -1,8 +1,10 @@
 #include "game/HeadlessRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,11 @@ bool ParseInt(std::string_view word, long& value) {
   return ec == std::errc() && p == end;
 }
 
+// A mouse movement beyond what an int holds moves as far as an int can, in the same direction.
+int ClampToInt(long v) {
+  return static_cast<int>(std::clamp<long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
@@ -93,6 +100,7 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   services.ErrorBox = [&err](const std::string& text) { err << text << '\n'; };
 
   TMainForm form(services, paths);
+  form.Sounds.Recording = true;  // every dump lists the sounds played since the previous one
   if (!form.FormCreate()) return 1;
 
   std::string raw;
@@ -117,7 +125,7 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
         form.PowerInput.FeedKey(static_cast<int>(a), cmd == "down");
       } else if (cmd == "mouse") {
         if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b)) return bad("expected mouse DX DY");
-        form.PowerInput.FeedMotion(static_cast<int>(a), static_cast<int>(b));
+        form.PowerInput.FeedMotion(ClampToInt(a), ClampToInt(b));
       } else if (cmd == "button") {
         if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 || (words[2] != "down" && words[2] != "up"))
           return bad("expected button 0..7 down|up");

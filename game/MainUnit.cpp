@@ -19,7 +19,9 @@
 
 namespace vorlax {
 
-void TSoundLog::PlaySample(int slot) { Played.push_back(slot); }
+void TSoundLog::PlaySample(int slot) {
+  if (Recording) Played.push_back(slot);
+}
 
 std::vector<int> TSoundLog::Take() {
   std::vector<int> out;

@@ -39,12 +39,15 @@ struct TPlatformServices {
 };
 
 // Remembers the sound slots played since the last look, for the headless runner's dump, and
-// passes them on to the audio module.
+// passes them on to the audio module. Only a runner that looks turns Recording on: otherwise
+// nobody ever takes the list, and it would grow (and allocate) for as long as the game runs.
 class TSoundLog : public SoundOutput {
  public:
   TSoundLog() { Played.reserve(4096); }
   void PlaySample(int slot) override;
   std::vector<int> Take();
+
+  bool Recording = false;
 
  private:
   std::vector<int> Played;

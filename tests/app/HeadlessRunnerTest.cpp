@@ -1,0 +1,113 @@
+// The headless runner driven by small scripts on stand-in devices, and the sound log the main form
+// keeps for its dumps.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "game/HeadlessRunner.h"
+#include "game/MainUnit.h"
+#include "platform/Result.h"
+
+namespace vorlax {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TQuietDisplay : public Display {
+ public:
+  int Initialize(const TDisplaySettings&) override { return ResultOk; }
+  int CreateDevice() override {
+    Created = true;
+    return OnInitDevice ? OnInitDevice() : 0;
+  }
+  void Finalize() override {
+    if (!Created) return;
+    Created = false;
+    if (OnDoneDevice) OnDoneDevice();
+  }
+  int CreateTexture(int, int, const uint8_t*) override { return ++Textures; }
+  void Clear(TColor) override {}
+  void BeginScene() override {}
+  void EndScene() override {}
+  void Present() override {}
+  void Line(TPoint, TPoint, TColor, TColor) override {}
+  void PutPixel(TPoint, TColor) override {}
+  void TextureMap(const TImage&, const TQuad&, const TColor[4], int, int) override {}
+  void TextOut(const BitmapFont&, std::string_view, int, int, TColor) override {}
+
+  bool Created = false;
+  int Textures = 0;
+};
+
+class Headless : public testing::Test {
+ protected:
+  void SetUp() override { Paths.DataDir = (fs::path(VORLAX_BINARY_DIR) / "Data").string(); }
+
+  TPlatformServices Services() {
+    TPlatformServices s;
+    s.PowerDraw = &DisplayDev;
+    s.PowerInput = &InputDev;
+    s.DesktopCursor = [](int& x, int& y) { x = 100, y = 100; };
+    s.Seed = 7;
+    return s;
+  }
+
+  // Runs the script and returns the last JSON object written to standard output.
+  nlohmann::json Run(const std::string& lines) {
+    std::istringstream script(lines);
+    std::ostringstream out, err;
+    const int status = RunHeadless(Services(), Paths, script, out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    // Each dump is one indented object whose braces stand at the start of a line.
+    const std::string text = out.str();
+    const std::size_t at = text.rfind("\n{");
+    return nlohmann::json::parse(text.substr(at == std::string::npos ? 0 : at + 1));
+  }
+
+  TGamePaths Paths;
+  TQuietDisplay DisplayDev;
+  InputDevice InputDev;
+};
+
+// A movement too large for an int still moves the cursor the way it was meant to go.
+TEST_F(Headless, HugeMouseMovementsKeepTheirDirection) {
+  const nlohmann::json right = Run("mouse 3000000000 -3000000000\ntick\ndump\n");
+  EXPECT_EQ(right["MouseX"], 2048);
+  EXPECT_EQ(right["MouseY"], 0);
+  const nlohmann::json left = Run("mouse -5000000000 5000000000\ntick\ndump\n");
+  EXPECT_EQ(left["MouseX"], 0);
+  EXPECT_EQ(left["MouseY"], 1536);
+}
+
+// The runner hears every sound: the player's self-kill plays the death sound once.
+TEST_F(Headless, DumpListsTheSoundsPlayedSinceThePreviousDump) {
+  const nlohmann::json dump = Run(
+      // New Game, the start column, Star Game: the menu closes on a match.
+      "down 57\ntick\nup 57\ntick 5\n"
+      "down 205\ntick\nup 205\ntick 5\n"
+      "down 57\ntick\nup 57\n"
+      "exec MAP default.map 1\n"
+      "tick 50\n"
+      "dump\n"
+      "down 31\n"
+      "tick\n"
+      "dump\n");
+  EXPECT_EQ(dump["SoundsPlayed"], nlohmann::json::array({1}));
+  EXPECT_TRUE(dump["Soldiers"][0]["Dead"]);
+}
+
+// Without a runner that takes the list, the game keeps no record of its sounds: a long session
+// must not grow a list nobody reads.
+TEST_F(Headless, WithoutARunnerTheSoundsAreNotKept) {
+  TMainForm form(Services(), Paths);
+  ASSERT_TRUE(form.FormCreate());
+  for (int i = 0; i < 5000; ++i) form.Env.PlaySample(1 + i % 9);
+  EXPECT_TRUE(form.Sounds.Take().empty());
+}
+
+}  // namespace
+}  // namespace vorlax

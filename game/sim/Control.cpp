@@ -1,6 +1,9 @@
 // Steps 1 to 3 of the tick: reading the devices, the player's keys and bullet time.
 #include "game/sim/Control.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game/sim/Firing.h"
 #include "game/sim/Geometry.h"
 #include "game/sim/Keys.h"
@@ -37,9 +40,13 @@ void CycleWeapon(TSoldier& s, int dir) {
 
 // The jump needs a wall under the left foot (x + 4) or the right foot (x + 16), one pixel below
 // the box; tiles outside the grid are no wall.
+// The sums are made in 64 bits: SETPOS may put the player anywhere in the 32-bit range.
 bool StandsOnWall(const TWorld& W, const TSoldier& s) {
-  const int row = PixelToTile(s.Y + 35);
-  return IsWall(W.Map, PixelToTile(s.X + 4), row) || IsWall(W.Map, PixelToTile(s.X + 16), row);
+  auto tile = [](int64_t p) {
+    return PixelToTile(static_cast<int32_t>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX)));
+  };
+  const int row = tile(int64_t{s.Y} + 35);
+  return IsWall(W.Map, tile(int64_t{s.X} + 4), row) || IsWall(W.Map, tile(int64_t{s.X} + 16), row);
 }
 
 }  // namespace

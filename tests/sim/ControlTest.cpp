@@ -156,6 +156,16 @@ TEST(PlayerControl, JumpingOffTheWorldsBottomLooksUpNothing) {
   EXPECT_FALSE(W->Soldiers[1].State.Jumping);
 }
 
+// SETPOS can place the player at the very end of the 32-bit range; looking for the floor there
+// finds no tile and nothing overflows.
+TEST(PlayerControl, JumpingFromTheEndOfTheCoordinateRangeLooksUpNothing) {
+  auto W = test::RunningWorld(2147483647, 2147483647);
+  W->Keys[key::LeftAlt] = true;
+  TTickEnv env;
+  PlayerControl(*W, env);
+  EXPECT_FALSE(W->Soldiers[1].State.Jumping);
+}
+
 TEST(PlayerControl, WeaponSwitchingSkipsEmptySlotsAndWaitsFiveTicks) {
   auto W = FloorWorld();
   TSoldier& p = W->Soldiers[1];

@@ -49,7 +49,12 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
   DisplaySettings.Windowed = Services.Windowed;
 }
 
-TMainForm::~TMainForm() { Shutdown(); }
+TMainForm::~TMainForm() {
+  Shutdown();
+  // The display may outlive the form: it must not call back into it.
+  PowerDraw.OnInitDevice = nullptr;
+  PowerDraw.OnDoneDevice = nullptr;
+}
 
 void TMainForm::Fail(const std::string& message) {
   if (Services.ErrorBox)

@@ -27,15 +27,21 @@ for _ in $(seq 100); do
   kill -0 $game_pid 2>/dev/null || { echo "game ended early"; cat "$work/game.err"; exit 1; }
   sleep 0.1
 done
-sleep 2
-import -display "$DISPLAY" -window root "$work/shot.png"
-cp "$work/shot.png" "${SCREENSHOT_OUT:-/dev/null}" 2>/dev/null || true
-
 pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
 # Dark (grey text) pixels inside a rectangle W x H + X + Y.
 dark_pixels() {
   convert "$work/shot.png" -crop "$1" +repage -colorspace Gray -threshold 70% -negate -format "%[fx:int(mean*w*h+0.5)]" info:
 }
+
+# The first frames may take a while (a sanitizer build starts slowly): look until the menu shows.
+for _ in $(seq 60); do
+  sleep 0.5
+  import -display "$DISPLAY" -window root "$work/shot.png"
+  [ "$(pixel 1000 110)" = "223,234,255" ] && [ "$(pixel 5 760)" != "0,0,0" ] && break
+done
+sleep 1
+import -display "$DISPLAY" -window root "$work/shot.png"
+cp "$work/shot.png" "${SCREENSHOT_OUT:-/dev/null}" 2>/dev/null || true
 
 clear=$(pixel 1000 110)
 [ "$clear" = "223,234,255" ] || { echo "expected the clear colour above the menu, got $clear"; exit 1; }

@@ -10,6 +10,7 @@
 
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
+#include "platform/headless/NullDisplay.h"
 #include "platform/Result.h"
 
 namespace vorlax {
@@ -17,31 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TQuietDisplay : public Display {
- public:
-  int Initialize(const TDisplaySettings&) override { return ResultOk; }
-  int CreateDevice() override {
-    Created = true;
-    return OnInitDevice ? OnInitDevice() : 0;
-  }
-  void Finalize() override {
-    if (!Created) return;
-    Created = false;
-    if (OnDoneDevice) OnDoneDevice();
-  }
-  int CreateTexture(int, int, const uint8_t*) override { return ++Textures; }
-  void Clear(TColor) override {}
-  void BeginScene() override {}
-  void EndScene() override {}
-  void Present() override {}
-  void Line(TPoint, TPoint, TColor, TColor) override {}
-  void PutPixel(TPoint, TColor) override {}
-  void TextureMap(const TImage&, const TQuad&, const TColor[4], int, int) override {}
-  void TextOut(const BitmapFont&, std::string_view, int, int, TColor) override {}
-
-  bool Created = false;
-  int Textures = 0;
-};
 
 class Headless : public testing::Test {
  protected:
@@ -69,7 +45,7 @@ class Headless : public testing::Test {
   }
 
   TGamePaths Paths;
-  TQuietDisplay DisplayDev;
+  NullDisplay DisplayDev;
   InputDevice InputDev;
 };
 

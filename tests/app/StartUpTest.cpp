@@ -11,6 +11,7 @@
 #include "game/world/Errors.h"
 #include "platform/Archive.h"
 #include "platform/Result.h"
+#include "platform/headless/NullDisplay.h"
 
 namespace vorlax {
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 // Everything the stand-in devices and the error box did, in order.
 using TEvents = std::vector<std::string>;
 
-class TFakeDisplay : public Display {
+class TFakeDisplay : public NullDisplay {
  public:
   explicit TFakeDisplay(TEvents& log) : Log(log) {}
   int InitCode = ResultOk;
@@ -45,19 +46,9 @@ class TFakeDisplay : public Display {
     Log.push_back("done device");
     if (OnDoneDevice) OnDoneDevice();
   }
-  int CreateTexture(int, int, const uint8_t*) override { return ++Textures; }
-  void Clear(TColor) override {}
-  void BeginScene() override {}
-  void EndScene() override {}
-  void Present() override {}
-  void Line(TPoint, TPoint, TColor, TColor) override {}
-  void PutPixel(TPoint, TColor) override {}
-  void TextureMap(const TImage&, const TQuad&, const TColor[4], int, int) override {}
-  void TextOut(const BitmapFont&, std::string_view, int, int, TColor) override {}
 
   TDisplaySettings Settings;
   bool Created = false;
-  int Textures = 0;
   TEvents& Log;
 };
 

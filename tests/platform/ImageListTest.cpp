@@ -13,6 +13,7 @@
 #include "platform/BitmapFont.h"
 #include "platform/Display.h"
 #include "platform/ImageList.h"
+#include "platform/headless/NullDisplay.h"
 #include "platform/ImageWrite.h"
 #include "platform/Result.h"
 
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A display that keeps the pixels of every texture created on it.
-class TTextureCatcher : public Display {
+class TTextureCatcher : public NullDisplay {
  public:
   struct TTexture {
     int Width, Height;
@@ -31,22 +32,11 @@ class TTextureCatcher : public Display {
   std::vector<TTexture> Textures;
   bool FailTextures = false;
 
-  int Initialize(const TDisplaySettings&) override { return ResultOk; }
-  int CreateDevice() override { return ResultOk; }
-  void Finalize() override {}
   int CreateTexture(int width, int height, const uint8_t* rgba) override {
     if (FailTextures) return -1;
     Textures.push_back({width, height, std::vector<uint8_t>(rgba, rgba + static_cast<std::size_t>(width) * height * 4)});
     return static_cast<int>(Textures.size()) + 6;  // ids need not start at 0
   }
-  void Clear(TColor) override {}
-  void BeginScene() override {}
-  void EndScene() override {}
-  void Present() override {}
-  void Line(TPoint, TPoint, TColor, TColor) override {}
-  void PutPixel(TPoint, TColor) override {}
-  void TextureMap(const TImage&, const TQuad&, const TColor[4], int, int) override {}
-
   const TTexture& Last() const { return Textures.back(); }
   TColor Texel(int x, int y) const {
     const TTexture& t = Last();

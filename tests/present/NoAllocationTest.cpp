@@ -8,21 +8,12 @@
 #include "platform/headless/NullDisplay.h"
 #include "present/PresentSupport.h"
 
-namespace {
-std::atomic<bool> Counting{false};
-std::atomic<long> Allocations{0};
-}  // namespace
+#include "support/CountingNew.h"
 
-// Counts the program's heap allocations while a test asks for it. The replaced operators allocate
-// with malloc, so freeing with free is right (the compiler cannot see that they belong together).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (Counting) ++Allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+namespace {
+auto& Counting = vorlax::test::CountingAllocations;
+auto& Allocations = vorlax::test::AllocationCount;
+}  // namespace
 
 namespace vorlax {
 namespace {

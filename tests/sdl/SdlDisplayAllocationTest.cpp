@@ -10,37 +10,12 @@
 #include "platform/Result.h"
 #include "platform/sdl/SdlPlatform.h"
 
-namespace {
-std::atomic<bool> Counting{false};
-std::atomic<long> Allocations{0};
-}  // namespace
+#include "support/CountingNew.h"
 
-// Counts the program's heap allocations while a test asks for it. Every plain form of new and
-// delete is replaced, all on malloc and free, because the OpenGL libraries loaded into this program
-// allocate and free through each of them (the compiler cannot see that they belong together).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
-void* CountedAllocation(std::size_t size) noexcept {
-  if (Counting) ++Allocations;
-  return std::malloc(size ? size : 1);
-}
+auto& Counting = vorlax::test::CountingAllocations;
+auto& Allocations = vorlax::test::AllocationCount;
 }  // namespace
-void* operator new(std::size_t size) {
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace vorlax {
 namespace {

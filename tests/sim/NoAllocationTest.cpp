@@ -1,9 +1,5 @@
 // Ticks of a running match allocate nothing: every table has a fixed size. The one structure
 // that grows is the message log, so a tick that added log lines is left out of the count.
-//
-// The global operator new of this test program is replaced by a counting one that forwards to
-// malloc (and delete to free). Under AddressSanitizer that still works: the sanitizer intercepts
-// malloc and free underneath, it only loses its check that new and delete are paired by kind.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,37 +11,12 @@
 #include "game/sim/Keys.h"
 #include "sim/SimSupport.h"
 
+#include "support/CountingNew.h"
+
 namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void* CountedAlloc(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
+auto& gCounting = vorlax::test::CountingAllocations;
+auto& gAllocations = vorlax::test::AllocationCount;
 }  // namespace
-
-// GCC takes free() after operator new for a mismatch; here it is the pairing we chose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpragmas"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace vorlax {
 namespace {

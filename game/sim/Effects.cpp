@@ -3,6 +3,15 @@
 
 namespace vorlax {
 
+void SpawnMuzzleFlash(TWorld&, const TSoldier&, int) {}
+void SpawnGunSmoke(TWorld&, const TSoldier&, const TWeapon&) {}
+void SpawnCase(TWorld&, const TSoldier&, const TWeapon&) {}
+void SpawnRocketSmoke(TWorld&, double, double) {}
+void SpawnExplosion(TWorld&, double, double) {}
+void SpawnHitGore(TWorld&, const TSoldier&) {}
+void SpawnGrenadeBlood(TWorld&, const TSoldier&) {}
+void SpawnDeathGore(TWorld&, const TSoldier&) {}
+
 // Will advance the frames of the active effects and let explosions release smoke.
 void AnimateEffects(TWorld&) {}
 

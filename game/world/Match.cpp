@@ -11,6 +11,7 @@
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "game/world/MessageLog.h"
+#include "game/world/Pools.h"
 
 namespace vorlax {
 
@@ -98,6 +99,7 @@ void ResetSoldiers(TWorld& W, uint8_t count) {
 
 void ClearProjectiles(TWorld& W) {
   for (TProjectile& p : W.Projectiles) p.Active = false;
+  RebuildSlotIndexes(W);
 }
 
 void NewMatch(TWorld& W, const TGamePaths& paths, std::string_view fileWord, std::string_view countWord) {
@@ -120,6 +122,7 @@ void NewMatch(TWorld& W, const TGamePaths& paths, std::string_view fileWord, std
   for (TEffect& e : W.Effects) e.Active = false;
   for (TProjectile& p : W.Projectiles) p.Active = false;
   for (TGrenade& g : W.Grenades) g.Active = false;
+  RebuildSlotIndexes(W);
 
   AddMessage(W, "");
   AddMessage(W, "New game started...");

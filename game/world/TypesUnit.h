@@ -10,6 +10,7 @@
 
 #include "game/world/Containers.h"
 #include "game/world/Random.h"
+#include "game/world/SlotIndex.h"
 
 namespace vorlax {
 
@@ -255,6 +256,12 @@ struct TWorld {
   Array1<TBotChat, 1, BotProfileCount> BotChat;
   TCheats Cheats;
   TNotice Notice;
+
+  // Which slots of each pool are used, mirroring the Active flags (see game/world/Pools.h); not
+  // part of the game's own state, only a fast answer to "which slot is free".
+  TSlotIndex<ProjectilePool> ProjectileSlots;
+  TSlotIndex<GrenadePool> GrenadeSlots;
+  TSlotIndex<EffectPool> EffectSlots;
 
   TRandom Rng;
   // Random(k): uniform in 0..k-1, and 0 for k <= 0.

@@ -1,0 +1,58 @@
+// Pool slots: searches through the slot indexes, and flag writes that keep them in step.
+#include "game/world/Pools.h"
+
+namespace vorlax {
+
+namespace {
+
+template <typename Pool, typename Index>
+void Rebuild(const Pool& pool, Index& index) {
+  index.Clear();
+  for (long i = Pool::Low; i <= Pool::High; ++i) index.Mark(i, pool[i].Active);
+}
+
+template <typename Pool, typename Index>
+bool Agrees(const Pool& pool, const Index& index) {
+  for (long i = Pool::Low; i <= Pool::High; ++i)
+    if (index.Used(i) != pool[i].Active) return false;
+  return true;
+}
+
+}  // namespace
+
+int FreeProjectile(const TWorld& W) {
+  const long i = W.ProjectileSlots.FirstFree();
+  return i ? static_cast<int>(i) : 1;
+}
+
+int FreeGrenade(const TWorld& W) { return static_cast<int>(W.GrenadeSlots.FirstFree()); }
+
+int FreeEffect(const TWorld& W) { return static_cast<int>(W.EffectSlots.FirstFree()); }
+
+void SetProjectileActive(TWorld& W, int i, bool active) {
+  W.Projectiles[i].Active = active;
+  W.ProjectileSlots.Mark(i, active);
+}
+
+void SetGrenadeActive(TWorld& W, int i, bool active) {
+  W.Grenades[i].Active = active;
+  W.GrenadeSlots.Mark(i, active);
+}
+
+void SetEffectActive(TWorld& W, int i, bool active) {
+  W.Effects[i].Active = active;
+  W.EffectSlots.Mark(i, active);
+}
+
+void RebuildSlotIndexes(TWorld& W) {
+  Rebuild(W.Projectiles, W.ProjectileSlots);
+  Rebuild(W.Grenades, W.GrenadeSlots);
+  Rebuild(W.Effects, W.EffectSlots);
+}
+
+bool SlotIndexesAgree(const TWorld& W) {
+  return Agrees(W.Projectiles, W.ProjectileSlots) && Agrees(W.Grenades, W.GrenadeSlots) &&
+         Agrees(W.Effects, W.EffectSlots);
+}
+
+}  // namespace vorlax

@@ -1,0 +1,52 @@
+// A bitmap of the used slots of one object pool, so that the lowest free slot is found by scanning
+// a few machine words instead of thousands of records. It mirrors the pool's Active flags: every
+// write of a flag goes through the pool routines (game/world/Pools.h), and code that writes flags
+// directly rebuilds the index afterwards.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace vorlax {
+
+template <long N>
+class TSlotIndex {
+ public:
+  static constexpr long Size = N;
+
+  // Marks slot i (1..N) used or free; other indices are ignored.
+  void Mark(long i, bool used) {
+    if (i < 1 || i > N) return;
+    const auto bit = static_cast<unsigned long>(i - 1);
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    if (used)
+      Words[bit / 64] |= mask;
+    else
+      Words[bit / 64] &= ~mask;
+  }
+
+  bool Used(long i) const {
+    if (i < 1 || i > N) return false;
+    const auto bit = static_cast<unsigned long>(i - 1);
+    return (Words[bit / 64] >> (bit % 64)) & 1u;
+  }
+
+  // The lowest free slot 1..N, or 0 when every slot is used.
+  long FirstFree() const {
+    for (std::size_t w = 0; w < Words.size(); ++w) {
+      const uint64_t freeBits = ~Words[w];
+      if (freeBits == 0) continue;
+      const long i = static_cast<long>(w * 64 + static_cast<std::size_t>(std::countr_zero(freeBits))) + 1;
+      return i <= N ? i : 0;
+    }
+    return 0;
+  }
+
+  void Clear() { Words.fill(0); }
+
+ private:
+  std::array<uint64_t, (N + 63) / 64> Words{};
+};
+
+}  // namespace vorlax

@@ -2,6 +2,7 @@
 // interpreter behind both the console line and the menu's start item.
 #include "game/sim/Console.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -109,18 +110,20 @@ void SaveMapCommand(TWorld& W, TTickEnv& env, std::string_view name) {
 }
 
 // SETPOS n x y: stops silently at the first word that is not a whole number; a soldier outside
-// 1..8 is left alone.
+// 1..8 is left alone. Each coordinate is clamped to +-1,000,000 px, so that every sum the game
+// makes of a position (muzzle, body points, pick-up cell) stays far inside 32 bits.
 void SetPosCommand(TWorld& W, std::string_view n, std::string_view x, std::string_view y) {
+  constexpr int32_t Reach = 1000000;
   if (n.empty() || x.empty() || y.empty()) return;
   const std::optional<int32_t> number = ParseInt(n);
   if (!number || !W.Soldiers.InRange(*number)) return;
   TSoldier& s = W.Soldiers[*number];
   const std::optional<int32_t> px = ParseInt(x);
   if (!px) return;
-  s.X = *px;
+  s.X = std::clamp(*px, -Reach, Reach);
   const std::optional<int32_t> py = ParseInt(y);
   if (!py) return;
-  s.Y = *py;
+  s.Y = std::clamp(*py, -Reach, Reach);
 }
 
 }  // namespace

@@ -1,26 +1,98 @@
-// Deaths and hurt indicators.
+// Damage, explosions, deaths and kills, and the hurt indicators.
 #include "game/sim/Damage.h"
+
+#include "game/sim/Effects.h"
+#include "game/world/BotProfiles.h"
+#include "game/world/Pools.h"
 
 namespace vorlax {
 
+namespace {
+
+constexpr int Player = 1;
+constexpr int DeathSound = 1;
+constexpr int ExplosionSound = 2;
+constexpr int32_t HurtTicks = 100;
+constexpr int32_t NoticeTicks = 100;
+constexpr int32_t GrenadeDamage = 35;
+constexpr int32_t GrenadeRadius = 35;
+constexpr int32_t DeathWait = 200;
+
+void ShowNotice(TWorld& W, std::string_view text) {
+  W.Notice.Text = text;
+  W.Notice.Time = NoticeTicks;
+}
+
+// Soldier j has taken damage from killer k. The death it causes is booked once (a frag for the
+// killer, or one taken away for killing oneself); every hit that finds the soldier at or below
+// 0 health lets the bots talk and tells the player whom he killed.
+void BookHit(TWorld& W, int j, int k) {
+  TSoldier& t = W.Soldiers[j];
+  t.Hurt = true;
+  t.HurtTime = HurtTicks;
+  if (t.Health > 0) return;
+  if (!t.DeathCounted) {
+    W.Soldiers[k].Frags += j == k ? -1 : 1;
+    t.DeathCounted = true;
+  }
+  if (k != Player) BotSay(W, k, "KILL");
+  if (j != Player) BotSay(W, j, "DEAD");
+  if (k == Player) {
+    TLine text = "You have killed ";
+    text.Append(t.Name);
+    text.Append("!");
+    ShowNotice(W, text);
+  }
+}
+
+}  // namespace
+
+void HitSoldier(TWorld& W, TTickEnv&, int j, const TProjectile& p) {
+  TSoldier& t = W.Soldiers[j];
+  t.Health -= p.Damage;
+  BookHit(W, j, p.Owner);
+  SpawnHitGore(W, t);
+}
+
+bool InBlast(const TSoldier& s, TIntPoint centre, int32_t r) {
+  if (!s.Active || s.Dead) return false;
+  static constexpr int32_t Points[8][2] = {{0, 0},  {16, 0},  {0, 16}, {16, 16},
+                                           {0, 32}, {16, 32}, {0, 34}, {16, 34}};
+  for (const auto& b : Points)
+    if (Distance(centre, {s.X + b[0], s.Y + b[1]}) <= r) return true;
+  return false;
+}
+
+void ExplodeGrenade(TWorld& W, TTickEnv& env, int i) {
+  SetGrenadeActive(W, i, false);
+  const TGrenade& g = W.Grenades[i];
+  env.PlaySample(ExplosionSound);
+  const TIntPoint centre{Round(g.X), Round(g.Y)};
+  for (int j = 1; j <= SoldierCount; ++j) {
+    TSoldier& t = W.Soldiers[j];
+    if (!InBlast(t, centre, GrenadeRadius)) continue;
+    t.Health -= GrenadeDamage;
+    BookHit(W, j, g.Owner);
+    SpawnGrenadeBlood(W, t);
+  }
+  SpawnExplosion(W, g.X, g.Y);
+}
+
 // Every active, living soldier whose health has run out dies: the death sound, the 200-tick wait,
-// an inventory holding only a fresh pistol, and for the player the notice. The gore of a death
-// (body explosion, blood, gibs) lands with the effects work. A death itself books no frag: frags
-// are booked by the hit that brought the health down.
+// an inventory holding only a fresh pistol, the body blown apart, and for the player the notice.
+// A death itself books no frag: frags are booked by the hit that brought the health down.
 void SoldierDeaths(TWorld& W, TTickEnv& env) {
   for (int i = 1; i <= SoldierCount; ++i) {
     TSoldier& s = W.Soldiers[i];
     if (!s.Active || s.Dead || s.Health > 0) continue;
-    env.PlaySample(1);
+    env.PlaySample(DeathSound);
     s.Dead = true;
-    s.RespawnTime = 200;
+    s.RespawnTime = DeathWait;
     for (TWeapon& w : s.Weapons) w.Owned = false;
     s.Weapons[1] = W.WeaponCatalogue[1];
     s.CurWeapon = 1;
-    if (i == 1) {
-      W.Notice.Text = "You have been killed!";
-      W.Notice.Time = 100;
-    }
+    SpawnDeathGore(W, s);
+    if (i == Player) ShowNotice(W, "You have been killed!");
   }
 }
 

@@ -1,19 +1,221 @@
-// Firing, projectiles, grenades and weapon cool-downs. Firing lands with the combat work; until
-// then a shot does nothing and the pools stay still.
+// Firing, the flight of projectiles and grenades, and weapon cool-downs.
 #include "game/sim/Firing.h"
+
+#include <cmath>
+
+#include "game/sim/Damage.h"
+#include "game/sim/Effects.h"
+#include "game/sim/Geometry.h"
+#include "game/world/Pools.h"
 
 namespace vorlax {
 
-// Will spend a round of the current weapon and put its projectiles, flash, smoke and case out.
-void Fire(TWorld&, TTickEnv&, TSoldier&, int) {}
+namespace {
 
-// Will move every active projectile in four sub-steps against walls and soldiers.
-void MoveProjectiles(TWorld&, TTickEnv&) {}
+constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 
-// Will fly, bounce and explode the active grenades.
-void MoveGrenades(TWorld&, TTickEnv&) {}
+// Projectile kinds of the catalogue.
+constexpr uint8_t BulletKind = 0;
+constexpr uint8_t ExplosiveKind = 1;
+constexpr uint8_t GrenadeKind = 3;
 
-// Will count down the cool-down of every weapon slot of every soldier.
-void WeaponCooldowns(TWorld&) {}
+constexpr int ExplosionSound = 2;
+constexpr int SubSteps = 4;
+// Where a projectile that hit something waits out the rest of its tick: far from every wall
+// and soldier, so no later sub-step touches anything.
+constexpr double ParkedAt = -100;
+// The world with the margin a projectile may fly beyond it before it is lost.
+constexpr double FlightMinX = -32, FlightMaxX = WorldWidth + 32;
+constexpr double FlightMinY = -32, FlightMaxY = WorldHeight + 32;
+// An explosive shot flies slowly for ten ticks, then speeds up.
+constexpr int32_t BoostAge = 10;
+constexpr uint8_t BoostSpeed = 25;
+
+constexpr double GrenadeThrowSpeed = 7;
+constexpr double GrenadeThrowLift = -0.2;
+constexpr int32_t GrenadeMuzzleY = 19;
+constexpr double GrenadeSpinStep = 7;
+
+// Whether the cell of world point (x, y) is a wall; points off the grid are free.
+bool WallAt(const TWorld& W, double x, double y) {
+  return IsWall(W.Map, PixelToTile(Round(x)), PixelToTile(Round(y)));
+}
+
+// One sub-step's move along compass angle a at speed v, quadrant by quadrant. An angle outside
+// 0..<360 (only 360 itself can reach here) does not move.
+void StepOf(double a, double v, double& dx, double& dy) {
+  dx = dy = 0;
+  if (a >= 0 && a < 90) {
+    dx = std::sin(a * DegToRad) * v;
+    dy = -std::cos(a * DegToRad) * v;
+  } else if (a >= 90 && a < 180) {
+    dx = std::cos((a - 90) * DegToRad) * v;
+    dy = std::sin((a - 90) * DegToRad) * v;
+  } else if (a >= 180 && a < 270) {
+    dx = -std::sin((a - 180) * DegToRad) * v;
+    dy = std::cos((a - 180) * DegToRad) * v;
+  } else if (a >= 270 && a < 360) {
+    dx = -std::cos((a - 270) * DegToRad) * v;
+    dy = -std::sin((a - 270) * DegToRad) * v;
+  }
+}
+
+bool InsideBody(const TSoldier& j, double x, double y) {
+  return j.X <= x && x <= j.X + 16.0 && j.Y <= y && y <= j.Y + 34.0;
+}
+
+// An explosive shot goes off at its position: every soldier in the blast is hit, the shooter
+// included. A shot that struck a soldier sounds once per soldier caught; one that struck a wall
+// sounds once after the blast.
+void Detonate(TWorld& W, TTickEnv& env, const TProjectile& p, bool soundPerSoldier) {
+  const TIntPoint centre{Round(p.X), Round(p.Y)};
+  for (int j = 1; j <= SoldierCount; ++j) {
+    if (!InBlast(W.Soldiers[j], centre, p.BlastRadius)) continue;
+    if (soundPerSoldier) env.PlaySample(ExplosionSound);
+    HitSoldier(W, env, j, p);
+  }
+  if (!soundPerSoldier) env.PlaySample(ExplosionSound);
+  SpawnExplosion(W, p.X, p.Y);
+}
+
+void Park(TWorld& W, int i) {
+  SetProjectileActive(W, i, false);
+  TProjectile& p = W.Projectiles[i];
+  p.X = ParkedAt;
+  p.Y = ParkedAt;
+}
+
+// One tick of projectile i: four equal sub-steps, each tested against the world's edge, the
+// walls and the soldiers' bodies; then it ages and ends when its range is spent.
+void MoveProjectile(TWorld& W, TTickEnv& env, int i) {
+  TProjectile& p = W.Projectiles[i];
+  double dx, dy;
+  StepOf(p.Angle, p.Speed / 4.0, dx, dy);
+  for (int step = 1; step <= SubSteps; ++step) {
+    p.X += dx;
+    p.Y += dy;
+    if (p.Kind == ExplosiveKind && step == 1) SpawnRocketSmoke(W, p.X, p.Y);
+    if (p.X < FlightMinX || p.X > FlightMaxX || p.Y < FlightMinY || p.Y > FlightMaxY)
+      SetProjectileActive(W, i, false);
+
+    if (WallAt(W, p.X, p.Y)) {
+      SetProjectileActive(W, i, false);
+      if (p.Kind == ExplosiveKind) Detonate(W, env, p, false);
+      Park(W, i);
+    }
+
+    for (int j = 1; j <= SoldierCount && p.Active; ++j) {
+      const TSoldier& t = W.Soldiers[j];
+      if (j == p.Owner || !t.Active || t.Dead || !InsideBody(t, p.X, p.Y)) continue;
+      if (p.Kind == BulletKind)
+        HitSoldier(W, env, j, p);
+      else if (p.Kind == ExplosiveKind)
+        Detonate(W, env, p, true);
+      Park(W, i);
+    }
+  }
+  p.Age += 1;
+  if (p.Age > p.Range) SetProjectileActive(W, i, false);
+}
+
+// One tick of grenade i: a step unless it would enter a wall, bounces looked up one step ahead,
+// drag while rolling, gravity, spin, and the fuse.
+void MoveGrenade(TWorld& W, TTickEnv& env, int i) {
+  TGrenade& g = W.Grenades[i];
+  auto outside = [&g] { return g.X < 0 || g.Y < 0 || g.X > WorldWidth || g.Y > WorldHeight; };
+  if (outside()) return;
+
+  if (!WallAt(W, g.X + g.VX, g.Y + g.VY)) {
+    g.X += g.VX;
+    g.Y += g.VY;
+  } else {
+    g.VX = 0;
+    g.VY = 0;
+  }
+  if (WallAt(W, g.X, g.Y + g.VY)) g.VY = -g.VY / (1.2 + W.Random(100) / 1000.0);
+  if (WallAt(W, g.X + g.VX, g.Y)) g.VX = -g.VX / (1.2 + W.Random(100) / 1000.0);
+  if (g.VX >= 0.1 || g.VX <= -0.1) g.VX = g.VX / (1 + W.Random(100) / 10000.0);
+  g.VY = g.VY + 0.05 + W.Random(500) / 10000.0;
+  if (g.VX >= 0.25 || g.VX <= -0.25 || g.VY >= 0.15 || g.VY <= -0.15 || !WallAt(W, g.X, g.Y + g.VY)) {
+    g.Angle += GrenadeSpinStep;
+    if (g.Angle > 360) g.Angle = 0;
+  }
+  if (outside()) SetGrenadeActive(W, i, false);
+  g.Fuse -= 1;
+  if (g.Fuse <= 0) ExplodeGrenade(W, env, i);
+}
+
+}  // namespace
+
+// Fires soldier s's current weapon (soldier number n) unless it is empty or cooling down: bullet
+// weapons put out a flash, smoke and a case; then each pellet becomes a projectile (or a grenade)
+// with a sound of its own; the weapon cools down and spends one round for the whole shot.
+void Fire(TWorld& W, TTickEnv& env, TSoldier& s, int n) {
+  if (!s.Weapons.InRange(s.CurWeapon)) return;
+  TWeapon& w = s.Weapons[s.CurWeapon];
+  if (w.Loaded <= 0 || w.Cooldown > 0) return;
+
+  if (w.ProjectileKind == BulletKind) {
+    SpawnMuzzleFlash(W, s, n);
+    SpawnGunSmoke(W, s, w);
+    SpawnCase(W, s, w);
+  }
+  const bool right = s.Facing != 0;
+  for (int pellet = 0; pellet < w.Pellets; ++pellet) {
+    if (w.ProjectileKind == BulletKind || w.ProjectileKind == ExplosiveKind) {
+      const int i = FreeProjectile(W);
+      if (w.Sound != 0) env.PlaySample(w.Sound);
+      SetProjectileActive(W, i, true);
+      TProjectile& p = W.Projectiles[i];
+      p.Owner = static_cast<uint8_t>(n);
+      p.Image = w.ProjectileImage;
+      p.X = s.X + 10.0;
+      p.Y = static_cast<double>(s.Y) + w.MuzzleY;
+      const double base = AddAngle(right ? 90 : -90, s.Angle);
+      const double spread = w.Spread;
+      p.Angle = AddAngle(base, (W.Random(Round(2 * spread * 1000)) - spread * 1000) / 1000);
+      p.Speed = w.Speed;
+      p.Kind = w.ProjectileKind;
+      p.Range = w.Range;
+      p.BlastRadius = w.BlastRadius;
+      p.Damage = w.Damage;
+      p.Age = 0;
+    } else if (w.ProjectileKind == GrenadeKind) {
+      const int i = FreeGrenade(W);
+      if (i == 0) continue;  // every grenade is in the air: this one is not thrown
+      if (w.Sound != 0) env.PlaySample(w.Sound);
+      SetGrenadeActive(W, i, true);
+      TGrenade& g = W.Grenades[i];
+      g.Owner = static_cast<uint8_t>(n);
+      g.X = s.X + 10.0;
+      g.Y = static_cast<double>(s.Y) + GrenadeMuzzleY;
+      g.VX = right ? GrenadeThrowSpeed : -GrenadeThrowSpeed;
+      g.VY = GrenadeThrowLift;
+      g.Angle = 0;
+      g.Fuse = 90 + W.Random(10);
+    }
+  }
+  w.Cooldown = w.FireDelay;
+  w.Loaded -= 1;
+}
+
+// Every active projectile in slot order, then explosive shots that have flown ten ticks speed up.
+void MoveProjectiles(TWorld& W, TTickEnv& env) {
+  for (int i = 1; i <= ProjectilePool; ++i)
+    if (W.Projectiles[i].Active) MoveProjectile(W, env, i);
+  for (TProjectile& p : W.Projectiles)
+    if (p.Active && p.Kind == ExplosiveKind && p.Age == BoostAge) p.Speed = BoostSpeed;
+}
+
+void MoveGrenades(TWorld& W, TTickEnv& env) {
+  for (int i = 1; i <= GrenadePool; ++i)
+    if (W.Grenades[i].Active) MoveGrenade(W, env, i);
+}
+
+void WeaponCooldowns(TWorld& W) {
+  for (TSoldier& s : W.Soldiers)
+    for (TWeapon& w : s.Weapons)
+      if (w.Cooldown > 0) w.Cooldown -= 1;
+}
 
 }  // namespace vorlax

@@ -1,18 +1,113 @@
-// Pick-ups; they land with the pick-up work.
+// Weapon and health pick-ups lying on the map: their timers and animation, and soldiers taking
+// them. A soldier takes what lies in its pick-up cell: the cell of its upper body's centre.
 #include "game/sim/PickUps.h"
+
+#include "game/sim/Geometry.h"
 
 namespace vorlax {
 
-// Will advance the animation frame of every power-up on the map.
-void AnimatePowerUps(TWorld&) {}
+namespace {
 
-// Will count down WeaponTime and PowerUpTime of every cell.
-void PickUpTimers(TWorld&) {}
+constexpr int Player = 1;
+constexpr int32_t AwayTicks = 360;
+constexpr int32_t NoticeTicks = 100;
+constexpr int32_t HealthGain = 25;
+constexpr int32_t MaxHealth = 100;
+constexpr uint8_t HealthKind = 0;
+constexpr int WeaponSound = 4;
+constexpr int HealthSound = 3;
+constexpr int32_t LastPowerUpFrame = 15;
 
-// Will let living soldiers take the available weapon pick-ups they touch.
-void WeaponPickUps(TWorld&, TTickEnv&) {}
+// Calls f(tile) for every cell of the map.
+template <typename F>
+void ForEachTile(TMap& map, F f) {
+  for (auto& column : map.Tiles)
+    for (TTile& t : column) f(t);
+}
 
-// Will let living soldiers take the available health power-ups they touch.
-void HealthPickUps(TWorld&, TTickEnv&) {}
+// The pick-up cell of soldier s, or null when it lies off the grid.
+TTile* PickUpCell(TWorld& W, const TSoldier& s) {
+  const int x = PixelToTile(s.X + 8);
+  const int y = PixelToTile(s.Y + 12);
+  if (x < 1 || x > MapWidth || y < 1 || y > MapHeight) return nullptr;
+  return &W.Map.Tiles[x][y];
+}
+
+// Only soldiers taking part and alive pick things up; a dead body or a parked record does not.
+bool MayTake(const TSoldier& s) { return s.Active && !s.Dead; }
+
+void ShowNotice(TWorld& W, const TLine& text) {
+  W.Notice.Text = text;
+  W.Notice.Time = NoticeTicks;
+}
+
+// The inventory slot a picked-up weapon goes into: the slot already holding that weapon (same
+// code), else the first empty slot, else slot 1.
+int SlotFor(const TSoldier& s, const TWeapon& w) {
+  for (int k = 1; k <= WeaponSlots; ++k) {
+    const TWeapon& slot = s.Weapons[k];
+    if (!slot.Owned || slot.Code == w.Code) return k;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void AnimatePowerUps(TWorld& W) {
+  ForEachTile(W.Map, [](TTile& t) {
+    if (!t.PowerUpSpawn) return;
+    t.PowerUpFrame += 1;
+    if (t.PowerUpFrame > LastPowerUpFrame) t.PowerUpFrame = 0;
+  });
+}
+
+void PickUpTimers(TWorld& W) {
+  ForEachTile(W.Map, [](TTile& t) {
+    if (t.WeaponSpawn && t.WeaponTime > 0) t.WeaponTime -= 1;
+    if (t.PowerUpSpawn && t.PowerUpTime > 0) t.PowerUpTime -= 1;
+  });
+}
+
+// Soldiers 1..8 in order, so when two share a cell the lower-numbered takes the weapon. A cell
+// naming a catalogue row that holds no weapon (0, an empty row, beyond the catalogue) is left
+// lying: it gives nothing and never goes away.
+void WeaponPickUps(TWorld& W, TTickEnv& env) {
+  for (int n = 1; n <= SoldierCount; ++n) {
+    TSoldier& s = W.Soldiers[n];
+    if (!MayTake(s)) continue;
+    TTile* c = PickUpCell(W, s);
+    if (!c || !c->WeaponSpawn || c->WeaponTime > 0) continue;
+    if (!W.WeaponCatalogue.InRange(c->WeaponNo) || !W.WeaponCatalogue[c->WeaponNo].Owned) continue;
+    const TWeapon& w = W.WeaponCatalogue[c->WeaponNo];
+    const int k = SlotFor(s, w);
+    s.Weapons[k] = w;
+    s.CurWeapon = static_cast<uint8_t>(k);
+    c->WeaponTime = AwayTicks;
+    if (n == Player) {
+      TLine text = "You have got the ";
+      text.Append(w.Name);
+      text.Append("!");
+      ShowNotice(W, text);
+    }
+    env.PlaySample(WeaponSound);
+  }
+}
+
+// Health gives 25 up to 100; a power-up of another kind is still taken but gives nothing.
+void HealthPickUps(TWorld& W, TTickEnv& env) {
+  for (int n = 1; n <= SoldierCount; ++n) {
+    TSoldier& s = W.Soldiers[n];
+    if (!MayTake(s)) continue;
+    TTile* c = PickUpCell(W, s);
+    if (!c || !c->PowerUpSpawn || c->PowerUpTime > 0) continue;
+    if (c->PowerUpNo == HealthKind) {
+      s.Health += HealthGain;
+      if (s.Health > MaxHealth) s.Health = MaxHealth;
+    }
+    c->PowerUpTime = AwayTicks;
+    if (n == Player) ShowNotice(W, "You have got the Health!");
+    env.PlaySample(HealthSound);
+  }
+}
 
 }  // namespace vorlax

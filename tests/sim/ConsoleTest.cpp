@@ -315,7 +315,10 @@ TEST_F(CommandTest, SetPos) {
                        {"setpos 9 10 20", 50, 7},   // no soldier 9
                        {"setpos 0 10 20", 50, 7},
                        {"setpos -1 10 20", 50, 7},
-                       {"setpos 2 99999999999 3", 50, 7}}) {
+                       {"setpos 2 99999999999 3", 50, 7},
+                       // far coordinates are clamped to +-1,000,000 px
+                       {"setpos 2 2147483647 -2147483648", 1000000, -1000000},
+                       {"setpos 2 -1000001 1000000", -1000000, 1000000}}) {
     Run(c.Line);
     EXPECT_EQ(s.X, c.X) << c.Line;
     EXPECT_EQ(s.Y, c.Y) << c.Line;

@@ -7,14 +7,12 @@
 #include "game/sim/Damage.h"
 #include "game/world/Match.h"
 #include "game/world/Weapons.h"
+#include "sim/SimSupport.h"
 
 namespace vorlax {
 namespace {
 
-struct TSoundTrace : SoundOutput {
-  std::vector<int> Slots;
-  void PlaySample(int slot) override { Slots.push_back(slot); }
-};
+using test::TSoundTrace;
 
 struct Deaths : testing::Test {
   std::unique_ptr<TWorld> World = std::make_unique<TWorld>();

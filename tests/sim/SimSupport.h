@@ -2,12 +2,14 @@
 // and a temporary Data folder.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/sim/Tick.h"
 #include "game/sim/TickEnv.h"
@@ -113,16 +115,26 @@ struct TTempData {
   }
 };
 
-// The world, a driven input device, a frame timer and the tick environment around them.
+// The sound slots played, in order.
+struct TSoundTrace : SoundOutput {
+  std::vector<int> Slots;
+  void PlaySample(int slot) override { Slots.push_back(slot); }
+  long Count(int slot) const { return std::count(Slots.begin(), Slots.end(), slot); }
+};
+
+// The world, a driven input device, a frame timer, the sounds played and the tick environment
+// around them.
 struct TSim {
   std::unique_ptr<TWorld> W;
   InputDevice Input;
   FrameTimer Timer;
+  TSoundTrace Sound;
   TTickEnv Env;
 
   explicit TSim(std::unique_ptr<TWorld> world, TGamePaths paths = {}) : W(std::move(world)) {
     Env.Input = &Input;
     Env.Timer = &Timer;
+    Env.Sound = &Sound;
     Env.Paths = std::move(paths);
   }
   TWorld& operator*() { return *W; }

@@ -1,8 +1,9 @@
 // One process tick of a running match: eight soldiers on an arena like the ones we ship, the
-// player walking back and forth and jumping.
+// player walking back and forth and jumping; and the heaviest tick of a full-load fight.
 #include <benchmark/benchmark.h>
 
 #include "game/sim/Keys.h"
+#include "sim/FullLoad.h"
 #include "sim/SimSupport.h"
 
 namespace {
@@ -29,6 +30,21 @@ void BM_ProcessTick(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProcessTick);
+
+// The heaviest tick: eight soldiers firing, 256 projectiles, 128 grenades and 3000 effects in
+// flight, a death every four ticks. Refilling the pools between ticks is not timed.
+void BM_ProcessTickFullLoad(benchmark::State& state) {
+  test::TFullLoad load;
+  for (auto _ : state) {
+    load.Run();
+    state.PauseTiming();
+    load.Stage();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(load.Sim->Soldiers[1].X);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProcessTickFullLoad);
 
 }  // namespace
 

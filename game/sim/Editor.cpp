@@ -36,11 +36,13 @@ void Place(TWorld& W, TTile& c, int col, int row) {
       }
       break;
     case WeaponMode:
+      W.Map.PickUpCells.Add(col, row);
       c.WeaponSpawn = true;
       c.WeaponNo = static_cast<uint8_t>(W.Editor.Weapon);
       c.WeaponTime = 0;
       break;
     case PowerUpMode:
+      W.Map.PickUpCells.Add(col, row);
       c.PowerUpSpawn = true;
       c.PowerUpNo = 0;  // health, whatever PowerUp holds
       c.PowerUpTime = 0;

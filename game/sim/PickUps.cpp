@@ -18,11 +18,10 @@ constexpr int WeaponSound = 4;
 constexpr int HealthSound = 3;
 constexpr int32_t LastPowerUpFrame = 15;
 
-// Calls f(tile) for every cell of the map.
+// Calls f(tile) for every cell that may hold a pick-up: the others have nothing to count down.
 template <typename F>
-void ForEachTile(TMap& map, F f) {
-  for (auto& column : map.Tiles)
-    for (TTile& t : column) f(t);
+void ForEachPickUpCell(TMap& map, F f) {
+  map.PickUpCells.ForEach([&](int x, int y) { f(map.Tiles[x][y]); });
 }
 
 // The pick-up cell of soldier s, or null when it lies off the grid.
@@ -54,7 +53,7 @@ int SlotFor(const TSoldier& s, const TWeapon& w) {
 }  // namespace
 
 void AnimatePowerUps(TWorld& W) {
-  ForEachTile(W.Map, [](TTile& t) {
+  ForEachPickUpCell(W.Map, [](TTile& t) {
     if (!t.PowerUpSpawn) return;
     t.PowerUpFrame += 1;
     if (t.PowerUpFrame > LastPowerUpFrame) t.PowerUpFrame = 0;
@@ -62,7 +61,7 @@ void AnimatePowerUps(TWorld& W) {
 }
 
 void PickUpTimers(TWorld& W) {
-  ForEachTile(W.Map, [](TTile& t) {
+  ForEachPickUpCell(W.Map, [](TTile& t) {
     if (t.WeaponSpawn && t.WeaponTime > 0) t.WeaponTime -= 1;
     if (t.PowerUpSpawn && t.PowerUpTime > 0) t.PowerUpTime -= 1;
   });

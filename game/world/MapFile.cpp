@@ -128,6 +128,23 @@ bool DecodeMap(const uint8_t* data, std::size_t size, TMap& map) {
     r.X = GetI32(p + 1);
     r.Y = GetI32(p + 5);
   }
+  IndexPickUps(map);
+  return true;
+}
+
+void IndexPickUps(TMap& map) {
+  map.PickUpCells.Clear();
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y)
+      if (map.Tiles[x][y].WeaponSpawn || map.Tiles[x][y].PowerUpSpawn) map.PickUpCells.Add(x, y);
+}
+
+bool PickUpsIndexed(const TMap& map) {
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y) {
+      const TTile& t = map.Tiles[x][y];
+      if ((t.WeaponSpawn || t.PowerUpSpawn) && !map.PickUpCells.Has(x, y)) return false;
+    }
   return true;
 }
 

@@ -90,6 +90,7 @@ void MapFromText(std::string_view text, TMap& map) {
   for (int x = 1; x <= MapWidth; ++x)
     for (int y = 1; y <= MapHeight; ++y)
       if (built->Tiles[x][y].Wall) built->Tiles[x][y].Image = WallImageAt(*built, x, y);
+  IndexPickUps(*built);
   map = *built;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/world/Containers.h"
+#include "game/world/CellList.h"
 #include "game/world/Random.h"
 #include "game/world/SlotIndex.h"
 
@@ -62,7 +63,15 @@ struct TMap {
   // Tiles[x][y]: column x 1..128, row y 1..96 (row 1 at the top).
   Array1<Array1<TTile, 1, MapHeight>, 1, MapWidth> Tiles;
   Array1<TRespawnPoint, 1, RespawnPointCount> RespawnPoints;
+  // Every cell that holds or held a pick-up since the map was loaded: not part of the map file,
+  // only a shortcut for the steps that count down and animate pick-ups (see IndexPickUps).
+  TCellList<MapWidth, MapHeight> PickUpCells;
 };
+
+// Lists every cell holding a weapon or power-up pick-up; done whenever a whole map is written.
+void IndexPickUps(TMap& map);
+// Whether every cell holding a pick-up is listed.
+bool PickUpsIndexed(const TMap& map);
 
 struct TWeapon {
   bool Owned = false;

@@ -62,8 +62,8 @@ struct Combat : testing::Test {
     return out;
   }
   int EffectsOfKind(uint8_t kind) const {
-    return static_cast<int>(
-        std::count_if(W.Effects.begin(), W.Effects.end(), [&](const TEffect& e) { return e.Active && e.Kind == kind; }));
+    return static_cast<int>(std::count_if(W.Effects.begin(), W.Effects.end(),
+                                          [&](const TEffect& e) { return e.Active && e.Kind == kind; }));
   }
   long LogLines(const std::string& line) const {
     return std::count(W.Console.Log.begin(), W.Console.Log.end(), line);
@@ -131,7 +131,8 @@ TEST_F(Combat, WeaponsWithoutSpreadShootStraight) {
     uint8_t Facing;
     double Angle;
   };
-  for (const Case c : {Case{SniperRifle, 1, 90}, {SniperRifle, 0, 270}, {RocketLauncher, 1, 90}, {RocketLauncher, 0, 270}}) {
+  for (const Case c :
+       {Case{SniperRifle, 1, 90}, {SniperRifle, 0, 270}, {RocketLauncher, 1, 90}, {RocketLauncher, 0, 270}}) {
     TSoldier& p = W.Soldiers[1];
     Arm(p, c.Row);
     p.Facing = c.Facing;
@@ -371,7 +372,15 @@ TEST_F(Combat, TheOwnerIsImmuneToItsOwnBulletsOnly) {
   p.Facing = 0;
   // A bullet of the player's own flying through him does nothing.
   SetProjectileActive(W, 1, true);
-  W.Projectiles[1] = {.Active = true, .Owner = 1, .X = 320, .Y = 520, .Angle = 270, .Speed = 30, .Kind = 0, .Range = 10, .Damage = 20};
+  W.Projectiles[1] = {.Active = true,
+                      .Owner = 1,
+                      .X = 320,
+                      .Y = 520,
+                      .Angle = 270,
+                      .Speed = 30,
+                      .Kind = 0,
+                      .Range = 10,
+                      .Damage = 20};
   MoveProjectiles(W, Sim.Env);
   EXPECT_EQ(p.Health, 100);
   EXPECT_TRUE(W.Projectiles[1].Active);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/sim/Keys.h"
+#include "sim/FullLoad.h"
 #include "sim/SimSupport.h"
 
 #include "support/CountingNew.h"
@@ -85,6 +86,7 @@ TEST(NoAllocation, TicksOfARunningMatchAllocateNothing) {
     sim.Move(t % 7 - 3, t % 5 - 2);
     const std::size_t logBefore = sim->Console.Log.size();
     const long n = Allocations([&] { sim.Tick(); });
+    sim.Sound.Slots.clear();
     if (sim->Console.Log.size() == logBefore) {
       EXPECT_EQ(n, 0) << "tick " << t;
       ++quietTicks;
@@ -95,6 +97,23 @@ TEST(NoAllocation, TicksOfARunningMatchAllocateNothing) {
   EXPECT_GE(quietTicks, 590);
   EXPECT_GE(noisyTicks, 1) << "the respawn lines were written";
   EXPECT_FALSE(sim->Soldiers[3].Dead);
+}
+
+TEST(NoAllocation, FullLoadTicksAllocateNothingButLogLines) {
+  test::TFullLoad load;
+  long quietTicks = 0;
+  for (int t = 0; t < 300; ++t) {
+    const std::size_t logBefore = load.Sim->Console.Log.size();
+    const long n = Allocations([&] { load.Run(); });
+    load.Sim.Sound.Slots.clear();
+    if (load.Sim->Console.Log.size() == logBefore) {
+      EXPECT_EQ(n, 0) << "tick " << t;
+      ++quietTicks;
+    }
+    load.Stage();
+  }
+  EXPECT_GE(quietTicks, 30) << "enough ticks without log lines to show anything";
+  EXPECT_TRUE(SlotIndexesAgree(*load.Sim));
 }
 
 }  // namespace

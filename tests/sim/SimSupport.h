@@ -84,6 +84,7 @@ inline void BuildArena(TMap& map) {
   for (int x = 1; x <= MapWidth; ++x)
     for (int y = 1; y <= MapHeight; ++y)
       if (map.Tiles[x][y].Wall) map.Tiles[x][y].Image = 9;
+  IndexPickUps(map);
 }
 
 // A match of `count` soldiers on the arena, run until everyone has spawned.
@@ -117,6 +118,7 @@ struct TTempData {
 
 // The sound slots played, in order.
 struct TSoundTrace : SoundOutput {
+  TSoundTrace() { Slots.reserve(4096); }
   std::vector<int> Slots;
   void PlaySample(int slot) override { Slots.push_back(slot); }
   long Count(int slot) const { return std::count(Slots.begin(), Slots.end(), slot); }

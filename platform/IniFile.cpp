@@ -76,6 +76,8 @@ IniFile::IniFile(std::string path) : Path(std::move(path)), Impl(std::make_uniqu
 
 IniFile::~IniFile() = default;
 
+bool IniFile::LoadFailed() const { return Impl->ReadFailed; }
+
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
   const char* v = Impl->Ini.GetValue(section.c_str(), key.c_str(), nullptr);

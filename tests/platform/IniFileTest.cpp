@@ -42,6 +42,7 @@ class IniFileTest : public testing::Test {
 
 TEST_F(IniFileTest, MissingFileReadsDefaultsAndSaveCreatesIt) {
   IniFile ini(PathOf("Options.txt"));
+  EXPECT_FALSE(ini.LoadFailed()) << "a missing file is no failure";
   EXPECT_EQ(ini.ReadString("Options", "YourNick", "YourNick"), "YourNick");
   ini.WriteString("Options", "YourNick", "Pepa");
   ASSERT_TRUE(ini.Save());
@@ -93,6 +94,7 @@ TEST_F(IniFileTest, UnreadablePathReadsEmptyAndIsNeverOverwritten) {
   fs::create_directory(Dir / "Options.txt");
   fs::create_directory(Dir / "Options.txt" / "keep");
   IniFile ini(PathOf("Options.txt"));
+  EXPECT_TRUE(ini.LoadFailed());
   EXPECT_EQ(ini.ReadString("Options", "VSync", "VSync"), "VSync");
   ini.WriteString("Options", "VSync", "0");
   EXPECT_FALSE(ini.Save());

@@ -8,6 +8,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+
 namespace vorlax {
 
 namespace {
@@ -40,6 +42,21 @@ class TStaticText : public Fl_Widget {
     fl_font(labelfont(), labelsize());
     fl_color(labelcolor());
     fl_draw(label(), x(), y() + fl_height() - fl_descent());
+  }
+};
+
+// An edit box whose text starts at its top, as a borderless edit box's does, so a value sits on
+// the same line as its label. (FLTK centres the line in the box, which puts it a pixel lower.)
+class TEdit : public Fl_Input {
+ public:
+  TEdit(int x, int y, int w, int h) : Fl_Input(x, y, w, h) {}
+
+ protected:
+  void draw() override {
+    if (damage() & FL_DAMAGE_ALL) draw_box(box(), color());
+    fl_font(textfont(), textsize());
+    const int line = fl_height();
+    drawtext(x(), y(), w(), std::min(h(), line));
   }
 };
 
@@ -88,7 +105,7 @@ TMainForm::TMainForm(std::string optionsPath) : Path(std::move(optionsPath)) {
       {&TMainForm::BitDepthEdit, 80},
   };
   for (const TEditRow& e : edits) {
-    auto* edit = new Fl_Input(140, e.Y, 121, 15);
+    auto* edit = new TEdit(140, e.Y, 121, 15);
     edit->box(FL_FLAT_BOX);  // no border, flat, in the form's colour
     edit->color(FormColour);
     edit->textfont(BoldFont);

@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
   Fl::add_fd(SignalPipe[0], FL_READ, OnSignalPipe);
   if (form.OptionsUnreadable())
     Report(form.OptionsPath() +
-           " exists but could not be read. The boxes show the default values, "
-           "and closing will not save over the file.");
+           " exists but could not be read.\nThe boxes show the default values, and closing will not "
+           "save over the file.");
   while (!Terminated && form.Shown()) Fl::wait();
 
   switch (form.FormClose()) {
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
       return 1;
     case TSaveResult::NotWritten:
       Report("The options could not be saved to " + form.OptionsPath() +
-             " (is the folder read-only?). The file was left as it was.");
+             " (is the folder read-only?).\nThe file was left as it was.");
       return 1;
   }
   return 1;

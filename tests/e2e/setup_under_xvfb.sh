@@ -4,9 +4,10 @@
 #     box, Tab to the others (85, an emptied box, 16), Escape; the file holds exactly those values.
 #  2. An options file with another section: a new nickname typed, then SIGTERM; the file holds the
 #     new nickname and keeps the other section.
-#  3. A save that cannot be written (a file size limit of 0): a message box says so on Escape, and
+#  3. The window manager's close (WM_DELETE_WINDOW) after typing into the third box saves too.
+#  4. A save that cannot be written (a file size limit of 0): a message box says so on Escape, and
 #     the old file stays byte for byte; SIGTERM then ends the program with status 1.
-#  4. Data/Options.txt is a folder: a message box says so at start; SIGTERM ends the program with
+#  5. Data/Options.txt is a folder: a message box says so at start; SIGTERM ends the program with
 #     status 1 and the folder is left alone.
 # Usage: setup_under_xvfb.sh VORLAX_SETUP_BINARY  (SCREENSHOT_OUT=file.png keeps a picture of run 1)
 set -euo pipefail
@@ -119,7 +120,19 @@ for line in YourNick=Pepa RefreshRate=85 VSync= BitDepth=16; do
   grep -qx "$line" "$options" || fail "no line $line after SIGTERM: $(cat "$options")"
 done
 
-# ---- 3. the save cannot be written ----
+# ---- 3. the window manager's close ----
+start_setup
+wait_for_window 539x101+225+112
+focus_setup
+xdotool key Tab Tab && xdotool type --delay 40 "0"
+sleep 0.3
+python3 "$(dirname "$0")/wm_close.py" "$(xdotool search --onlyvisible --name '^Vorlax Setup$' | head -1)"
+expect_exit 0
+for line in Gamma=2 YourNick=Pepa RefreshRate=85 VSync=0 BitDepth=16; do
+  grep -qx "$line" "$options" || fail "no line $line after the window manager's close: $(cat "$options")"
+done
+
+# ---- 4. the save cannot be written ----
 cp "$options" "$work/before"
 start_setup "ulimit -f 0;"
 wait_for_window 539x101+225+112
@@ -133,7 +146,7 @@ cmp -s "$options" "$work/before" || fail "a failed save changed the file"
 kill -TERM "$setup_pid"
 expect_exit 1
 
-# ---- 4. the options file cannot be read ----
+# ---- 5. the options file cannot be read ----
 rm "$options"
 mkdir -p "$options/inside"
 start_setup

@@ -90,7 +90,10 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
 }
 
 bool IniFile::Save() const {
-  if (Impl->ReadFailed) return false;
+  if (Impl->ReadFailed) {
+    errno = 0;  // nothing failed to write: the file was never read
+    return false;
+  }
   std::string text;
   if (Impl->Ini.Save(text, /*addSignature=*/false) < 0) return false;
 
@@ -105,7 +108,11 @@ bool IniFile::Save() const {
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = std::rename(tmp.c_str(), Path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
+  if (!ok) {
+    const int why = errno;  // the caller may want to say why the save failed
+    ::unlink(tmp.c_str());
+    errno = why;
+  }
   return ok;
 }
 

@@ -19,7 +19,9 @@ class IniFile {
   // True when the file exists but could not be read (or parsed): it then reads as empty, and Save
   // refuses to replace it. A missing file is no failure.
   bool LoadFailed() const;
-  // Writes the file through a temporary file and a rename; false on failure (nothing lost).
+  // Writes the file through a temporary file and a rename; false on failure (nothing lost), with
+  // errno telling why the write failed (0 when the file was not saved because it could not be
+  // read).
   bool Save() const;
 
  private:

@@ -85,7 +85,10 @@ int main(int argc, char** argv) {
            "save over the file.");
   while (!Terminated && form.Shown()) Fl::wait();
 
-  switch (form.FormClose()) {
+  errno = 0;
+  const TSaveResult result = form.FormClose();
+  const int why = errno;
+  switch (result) {
     case TSaveResult::Saved:
       return 0;
     case TSaveResult::NotRead:
@@ -94,7 +97,8 @@ int main(int argc, char** argv) {
       return 1;
     case TSaveResult::NotWritten:
       Report("The options could not be saved to " + form.OptionsPath() +
-             " (is the folder read-only?).\nThe file was left as it was.");
+             (why != 0 ? std::string(": ") + std::strerror(why) : std::string()) +
+             ".\nThe file was left as it was.");
       return 1;
   }
   return 1;

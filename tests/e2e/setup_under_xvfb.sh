@@ -27,9 +27,10 @@ mkdir -p "$work/Data"
 options="$work/Data/Options.txt"
 fail() { echo "FAIL: $*"; [ -f "$work/setup.err" ] && cat "$work/setup.err"; exit 1; }
 
-# Starts vorlax-setup in $work (extra shell words before the program, e.g. "ulimit -f 0;").
+# Starts vorlax-setup in $work (extra shell words before the program, e.g. "ulimit -f 0;"). Its
+# standard error goes through a pipe, which no file size limit stops.
 start_setup() {
-  (cd "$work" && eval "${1:-}" && exec "$bin") 2>"$work/setup.err" &
+  (cd "$work" && eval "${1:-}" && exec "$bin") 2> >(cat >"$work/setup.err") &
   setup_pid=$!
 }
 # The visible windows named "Vorlax Setup", one "WIDTHxHEIGHT+X+Y" line each.
@@ -145,6 +146,9 @@ cmp -s "$options" "$work/before" || fail "a failed save changed the file"
 [ -z "$(find "$work/Data" -name 'Options.txt.*')" ] || fail "a temporary file was left behind"
 kill -TERM "$setup_pid"
 expect_exit 1
+sleep 0.2
+grep -q "could not be saved to Data/Options.txt: File too large" "$work/setup.err" ||
+  fail "no message about the failed save"
 
 # ---- 5. the options file cannot be read ----
 rm "$options"

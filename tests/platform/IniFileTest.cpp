@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,7 @@ TEST_F(IniFileTest, UnreadablePathReadsEmptyAndIsNeverOverwritten) {
   EXPECT_EQ(ini.ReadString("Options", "VSync", "VSync"), "VSync");
   ini.WriteString("Options", "VSync", "0");
   EXPECT_FALSE(ini.Save());
+  EXPECT_EQ(errno, 0) << "no write failed";
   EXPECT_TRUE(fs::is_directory(Dir / "Options.txt" / "keep"));
   EXPECT_EQ(EntryCount(), 1) << "no temporary file may be left behind";
 }
@@ -106,6 +108,7 @@ TEST_F(IniFileTest, SaveIntoMissingFolderFails) {
   IniFile ini(PathOf("NoSuchFolder/Options.txt"));
   ini.WriteString("Options", "VSync", "0");
   EXPECT_FALSE(ini.Save());
+  EXPECT_EQ(errno, ENOENT) << "errno tells why";
   EXPECT_EQ(EntryCount(), 0);
 }
 

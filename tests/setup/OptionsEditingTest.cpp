@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -182,6 +183,7 @@ TEST_F(OptionsEditingTest, AFailedSaveLeavesTheOldFileWhole) {
     const TFileSizeLimit limit(8);
     ASSERT_TRUE(limit.Ok);
     result = SaveBoxTexts(Path, boxes, unreadable);
+    EXPECT_EQ(errno, EFBIG) << "errno tells the dialog why";
   }
   EXPECT_EQ(result, TSaveResult::NotWritten);
   EXPECT_EQ(ReadText(Path), old);

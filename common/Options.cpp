@@ -7,8 +7,9 @@
 
 namespace vorlax {
 
-TOptionsText ReadOptions(const std::string& path) {
+TOptionsText ReadOptions(const std::string& path, bool* unreadable) {
   const IniFile ini(path);
+  if (unreadable) *unreadable = ini.LoadFailed();
   TOptionsText t;
   t.YourNick = ini.ReadString(OptionsSection, "YourNick", "YourNick");
   t.RefreshRate = ini.ReadString(OptionsSection, "RefreshRate", "RefreshRate");

@@ -20,12 +20,13 @@ struct TOptionsText {
 };
 
 // Reads the four keys in the order YourNick, RefreshRate, VSync, BitDepth. Never fails: an
-// absent or unreadable file gives the missing-key values.
-TOptionsText ReadOptions(const std::string& path);
+// absent or unreadable file gives the missing-key values. When `unreadable` is given, it tells
+// whether the file exists but could not be read (an absent file is not unreadable).
+TOptionsText ReadOptions(const std::string& path, bool* unreadable = nullptr);
 
 // Writes the four texts as they are, in the same order, keeping any other content of the file;
-// creates the file when it is absent. False when the file could not be written (the old one is
-// then left untouched).
+// creates the file when it is absent. False when the file could not be written or exists but
+// could not be read (the old one is then left untouched).
 bool WriteOptions(const std::string& path, const TOptionsText& options);
 
 // What the game makes of the texts.

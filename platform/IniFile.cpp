@@ -76,6 +76,8 @@ IniFile::IniFile(std::string path) : Path(std::move(path)), Impl(std::make_uniqu
 
 IniFile::~IniFile() = default;
 
+bool IniFile::LoadFailed() const { return Impl->ReadFailed; }
+
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
   const char* v = Impl->Ini.GetValue(section.c_str(), key.c_str(), nullptr);
@@ -88,7 +90,10 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
 }
 
 bool IniFile::Save() const {
-  if (Impl->ReadFailed) return false;
+  if (Impl->ReadFailed) {
+    errno = 0;  // nothing failed to write: the file was never read
+    return false;
+  }
   std::string text;
   if (Impl->Ini.Save(text, /*addSignature=*/false) < 0) return false;
 
@@ -103,7 +108,11 @@ bool IniFile::Save() const {
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = std::rename(tmp.c_str(), Path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
+  if (!ok) {
+    const int why = errno;  // the caller may want to say why the save failed
+    ::unlink(tmp.c_str());
+    errno = why;
+  }
   return ok;
 }
 

@@ -16,7 +16,12 @@ class IniFile {
 
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
-  // Writes the file through a temporary file and a rename; false on failure (nothing lost).
+  // True when the file exists but could not be read (or parsed): it then reads as empty, and Save
+  // refuses to replace it. A missing file is no failure.
+  bool LoadFailed() const;
+  // Writes the file through a temporary file and a rename; false on failure (nothing lost), with
+  // errno telling why the write failed (0 when the file was not saved because it could not be
+  // read).
   bool Save() const;
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,7 @@ class IniFileTest : public testing::Test {
 
 TEST_F(IniFileTest, MissingFileReadsDefaultsAndSaveCreatesIt) {
   IniFile ini(PathOf("Options.txt"));
+  EXPECT_FALSE(ini.LoadFailed()) << "a missing file is no failure";
   EXPECT_EQ(ini.ReadString("Options", "YourNick", "YourNick"), "YourNick");
   ini.WriteString("Options", "YourNick", "Pepa");
   ASSERT_TRUE(ini.Save());
@@ -93,9 +95,11 @@ TEST_F(IniFileTest, UnreadablePathReadsEmptyAndIsNeverOverwritten) {
   fs::create_directory(Dir / "Options.txt");
   fs::create_directory(Dir / "Options.txt" / "keep");
   IniFile ini(PathOf("Options.txt"));
+  EXPECT_TRUE(ini.LoadFailed());
   EXPECT_EQ(ini.ReadString("Options", "VSync", "VSync"), "VSync");
   ini.WriteString("Options", "VSync", "0");
   EXPECT_FALSE(ini.Save());
+  EXPECT_EQ(errno, 0) << "no write failed";
   EXPECT_TRUE(fs::is_directory(Dir / "Options.txt" / "keep"));
   EXPECT_EQ(EntryCount(), 1) << "no temporary file may be left behind";
 }
@@ -104,6 +108,7 @@ TEST_F(IniFileTest, SaveIntoMissingFolderFails) {
   IniFile ini(PathOf("NoSuchFolder/Options.txt"));
   ini.WriteString("Options", "VSync", "0");
   EXPECT_FALSE(ini.Save());
+  EXPECT_EQ(errno, ENOENT) << "errno tells why";
   EXPECT_EQ(EntryCount(), 0);
 }
 

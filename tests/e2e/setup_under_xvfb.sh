@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# End to end: vorlax-setup under Xvfb, typed at with xdotool.
+#  1. No options file: the window's place, size and colours; a Czech nickname typed into the first
+#     box, Tab to the others (85, an emptied box, 16), Escape; the file holds exactly those values.
+#  2. An options file with another section: a new nickname typed, then SIGTERM; the file holds the
+#     new nickname and keeps the other section.
+#  3. The window manager's close (WM_DELETE_WINDOW) after typing into the third box saves too.
+#  4. A save that cannot be written (a file size limit of 0): a message box says so on Escape, and
+#     the old file stays byte for byte; SIGTERM then ends the program with status 1.
+#  5. Data/Options.txt is a folder: a message box says so at start; SIGTERM ends the program with
+#     status 1 and the folder is left alone.
+# Usage: setup_under_xvfb.sh VORLAX_SETUP_BINARY  (SCREENSHOT_OUT=file.png keeps a picture of run 1)
+set -euo pipefail
+bin=$(readlink -f "$1")
+work=$(mktemp -d)
+setup_pid=""
+xvfb_pid=""
+trap 'kill $setup_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+
+display_no=$((200 + RANDOM % 100))
+Xvfb ":$display_no" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_no"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+
+mkdir -p "$work/Data"
+options="$work/Data/Options.txt"
+fail() { echo "FAIL: $*"; [ -f "$work/setup.err" ] && cat "$work/setup.err"; exit 1; }
+
+# Starts vorlax-setup in $work (extra shell words before the program, e.g. "ulimit -f 0;"). Its
+# standard error goes through a pipe, which no file size limit stops.
+start_setup() {
+  (cd "$work" && eval "${1:-}" && exec "$bin") 2> >(cat >"$work/setup.err") &
+  setup_pid=$!
+}
+# The visible windows named "Vorlax Setup", one "WIDTHxHEIGHT+X+Y" line each.
+setup_windows() {
+  for w in $(xdotool search --onlyvisible --name "^Vorlax Setup$" 2>/dev/null); do
+    xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+      /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print w "x" h "+" x "+" y}'
+  done
+}
+# Waits until a window of the given geometry is shown (or any other one with "other").
+wait_for_window() {
+  for _ in $(seq 100); do
+    if [ "$1" = other ]; then
+      setup_windows | grep -qv '^539x101+225+112$' && return 0
+    else
+      setup_windows | grep -qx "$1" && return 0
+    fi
+    kill -0 "$setup_pid" 2>/dev/null || fail "vorlax-setup ended early"
+    sleep 0.1
+  done
+  fail "no window $1; windows: $(setup_windows | tr '\n' ' ')"
+}
+# Waits for the program to end and checks its exit status.
+expect_exit() {
+  local status=0
+  for _ in $(seq 100); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$setup_pid" 2>/dev/null && fail "vorlax-setup did not end"
+  wait "$setup_pid" || status=$?
+  setup_pid=""
+  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+focus_setup() {
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Vorlax Setup$' | head -1)"
+  sleep 0.2
+}
+pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
+# Pixels darker than the background (text) inside a rectangle W x H + X + Y of the window.
+text_pixels() {
+  convert "$work/shot.png" -crop "$1" +repage -colorspace Gray -threshold 60% -negate \
+    -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+# ---- 1. no options file; Escape ----
+start_setup
+wait_for_window 539x101+225+112
+sleep 0.5
+import -display "$DISPLAY" -window root -crop 539x101+225+112 +repage "$work/shot.png"
+if [ -n "${SCREENSHOT_OUT:-}" ]; then
+  import -display "$DISPLAY" -window root -crop 559x121+215+102 +repage "$SCREENSHOT_OUT"
+fi
+for xy in "0 0" "538 0" "0 100" "538 100" "270 0" "0 50" "538 50" "270 100"; do
+  [ "$(pixel $xy)" = "178,178,178" ] || fail "frame at $xy is $(pixel $xy)"
+done
+[ "$(pixel 1 1)" = "204,224,255" ] || fail "background at 1,1 is $(pixel 1 1)"
+[ "$(pixel 300 20)" = "204,224,255" ] || fail "background at 300,20 is $(pixel 300 20)"
+[ "$(pixel 200 95)" = "204,224,255" ] || fail "background under the boxes is $(pixel 200 95)"
+# Text where the table puts it, nothing between the columns.
+for box in 139x17+10+10 54x16+10+35 74x16+10+50 38x16+10+65 56x16+10+80 \
+  121x15+140+35 121x15+140+50 121x15+140+65 121x15+140+80 65x16+270+50 213x16+270+65 259x16+270+80; do
+  [ "$(text_pixels $box)" -gt 10 ] || fail "no text in $box"
+done
+[ "$(text_pixels 130x25+270+10)" -eq 0 ] || fail "text beside the nickname where none belongs"
+[ "$(text_pixels 50x60+85+35)" -eq 0 ] || fail "text between the labels and the boxes"
+
+focus_setup
+xdotool key ctrl+a
+xdotool type --delay 40 "Kryštof"
+xdotool key Tab && xdotool type --delay 40 "85"
+xdotool key Tab BackSpace Tab && xdotool type --delay 40 "16"
+sleep 0.3
+xdotool key Escape
+expect_exit 0
+printf '[Options]\nYourNick=Kry\232tof\nRefreshRate=85\nVSync=\nBitDepth=16\n' >"$work/expected"
+cmp -s "$options" "$work/expected" || { od -c "$options"; fail "run 1 wrote an unexpected file"; }
+
+# ---- 2. an existing file with another section; SIGTERM ----
+printf '[Video]\nGamma=2\n' | cat - "$work/expected" >"$options"
+start_setup
+wait_for_window 539x101+225+112
+focus_setup
+xdotool key ctrl+a
+xdotool type --delay 40 "Pepa"
+sleep 0.3
+kill -TERM "$setup_pid"
+expect_exit 0
+grep -qx 'Gamma=2' "$options" || fail "the other section was lost: $(cat "$options")"
+for line in YourNick=Pepa RefreshRate=85 VSync= BitDepth=16; do
+  grep -qx "$line" "$options" || fail "no line $line after SIGTERM: $(cat "$options")"
+done
+
+# ---- 3. the window manager's close ----
+start_setup
+wait_for_window 539x101+225+112
+focus_setup
+xdotool key Tab Tab && xdotool type --delay 40 "0"
+sleep 0.3
+python3 "$(dirname "$0")/wm_close.py" "$(xdotool search --onlyvisible --name '^Vorlax Setup$' | head -1)"
+expect_exit 0
+for line in Gamma=2 YourNick=Pepa RefreshRate=85 VSync=0 BitDepth=16; do
+  grep -qx "$line" "$options" || fail "no line $line after the window manager's close: $(cat "$options")"
+done
+
+# ---- 4. the save cannot be written ----
+cp "$options" "$work/before"
+start_setup "ulimit -f 0;"
+wait_for_window 539x101+225+112
+focus_setup
+xdotool key ctrl+a
+xdotool type --delay 40 "Lost"
+xdotool key Escape
+wait_for_window other
+cmp -s "$options" "$work/before" || fail "a failed save changed the file"
+[ -z "$(find "$work/Data" -name 'Options.txt.*')" ] || fail "a temporary file was left behind"
+kill -TERM "$setup_pid"
+expect_exit 1
+sleep 0.2
+grep -q "could not be saved to Data/Options.txt: File too large" "$work/setup.err" ||
+  fail "no message about the failed save"
+
+# ---- 5. the options file cannot be read ----
+rm "$options"
+mkdir -p "$options/inside"
+start_setup
+wait_for_window other
+kill -TERM "$setup_pid"
+expect_exit 1
+[ -d "$options/inside" ] || fail "the unreadable options were touched"
+grep -q "could not be read" "$work/setup.err" || fail "no message about the unreadable file"
+
+echo "setup end-to-end run passed"

@@ -203,6 +203,66 @@ class Match(unittest.TestCase):
         self.assertEqual(respawned["Soldiers"][0]["Health"], 100)
 
 
+def small_map_text():
+    """A walled box with a floor at row 40, one respawn point, a shotgun and a rocket launcher on
+    the way right, and a wall column at 22 to stop at."""
+    rows = []
+    for y in range(1, 97):
+        row = []
+        for x in range(1, 129):
+            wall = x in (1, 128) or y in (1, 96) or (y == 40) or (x == 22 and 30 <= y <= 39)
+            row.append("#" if wall else ".")
+        rows.append(row)
+    rows[37 - 1][10 - 1] = "R"
+    rows[38 - 1][14 - 1] = "2"
+    rows[38 - 1][18 - 1] = "4"
+    return "\n".join("".join(r) for r in rows) + "\n"
+
+
+class Combat(unittest.TestCase):
+    def test_shotgun_then_rockets_into_a_wall(self):
+        make_maps = os.path.join(os.path.dirname(BIN), "make_maps")
+        # The menu's start item closes the menu; then the console loads the small map.
+        script = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1)
+        script += "exec map combat.map 1\ntick 50\n"
+        script += hold(RIGHT, 16) + "dump\n"                  # walked onto the shotgun
+        script += f"down {SPACE}\ntick 1\nup {SPACE}\ndump\n"  # one shot
+        script += hold(RIGHT, 40) + "dump\n"                  # over the rocket launcher to the wall
+        script += f"down {SPACE}\ntick 100\nup {SPACE}\ntick 1\ndump\n"  # two rockets: dead
+        with DataCopy() as d:
+            text = os.path.join(d.dir, "combat.txt")
+            with open(text, "w") as f:
+                f.write(small_map_text())
+            subprocess.run([make_maps, text, d.path("Maps", "combat.map")], check=True)
+            r = run(script, d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            armed, fired, at_wall, dead = dumps(r.stdout)
+
+        p = armed["Soldiers"][0]
+        self.assertEqual(p["Weapons"][p["CurWeapon"] - 1]["Code"], "SHOTGUN")
+        self.assertIn(4, armed["SoundsPlayed"])
+        self.assertEqual(armed["Notice"]["Text"], "You have got the Shotgun!")
+
+        self.assertEqual(fired["SoundsPlayed"], [6] * 6)
+        self.assertEqual(sum(pr["Active"] for pr in fired["Projectiles"]), 6)
+        kinds = sorted(e["Kind"] for e in fired["Effects"] if e["Active"])
+        self.assertEqual(kinds, [5, 6, 7])  # a case, the flash and the smoke
+        shotgun = fired["Soldiers"][0]["Weapons"][1]
+        self.assertEqual((shotgun["Loaded"], shotgun["Cooldown"]), (7, 35))
+
+        p = at_wall["Soldiers"][0]
+        self.assertEqual(p["Weapons"][p["CurWeapon"] - 1]["Code"], "ROCKETL")
+        self.assertEqual(p["X"] + 16, 21 * 16 - 1)  # flush against the wall column
+
+        p = dead["Soldiers"][0]
+        self.assertTrue(p["Dead"])
+        self.assertEqual(p["Frags"], -1)
+        self.assertEqual(dead["SoundsPlayed"].count(2), 2)
+        self.assertEqual(dead["SoundsPlayed"].count(1), 1)
+        self.assertEqual(dead["Notice"]["Text"], "You have been killed!")
+        self.assertTrue(any(e["Active"] and e["Kind"] == 4 for e in dead["Effects"]))  # the body explodes
+
+
 class Editor(unittest.TestCase):
     def test_build_save_and_play_a_map(self):
         E, NUM2, NUM3, NUM4 = 18, 80, 81, 75

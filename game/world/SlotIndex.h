@@ -43,6 +43,21 @@ class TSlotIndex {
     return 0;
   }
 
+  // The lowest used slot at or after `from`, or 0 when there is none: a walk over the used slots
+  // skips the free ones a whole word at a time.
+  long NextUsed(long from) const {
+    if (from < 1) from = 1;
+    if (from > N) return 0;
+    const auto bit = static_cast<unsigned long>(from - 1);
+    std::size_t w = bit / 64;
+    uint64_t usedBits = Words[w] & (~uint64_t{0} << (bit % 64));
+    while (usedBits == 0) {
+      if (++w == Words.size()) return 0;
+      usedBits = Words[w];
+    }
+    return static_cast<long>(w * 64 + static_cast<std::size_t>(std::countr_zero(usedBits))) + 1;
+  }
+
   void Clear() { Words.fill(0); }
 
  private:

@@ -103,10 +103,24 @@ TKindRule RuleOf(uint8_t kind) {
   return kind < std::size(KindRules) ? KindRules[kind] : TKindRule{false, false, false};
 }
 
-// Whether the tile holding the pixel point (x, y), each coordinate rounded, is a wall; points
-// off the grid are free.
+// The tile column or row holding a pixel coordinate rounded halves to even: PixelToTile(Round(p))
+// for every coordinate near the world, worked out inline because the physics step asks it some
+// ten thousand times a tick. Coordinates far off the world, and NaN, give 0, which names no tile.
+int CellOf(double p) {
+  if (!(p > -1e6 && p < 1e6)) return 0;
+  // Adding 1.5 * 2^52 and taking it away again rounds to a whole number, halves to even.
+  constexpr double Rounder = 6755399441055744.0;
+  const double r = (p + Rounder) - Rounder;
+  const int t = static_cast<int>(r) / TileSize + 1;
+  return t < 0 ? 0 : t;
+}
+
+// Whether the tile holding the pixel point (x, y) is a wall; points off the grid are free.
 bool WallAt(const TMap& map, double x, double y) {
-  return IsWall(map, PixelToTile(Round(x)), PixelToTile(Round(y)));
+  const int cx = CellOf(x);
+  const int cy = CellOf(y);
+  if (cx < 1 || cx > MapWidth || cy < 1 || cy > MapHeight) return false;
+  return map.Tiles[cx][cy].Wall;
 }
 
 // Takes the lowest free slot for a new effect of `kind`: active, at frame 0 and age 0, every

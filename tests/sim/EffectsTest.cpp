@@ -609,7 +609,9 @@ TEST_F(Effects, FramesWrapAtTheirCount) {
 // A step that would end in a wall tile (the point rounded, halves to even) is refused; points
 // off the grid count as free.
 TEST_F(Effects, AStepIntoAWallIsRefused) {
-  PaintMap(W.Map, 10, 11, {"#"});  // pixels 144..159 x 160..175
+  PaintMap(W.Map, 10, 11, {"#"});   // pixels 144..159 x 160..175
+  PaintMap(W.Map, 1, 20, {"#"});    // pixels 0..15 x 304..319, at the world's left edge
+  PaintMap(W.Map, 128, 20, {"#"});  // pixels 2032..2047 x 304..319, at its right edge
   struct TRow {
     double X, Y, VX, VY;
     bool Moves;
@@ -619,6 +621,11 @@ TEST_F(Effects, AStepIntoAWallIsRefused) {
       {150, 159, 0, 0.5, false},     // 159.5 rounds to 160, the even neighbour: the wall
       {141, 165, 1.5, 0, true},      // 142.5 rounds to 142: column 9
       {142, 165, 1.5, 0, false},     // 143.5 rounds to 144: the wall
+      {1, 310, -1.5, 0, false},      // -0.5 rounds to 0: column 1
+      {1, 310, -15.5, 0, false},     // -14.5 rounds to -14: still column 1
+      {1, 310, -16.5, 0, true},      // -15.5 rounds to -16: column 0, off the grid
+      {2040, 310, 6.5, 0, false},    // 2046.5 rounds to 2046: column 128
+      {2040, 310, 7.5, 0, true},     // 2047.5 rounds to 2048: column 129, off the grid
       {-40, -40, -3, -2, true},      // off the grid
       {2060, 1550, 5, 5, true},      // off the other side
       {-1e9, 1e9, -1e9, 1e9, true},  // far off

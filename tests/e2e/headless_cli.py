@@ -248,7 +248,7 @@ class Combat(unittest.TestCase):
         kinds = sorted(e["Kind"] for e in fired["Effects"] if e["Active"])
         self.assertEqual(kinds, [5, 6, 7])  # a case, the flash and the smoke
         shotgun = fired["Soldiers"][0]["Weapons"][1]
-        self.assertEqual((shotgun["Loaded"], shotgun["Cooldown"]), (7, 35))
+        self.assertEqual((shotgun["Loaded"], shotgun["Cooldown"]), (7, 34))  # 35, and one tick down
 
         p = at_wall["Soldiers"][0]
         self.assertEqual(p["Weapons"][p["CurWeapon"] - 1]["Code"], "ROCKETL")
@@ -260,7 +260,7 @@ class Combat(unittest.TestCase):
         self.assertEqual(dead["SoundsPlayed"].count(2), 2)
         self.assertEqual(dead["SoundsPlayed"].count(1), 1)
         self.assertEqual(dead["Notice"]["Text"], "You have been killed!")
-        self.assertTrue(any(e["Active"] and e["Kind"] == 4 for e in dead["Effects"]))  # the body explodes
+        self.assertGreaterEqual(sum(e["Active"] and e["Kind"] == 8 for e in dead["Effects"]), 10)  # blood
 
 
 class Editor(unittest.TestCase):

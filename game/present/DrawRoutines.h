@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/sim/Geometry.h"
 #include "game/world/TypesUnit.h"
 #include "platform/Geometry2D.h"
 #include "platform/Image.h"
@@ -33,15 +34,6 @@ inline constexpr TColor ColorClear{223, 234, 255, 255};
 inline constexpr int64_t FarAway = int64_t{1} << 40;
 int64_t RoundWide(double v);
 int64_t RoundWideL(long double v);  // the same for values computed in extended precision
-
-// Round to nearest, ties to even, for |v| < 2^51 (in the default rounding mode): adding and taking
-// away 1.5 x 2^52 leaves v rounded to a whole number, much faster than a library call. Needs
-// doubles evaluated as doubles (no excess precision, no fast-math reassociation).
-static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must not carry excess precision");
-inline double RoundToWhole(double v) {
-  constexpr double Magic = 6755399441055744.0;  // 1.5 x 2^52
-  return (v + Magic) - Magic;
-}
 
 // Degrees to the drawing's rotation unit (1/256 turn): round(degrees / 360 x 255), computed in
 // extended precision.

@@ -103,26 +103,6 @@ TKindRule RuleOf(uint8_t kind) {
   return kind < std::size(KindRules) ? KindRules[kind] : TKindRule{false, false, false};
 }
 
-// The tile column or row holding a pixel coordinate rounded halves to even: PixelToTile(Round(p))
-// for every coordinate near the world, worked out inline because the physics step asks it some
-// ten thousand times a tick. Coordinates far off the world, and NaN, give 0, which names no tile.
-int CellOf(double p) {
-  if (!(p > -1e6 && p < 1e6)) return 0;
-  // Adding 1.5 * 2^52 and taking it away again rounds to a whole number, halves to even.
-  constexpr double Rounder = 6755399441055744.0;
-  const double r = (p + Rounder) - Rounder;
-  const int t = static_cast<int>(r) / TileSize + 1;
-  return t < 0 ? 0 : t;
-}
-
-// Whether the tile holding the pixel point (x, y) is a wall; points off the grid are free.
-bool WallAt(const TMap& map, double x, double y) {
-  const int cx = CellOf(x);
-  const int cy = CellOf(y);
-  if (cx < 1 || cx > MapWidth || cy < 1 || cy > MapHeight) return false;
-  return map.Tiles[cx][cy].Wall;
-}
-
 // Takes the lowest free slot for a new effect of `kind`: active, at frame 0 and age 0, every
 // other field as the slot held it. Null when the pool is full.
 TEffect* NewEffect(TWorld& W, TEffectKind kind) {
@@ -269,13 +249,13 @@ void StepEffect(TWorld& W, int i) {
   TEffect& e = W.Effects[i];
   const TMap& map = W.Map;
   const TKindRule rule = RuleOf(e.Kind);
-  if (rule.Moves && !WallAt(map, e.X + e.VX, e.Y + e.VY)) {
+  if (rule.Moves && !WallAtPoint(map, e.X + e.VX, e.Y + e.VY)) {
     e.X += e.VX;
     e.Y += e.VY;
   }
   if (rule.Bounces) {
-    if (WallAt(map, e.X, e.Y + e.VY)) e.VY = -e.VY / BounceLoss(W);
-    if (WallAt(map, e.X + e.VX, e.Y)) e.VX = -e.VX / BounceLoss(W);
+    if (WallAtPoint(map, e.X, e.Y + e.VY)) e.VY = -e.VY / BounceLoss(W);
+    if (WallAtPoint(map, e.X + e.VX, e.Y)) e.VX = -e.VX / BounceLoss(W);
   }
   if (e.Kind == MuzzleFlash) FollowMuzzle(W, e);
   if (rule.Falls) {
@@ -283,7 +263,7 @@ void StepEffect(TWorld& W, int i) {
     e.VY = e.VY + 0.2;
   }
   // An effect resting against a wall stops turning.
-  if (!WallAt(map, e.X + e.VX, e.Y + e.VY)) {
+  if (!WallAtPoint(map, e.X + e.VX, e.Y + e.VY)) {
     e.Angle += e.Spin;
     if (e.Angle > 360) e.Angle -= 360;
     if (e.Angle < 0) e.Angle += 360;

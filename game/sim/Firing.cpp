@@ -36,11 +36,6 @@ constexpr double GrenadeThrowLift = -0.2;
 constexpr int32_t GrenadeMuzzleY = 19;
 constexpr double GrenadeSpinStep = 7;
 
-// Whether the cell of world point (x, y) is a wall; points off the grid are free.
-bool WallAt(const TWorld& W, double x, double y) {
-  return IsWall(W.Map, PixelToTile(Round(x)), PixelToTile(Round(y)));
-}
-
 // One sub-step's move along compass angle a at speed v, quadrant by quadrant. An angle outside
 // 0..<360 (only 360 itself can reach here) does not move.
 void StepOf(double a, double v, double& dx, double& dy) {
@@ -98,7 +93,7 @@ void MoveProjectile(TWorld& W, TTickEnv& env, int i) {
     if (p.X < FlightMinX || p.X > FlightMaxX || p.Y < FlightMinY || p.Y > FlightMaxY)
       SetProjectileActive(W, i, false);
 
-    if (WallAt(W, p.X, p.Y)) {
+    if (WallAtPoint(W.Map, p.X, p.Y)) {
       SetProjectileActive(W, i, false);
       if (p.Kind == ExplosiveKind) Detonate(W, env, p, false);
       Park(W, i);
@@ -125,18 +120,19 @@ void MoveGrenade(TWorld& W, TTickEnv& env, int i) {
   auto outside = [&g] { return g.X < 0 || g.Y < 0 || g.X > WorldWidth || g.Y > WorldHeight; };
   if (outside()) return;
 
-  if (!WallAt(W, g.X + g.VX, g.Y + g.VY)) {
+  if (!WallAtPoint(W.Map, g.X + g.VX, g.Y + g.VY)) {
     g.X += g.VX;
     g.Y += g.VY;
   } else {
     g.VX = 0;
     g.VY = 0;
   }
-  if (WallAt(W, g.X, g.Y + g.VY)) g.VY = -g.VY / (1.2 + W.Random(100) / 1000.0);
-  if (WallAt(W, g.X + g.VX, g.Y)) g.VX = -g.VX / (1.2 + W.Random(100) / 1000.0);
+  if (WallAtPoint(W.Map, g.X, g.Y + g.VY)) g.VY = -g.VY / (1.2 + W.Random(100) / 1000.0);
+  if (WallAtPoint(W.Map, g.X + g.VX, g.Y)) g.VX = -g.VX / (1.2 + W.Random(100) / 1000.0);
   if (g.VX >= 0.1 || g.VX <= -0.1) g.VX = g.VX / (1 + W.Random(100) / 10000.0);
   g.VY = g.VY + 0.05 + W.Random(500) / 10000.0;
-  if (g.VX >= 0.25 || g.VX <= -0.25 || g.VY >= 0.15 || g.VY <= -0.15 || !WallAt(W, g.X, g.Y + g.VY)) {
+  if (g.VX >= 0.25 || g.VX <= -0.25 || g.VY >= 0.15 || g.VY <= -0.15 ||
+      !WallAtPoint(W.Map, g.X, g.Y + g.VY)) {
     g.Angle += GrenadeSpinStep;
     if (g.Angle > 360) g.Angle = 0;
   }

@@ -7,6 +7,7 @@
 //   exec TEXT                  a console command, the rest of the line as it stands
 //   render FILE.png            one frame at 1024 x 768 into a PNG
 //   dump [FILE]                the state as JSON (standard output without FILE)
+//   wait MS                    MS milliseconds of real time pass with no tick (sound plays on)
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
 

@@ -21,6 +21,7 @@ namespace vorlax {
 
 void TSoundLog::PlaySample(int slot) {
   if (Recording) Played.push_back(slot);
+  if (Next) Next->PlaySample(slot);
 }
 
 std::vector<int> TSoundLog::Take() {
@@ -35,11 +36,14 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
       W(*World),
       PowerDraw(*services.PowerDraw),
       PowerInput(*services.PowerInput),
+      Audio(*World, services.Sound, paths, std::cerr),
       Services(std::move(services)),
       Paths(std::move(paths)) {
   Env.Input = &PowerInput;
   Env.Timer = &PowerTimer;
   Env.Sound = &Sounds;
+  Sounds.Next = &Audio;
+  Env.Music = [this] { Audio.ChangeTrack(); };
   Env.Paths = Paths;
   PowerTimer.SetFps(10);
   PowerTimer.OnProcess = [this] { PowerTimerProcess(); };
@@ -64,11 +68,11 @@ void TMainForm::Fail(const std::string& message) {
 }
 
 bool TMainForm::FormCreate() {
-  // 1. The random generator.
-  if (Services.Seed)
-    W.Rng.Seed(*Services.Seed);
-  else
-    W.Rng.Seed(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  // 1. The random generator (the music's own generator starts from the same seed).
+  const uint64_t seed =
+      Services.Seed ? *Services.Seed
+                    : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  W.Rng.Seed(seed);
 
   // 2. The cursor starts where the desktop cursor is (the first tick clamps it into the world).
   if (Services.DesktopCursor) Services.DesktopCursor(W.MouseX, W.MouseY);
@@ -76,7 +80,8 @@ bool TMainForm::FormCreate() {
   // 3. The message log and its fixed banner (it does not describe what is actually loaded).
   W.Console.Log.clear();
   W.Console.Log.reserve(1024);
-  for (const char* line : {"Vorlax 1.0.00", "", "", "New game started...", "Map: default", "Soldiers count: 2", ""})
+  for (const char* line :
+       {"Vorlax 1.0.00", "", "", "New game started...", "Map: default", "Soldiers count: 2", ""})
     AddMessage(W, line);
 
   // 4. The game opens in the menu, on its main page.
@@ -137,17 +142,13 @@ bool TMainForm::FormCreate() {
   }
   InputStarted = true;
 
-  // 9. Sound and music.
-  StartSoundAndMusic();
+  // 9. Sound and music; without them the game plays on silent.
+  Audio.StartSoundAndMusic(seed);
 
   // 10. Let the timer run; the first ticks come at 10 per second.
   PowerTimer.MayRender = true;
   PowerTimer.MayProcess = true;
   return true;
-}
-
-void TMainForm::StartSoundAndMusic() {
-  // The game stays silent until the audio module plays the samples and the music playlist.
 }
 
 void TMainForm::ReportPlayError(const std::string& text) {
@@ -191,6 +192,7 @@ void TMainForm::PowerDrawDoneDevice() {
   Images.Clear();
   PowerFont2.Release();
   PowerFont1.Release();
+  Audio.ReleaseSound();  // the effects, the music stream, then the library
 }
 
 void TMainForm::Shutdown() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/SoundAndMusic.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/Paths.h"
 #include "game/world/SoundOutput.h"
@@ -27,7 +28,7 @@ namespace vorlax {
 struct TPlatformServices {
   Display* PowerDraw = nullptr;
   InputDevice* PowerInput = nullptr;
-  SoundLibrary* Sound = nullptr;  // null: silent
+  SoundLibrary* Sound = nullptr;  // null: no sound at all, no device opened
   // A modal error box with one OK button (standard error when headless).
   std::function<void(const std::string&)> ErrorBox;
   // The desktop cursor position at start.
@@ -39,7 +40,7 @@ struct TPlatformServices {
 };
 
 // Remembers the sound slots played since the last look, for the headless runner's dump, and
-// passes them on to the audio module. Only a runner that looks turns Recording on: otherwise
+// passes them on to the audio module (Next). Only a runner that looks turns Recording on: otherwise
 // nobody ever takes the list, and it would grow (and allocate) for as long as the game runs.
 class TSoundLog : public SoundOutput {
  public:
@@ -48,6 +49,7 @@ class TSoundLog : public SoundOutput {
   std::vector<int> Take();
 
   bool Recording = false;
+  SoundOutput* Next = nullptr;
 
  private:
   std::vector<int> Played;
@@ -85,6 +87,7 @@ class TMainForm {
   ImageList Images;
   Archive VTDbFonts, VTDbGfx;
   TSoundLog Sounds;
+  TSoundSystem Audio;
   TTickEnv Env;
   TDisplaySettings DisplaySettings;
 
@@ -92,7 +95,6 @@ class TMainForm {
   // Shows an error raised during play: message log and standard error; the tick is abandoned.
   void ReportPlayError(const std::string& text);
   void Fail(const std::string& message);
-  void StartSoundAndMusic();
 
   TPlatformServices Services;
   TGamePaths Paths;

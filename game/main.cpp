@@ -1,5 +1,6 @@
 // The program's entry point: picks the SDL devices (or the headless runner), creates the main form
 // and runs the idle loop that drives the frame timer.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -8,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <chrono>
 
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
@@ -20,9 +20,10 @@ using namespace vorlax;
 namespace {
 
 constexpr const char* Usage =
-    "Usage: vorlax [--windowed] [--headless [--seed N] [--script FILE]] [--help] [--version]\n"
+    "Usage: vorlax [--windowed] [--no-sound] [--headless [--seed N] [--script FILE]] [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
+    "  --no-sound       play without sound effects and music; no audio device is opened\n"
     "  --headless       run without window, sound or input devices, driven by a script\n"
     "                   (standard input unless --script is given)\n"
     "  --seed N         seed the random generator with N instead of the clock\n"
@@ -37,7 +38,8 @@ constexpr const char* Usage =
     "  tick [N]                  run N process ticks (default 1)\n"
     "  exec TEXT                 run a console command\n"
     "  render FILE.png           draw one frame into a PNG\n"
-    "  dump [FILE]               write the state as JSON\n";
+    "  dump [FILE]               write the state as JSON\n"
+    "  wait MS                   let MS milliseconds of real time pass without a tick\n";
 
 // Data/ relative to the working directory, or the one beside the executable.
 TGamePaths FindData() {
@@ -45,7 +47,8 @@ TGamePaths FindData() {
   std::error_code ec;
   if (fs::is_directory("Data", ec)) return TGamePaths{"Data"};
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::is_directory(exe.parent_path() / "Data", ec)) return TGamePaths{(exe.parent_path() / "Data").string()};
+  if (!ec && fs::is_directory(exe.parent_path() / "Data", ec))
+    return TGamePaths{(exe.parent_path() / "Data").string()};
   return TGamePaths{"Data"};
 }
 
@@ -78,6 +81,7 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths) {
 int main(int argc, char** argv) {
   TPlatformServices services;
   bool headless = false;
+  bool sound = true;
   std::optional<std::string> script;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -96,6 +100,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--windowed") {
       services.Windowed = true;
+    } else if (arg == "--no-sound") {
+      sound = false;
     } else if (arg == "--headless") {
       headless = true;
     } else if (arg == "--seed") {
@@ -122,13 +128,18 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Headless, sound goes to SDL's dummy driver (it plays in real time and is heard by no one)
+  // unless SDL_AUDIODRIVER names another, e.g. "disk" to record it.
+  if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::unique_ptr<SoundLibrary> soundLibrary = sound ? MakeMixerSoundLibrary() : nullptr;
+  services.Sound = soundLibrary.get();
+
   const TGamePaths paths = FindData();
   if (!headless) return RunWindowed(services, paths);
 
   // Headless: the real frame code draws with the OpenGL renderer on SDL's offscreen driver; there
-  // is no sound device and no input device besides the script.
+  // is no input device besides the script.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto display = MakeSdlDisplay();
   InputDevice input;
   services.PowerDraw = display.get();

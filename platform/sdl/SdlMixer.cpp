@@ -20,15 +20,22 @@ class MixerSoundLibrary final : public SoundLibrary {
  public:
   ~MixerSoundLibrary() override { Close(); }
 
-  bool Init(int mixRate, int maxChannels) override {
+  bool Init(int mixRate, int channels) override {
     if (Opened) return true;
-    if (mixRate <= 0 || maxChannels <= 0) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (mixRate <= 0 || channels <= 0) {
+      LastError = "invalid mix rate or channel count";
+      return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      LastError = SDL_GetError();
+      return false;
+    }
     if (Mix_OpenAudio(mixRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      LastError = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
-    Mix_AllocateChannels(maxChannels);
+    ChannelCount = Mix_AllocateChannels(channels);
     Opened = true;
     return true;
   }
@@ -41,82 +48,115 @@ class MixerSoundLibrary final : public SoundLibrary {
       if (c) Mix_FreeChunk(c);
       c = nullptr;
     }
-    for (Mix_Music*& m : Streams) {
-      if (m) Mix_FreeMusic(m);
-      m = nullptr;
+    for (TStream& s : Streams) {
+      if (s.Music) Mix_FreeMusic(s.Music);
+      s.Music = nullptr;
     }
     Samples.clear();
     Streams.clear();
+    Playing = 0;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     Opened = false;
   }
 
+  std::string ErrorText() const override { return LastError; }
+
   int SampleLoad(const std::string& path) override {
     if (!Opened) return 0;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) return 0;
+    if (!chunk) {
+      LastError = Mix_GetError();
+      return 0;
+    }
     Samples.push_back(chunk);
     return static_cast<int>(Samples.size());
   }
 
   void SampleFree(int sample) override {
-    if (Mix_Chunk** c = Slot(Samples, sample)) {
+    if (Mix_Chunk** c = Sample(sample)) {
       Mix_FreeChunk(*c);  // also stops the channels playing it
       *c = nullptr;
     }
   }
 
-  int PlaySound(int sample) override {
-    Mix_Chunk** c = Slot(Samples, sample);
-    if (!c) return -1;
-    return Mix_PlayChannel(-1, *c, 0);
+  // A chunk started on a channel that still plays halts the previous one there.
+  void PlaySound(int channel, int sample) override {
+    Mix_Chunk** c = Sample(sample);
+    if (!c || !ValidChannel(channel)) return;
+    Mix_PlayChannel(channel, *c, 0);
   }
 
   // The game's volumes run 0..255, the mixer's 0..128.
   void SetVolume(int channel, int volume0to255) override {
-    if (!Opened || channel < 0 || channel >= Mix_AllocateChannels(-1)) return;
+    if (!ValidChannel(channel)) return;
     Mix_Volume(channel, std::clamp(volume0to255, 0, 255) * MIX_MAX_VOLUME / 255);
   }
 
   int StreamOpen(const std::string& path) override {
     if (!Opened) return 0;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (!music) return 0;
-    Streams.push_back(music);
+    if (!music) {
+      LastError = Mix_GetError();
+      return 0;
+    }
+    Streams.push_back({music, false});
     return static_cast<int>(Streams.size());
   }
 
-  // The track loops until it is closed; the game replaces it near its end.
   bool StreamPlay(int stream) override {
-    Mix_Music** m = Slot(Streams, stream);
-    return m && Mix_PlayMusic(*m, -1) == 0;
+    TStream* s = Stream(stream);
+    if (!s || Mix_PlayMusic(s->Music, s->Loop ? -1 : 0) != 0) return false;
+    Playing = stream;
+    return true;
+  }
+
+  // The mixer takes the loop count only when a track starts: a track that plays is started again
+  // where it is with the new count (right after StreamPlay that is its silent first moment).
+  void StreamSetLoop(int stream, bool loop) override {
+    TStream* s = Stream(stream);
+    if (!s || s->Loop == loop) return;
+    s->Loop = loop;
+    if (Playing != stream || !Mix_PlayingMusic()) return;
+    const double at = Mix_GetMusicPosition(s->Music);
+    if (Mix_PlayMusic(s->Music, loop ? -1 : 0) == 0 && at > 0) Mix_SetMusicPosition(at);
   }
 
   void StreamClose(int stream) override {
-    if (Mix_Music** m = Slot(Streams, stream)) {
-      Mix_FreeMusic(*m);  // halts it first when it is the one playing
-      *m = nullptr;
+    if (TStream* s = Stream(stream)) {
+      Mix_FreeMusic(s->Music);  // halts it first when it is the one playing
+      s->Music = nullptr;
+      if (Playing == stream) Playing = 0;
     }
   }
 
   int StreamGetTimeMs(int stream) override {
-    Mix_Music** m = Slot(Streams, stream);
-    return m ? Milliseconds(Mix_GetMusicPosition(*m)) : 0;
+    TStream* s = Stream(stream);
+    return s ? Milliseconds(Mix_GetMusicPosition(s->Music)) : 0;
   }
 
   int StreamGetLengthMs(int stream) override {
-    Mix_Music** m = Slot(Streams, stream);
-    return m ? Milliseconds(Mix_MusicDuration(*m)) : 0;
+    TStream* s = Stream(stream);
+    return s ? Milliseconds(Mix_MusicDuration(s->Music)) : 0;
   }
 
  private:
-  template <typename T>
-  T** Slot(std::vector<T*>& table, int handle) {
-    if (!Opened || handle <= 0 || handle > static_cast<int>(table.size()) || !table[handle - 1])
+  struct TStream {
+    Mix_Music* Music = nullptr;
+    bool Loop = false;
+  };
+
+  Mix_Chunk** Sample(int handle) {
+    if (!Opened || handle <= 0 || handle > static_cast<int>(Samples.size()) || !Samples[handle - 1])
       return nullptr;
-    return &table[handle - 1];
+    return &Samples[handle - 1];
   }
+  TStream* Stream(int handle) {
+    if (!Opened || handle <= 0 || handle > static_cast<int>(Streams.size()) || !Streams[handle - 1].Music)
+      return nullptr;
+    return &Streams[handle - 1];
+  }
+  bool ValidChannel(int channel) const { return Opened && channel >= 0 && channel < ChannelCount; }
   // Seconds as the mixer reports them (negative when it cannot tell) to milliseconds.
   static int Milliseconds(double seconds) {
     if (!(seconds > 0)) return 0;
@@ -125,8 +165,11 @@ class MixerSoundLibrary final : public SoundLibrary {
   }
 
   bool Opened = false;
+  int ChannelCount = 0;
+  int Playing = 0;  // the stream started last, 0 when none
+  std::string LastError;
   std::vector<Mix_Chunk*> Samples;
-  std::vector<Mix_Music*> Streams;
+  std::vector<TStream> Streams;
 };
 
 }  // namespace

@@ -71,28 +71,34 @@ TEST_F(SdlMixerTest, LoadsAndPlaysSamplesAndStreams) {
   EXPECT_GT(sample, 0);
   EXPECT_EQ(sound->SampleLoad((Dir / "Missing.wav").string()), 0);
   EXPECT_EQ(sound->SampleLoad((Dir / "Broken.wav").string()), 0);
-  const int channel = sound->PlaySound(sample);
-  EXPECT_GE(channel, 0);
-  sound->SetVolume(channel, 100);
+  sound->PlaySound(3, sample);
+  sound->PlaySound(3, sample);  // starts over on the same channel
+  sound->PlaySound(4, sample);
+  sound->SetVolume(3, 100);
+  sound->PlaySound(-1, sample);  // no such channel: nothing
+  sound->PlaySound(32, sample);
+  sound->PlaySound(3, 0);
+  sound->PlaySound(3, sample + 5);
   sound->SetVolume(-1, 100);    // ignored, not every channel
   sound->SetVolume(1000, 100);  // no such channel
-  EXPECT_EQ(sound->PlaySound(0), -1);
-  EXPECT_EQ(sound->PlaySound(sample + 5), -1);
 
   // A WAV file streams as music too: its length is known, its position starts near 0.
   const int stream = sound->StreamOpen(wav);
   ASSERT_GT(stream, 0);
   EXPECT_TRUE(sound->StreamPlay(stream));
+  sound->StreamSetLoop(stream, true);  // while it plays
+  sound->StreamSetLoop(stream, true);
   EXPECT_NEAR(sound->StreamGetLengthMs(stream), 1000, 5);
   EXPECT_GE(sound->StreamGetTimeMs(stream), 0);
   EXPECT_LT(sound->StreamGetTimeMs(stream), 1000);
   EXPECT_EQ(sound->StreamOpen((Dir / "Missing.mp3").string()), 0);
+  EXPECT_FALSE(sound->ErrorText().empty());
   EXPECT_EQ(sound->StreamGetLengthMs(0), 0);
   sound->StreamClose(stream);
   EXPECT_FALSE(sound->StreamPlay(stream));  // closed handles are dead
   EXPECT_EQ(sound->StreamGetTimeMs(stream), 0);
   sound->SampleFree(sample);
-  EXPECT_EQ(sound->PlaySound(sample), -1);
+  sound->PlaySound(3, sample);  // freed: nothing
   sound->Close();
   sound->Close();
 }
@@ -101,8 +107,11 @@ TEST_F(SdlMixerTest, NoAudioDeviceMeansInitFails) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto sound = MakeMixerSoundLibrary();
   EXPECT_FALSE(sound->Init(44100, 32));
+  EXPECT_FALSE(sound->ErrorText().empty());
   EXPECT_EQ(sound->SampleLoad("Data/Sounds/Die.wav"), 0);
-  EXPECT_EQ(sound->PlaySound(1), -1);
+  sound->PlaySound(1, 1);
+  EXPECT_EQ(sound->StreamOpen("Data/Music/Track.mp3"), 0);
+  EXPECT_EQ(sound->StreamGetLengthMs(0), 0);
   sound->Close();
 }
 

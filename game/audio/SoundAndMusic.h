@@ -1,0 +1,72 @@
+// Sound effects and the music playlist. Nine effects are loaded at start, each with a channel of
+// its own, so an effect played again cuts off its previous play while different effects sound
+// together. One music track streams at a time; when less than 40 ms of it remain (judged at tick
+// times) another is drawn at random from the music folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/world/Paths.h"
+#include "game/world/Random.h"
+#include "game/world/SoundOutput.h"
+#include "game/world/TypesUnit.h"
+#include "platform/SoundLibrary.h"
+
+namespace vorlax {
+
+inline constexpr int EffectCount = 9;
+// The effect files of sound slots 1..9, under Data/Sounds.
+inline constexpr std::array<const char*, EffectCount> EffectFiles = {
+    "Die.wav",     "Explosion.wav",   "Health.wav",        "PickUp.wav",         "Pistol.wav",
+    "Shotgun.wav", "SniperRifle.wav", "SubmachineGun.wav", "GrenadeLauncher.wav"};
+// Every effect plays at this volume (of 0..255).
+inline constexpr int EffectVolume = 100;
+// A track this close to its end is replaced.
+inline constexpr int TrackEndMarginMs = 40;
+
+class TSoundSystem final : public SoundOutput {
+ public:
+  // `library` may be null: the game then has no sound at all and opens no device. What could not
+  // be opened is said once, on `report`.
+  TSoundSystem(TWorld& w, SoundLibrary* library, TGamePaths paths, std::ostream& report);
+
+  // Start-up: open the library, load the effects into Sounds, list the music into MusicFiles and
+  // start a track. The music draws its tracks from a generator of its own, seeded from `seed`,
+  // so the world's random sequence never depends on how fast the sound card plays.
+  void StartSoundAndMusic(uint64_t seed);
+  // Plays effect slot 1..16 on its own channel at the effects' volume; empty slots are silent.
+  void PlaySample(int slot) override;
+  // Every tick: a track that is ending (or failed to open) is closed and another one started.
+  void ChangeTrack();
+  // Frees the effects, then the music stream, then closes the library. Releases nothing when
+  // nothing was started; safe to call twice.
+  void ReleaseSound();
+
+  // The MusicFiles entry of the track playing, "" when none.
+  std::string_view MusicTrack() const;
+
+ private:
+  void ListMusic();
+  void StartTrack();
+  void Say(const std::string& what);
+
+  TWorld& W;
+  SoundLibrary* Library;
+  TGamePaths Paths;
+  std::ostream& Report;
+  TRandom MusicRandom;
+  bool Started = false;
+  bool Silent = false;  // the library did not open: nothing can be loaded, and that was said once
+  // Beside MusicFiles: each entry's full path as the file system spells it, made once so that
+  // trying a track allocates nothing of ours.
+  std::vector<std::string> TrackPaths;
+  std::vector<bool> TrackFailureSaid;
+  int Track = -1;  // the MusicFiles entry playing, -1 when none
+};
+
+}  // namespace vorlax

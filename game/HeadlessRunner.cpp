@@ -44,8 +44,7 @@ class TCapturingDisplay final : public Display {
   }
   void Line(TPoint a, TPoint b, TColor ca, TColor cb) override { Inner.Line(a, b, ca, cb); }
   void PutPixel(TPoint p, TColor c) override { Inner.PutPixel(p, c); }
-  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
-                  int blend) override {
+  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern, int blend) override {
     Inner.TextureMap(image, quad, colors, pattern, blend);
   }
   void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) override {
@@ -76,8 +75,7 @@ bool ParseInt(std::string_view word, long& value) {
 
 // A mouse movement beyond what an int holds moves as far as an int can, in the same direction.
 int ClampToInt(long v) {
-  return static_cast<int>(
-      std::clamp<long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -124,16 +122,13 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
       long a = 0, b = 0;
 
       if (cmd == "down" || cmd == "up") {
-        if (words.size() != 2 || !ParseInt(words[1], a) || a < 0 || a > 255)
-          return bad("expected a scan code 0..255");
+        if (words.size() != 2 || !ParseInt(words[1], a) || a < 0 || a > 255) return bad("expected a scan code 0..255");
         form.PowerInput.FeedKey(static_cast<int>(a), cmd == "down");
       } else if (cmd == "mouse") {
-        if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b))
-          return bad("expected mouse DX DY");
+        if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b)) return bad("expected mouse DX DY");
         form.PowerInput.FeedMotion(ClampToInt(a), ClampToInt(b));
       } else if (cmd == "button") {
-        if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 ||
-            (words[2] != "down" && words[2] != "up"))
+        if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 || (words[2] != "down" && words[2] != "up"))
           return bad("expected button 0..7 down|up");
         form.PowerInput.FeedButton(static_cast<int>(a), words[2] == "down");
       } else if (cmd == "tick") {

@@ -70,8 +70,7 @@ void TMainForm::Fail(const std::string& message) {
 bool TMainForm::FormCreate() {
   // 1. The random generator (the music's own generator starts from the same seed).
   const uint64_t seed =
-      Services.Seed ? *Services.Seed
-                    : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+      Services.Seed ? *Services.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   W.Rng.Seed(seed);
 
   // 2. The cursor starts where the desktop cursor is (the first tick clamps it into the world).
@@ -80,8 +79,7 @@ bool TMainForm::FormCreate() {
   // 3. The message log and its fixed banner (it does not describe what is actually loaded).
   W.Console.Log.clear();
   W.Console.Log.reserve(1024);
-  for (const char* line :
-       {"Vorlax 1.0.00", "", "", "New game started...", "Map: default", "Soldiers count: 2", ""})
+  for (const char* line : {"Vorlax 1.0.00", "", "", "New game started...", "Map: default", "Soldiers count: 2", ""})
     AddMessage(W, line);
 
   // 4. The game opens in the menu, on its main page.

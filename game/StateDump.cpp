@@ -45,39 +45,34 @@ Json Weapon(const TWeapon& w) {
 }
 
 Json Soldier(const TSoldier& s) {
-  return Json{
-      {"Active", s.Active},
-      {"X", s.X},
-      {"Y", s.Y},
-      {"Facing", s.Facing},
-      {"WalkFrame", s.WalkFrame},
-      {"State",
-       Json{{"Walking", s.State.Walking}, {"Falling", s.State.Falling}, {"Jumping", s.State.Jumping}}},
-      {"JumpTime", s.JumpTime},
-      {"FallSpeed", s.FallSpeed},
-      {"Weapons", List(s.Weapons, Weapon)},
-      {"CurWeapon", s.CurWeapon},
-      {"Angle", s.Angle},
-      {"Health", s.Health},
-      {"Dead", s.Dead},
-      {"RespawnTime", s.RespawnTime},
-      {"Name", Text(s.Name)},
-      {"SwitchDelay", s.SwitchDelay},
-      {"Frags", s.Frags},
-      {"DeathCounted", s.DeathCounted},
-      {"Hurt", s.Hurt},
-      {"BarFade", s.BarFade},
-      {"HurtTime", s.HurtTime}};
+  return Json{{"Active", s.Active},
+              {"X", s.X},
+              {"Y", s.Y},
+              {"Facing", s.Facing},
+              {"WalkFrame", s.WalkFrame},
+              {"State", Json{{"Walking", s.State.Walking}, {"Falling", s.State.Falling}, {"Jumping", s.State.Jumping}}},
+              {"JumpTime", s.JumpTime},
+              {"FallSpeed", s.FallSpeed},
+              {"Weapons", List(s.Weapons, Weapon)},
+              {"CurWeapon", s.CurWeapon},
+              {"Angle", s.Angle},
+              {"Health", s.Health},
+              {"Dead", s.Dead},
+              {"RespawnTime", s.RespawnTime},
+              {"Name", Text(s.Name)},
+              {"SwitchDelay", s.SwitchDelay},
+              {"Frags", s.Frags},
+              {"DeathCounted", s.DeathCounted},
+              {"Hurt", s.Hurt},
+              {"BarFade", s.BarFade},
+              {"HurtTime", s.HurtTime}};
 }
 
 Json Projectile(const TProjectile& p) {
-  return Json{{"Active", p.Active}, {"Owner", p.Owner},
-              {"Image", p.Image},   {"X", p.X},
-              {"Y", p.Y},           {"Angle", p.Angle},
-              {"Speed", p.Speed},   {"Kind", p.Kind},
-              {"Range", p.Range},   {"BlastRadius", p.BlastRadius},
-              {"Damage", p.Damage}, {"Age", p.Age},
-              {"Frames", p.Frames}};
+  return Json{{"Active", p.Active}, {"Owner", p.Owner},   {"Image", p.Image},   {"X", p.X},
+              {"Y", p.Y},           {"Angle", p.Angle},   {"Speed", p.Speed},   {"Kind", p.Kind},
+              {"Range", p.Range},   {"BlastRadius", p.BlastRadius},             {"Damage", p.Damage},
+              {"Age", p.Age},       {"Frames", p.Frames}};
 }
 
 Json Grenade(const TGrenade& g) {
@@ -86,12 +81,9 @@ Json Grenade(const TGrenade& g) {
 }
 
 Json Effect(const TEffect& e) {
-  return Json{{"Active", e.Active}, {"X", e.X},
-              {"Y", e.Y},           {"VX", e.VX},
-              {"VY", e.VY},         {"Angle", e.Angle},
-              {"Spin", e.Spin},     {"Size", e.Size},
-              {"Kind", e.Kind},     {"Image", e.Image},
-              {"Frames", e.Frames}, {"Frame", e.Frame},
+  return Json{{"Active", e.Active}, {"X", e.X},         {"Y", e.Y},         {"VX", e.VX},
+              {"VY", e.VY},         {"Angle", e.Angle}, {"Spin", e.Spin},   {"Size", e.Size},
+              {"Kind", e.Kind},     {"Image", e.Image}, {"Frames", e.Frames}, {"Frame", e.Frame},
               {"Age", e.Age},       {"Lifetime", e.Lifetime}};
 }
 
@@ -116,9 +108,8 @@ Json MapJson(const TMap& map) {
                            {"PowerUpFrame", t.PowerUpFrame}});
     }
   }
-  Json points = List(map.RespawnPoints, [](const TRespawnPoint& p) {
-    return Json{{"Used", p.Used}, {"X", p.X}, {"Y", p.Y}};
-  });
+  Json points =
+      List(map.RespawnPoints, [](const TRespawnPoint& p) { return Json{{"Used", p.Used}, {"X", p.X}, {"Y", p.Y}}; });
   return Json{{"RespawnPoints", points}, {"Tiles", tiles}};
 }
 
@@ -145,8 +136,7 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   out["Grenades"] = List(W.Grenades, Grenade);
   out["Effects"] = List(W.Effects, Effect);
   out["WeaponCatalogue"] = List(W.WeaponCatalogue, Weapon);
-  out["BulletTime"] = Json{
-      {"Active", W.BulletTime.Active}, {"Energy", W.BulletTime.Energy}, {"KeyDelay", W.BulletTime.KeyDelay}};
+  out["BulletTime"] = Json{{"Active", W.BulletTime.Active}, {"Energy", W.BulletTime.Energy}, {"KeyDelay", W.BulletTime.KeyDelay}};
   out["CameraX"] = W.CameraX;
   out["CameraY"] = W.CameraY;
   out["CameraTargetX"] = W.CameraTargetX;
@@ -160,9 +150,8 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
                         {"Log", log},
                         {"Line", Text(W.Console.Line)},
                         {"RepeatDelay", W.Console.RepeatDelay}};
-  out["Editor"] =
-      Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
-           {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
+  out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
+                       {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
   out["Menu"] = Json{{"Active", W.Menu.Active},
                      {"KeyDelay", W.Menu.KeyDelay},
                      {"Maps", maps},

@@ -1,6 +1,5 @@
 // The program's entry point: picks the SDL devices (or the headless runner), creates the main form
 // and runs the idle loop that drives the frame timer.
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <chrono>
 
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
@@ -47,8 +47,7 @@ TGamePaths FindData() {
   std::error_code ec;
   if (fs::is_directory("Data", ec)) return TGamePaths{"Data"};
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::is_directory(exe.parent_path() / "Data", ec))
-    return TGamePaths{(exe.parent_path() / "Data").string()};
+  if (!ec && fs::is_directory(exe.parent_path() / "Data", ec)) return TGamePaths{(exe.parent_path() / "Data").string()};
   return TGamePaths{"Data"};
 }
 

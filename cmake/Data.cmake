@@ -45,6 +45,55 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make_maps.cpp)
   endforeach()
 endif()
 
+# Sounds: the nine effects, synthesised.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make_sounds.cpp)
+  add_executable(make_sounds tools/make_sounds.cpp)
+  target_include_directories(make_sounds PRIVATE ${CMAKE_SOURCE_DIR})
+  set(SOUND_FILES Die Explosion Health PickUp Pistol Shotgun SniperRifle SubmachineGun GrenadeLauncher)
+  list(TRANSFORM SOUND_FILES PREPEND ${DATA_DIR}/Sounds/)
+  list(TRANSFORM SOUND_FILES APPEND .wav)
+  add_custom_command(OUTPUT ${SOUND_FILES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DATA_DIR}/Sounds
+    COMMAND make_sounds ${DATA_DIR}/Sounds
+    DEPENDS make_sounds
+    COMMENT "Synthesising the sound effects")
+  list(APPEND DATA_OUTPUTS ${SOUND_FILES})
+endif()
+
+# Music: tracks composed by our tool, played on the MuseScore General soundfont (MIT) and encoded
+# to MP3; the two tracks build side by side.
+pkg_check_modules(FLUIDSYNTH IMPORTED_TARGET fluidsynth)
+pkg_check_modules(LAME IMPORTED_TARGET lame)
+find_file(MUSIC_SOUNDFONT NAMES MuseScore_General.sf3 MuseScore_General_Lite.sf3 PATHS /usr/share/sounds/sf3 NO_DEFAULT_PATH)
+set(MUSIC_SHEET_FILES "")
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make_music.cpp AND FLUIDSYNTH_FOUND AND LAME_FOUND AND MUSIC_SOUNDFONT)
+  add_executable(make_music tools/make_music.cpp)
+  target_include_directories(make_music PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(make_music PRIVATE PkgConfig::FLUIDSYNTH PkgConfig::LAME)
+  foreach(track Overdrive Nightshift)
+    add_custom_command(OUTPUT ${DATA_DIR}/Music/${track}.mp3
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${DATA_DIR}/Music
+      COMMAND make_music ${track} ${MUSIC_SOUNDFONT} ${DATA_DIR}/Music/${track}.mp3
+      DEPENDS make_music
+      COMMENT "Playing and encoding the music track ${track}")
+    list(APPEND DATA_OUTPUTS ${DATA_DIR}/Music/${track}.mp3)
+    list(APPEND MUSIC_SHEET_FILES loop:${DATA_DIR}/Music/${track}.mp3)
+  endforeach()
+else()
+  message(WARNING "No music: the build needs fluidsynth, lame and the MuseScore General soundfont (scripts/setup.sh)")
+endif()
+
+# For people to look at the sounds: `cmake --build build --target sounds_sheet` draws the effects
+# and the music as waveforms and spectrograms into build/sounds.png (kept as docs/sounds.png).
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/plot_sounds.cpp AND LAME_FOUND)
+  add_executable(plot_sounds EXCLUDE_FROM_ALL tools/plot_sounds.cpp)
+  target_link_libraries(plot_sounds PRIVATE vorlax_platform PkgConfig::LAME)
+  add_custom_target(sounds_sheet
+    COMMAND plot_sounds ${CMAKE_BINARY_DIR}/sounds.png ${SOUND_FILES} ${MUSIC_SHEET_FILES}
+    DEPENDS plot_sounds data
+    COMMENT "Drawing the sounds and the music")
+endif()
+
 # Bot profiles.
 file(GLOB BOT_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/bots/*.txt)
 foreach(txt ${BOT_TEXTS})

@@ -2,6 +2,7 @@
 // file. Handles are positions in our own tables plus one, so 0 always means "none".
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,31 @@ namespace vorlax {
 
 namespace {
 
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card ALSA writes a screenful of lines to standard error while SDL
+// probes it; the game says in one line itself that it plays without sound. So while the device
+// opens, ALSA's messages are dropped (when SDL's ALSA library is there at all), then restored.
+class TQuietAlsa {
+ public:
+  using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  TQuietAlsa() {
+    Library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (Library) SetHandler = reinterpret_cast<int (*)(THandler)>(dlsym(Library, "snd_lib_error_set_handler"));
+    if (SetHandler) SetHandler(IgnoreAlsaMessage);
+  }
+  ~TQuietAlsa() {
+    if (SetHandler) SetHandler(nullptr);  // ALSA's own handler again
+    if (Library) dlclose(Library);
+  }
+  TQuietAlsa(const TQuietAlsa&) = delete;
+  TQuietAlsa& operator=(const TQuietAlsa&) = delete;
+
+ private:
+  void* Library = nullptr;
+  int (*SetHandler)(THandler) = nullptr;
+};
+
 class MixerSoundLibrary final : public SoundLibrary {
  public:
   ~MixerSoundLibrary() override { Close(); }
@@ -26,6 +52,7 @@ class MixerSoundLibrary final : public SoundLibrary {
       LastError = "invalid mix rate or channel count";
       return false;
     }
+    TQuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       LastError = SDL_GetError();
       return false;

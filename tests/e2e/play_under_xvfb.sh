@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End to end: the real program full screen under Xvfb. Checks the first screen (clear colour in
-# the band above the menu background, the start-up lines of the message log drawn in grey), then
-# chooses the menu's Exit with real key presses and expects the program to end with status 0.
+# the band above the menu background, the start-up lines of the message log drawn in grey), plays
+# a short match, then chooses the menu's Exit with real key presses and expects the program to end
+# with status 0. SDL chooses the audio device itself, as for a player: where there is none the game
+# plays silent and says so in one line, the only one it may write to standard error.
 # Usage: play_under_xvfb.sh VORLAX_BINARY
 set -euo pipefail
 bin=$(readlink -f "$1")
@@ -16,7 +18,7 @@ xvfb_pid=$!
 export DISPLAY=":$display_no"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
 
-export SDL_AUDIODRIVER=dummy
+unset SDL_AUDIODRIVER
 cd "$(dirname "$bin")"
 "$bin" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
@@ -57,9 +59,16 @@ for y in 8 23 83; do
   [ "$n" -eq 0 ] || { echo "unexpected text in the empty log line at y=$y ($n dark pixels)"; exit 1; }
 done
 
-# The menu reads held keys each tick: hold Down (to "Exit"), then Space.
+# The menu reads held keys each tick and acts at most every 5 ticks: a tap is a short hold.
 win=$(xdotool search --name "Vorlax" | head -1)
 xdotool windowactivate --sync "$win" 2>/dev/null || true
+tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.4; }
+# A match: the new-game page, the start column, start; then back to the menu's main page.
+tap space; tap Right; tap space
+sleep 2
+kill -0 $game_pid 2>/dev/null || { echo "the game ended during the match"; cat "$work/game.err"; exit 1; }
+tap Escape  # the menu, still on the new-game page
+tap Escape  # its main page
 xdotool keydown Down; sleep 0.4; xdotool keyup Down; sleep 0.6
 xdotool keydown space; sleep 0.4; xdotool keyup space
 
@@ -72,4 +81,8 @@ status=0
 wait $game_pid || status=$?
 game_pid=""
 [ $status -eq 0 ] || { echo "game exited with $status"; cat "$work/game.err"; exit 1; }
+lines=$(grep -c . "$work/game.err" || true)
+if [ "$lines" -gt 1 ] || { [ "$lines" -eq 1 ] && ! grep -q "^Sound: cannot open the audio device" "$work/game.err"; }; then
+  echo "unexpected output on standard error:"; cat "$work/game.err"; exit 1
+fi
 echo "end-to-end run passed"

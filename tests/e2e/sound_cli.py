@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the game's sound through the headless runner: on SDL's "disk" audio driver
+the raw output proves that an effect or the music really played, and stays silent when nothing
+did; runs where no audio device opens (or --no-sound) play on with at most one line said; a seeded
+run stays reproducible with music on.
+
+Usage: sound_cli.py VORLAX_BINARY DATA_DIR
+"""
+import array
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BIN = os.path.abspath(sys.argv[1])
+DATA = os.path.abspath(sys.argv[2])
+
+SPACE, RIGHT, KEY_S = 57, 205, 31
+
+
+def hold(code, ticks):
+    return f"down {code}\ntick {ticks}\nup {code}\ntick 1\n"
+
+
+# From the menu into a match with one bot, then 50 ticks until the soldiers have spawned.
+START_MATCH = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1) + "tick 50\n"
+
+
+class Run:
+    """A working directory with a private copy of Data; music can be left out."""
+
+    def __init__(self, music=True):
+        self.dir = tempfile.mkdtemp(prefix="vorlax-sound-")
+        shutil.copytree(DATA, os.path.join(self.dir, "Data"))
+        music_dir = os.path.join(self.dir, "Data", "Music")
+        if not music:
+            shutil.rmtree(music_dir, ignore_errors=True)
+            os.makedirs(music_dir)
+        self.raw = os.path.join(self.dir, "out.raw")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def run(self, script, driver="disk", *args):
+        env = dict(os.environ, SDL_DISKAUDIOFILE=self.raw, ASAN_OPTIONS="detect_leaks=0")
+        if driver is None:
+            env.pop("SDL_AUDIODRIVER", None)
+        else:
+            env["SDL_AUDIODRIVER"] = driver
+        return subprocess.run([BIN, "--headless", "--seed", "7", *args], input=script.encode(), cwd=self.dir,
+                              capture_output=True, timeout=120, env=env)
+
+    def loudest(self):
+        """The largest sample in the raw output (signed 16-bit), 0 for silence."""
+        with open(self.raw, "rb") as f:
+            data = f.read()
+        samples = array.array("h")
+        samples.frombytes(data[:len(data) // 2 * 2])
+        if not samples:
+            raise AssertionError("the audio device wrote nothing")
+        return max(abs(s) for s in samples)
+
+
+def dumps(stdout):
+    text = stdout.decode()
+    decoder = json.JSONDecoder()
+    out, i = [], 0
+    while i < len(text):
+        while i < len(text) and text[i].isspace():
+            i += 1
+        if i >= len(text):
+            break
+        obj, i = decoder.raw_decode(text, i)
+        out.append(obj)
+    return out
+
+
+def disk_lines(stderr):
+    """Standard error without SDL's own notice that it writes to a file."""
+    return [line for line in stderr.decode().splitlines() if line.strip() and not line.startswith("CRITICAL:")]
+
+
+class DiskDriver(unittest.TestCase):
+    def test_a_death_cry_is_heard_and_a_quiet_match_is_silent(self):
+        # The self-kill plays the death cry (slot 1); a shot plays its weapon's sound (slot 5 for
+        # the pistol) where firing is in. With no music, only these can sound.
+        loud = START_MATCH + hold(SPACE, 1) + hold(KEY_S, 1) + "tick 2\nwait 600\ndump\n"
+        quiet = START_MATCH + "tick 4\nwait 600\ndump\n"
+        for script, heard in ((loud, True), (quiet, False)):
+            with Run(music=False) as r:
+                p = r.run(script)
+                self.assertEqual(p.returncode, 0, p.stderr.decode())
+                (state,) = dumps(p.stdout)
+                self.assertEqual(state["MusicTrack"], "")
+                self.assertEqual(disk_lines(p.stderr), [])
+                if heard:
+                    self.assertIn(1, state["SoundsPlayed"])
+                    self.assertGreater(r.loudest(), 3000)
+                else:
+                    self.assertEqual(state["SoundsPlayed"], [])
+                    self.assertEqual(r.loudest(), 0)
+
+    def test_the_menu_plays_music(self):
+        with Run() as r:
+            p = r.run("tick 3\nwait 700\ndump\n")
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            (state,) = dumps(p.stdout)
+            self.assertIn(state["MusicTrack"], [n for n in state["MusicFiles"] if n])
+            self.assertTrue(state["MusicTrack"].endswith(".mp3"))
+            self.assertGreater(r.loudest(), 3000)
+
+    def test_no_sound_opens_no_device(self):
+        with Run() as r:
+            p = r.run("tick 3\nwait 100\ndump\n", "disk", "--no-sound")
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            (state,) = dumps(p.stdout)
+            self.assertEqual(state["MusicTrack"], "")
+            self.assertEqual(state["MusicFiles"][:2], ["Nightshift.mp3", "Overdrive.mp3"])
+            self.assertFalse(os.path.exists(r.raw))
+            self.assertEqual(p.stderr.decode(), "")
+
+
+class NoDevice(unittest.TestCase):
+    def test_a_match_plays_on_silent_with_one_line_said(self):
+        script = START_MATCH + hold(KEY_S, 1) + "tick 100\ndump\nexec quit\n"
+        with Run() as r:
+            p = r.run(script, "no-such-driver")
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            (state,) = dumps(p.stdout)
+            lines = p.stderr.decode().splitlines()
+            self.assertEqual(len(lines), 1, lines)
+            self.assertTrue(lines[0].startswith("Sound: cannot open the audio device"), lines[0])
+            self.assertTrue(state["Soldiers"][0]["Dead"])
+            self.assertIn(1, state["SoundsPlayed"])
+            self.assertEqual(state["MusicTrack"], "")
+
+
+class Reproducible(unittest.TestCase):
+    def test_two_seeded_runs_with_music_agree(self):
+        script = START_MATCH + "tick 200\nwait 50\ntick 100\ndump\n"
+        results = []
+        for _ in range(2):
+            with Run() as r:
+                p = r.run(script, "dummy")
+                self.assertEqual(p.returncode, 0, p.stderr.decode())
+                results.append(p.stdout)
+        self.assertEqual(results[0], results[1])
+        self.assertNotEqual(dumps(results[0])[0]["MusicTrack"], "")
+
+
+class Script(unittest.TestCase):
+    def test_wait_needs_a_duration(self):
+        for line in ("wait", "wait -5", "wait soon", "wait 1 2"):
+            with self.subTest(line=line):
+                with Run(music=False) as r:
+                    p = r.run(line + "\n", "dummy")
+                    self.assertEqual(p.returncode, 2)
+                    self.assertIn("script line 1", p.stderr.decode())
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]], verbosity=2)

@@ -209,5 +209,72 @@ TEST_F(StartUp, ErrorsDuringPlayGoToTheMessageLogAndTheTickGoesOn) {
   EXPECT_THROW(form.RunCommand("QUIT"), TQuitRequest);
 }
 
+// The sound library as start-up and shutdown see it, writing into the same log as the devices.
+class TLoggingSound final : public SoundLibrary {
+ public:
+  explicit TLoggingSound(TEvents& log) : Log(log) {}
+  bool Init(int, int) override {
+    Log.push_back("sound init");
+    return true;
+  }
+  void Close() override { Log.push_back("sound close"); }
+  std::string ErrorText() const override { return {}; }
+  int SampleLoad(const std::string&) override { return ++Handles; }
+  void SampleFree(int) override { ++Freed; }
+  void PlaySound(int channel, int sample) override {
+    Log.push_back("play " + std::to_string(sample) + " on " + std::to_string(channel));
+  }
+  void SetVolume(int, int) override {}
+  int StreamOpen(const std::string& path) override {
+    Log.push_back("open " + fs::path(path).filename().string());
+    return ++Handles;
+  }
+  bool StreamPlay(int) override { return true; }
+  void StreamSetLoop(int, bool) override {}
+  void StreamClose(int) override { Log.push_back("close stream (" + std::to_string(Freed) + " samples freed)"); }
+  int StreamGetTimeMs(int) override { return TimeMs; }
+  int StreamGetLengthMs(int) override { return 60000; }
+
+  TEvents& Log;
+  int Handles = 0, Freed = 0, TimeMs = 0;
+};
+
+// Sound starts last, once input is up; the tick's music step and the effects reach it; the
+// device's release frees the effects, then the stream, then closes the library.
+TEST_F(StartUp, SoundStartsLastAndGoesWithTheDevice) {
+  TLoggingSound sound(Log);
+  TPlatformServices services = Services();
+  services.Sound = &sound;
+  {
+    TMainForm form(services, Paths);
+    ASSERT_TRUE(form.FormCreate());
+    const std::string track = form.W.MusicFiles[0].Str();
+    ASSERT_NE(track, "");
+    ASSERT_EQ(Log.size(), 5u) << testing::PrintToString(Log);
+    EXPECT_EQ(TEvents(Log.begin(), Log.begin() + 4), (TEvents{"display init", "create device", "input init", "sound init"}));
+    EXPECT_EQ(Log[4].rfind("open ", 0), 0u);
+    Log.clear();
+    form.Env.PlaySample(3);
+    sound.TimeMs = 59960;
+    form.PowerTimerProcess();
+    ASSERT_EQ(Log.size(), 3u) << testing::PrintToString(Log);
+    EXPECT_EQ(Log[0], "play 3 on 3");
+    EXPECT_EQ(Log[1], "close stream (0 samples freed)");
+    EXPECT_EQ(Log[2].rfind("open ", 0), 0u);
+    Log.clear();
+    form.Shutdown();
+    EXPECT_EQ(Log, (TEvents{"input done", "done device", "close stream (9 samples freed)", "sound close"}));
+  }
+  Log.clear();
+  {
+    SCOPED_TRACE("a device that fails to come up: no sound was started, none is released");
+    DisplayDev.DeviceCode = ResultDeviceFailed;
+    TMainForm form(services, Paths);
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(Log, (TEvents{"display init", "create device", "done device",
+                            "box: Initialization error: " + ResultText(ResultDeviceFailed)}));
+  }
+}
+
 }  // namespace
 }  // namespace vorlax

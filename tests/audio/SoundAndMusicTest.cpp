@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "game/audio/SoundAndMusic.h"
+#include "game/sim/Damage.h"
+#include "game/sim/Firing.h"
 #include "game/world/Weapons.h"
+#include "sim/SimSupport.h"
 
 namespace vorlax {
 namespace {
@@ -382,6 +385,49 @@ TEST_F(SoundAndMusic, TheListHoldsTheFirst256TracksByName) {
     Audio->ChangeTrack();
     EXPECT_LT(Playing(), "t256.mp3");
   }
+}
+
+// The real combat heard through the sound system: a shotgun shot is six plays on channel 6, each
+// restarting it; a pistol shot and a death cry go to channels of their own; the rocket launcher
+// and the ZF-1 fire silently, and their explosions play on channel 2.
+TEST_F(SoundAndMusic, CombatIsHeardOnTheWeaponsChannels) {
+  test::TSim sim(test::RunningWorld(300, 509));
+  TWorld& w = *sim;
+  for (int x = 1; x <= MapWidth; ++x) w.Map.Tiles[x][35].Wall = true;  // the floor under the player
+  for (int row = 30; row <= 34; ++row) w.Map.Tiles[40][row].Wall = true;  // a wall ahead (x 624..639)
+  TSoundSystem audio(w, &Library, Paths, Said);
+  audio.StartSoundAndMusic(1);
+  sim.Env.Sound = &audio;
+  TSoldier& p = w.Soldiers[1];
+  p.Facing = 1;
+  auto fire = [&](const char* weapon) {
+    for (int row = 1; row <= 7; ++row)
+      if (w.WeaponCatalogue[row].Name.Str() == weapon) p.Weapons[2] = w.WeaponCatalogue[row];
+    p.CurWeapon = 2;
+    Library.Take();
+    Fire(w, sim.Env, p, 1);
+    return Library.Take();
+  };
+  auto plays = [](std::initializer_list<int> channels) {
+    std::vector<std::string> out;
+    for (int c : channels) {
+      out.push_back("PlaySound " + std::to_string(c) + " " + std::to_string(c));
+      out.push_back("SetVolume " + std::to_string(c) + " 100");
+    }
+    return out;
+  };
+
+  EXPECT_EQ(fire("Shotgun"), plays({6, 6, 6, 6, 6, 6}));
+  EXPECT_EQ(fire("Glock 18"), plays({5}));
+  p.Health = 0;
+  SoldierDeaths(w, sim.Env);
+  EXPECT_EQ(Library.Take(), plays({1}));
+  p.Dead = false;
+  p.Health = 100;
+  EXPECT_EQ(fire("ZF-1"), plays({}));
+  EXPECT_EQ(fire("Rocket Launcher"), plays({}));
+  for (int t = 0; t < 60; ++t) MoveProjectiles(w, sim.Env);
+  EXPECT_EQ(Library.Take(), plays({2, 2}));  // the ZF-1's shot and the rocket reach the wall
 }
 
 }  // namespace

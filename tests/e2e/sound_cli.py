@@ -18,7 +18,7 @@ import unittest
 BIN = os.path.abspath(sys.argv[1])
 DATA = os.path.abspath(sys.argv[2])
 
-SPACE, RIGHT, KEY_S = 57, 205, 31
+SPACE, LEFT, RIGHT, DOWN, KEY_S = 57, 203, 205, 208, 31
 
 
 def hold(code, ticks):
@@ -87,11 +87,15 @@ def disk_lines(stderr):
 
 
 class DiskDriver(unittest.TestCase):
-    def test_a_death_cry_is_heard_and_a_quiet_match_is_silent(self):
-        # The self-kill plays the death cry (slot 1); a shot plays its weapon's sound (slot 5 for
-        # the pistol) where firing is in. With no music, only these can sound.
-        loud = START_MATCH + hold(SPACE, 1) + hold(KEY_S, 1) + "tick 2\nwait 600\ndump\n"
-        quiet = START_MATCH + "tick 4\nwait 600\ndump\n"
+    def test_a_shot_is_heard_and_a_quiet_match_is_silent(self):
+        # The player alone in a match (no bot to shoot or die), with no music: a pistol shot
+        # (slot 5) is the one thing that can sound.
+        alone = hold(SPACE, 1) + "tick 6\n"
+        for key in (LEFT, DOWN, RIGHT, RIGHT):  # the soldier count down to 1, then the start column
+            alone += hold(key, 1) + "tick 6\n"
+        alone += hold(SPACE, 1) + "tick 50\n"
+        loud = alone + hold(SPACE, 1) + "wait 600\ndump\n"
+        quiet = alone + "tick 2\nwait 600\ndump\n"
         for script, heard in ((loud, True), (quiet, False)):
             with Run(music=False) as r:
                 p = r.run(script)
@@ -99,8 +103,10 @@ class DiskDriver(unittest.TestCase):
                 (state,) = dumps(p.stdout)
                 self.assertEqual(state["MusicTrack"], "")
                 self.assertEqual(disk_lines(p.stderr), [])
+                self.assertFalse(state["Soldiers"][0]["Dead"])
+                self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)
                 if heard:
-                    self.assertIn(1, state["SoundsPlayed"])
+                    self.assertEqual(state["SoundsPlayed"], [5])
                     self.assertGreater(r.loudest(), 3000)
                 else:
                     self.assertEqual(state["SoundsPlayed"], [])

@@ -62,8 +62,8 @@ struct TSection {
 };
 
 struct TTrackPlan {
-  double Tempo;  // beats per minute
-  int Root;      // MIDI key of the tonic in the bass's octave
+  double Tempo;     // beats per minute
+  int Root;         // MIDI key of the tonic in the bass's octave
   int Programs[4];  // bass, chords, lead, pad
   bool Straight;    // straight driving rock (true) or half-time groove (false)
   std::vector<TSection> Form;
@@ -106,16 +106,19 @@ class TComposer {
   void Drums(double at, bool full, bool fill, bool sectionStart) {
     const int hatVel[2] = {62, 44};
     if (Plan.Straight) {
-      for (int e = 0; e < 8; ++e) Add(at + e * 0.5, 0.25, DrumChannel, e == 7 && full ? 46 : 42, hatVel[e % 2] + (full ? 10 : 0));
+      for (int e = 0; e < 8; ++e)
+        Add(at + e * 0.5, 0.25, DrumChannel, e == 7 && full ? 46 : 42, hatVel[e % 2] + (full ? 10 : 0));
       for (double k : {0.0, 1.5, 2.0, 2.75}) Add(at + k, 0.25, DrumChannel, 36, 112);
       if (!fill) {
         for (double s : {1.0, 3.0}) Add(at + s, 0.25, DrumChannel, 38, full ? 112 : 92);
       } else {
         Add(at + 1, 0.25, DrumChannel, 38, 110);
-        for (int k = 0; k < 8; ++k) Add(at + 2 + k * 0.25, 0.2, DrumChannel, k < 4 ? 38 : (k < 6 ? 47 : 45), 80 + 5 * k);
+        for (int k = 0; k < 8; ++k)
+          Add(at + 2 + k * 0.25, 0.2, DrumChannel, k < 4 ? 38 : (k < 6 ? 47 : 45), 80 + 5 * k);
       }
     } else {
-      for (int s = 0; s < 16; ++s) Add(at + s * 0.25, 0.2, DrumChannel, 42, s % 4 == 0 ? 58 : (s % 2 ? 30 : 42));
+      for (int s = 0; s < 16; ++s)
+        Add(at + s * 0.25, 0.2, DrumChannel, 42, s % 4 == 0 ? 58 : (s % 2 ? 30 : 42));
       for (double k : {0.0, 1.75, 2.5}) Add(at + k, 0.25, DrumChannel, 36, 108);
       if (!fill) {
         Add(at + 2, 0.25, DrumChannel, 38, full ? 108 : 88);
@@ -131,9 +134,11 @@ class TComposer {
     const int root = ScaleKey(Plan.Root, chord);
     const int fifth = ScaleKey(Plan.Root, chord + 4);
     if (Plan.Straight) {
-      for (int e = 0; e < 8; ++e) Add(at + e * 0.5, 0.42, BassChannel, e == 6 && full ? root + 12 : root, e % 2 ? 88 : 104);
+      for (int e = 0; e < 8; ++e)
+        Add(at + e * 0.5, 0.42, BassChannel, e == 6 && full ? root + 12 : root, e % 2 ? 88 : 104);
     } else {
-      const std::pair<double, int> line[] = {{0, root}, {0.75, root}, {1.5, fifth}, {2.5, root}, {3, root + 12}, {3.5, fifth}};
+      const std::pair<double, int> line[] = {{0, root},   {0.75, root},   {1.5, fifth},
+                                             {2.5, root}, {3, root + 12}, {3.5, fifth}};
       for (const auto& [beat, key] : line) Add(at + beat, 0.45, BassChannel, key, beat == 0 ? 108 : 90);
     }
   }
@@ -148,22 +153,24 @@ class TComposer {
       if (full)
         for (int k = 0; k < 3; ++k) Add(at, 4, PadChannel, ScaleKey(Plan.Root + 24, chord + 2 * k), 52);
     } else {
-      for (int k = 0; k < 3; ++k) Add(at, 4, PadChannel, ScaleKey(Plan.Root + 24, chord + 2 * k), full ? 66 : 54);
+      for (int k = 0; k < 3; ++k)
+        Add(at, 4, PadChannel, ScaleKey(Plan.Root + 24, chord + 2 * k), full ? 66 : 54);
       // A broken chord on the keys, up and back.
       const int order[] = {0, 1, 2, 3, 2, 1, 0, 2};
       for (int e = 0; e < 8; ++e)
-        Add(at + e * 0.5, 0.45, ChordChannel, ScaleKey(Plan.Root + 24, chord + 2 * order[e]), e % 2 ? 58 : 70);
+        Add(at + e * 0.5, 0.45, ChordChannel, ScaleKey(Plan.Root + 24, chord + 2 * order[e]),
+            e % 2 ? 58 : 70);
     }
   }
 
   // A two-bar motif: onsets (in beats within the two bars) and scale steps relative to the chord.
   std::vector<std::pair<double, int>> Motif(TRandom& rnd) const {
-    static const std::vector<std::vector<double>> rhythms = {
-        {0, 0.75, 1.5, 2, 3, 4, 4.5, 5.5, 6},
-        {0, 1, 1.5, 2.5, 3, 4, 5, 5.75, 6.5},
-        {0.5, 1, 1.5, 2, 3.5, 4, 4.75, 5.5, 6},
-        {0, 0.5, 1, 2, 2.5, 3, 4, 6}};
-    const std::vector<double>& rhythm = rhythms[static_cast<std::size_t>(rnd.Next(static_cast<int>(rhythms.size())))];
+    static const std::vector<std::vector<double>> rhythms = {{0, 0.75, 1.5, 2, 3, 4, 4.5, 5.5, 6},
+                                                             {0, 1, 1.5, 2.5, 3, 4, 5, 5.75, 6.5},
+                                                             {0.5, 1, 1.5, 2, 3.5, 4, 4.75, 5.5, 6},
+                                                             {0, 0.5, 1, 2, 2.5, 3, 4, 6}};
+    const std::vector<double>& rhythm =
+        rhythms[static_cast<std::size_t>(rnd.Next(static_cast<int>(rhythms.size())))];
     std::vector<std::pair<double, int>> motif;
     int step = 2 * rnd.Next(3);  // start on a chord tone
     for (double beat : rhythm) {
@@ -176,7 +183,8 @@ class TComposer {
 
   // The motif over every two bars, fitted to the chord: notes on the beat snap to chord tones. The
   // third pair of bars varies its second half, the last pair ends on a long tonic-chord note.
-  void Lead(double at, int chord, const std::vector<std::pair<double, int>>& motif, int bar, int bars, TRandom& rnd) {
+  void Lead(double at, int chord, const std::vector<std::pair<double, int>>& motif, int bar, int bars,
+            TRandom& rnd) {
     const bool second = bar % 2 == 1;
     const bool ending = bar == bars - 1 && second;
     for (std::size_t i = 0; i < motif.size(); ++i) {
@@ -188,7 +196,8 @@ class TComposer {
       if (std::fmod(beat, 1.0) == 0) step = 2 * static_cast<int>(std::lround(step / 2.0));
       const double next = i + 1 < motif.size() ? motif[i + 1].first - (second ? 4 : 0) : 4;
       const double length = std::max(0.25, std::min(next, 4.0) - beat) * 0.9;
-      Add(at + beat, length, LeadChannel, ScaleKey(Plan.Root + 36, chord + step), 96 - (std::fmod(beat, 1.0) == 0 ? 0 : 12));
+      Add(at + beat, length, LeadChannel, ScaleKey(Plan.Root + 36, chord + step),
+          96 - (std::fmod(beat, 1.0) == 0 ? 0 : 12));
     }
     if (ending) Add(at + 2, 1.8, LeadChannel, ScaleKey(Plan.Root + 36, chord), 92);
   }
@@ -201,15 +210,17 @@ TTrackPlan Plan(const std::string& name) {
   if (name == "Overdrive") {
     // 140 bpm in E minor: driving rock, distorted power chords, a sawtooth lead.
     TTrackPlan p{140, 28, {34, 30, 81, 89}, true, {}};
-    p.Form = {{4, {0, 0, 5, 6}, false, false, true, 1},      {8, {0, 5, 2, 6}, true, true, true, 11},
-              {8, {3, 0, 5, 6}, true, true, true, 12},       {8, {0, 5, 2, 6}, true, true, true, 11},
-              {4, {5, 6, 0, 0}, false, false, true, 2},       {4, {0, 5, 6, 6}, true, true, false, 13}};
+    p.Form = {{4, {0, 0, 5, 6}, false, false, true, 1}, {8, {0, 5, 2, 6}, true, true, true, 11},
+              {8, {3, 0, 5, 6}, true, true, true, 12},  {8, {0, 5, 2, 6}, true, true, true, 11},
+              {4, {5, 6, 0, 0}, false, false, true, 2}, {4, {0, 5, 6, 6}, true, true, false, 13}};
     return p;
   }
   // 112 bpm in D minor: a half-time groove, warm pad and electric piano, a square lead.
   TTrackPlan p{112, 26, {38, 4, 80, 89}, false, {}};
-  p.Form = {{2, {0, 5}, false, false, true, 3},          {8, {0, 3, 5, 4}, true, true, true, 21},
-            {8, {5, 6, 2, 4}, true, true, true, 22},     {8, {0, 3, 5, 4}, true, true, true, 21},
+  p.Form = {{2, {0, 5}, false, false, true, 3},
+            {8, {0, 3, 5, 4}, true, true, true, 21},
+            {8, {5, 6, 2, 4}, true, true, true, 22},
+            {8, {0, 3, 5, 4}, true, true, true, 21},
             {4, {3, 4, 0, 0}, false, true, false, 4}};
   return p;
 }
@@ -251,7 +262,8 @@ bool Render(const TTrackPlan& plan, std::vector<TNote> notes, const std::string&
   std::vector<TEvent> events;
   long lastOff = 0;
   for (const TNote& n : notes) {
-    const long on = lead + std::lround(n.Beat * samplesPerBeat), off = lead + std::lround((n.Beat + n.Length) * samplesPerBeat);
+    const long on = lead + std::lround(n.Beat * samplesPerBeat),
+               off = lead + std::lround((n.Beat + n.Length) * samplesPerBeat);
     events.push_back({on, true, n.Channel, n.Key, n.Velocity});
     events.push_back({off, false, n.Channel, n.Key, 0});
     lastOff = std::max(lastOff, off);
@@ -297,7 +309,8 @@ void Master(TSignal& left, TSignal& right) {
   const std::size_t fade = SampleRate / 2, n = left.size();
   for (std::size_t i = 0; i < n; ++i) {
     double v = g;
-    if (i + fade >= n) v *= 0.5 + 0.5 * std::cos(3.141592653589793 * static_cast<double>(i + fade - n) / fade);
+    if (i + fade >= n)
+      v *= 0.5 + 0.5 * std::cos(3.141592653589793 * static_cast<double>(i + fade - n) / fade);
     left[i] *= v, right[i] *= v;
   }
   left.insert(left.end(), SampleRate / 10, 0.0);
@@ -335,7 +348,8 @@ bool Encode(const TSignal& left, const TSignal& right, const std::string& path) 
   std::vector<unsigned char> tag(8192);
   const std::size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
   lame_close(lame);
-  if (tagSize > 0 && tagSize <= static_cast<std::size_t>(size)) std::copy_n(tag.begin(), tagSize, mp3.begin());
+  if (tagSize > 0 && tagSize <= static_cast<std::size_t>(size))
+    std::copy_n(tag.begin(), tagSize, mp3.begin());
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(mp3.data()), size);
   return static_cast<bool>(file);

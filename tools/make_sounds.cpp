@@ -105,8 +105,8 @@ void AddSweep(TSignal& s, double f0, double f1, double glide, double gain, doubl
 
 // A struck tone: partials (ratio to the fundamental, level) decaying with time constant tau,
 // the higher partials faster.
-void AddTone(TSignal& s, double freq, const std::vector<std::pair<double, double>>& partials, double gain, double at,
-             double tau) {
+void AddTone(TSignal& s, double freq, const std::vector<std::pair<double, double>>& partials, double gain,
+             double at, double tau) {
   for (int i = Samples(at); i < static_cast<int>(s.size()); ++i) {
     const double t = i / Rate - at;
     double v = 0;
@@ -265,7 +265,8 @@ TSignal Die() {
   struct TFormant {
     double From, To, Bandwidth, Gain;
   };
-  const TFormant formants[] = {{780, 480, 90, 1.0}, {1250, 860, 110, 0.7}, {2650, 2450, 170, 0.3}, {3400, 3300, 250, 0.12}};
+  const TFormant formants[] = {
+      {780, 480, 90, 1.0}, {1250, 860, 110, 0.7}, {2650, 2450, 170, 0.3}, {3400, 3300, 250, 0.12}};
   std::vector<TFilter> filters;
   for (const TFormant& f : formants) filters.emplace_back(TFilter::BandPass, f.From, f.From / f.Bandwidth);
   TFilter breathBand(TFilter::BandPass, 2600, 1.2);
@@ -273,7 +274,8 @@ TSignal Die() {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / Rate, u = t / length;
     // Pitch: a sharp rise to 310 Hz, then a fall to 115 Hz.
-    const double f0base = t < 0.07 ? 230 + 80 * (t / 0.07) : 310 * std::pow(115.0 / 310.0, (t - 0.07) / (length - 0.07));
+    const double f0base =
+        t < 0.07 ? 230 + 80 * (t / 0.07) : 310 * std::pow(115.0 / 310.0, (t - 0.07) / (length - 0.07));
     const double f0 = f0base * (1 + 0.03 * std::sin(2 * Pi * 5.5 * t) + 0.4 * slowJitter.Run(jitter.Next()));
     phase += 2 * Pi * f0 / Rate;
     double source = 0;
@@ -309,7 +311,8 @@ TSignal PickUp() {
   TSignal s(static_cast<std::size_t>(Samples(0.55)));
   AddNoise(s, 81, TFilter(TFilter::BandPass, 2800, 1.5), 0.9, 0, HitEnv(0.0003, 0.005));
   AddTone(s, 3300, {{1, 0.12}, {1.42, 0.08}}, 1.0, 0, 0.02);
-  const std::vector<std::pair<double, double>> hollow = {{1, 1.0}, {3, 1.0 / 9}, {5, 1.0 / 25}, {7, 1.0 / 49}};
+  const std::vector<std::pair<double, double>> hollow = {
+      {1, 1.0}, {3, 1.0 / 9}, {5, 1.0 / 25}, {7, 1.0 / 49}};
   AddTone(s, 784.0, hollow, 0.55, 0.045, 0.14);
   AddTone(s, 1174.7, hollow, 0.7, 0.125, 0.16);
   Finish(s, 0.1);
@@ -324,10 +327,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const std::pair<const char*, TSignal (*)()> sounds[] = {
-      {"Die.wav", Die},         {"Explosion.wav", Explosion},     {"Health.wav", Health},
-      {"PickUp.wav", PickUp},   {"Pistol.wav", Pistol},           {"Shotgun.wav", Shotgun},
-      {"SniperRifle.wav", SniperRifle}, {"SubmachineGun.wav", SubmachineGun}, {"GrenadeLauncher.wav", GrenadeLauncher}};
+  const std::pair<const char*, TSignal (*)()> sounds[] = {{"Die.wav", Die},
+                                                          {"Explosion.wav", Explosion},
+                                                          {"Health.wav", Health},
+                                                          {"PickUp.wav", PickUp},
+                                                          {"Pistol.wav", Pistol},
+                                                          {"Shotgun.wav", Shotgun},
+                                                          {"SniperRifle.wav", SniperRifle},
+                                                          {"SubmachineGun.wav", SubmachineGun},
+                                                          {"GrenadeLauncher.wav", GrenadeLauncher}};
   for (const auto& [name, make] : sounds) {
     const std::string path = dir + "/" + name;
     if (!WriteMonoWav(path, make())) {

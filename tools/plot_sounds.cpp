@@ -57,7 +57,8 @@ bool ReadWav(const std::string& path, TSound& out) {
       const std::size_t end = std::min(b.size(), at + 8 + size);
       for (std::size_t i = at + 8; i + 2 * static_cast<std::size_t>(channels) <= end; i += 2 * channels) {
         double v = 0;
-        for (int c = 0; c < channels; ++c) v += static_cast<int16_t>(Le(b, i + 2 * static_cast<std::size_t>(c), 2));
+        for (int c = 0; c < channels; ++c)
+          v += static_cast<int16_t>(Le(b, i + 2 * static_cast<std::size_t>(c), 2));
         out.Samples.push_back(v / channels / 32768.0);
       }
       return true;
@@ -76,7 +77,9 @@ bool ReadMp3(const std::string& path, TSound& out) {
     const std::size_t n = std::min<std::size_t>(1024, b.size() - at);
     const int got = hip_decode(hip, b.data() + at, n, left.data(), right.data());
     if (got < 0) break;
-    for (int i = 0; i < got; ++i) out.Samples.push_back((left[static_cast<std::size_t>(i)] + right[static_cast<std::size_t>(i)]) / 65536.0);
+    for (int i = 0; i < got; ++i)
+      out.Samples.push_back((left[static_cast<std::size_t>(i)] + right[static_cast<std::size_t>(i)]) /
+                            65536.0);
   }
   hip_decode_exit(hip);
   out.Rate = SampleRate;
@@ -121,7 +124,8 @@ class TCanvas {
   // stb_easy_font's quads, scaled by 2 for legibility.
   void Text(int x, int y, const std::string& text, uint8_t grey = 230) {
     static char buffer[99999];
-    const int quads = stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer, sizeof buffer);
+    const int quads =
+        stb_easy_font_print(0, 0, const_cast<char*>(text.c_str()), nullptr, buffer, sizeof buffer);
     const float* v = reinterpret_cast<const float*>(buffer);
     for (int q = 0; q < quads; ++q) {
       const float* c = v + q * 16;  // four vertices of x, y, z, colour
@@ -175,7 +179,9 @@ void DrawSpectrogram(TCanvas& c, const TSound& snd, int x, int y, int w, int h) 
       const std::size_t bin = std::min(n / 2 - 1, static_cast<std::size_t>(std::lround(f * n / snd.Rate)));
       const double db = 20 * std::log10(std::abs(a[bin]) / (n / 4) + 1e-12);
       const double t = std::clamp((db + 90) / 90, 0.0, 1.0);
-      const auto ch = [](double v) { return static_cast<uint8_t>(std::lround(255 * std::clamp(v, 0.0, 1.0))); };
+      const auto ch = [](double v) {
+        return static_cast<uint8_t>(std::lround(255 * std::clamp(v, 0.0, 1.0)));
+      };
       c.Put(x + i, y + j, ch(1.6 * t - 0.3), ch(2.2 * t - 1.1), ch(t < 0.5 ? 0.9 * t : 3 * (t - 0.7)));
     }
   }
@@ -224,9 +230,10 @@ int main(int argc, char** argv) {
     const double seconds = static_cast<double>(s.Samples.size()) / s.Rate;
     const double peak = Peak(s.Samples);
     const std::size_t edge = static_cast<std::size_t>(s.Rate / 100);  // 10 ms
-    const double headRms = Rms(s.Samples, 0, edge), tailRms = Rms(s.Samples, s.Samples.size() - edge, s.Samples.size());
-    std::printf("%-22s %7.3f s  peak %s  first 10 ms %s  last 10 ms %s\n", s.Name.c_str(), seconds, Db(peak).c_str(),
-                Db(headRms).c_str(), Db(tailRms).c_str());
+    const double headRms = Rms(s.Samples, 0, edge),
+                 tailRms = Rms(s.Samples, s.Samples.size() - edge, s.Samples.size());
+    std::printf("%-22s %7.3f s  peak %s  first 10 ms %s  last 10 ms %s\n", s.Name.c_str(), seconds,
+                Db(peak).c_str(), Db(headRms).c_str(), Db(tailRms).c_str());
     c.Text(10, y + 4, s.Name);
     c.Text(10, y + 30, Figure("%.3f s", seconds));
     c.Text(10, y + 50, "peak " + Db(peak));

@@ -27,7 +27,8 @@ class TQuietAlsa {
   using THandler = void (*)(const char*, int, const char*, int, const char*, ...);
   TQuietAlsa() {
     Library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (Library) SetHandler = reinterpret_cast<int (*)(THandler)>(dlsym(Library, "snd_lib_error_set_handler"));
+    if (Library)
+      SetHandler = reinterpret_cast<int (*)(THandler)>(dlsym(Library, "snd_lib_error_set_handler"));
     if (SetHandler) SetHandler(IgnoreAlsaMessage);
   }
   ~TQuietAlsa() {

@@ -37,7 +37,8 @@ inline int16_t ToPcm(double v) {
 }
 
 // Writes a WAV file of `channels` interleaved channels. False when the file cannot be written.
-inline bool WriteWav(const std::string& path, const std::vector<int16_t>& pcm, int channels, int rate = SampleRate) {
+inline bool WriteWav(const std::string& path, const std::vector<int16_t>& pcm, int channels,
+                     int rate = SampleRate) {
   std::vector<uint8_t> out;
   const auto put = [&](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));

@@ -7,7 +7,6 @@ run stays reproducible with music on.
 Usage: sound_cli.py VORLAX_BINARY DATA_DIR
 """
 import array
-import json
 import os
 import shutil
 import subprocess
@@ -15,14 +14,13 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from headless_cli import dumps, hold  # noqa: E402  (the same program, the same dumps)
+
 BIN = os.path.abspath(sys.argv[1])
 DATA = os.path.abspath(sys.argv[2])
 
 SPACE, LEFT, RIGHT, DOWN, KEY_S = 57, 203, 205, 208, 31
-
-
-def hold(code, ticks):
-    return f"down {code}\ntick {ticks}\nup {code}\ntick 1\n"
 
 
 # From the menu into a match with one bot, then 50 ticks until the soldiers have spawned.
@@ -65,20 +63,6 @@ class Run:
         if not samples:
             raise AssertionError("the audio device wrote nothing")
         return max(abs(s) for s in samples)
-
-
-def dumps(stdout):
-    text = stdout.decode()
-    decoder = json.JSONDecoder()
-    out, i = [], 0
-    while i < len(text):
-        while i < len(text) and text[i].isspace():
-            i += 1
-        if i >= len(text):
-            break
-        obj, i = decoder.raw_decode(text, i)
-        out.append(obj)
-    return out
 
 
 def disk_lines(stderr):

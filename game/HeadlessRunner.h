@@ -1,5 +1,6 @@
 // The headless runner: the real start-up, tick and frame code driven by a script instead of a
-// window, a sound device and an input device. One command per line:
+// window and an input device (sound plays into SDL's dummy driver unless another is chosen). One
+// command per line:
 //   down CODE | up CODE        a key (DirectInput scan code) goes down / up before the next tick
 //   mouse DX DY                mouse movement for the next input update
 //   button B down|up           mouse button B (0 left, 1 right) pressed / released

@@ -2,7 +2,9 @@
 // noise for blasts and reports, swept sines for thumps and rumble, formant-filtered voice for the
 // death cry, and bell-like partials for the two pick-up chimes. Everything is computed from fixed
 // seeds, so every build makes the same files. Each sound is normalised to a peak of -1 dBFS and
-// starts and ends at silence.
+// starts and ends at silence. A weapon's shot has died away before the weapon can fire again (a
+// play on the same channel cuts off the previous one): pistol 143 ms, submachine gun 114 ms,
+// grenade launcher 571 ms, shotgun 1 s, sniper rifle 2.1 s between shots.
 // Usage: make_sounds OUTPUT_DIR
 #include <cmath>
 #include <cstdint>
@@ -150,15 +152,16 @@ auto HitEnv(double attack, double tau) {
 }
 
 // A dry pistol crack: a bright snap over a short body and a small low thump.
+// It is over within the five ticks (143 ms) before the next shot can cut it off.
 TSignal Pistol() {
-  TSignal s(static_cast<std::size_t>(Samples(0.32)));
+  TSignal s(static_cast<std::size_t>(Samples(0.14)));
   AddNoise(s, 11, TFilter(TFilter::HighPass, 1800, 0.7), 1.0, 0, HitEnv(0.0004, 0.010));
   AddNoise(s, 12, TFilter(TFilter::BandPass, 2600, 1.2), 0.8, 0, HitEnv(0.0004, 0.018));
-  AddNoise(s, 13, TFilter(TFilter::LowPass, 900, 0.8), 0.9, 0, HitEnv(0.001, 0.045));
-  AddSweep(s, 190, 75, 0.05, 0.35, 0, HitEnv(0.001, 0.035));
+  AddNoise(s, 13, TFilter(TFilter::LowPass, 900, 0.8), 0.9, 0, HitEnv(0.001, 0.035));
+  AddSweep(s, 190, 75, 0.05, 0.35, 0, HitEnv(0.001, 0.03));
   AddEchoes(s, {{0.011, 0.18}, {0.023, 0.10}}, 2500);
   Saturate(s, 1.8);
-  Finish(s, 0.08);
+  Finish(s, 0.05);
   return s;
 }
 

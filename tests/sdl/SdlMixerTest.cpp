@@ -115,5 +115,25 @@ TEST_F(SdlMixerTest, NoAudioDeviceMeansInitFails) {
   sound->Close();
 }
 
+// The music our build makes: at least two tracks, each streams as MP3 and lasts a minute or more.
+TEST_F(SdlMixerTest, OurTracksStreamForAtLeastAMinute) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto sound = MakeMixerSoundLibrary();
+  ASSERT_TRUE(sound->Init(44100, 32));
+  int tracks = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(VORLAX_BINARY_DIR) / "Data" / "Music")) {
+    SCOPED_TRACE(entry.path().string());
+    const int stream = sound->StreamOpen(entry.path().string());
+    ASSERT_GT(stream, 0) << sound->ErrorText();
+    EXPECT_GE(sound->StreamGetLengthMs(stream), 60000);
+    EXPECT_LE(sound->StreamGetLengthMs(stream), 90000);
+    EXPECT_TRUE(sound->StreamPlay(stream));
+    sound->StreamClose(stream);
+    ++tracks;
+  }
+  EXPECT_GE(tracks, 2);
+  sound->Close();
+}
+
 }  // namespace
 }  // namespace vorlax

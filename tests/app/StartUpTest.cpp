@@ -251,7 +251,8 @@ TEST_F(StartUp, SoundStartsLastAndGoesWithTheDevice) {
     const std::string track = form.W.MusicFiles[0].Str();
     ASSERT_NE(track, "");
     ASSERT_EQ(Log.size(), 5u) << testing::PrintToString(Log);
-    EXPECT_EQ(TEvents(Log.begin(), Log.begin() + 4), (TEvents{"display init", "create device", "input init", "sound init"}));
+    EXPECT_EQ(TEvents(Log.begin(), Log.begin() + 4),
+              (TEvents{"display init", "create device", "input init", "sound init"}));
     EXPECT_EQ(Log[4].rfind("open ", 0), 0u);
     Log.clear();
     form.Env.PlaySample(3);

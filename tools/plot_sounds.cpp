@@ -73,14 +73,18 @@ bool ReadMp3(const std::string& path, TSound& out) {
   hip_t hip = hip_decode_init();
   if (!hip) return false;
   std::vector<short> left(1152 * 32), right(1152 * 32);
+  const auto keep = [&](int got) {
+    for (int i = 0; i < got; ++i)
+      out.Samples.push_back((left[static_cast<std::size_t>(i)] + right[static_cast<std::size_t>(i)]) / 65536.0);
+  };
   for (std::size_t at = 0; at < b.size(); at += 1024) {
     const std::size_t n = std::min<std::size_t>(1024, b.size() - at);
     const int got = hip_decode(hip, b.data() + at, n, left.data(), right.data());
     if (got < 0) break;
-    for (int i = 0; i < got; ++i)
-      out.Samples.push_back((left[static_cast<std::size_t>(i)] + right[static_cast<std::size_t>(i)]) /
-                            65536.0);
+    keep(got);
   }
+  // The frames the decoder still holds.
+  for (int got; (got = hip_decode(hip, b.data(), 0, left.data(), right.data())) > 0;) keep(got);
   hip_decode_exit(hip);
   out.Rate = SampleRate;
   return !out.Samples.empty();

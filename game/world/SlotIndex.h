@@ -58,6 +58,13 @@ class TSlotIndex {
     return static_cast<long>(w * 64 + static_cast<std::size_t>(std::countr_zero(usedBits))) + 1;
   }
 
+  // How many slots are used.
+  long UsedCount() const {
+    long n = 0;
+    for (const uint64_t w : Words) n += std::popcount(w);
+    return n;
+  }
+
   void Clear() { Words.fill(0); }
 
  private:

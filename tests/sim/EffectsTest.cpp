@@ -630,14 +630,19 @@ TEST_F(Effects, AStepIntoAWallIsRefused) {
       {2060, 1550, 5, 5, true},      // off the other side
       {-1e9, 1e9, -1e9, 1e9, true},  // far off
   };
-  for (const TRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.X << ", " << row.Y << " by " << row.VX << ", " << row.VY);
-    TEffect& e = Put(1, GunSmoke, row.X, row.Y, row.VX, row.VY);
-    MoveEffects(W);
-    EXPECT_EQ(e.X, row.Moves ? row.X + row.VX : row.X);
-    EXPECT_EQ(e.Y, row.Moves ? row.Y + row.VY : row.Y);
-    EXPECT_EQ(e.VX, row.VX);
-    EXPECT_EQ(e.VY, row.VY);
+  // Alone, and in a crowded pool (whose step reads the walls packed one bit per tile).
+  for (const int crowd : {0, 1000}) {
+    for (int i = 2; i <= 1 + crowd; ++i) Occupy({i});
+    for (const TRow& row : rows) {
+      SCOPED_TRACE(testing::Message()
+                   << row.X << ", " << row.Y << " by " << row.VX << ", " << row.VY << ", crowd " << crowd);
+      TEffect& e = Put(1, GunSmoke, row.X, row.Y, row.VX, row.VY);
+      MoveEffects(W);
+      EXPECT_EQ(e.X, row.Moves ? row.X + row.VX : row.X);
+      EXPECT_EQ(e.Y, row.Moves ? row.Y + row.VY : row.Y);
+      EXPECT_EQ(e.VX, row.VX);
+      EXPECT_EQ(e.VY, row.VY);
+    }
   }
 }
 

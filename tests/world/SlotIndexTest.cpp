@@ -25,6 +25,7 @@ TEST(SlotIndex, NextUsedWalksTheUsedSlotsAcrossWords) {
   index.Mark(200, false);
   EXPECT_EQ(index.NextUsed(200), 0);
   EXPECT_EQ(index.FirstFree(), 2);
+  EXPECT_EQ(index.UsedCount(), 7);
 }
 
 }  // namespace

@@ -1,0 +1,518 @@
+// The bot brain: its tile queries, the target scan, air control and the ground rules, each shown
+// on a small text-art map.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "game/ai/AIUnit.h"
+#include "game/sim/Geometry.h"
+#include "sim/SimSupport.h"
+
+namespace vorlax {
+namespace {
+
+using test::PaintMap;
+using test::TilePx;
+
+constexpr int FloorRow = 60;
+constexpr int32_t StandY = TilePx(FloorRow) - 35;  // standing on row 60
+const std::string FullRow(MapWidth, '#');
+
+// Every record of an eight-soldier match waiting to spawn, dead at (100, 100), on an empty map
+// with no respawn point (so nobody spawns by himself); Place brings the ones a test needs to life.
+std::unique_ptr<TWorld> BotWorld(uint64_t seed = 1) {
+  auto W = test::RunningWorld();
+  ResetSoldiers(*W, 8);
+  W->Rng.Seed(seed);
+  return W;
+}
+
+TSoldier& Place(TWorld& W, int n, int32_t x, int32_t y, uint8_t facing = 1) {
+  TSoldier& s = W.Soldiers[n];
+  s.Active = true;
+  s.Dead = false;
+  s.Health = 100;
+  s.X = x;
+  s.Y = y;
+  s.Facing = facing;
+  return s;
+}
+
+void Think(TWorld& W, int n = 2) {
+  TTickEnv env;
+  BotThink(W, env, W.Soldiers[n], n);
+}
+
+// Random draws of a think: the scan draws 300 + Random(50) once for every record it looks at.
+TRandom AfterScan(TRandom r, int records = SoldierCount) {
+  for (int i = 0; i < records; ++i) r.Next(50);
+  return r;
+}
+
+// ---- tile queries ----
+
+TEST(TileQueries, CellsOutsideTheGridAreFree) {
+  auto W = BotWorld();
+  TMap& m = W->Map;
+  PaintMap(m, 1, 1, {"#"});
+  PaintMap(m, MapWidth, MapHeight, {"#"});
+  PaintMap(m, 1, MapHeight, {"#"});
+  PaintMap(m, MapWidth, 1, {"#"});
+  struct Case {
+    const char* Name;
+    bool Got, Want;
+  };
+  for (const Case c : {
+           Case{"ground from above the top row", GroundBelow(m, 1, -5), true},
+           {"ground from the bottom row", GroundBelow(m, MapWidth, MapHeight), true},
+           {"ground below the bottom row", GroundBelow(m, 1, MapHeight + 1), false},
+           {"ground in column 0", GroundBelow(m, 0, 1), false},
+           {"ground in column 129", GroundBelow(m, MapWidth + 1, 1), false},
+           {"row starting far left", WallInRow(m, -300, 1, 301), true},
+           {"row stopping short of column 1", WallInRow(m, -300, 1, 300), false},
+           {"row running past column 128", WallInRow(m, 120, MapHeight, 1000000), true},
+           {"row starting beyond column 128", WallInRow(m, MapWidth + 1, 1, 5), false},
+           {"row 0", WallInRow(m, 1, 0, MapWidth), false},
+           {"row 97", WallInRow(m, 1, MapHeight + 1, MapWidth), false},
+           {"row of n + 1 cells", WallInRow(m, 2, 1, MapWidth - 2), true},
+           {"row of no cells (n = -1)", WallInRow(m, 1, 1, -1), false},
+           {"block over the top-left corner", WallInBlock(m, -1, -1, 3, 3), true},
+           {"block beside the top-left corner", WallInBlock(m, -1, -1, 2, 5), false},
+           {"block over the bottom-right corner", WallInBlock(m, MapWidth, MapHeight, 4, 4), true},
+           {"block beyond the bottom-right corner", WallInBlock(m, MapWidth + 1, MapHeight, 4, 4), false},
+       }) {
+    EXPECT_EQ(c.Got, c.Want) << c.Name;
+  }
+}
+
+// ---- the target scan ----
+
+// Bot 2 at X 1000 faces right, mid-jump (so neither air control nor the ground rules touch it),
+// with the player in front of it and bot 3 level 400 px behind: when the scan does not stop at the
+// player, bot 3 turns it round. `facing` 0 mirrors the scene.
+struct TScanScene {
+  std::unique_ptr<TWorld> W = BotWorld();
+  TSoldier* Bot;
+  TSoldier* Player;
+  int Tx, Ty;
+
+  explicit TScanScene(uint8_t facing = 1, int32_t playerDy = 0) {
+    const int dir = facing == 1 ? 1 : -1;
+    Bot = &Place(*W, 2, 1000, StandY, facing);
+    Bot->State.Jumping = true;
+    Bot->JumpTime = 13;
+    Player = &Place(*W, 1, 1000 + dir * 200, StandY + playerDy);
+    Place(*W, 3, 1000 - dir * 400, StandY);
+    Tx = PixelToTile(1000 + 10);
+    Ty = PixelToTile(StandY + 35);
+  }
+  // Whether the scan stopped at the player (it shot, or tried to).
+  bool StoppedAtPlayer() {
+    const uint8_t before = Bot->Facing;
+    Think(*W);
+    return Bot->Facing == before;
+  }
+};
+
+TEST(TargetScan, StopsAtALevelLoadedLivingSoldierInFrontWithAClearRow) {
+  struct Case {
+    const char* Name;
+    int32_t PlayerDy;
+    int32_t Loaded;
+    bool PlayerDead;
+    int WallRow;  // body row 1..3 with a wall in the player's way, 0 none
+    bool Stops;
+  };
+  for (uint8_t facing : {0, 1}) {
+    for (const Case c : {Case{"level", 0, 12, false, 0, true},
+                         {"9 px higher", -9, 12, false, 0, true},
+                         {"9 px lower", 9, 12, false, 0, true},
+                         {"10 px higher", -10, 12, false, 0, false},
+                         {"11 px higher", -11, 12, false, 0, false},
+                         {"10 px lower", 10, 12, false, 0, false},
+                         {"empty current weapon", 0, 0, false, 0, false},
+                         {"dead", 0, 12, true, 0, false},
+                         {"wall in the lowest body row", 0, 12, false, 1, false},
+                         {"wall in the middle body row", 0, 12, false, 2, false},
+                         {"wall in the top body row", 0, 12, false, 3, false}}) {
+      TScanScene s(facing, c.PlayerDy);
+      s.Player->Weapons[1].Loaded = c.Loaded;
+      s.Player->Dead = c.PlayerDead;
+      // Halfway between the two, five columns towards the player.
+      if (c.WallRow) PaintMap(s.W->Map, s.Tx + (facing == 1 ? 5 : -5), s.Ty - c.WallRow, {"#"});
+      EXPECT_EQ(s.StoppedAtPlayer(), c.Stops) << c.Name << ", facing " << int{facing};
+    }
+  }
+}
+
+TEST(TargetScan, RowScanEndsInTheTargetsColumn) {
+  // Player at 1200: d = 200 div 16 = 12, so the scan covers the bot's column 64 and 12 more.
+  for (uint8_t facing : {0, 1}) {
+    const int dir = facing == 1 ? 1 : -1;
+    for (int offset : {12, 13}) {
+      TScanScene s(facing);
+      PaintMap(s.W->Map, s.Tx + dir * offset, s.Ty - 2, {"#"});
+      EXPECT_EQ(s.StoppedAtPlayer(), offset == 13)
+          << "wall " << offset << " cells ahead, facing " << int{facing};
+    }
+  }
+}
+
+TEST(TargetScan, TurnsTowardsALevelSoldierBehindOnlyWhenTheDrawnReachIsShort) {
+  // The player 320 px behind a bot facing right: the scan looks at record 1 first, drawing
+  // 300 + Random(50); the bot turns when that is below 320.
+  int turned = 0, stayed = 0;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    auto W = BotWorld(seed);
+    TSoldier& b = Place(*W, 2, 1000, StandY, 1);
+    b.State.Jumping = true;
+    b.JumpTime = 13;
+    Place(*W, 1, 1000 - 320, StandY);
+    TRandom predict = W->Rng;
+    const bool turns = 300 + predict.Next(50) < 320;
+    Think(*W);
+    EXPECT_EQ(b.Facing, turns ? 0 : 1) << "seed " << seed;
+    EXPECT_DOUBLE_EQ(b.Angle, 0);
+    (turns ? turned : stayed) += 1;
+  }
+  EXPECT_GT(turned, 0);
+  EXPECT_GT(stayed, 0);
+}
+
+TEST(TargetScan, TurningRightChecksOneCellFewer) {
+  // Bot facing left at 1000 (column 64), the player 400 px to its right: d = 25. Turning right
+  // checks columns 64..88; the other three tests would check 64..89.
+  for (int wallCol : {88, 89}) {
+    auto W = BotWorld();
+    TSoldier& b = Place(*W, 2, 1000, StandY, 0);
+    b.State.Jumping = true;
+    b.JumpTime = 13;
+    Place(*W, 1, 1400, StandY);
+    PaintMap(W->Map, wallCol, FloorRow - 1, {"#"});
+    Think(*W);
+    EXPECT_EQ(b.Facing, wallCol == 89 ? 1 : 0) << "wall in column " << wallCol;
+  }
+  // Facing right, a wall in the mirrored column 40 (= 64 - 24) or 39 (= 64 - 25) both block.
+  for (int wallCol : {39, 40}) {
+    auto W = BotWorld();
+    TSoldier& b = Place(*W, 2, 1000, StandY, 1);
+    b.State.Jumping = true;
+    b.JumpTime = 13;
+    Place(*W, 1, 600, StandY);
+    PaintMap(W->Map, wallCol, FloorRow - 1, {"#"});
+    Think(*W);
+    EXPECT_EQ(b.Facing, 1) << "wall in column " << wallCol;
+  }
+}
+
+TEST(TargetScan, OnlyActiveLivingSoldiersTurnABotButEveryRecordDrawsItsReach) {
+  // Record 5 lies level with a bot far to its right that faces right: only a soldier taking part
+  // and alive turns the bot round. The other records wait at (100, 100), dead.
+  struct Case {
+    const char* Name;
+    bool Active, Dead;
+    bool Turns;
+  };
+  const int32_t y = 100;
+  for (const Case c : {Case{"waiting to spawn", true, true, false},
+                       {"out of the match", false, false, false},
+                       {"out of the match and dead", false, true, false},
+                       {"alive", true, false, true}}) {
+    auto W = BotWorld();
+    TSoldier& b = Place(*W, 2, 900, y, 1);
+    b.State.Jumping = true;
+    b.JumpTime = 13;
+    TSoldier& t = W->Soldiers[5];
+    t.Active = c.Active;
+    t.Dead = c.Dead;
+    // Without a turn the scan looks at all eight records, each drawing 300 + Random(50).
+    TRandom expected = AfterScan(W->Rng);
+    Think(*W);
+    EXPECT_EQ(b.Facing, c.Turns ? 0 : 1) << c.Name;
+    if (!c.Turns) {
+      EXPECT_EQ(W->Rng.NextU64(), expected.NextU64()) << c.Name;
+    }
+  }
+}
+
+TEST(TargetScan, RowsStartingOffTheGridAreScannedFromColumnOne) {
+  // Bot at X 100 facing right; a living soldier level at X -400, off the world's left edge:
+  // the row to scan starts at column 7 - 31 and the cells left of column 1 count as free.
+  for (bool wall : {false, true}) {
+    auto W = BotWorld();
+    TSoldier& b = Place(*W, 2, 100, StandY, 1);
+    b.State.Jumping = true;
+    b.JumpTime = 13;
+    Place(*W, 4, -400, StandY);
+    if (wall) PaintMap(W->Map, 1, FloorRow - 3, {"#"});
+    Think(*W);
+    EXPECT_EQ(b.Facing, wall ? 1 : 0) << (wall ? "wall in column 1" : "clear row");
+  }
+}
+
+// ---- air control ----
+
+TEST(AirControl, SteersLateInAJumpAndWhileFallingUntilTheFallIsLong) {
+  struct Case {
+    const char* Name;
+    bool Falling, Jumping;
+    int32_t JumpTime, FallSpeed;
+    bool GroundBelow;
+    bool Steers;
+  };
+  for (const Case c : {Case{"early in a jump", false, true, 13, 0, true, false},
+                       {"late in a jump", false, true, 12, 0, true, true},
+                       {"falling", true, false, 0, 19, true, true},
+                       {"falling long over ground", true, false, 0, 20, true, false},
+                       {"falling long over nothing", true, false, 0, 20, false, true},
+                       {"jump over, fall counter left", false, false, 0, 3, true, false}}) {
+    for (uint8_t facing : {0, 1}) {
+      auto W = BotWorld();
+      if (c.GroundBelow) PaintMap(W->Map, 1, 90, {FullRow});
+      TSoldier& b = Place(*W, 2, 1000, 500, facing);
+      b.State.Falling = c.Falling;
+      b.State.Jumping = c.Jumping;
+      b.JumpTime = c.JumpTime;
+      b.FallSpeed = c.FallSpeed;
+      Think(*W);
+      const int32_t moved = c.Steers ? (facing == 1 ? 4 : -4) : 0;
+      EXPECT_EQ(b.X, 1000 + moved) << c.Name << ", facing " << int{facing};
+      EXPECT_EQ(b.State.Walking, c.Steers) << c.Name;
+      EXPECT_EQ(b.Facing, facing) << "no ground rule runs in the air: " << c.Name;
+      EXPECT_EQ(b.JumpTime, c.JumpTime) << c.Name;
+    }
+  }
+}
+
+// ---- ground rules ----
+
+// Rows 53..60 of columns 61..67 as text art; 'B' marks the cell in row 59 of the bot's column 64.
+using TArt = std::array<const char*, 8>;
+
+// A bot standing on row 60 with tx = 64: facing right at X 1000, facing left at X 1008, so that
+// the column it faces lies just beyond its box.
+struct TGroundScene {
+  std::unique_ptr<TWorld> W;
+  TSoldier* Bot;
+  int32_t X0;
+  TGroundScene(const TArt& art, uint8_t facing, uint64_t seed = 1) : W(BotWorld(seed)) {
+    for (int i = 0; i < 8; ++i) PaintMap(W->Map, 61, 53 + i, {art[static_cast<std::size_t>(i)]});
+    X0 = facing == 1 ? 1000 : 1008;
+    Bot = &Place(*W, 2, X0, StandY, facing);
+  }
+};
+
+TEST(GroundRules, LedgeAheadJumpsWhenItsChanceComesUp) {
+  // J1/J2 draw first: Random(100) > 50 + Random(25). When that fails J3/J4 draw (no low wall
+  // here) and W1/W2 walk on the floor ahead, or with Random(1000) >= 990 turn round.
+  const TArt ledgeRight = {".......", ".......", ".......", ".....##",
+                           ".......", ".......", "...B...", "#######"};
+  const TArt ledgeLeft = {".......", ".......", ".......", "##.....",
+                          ".......", ".......", "...B...", "#######"};
+  int jumps = 0, walks = 0;
+  for (uint64_t seed = 1; seed <= 80; ++seed) {
+    for (uint8_t facing : {0, 1}) {
+      TGroundScene s(facing == 1 ? ledgeRight : ledgeLeft, facing, seed);
+      TRandom r = AfterScan(s.W->Rng);
+      const int32_t roll = r.Next(100);
+      const bool jump = roll > 50 + r.Next(25);
+      bool walk = false;
+      if (!jump) {
+        r.Next(100);  // J3's chance
+        walk = r.Next(1000) < 990;
+      }
+      Think(*s.W);
+      const char* what = jump ? "jump" : walk ? "walk" : "turn";
+      EXPECT_EQ(s.Bot->JumpTime, jump ? 15 : 0) << what << " seed " << seed;
+      EXPECT_EQ(s.Bot->State.Jumping, jump) << what << " seed " << seed;
+      const int dir = facing == 1 ? 1 : -1;
+      EXPECT_EQ(s.Bot->X, s.X0 + (walk ? 4 * dir : 0)) << what << " seed " << seed;
+      EXPECT_EQ(s.Bot->Facing, jump || walk ? facing : 1 - facing) << what << " seed " << seed;
+      jumps += jump;
+      walks += walk;
+    }
+  }
+  // About 37 in 100 ticks jump.
+  EXPECT_GT(jumps, 30);
+  EXPECT_LT(jumps, 90);
+  EXPECT_GT(walks, 50);
+}
+
+TEST(GroundRules, EachPatternGivesItsMove) {
+  enum Move { Jump, WalkOn, TurnRound, Stand };
+  struct Case {
+    const char* Name;
+    TArt Art;
+    bool Bottomless;  // else ground runs along row 90
+    uint8_t Facing;
+    Move Want;
+    uint8_t FacingAfter;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"low wall ahead",
+       {".......", ".......", ".......", ".......", ".......", ".......", "...B#..", "#######"}, false, 1, Jump, 1},
+      {"two-cell wall ahead",
+       {".......", ".......", ".......", ".......", ".......", "....#..", "...B#..", "#######"}, false, 1, Jump, 1},
+      {"low wall ahead, facing left",
+       {".......", ".......", ".......", ".......", ".......", ".......", "..#B...", "#######"}, false, 0, Jump, 0},
+      {"low wall under a roof",
+       {".......", "....#..", ".......", ".......", ".......", ".......", "...B#..", "#######"}, false, 1, TurnRound, 0},
+      {"wall at head height",
+       {".......", ".......", ".......", ".......", "....#..", ".......", "...B...", "#######"}, false, 1, TurnRound, 0},
+      {"wall at head height, facing left",
+       {".......", ".......", ".......", ".......", "..#....", ".......", "...B...", "#######"}, false, 0, TurnRound, 1},
+      {"three-cell wall",
+       {".......", ".......", ".......", ".......", "....#..", "....#..", "...B#..", "#######"}, false, 1, TurnRound, 0},
+      {"drop ahead with ground below",
+       {".......", ".......", ".......", ".......", ".......", ".......", "...B...", "####..."}, false, 1, WalkOn, 1},
+      {"drop ahead with ground below, facing left",
+       {".......", ".......", ".......", ".......", ".......", ".......", "...B...", "...####"}, false, 0, WalkOn, 0},
+      {"bottomless edge",
+       {".......", ".......", ".......", ".......", ".......", ".......", "...B...", "####..."}, true, 1, TurnRound, 0},
+      {"bottomless edge, facing left",
+       {".......", ".......", ".......", ".......", ".......", ".......", "...B...", "...####"}, true, 0, TurnRound, 1},
+      // Walls three high on both sides of the bot's column: T1 turns it left, T2 right again.
+      {"pit, facing right",
+       {".......", ".......", ".......", ".......", "..#.#..", "..#.#..", "..#B#..", "#######"}, false, 1, Stand, 1},
+      {"pit, facing left",
+       {".......", ".......", ".......", ".......", "..#.#..", "..#.#..", "..#B#..", "#######"}, false, 0, Stand, 1},
+      // A one-cell pillar over the void: a bottomless drop on both sides.
+      {"pillar, facing right",
+       {".......", ".......", ".......", ".......", ".......", ".......", "...B...", "...#..."}, true, 1, Stand, 1},
+      {"pillar, facing left",
+       {".......", ".......", ".......", ".......", ".......", ".......", "...B...", "...#..."}, true, 0, Stand, 1},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    for (uint64_t seed = 1; seed <= 5; ++seed) {
+      TGroundScene s(c.Art, c.Facing, seed);
+      if (!c.Bottomless) PaintMap(s.W->Map, 1, 90, {FullRow});
+      // The hops need Random(100) > 0 for J3/J4, drawn after J1/J2's two draws.
+      TRandom r = AfterScan(s.W->Rng);
+      r.Next(100);
+      r.Next(25);
+      const bool hopChance = r.Next(100) > 0;
+      Think(*s.W);
+      const int dir = c.Facing == 1 ? 1 : -1;
+      if (c.Want == Jump && hopChance) {
+        EXPECT_EQ(s.Bot->JumpTime, 15) << c.Name;
+        EXPECT_TRUE(s.Bot->State.Jumping) << c.Name;
+      } else {
+        EXPECT_EQ(s.Bot->JumpTime, 0) << c.Name;
+        if (c.Want != Jump) {
+          EXPECT_EQ(s.Bot->Facing, c.FacingAfter) << c.Name;
+        }
+      }
+      EXPECT_EQ(s.Bot->X, s.X0 + (c.Want == WalkOn ? 4 * dir : 0)) << c.Name;
+      EXPECT_EQ(s.Bot->State.Walking, c.Want == WalkOn) << c.Name;
+      EXPECT_DOUBLE_EQ(s.Bot->Angle, 0) << c.Name;
+    }
+  }
+}
+
+TEST(GroundRules, CellsOffTheGridAreFreeAtEveryEdge) {
+  struct Case {
+    const char* Name;
+    int32_t X;
+    int FloorRow;
+    int FloorCol0;
+    std::string_view Floor;
+    int WallCol, WallRow;  // a low wall, or 0
+    uint8_t Facing;
+    bool Jumps;
+    uint8_t FacingAfter;
+  };
+  for (const Case c : {
+           // On row 4 the open rows J3 asks for above the wall lie above the top of the grid.
+           Case{"low wall under the top edge", 1000, 4, 60, "##########", 65, 3, 1, true, 1},
+           // At either side the next column lies off the grid: a bottomless drop.
+           {"left edge", 0, FloorRow, 1, "##########", 0, 0, 0, false, 1},
+           {"right edge", WorldWidth - 17, FloorRow, MapWidth - 9, "##########", 0, 0, 1, false, 0},
+           // Standing on the bottom row there is no ground below the next cell.
+           {"bottom edge", 1000, MapHeight, 55, "##########", 0, 0, 1, false, 0},
+       }) {
+    for (uint64_t seed = 1; seed <= 5; ++seed) {
+      auto W = BotWorld(seed);
+      PaintMap(W->Map, c.FloorCol0, c.FloorRow, {c.Floor});
+      if (c.WallCol) PaintMap(W->Map, c.WallCol, c.WallRow, {"#"});
+      TSoldier& b = Place(*W, 2, c.X, TilePx(c.FloorRow) - 35, c.Facing);
+      TRandom r = AfterScan(W->Rng);
+      r.Next(100);
+      r.Next(25);
+      const bool hopChance = r.Next(100) > 0;
+      ASSERT_NO_THROW(Think(*W)) << c.Name;
+      EXPECT_EQ(b.State.Jumping, c.Jumps && hopChance) << c.Name;
+      if (!c.Jumps) {
+        EXPECT_EQ(b.Facing, c.FacingAfter) << c.Name;
+      }
+      EXPECT_EQ(b.Health, 100) << c.Name;
+    }
+  }
+}
+
+// ---- whole ticks ----
+
+TEST(BotMoves, HopsAOneCellStepWithAirControl) {
+  // The bot walks right along row 60 towards a one-cell step up to row 59 (columns 74..94); walls
+  // close both ends, so a bot that turns comes back. Without air control a jump lands where it
+  // started.
+  for (uint64_t seed = 1; seed <= 10; ++seed) {
+    test::TSim sim(BotWorld(seed));
+    TMap& m = sim->Map;
+    for (int x = 40; x <= 94; ++x) m.Tiles[x][FloorRow].Wall = true;
+    for (int x = 74; x <= 94; ++x) m.Tiles[x][FloorRow - 1].Wall = true;
+    for (int y = 55; y < FloorRow; ++y) m.Tiles[40][y].Wall = m.Tiles[94][y].Wall = true;
+    TSoldier& b = Place(*sim, 2, TilePx(45), StandY, 1);
+    const int32_t onStep = TilePx(FloorRow - 1) - 35;
+    int tick = 0;
+    for (; tick < 400; ++tick) {
+      sim.Tick();
+      if (b.Y == onStep && !b.State.Jumping && !b.State.Falling) break;
+    }
+    EXPECT_LT(tick, 400) << "never stood on the step, seed " << seed;
+    EXPECT_GE(b.X + 16, TilePx(74)) << "seed " << seed;
+    EXPECT_EQ(b.Health, 100);
+  }
+}
+
+TEST(BotMoves, PatrolsAPlatformOverTheVoidWithoutFallingOff) {
+  test::TSim sim(BotWorld());
+  PaintMap(sim->Map, 40, FloorRow, {"##############################"});
+  TSoldier& b = Place(*sim, 2, TilePx(50), StandY, 1);
+  int32_t minX = b.X, maxX = b.X;
+  int turns = 0;
+  uint8_t facing = b.Facing;
+  for (int i = 0; i < 2000; ++i) {
+    sim.Tick();
+    ASSERT_EQ(b.Y, StandY) << "tick " << i;
+    minX = std::min(minX, b.X);
+    maxX = std::max(maxX, b.X);
+    turns += b.Facing != facing;
+    facing = b.Facing;
+  }
+  // It reaches both end columns of the platform (40 and 69) and turns there.
+  EXPECT_LT(minX, TilePx(41));
+  EXPECT_GE(maxX + 16, TilePx(69));
+  EXPECT_GE(turns, 10);
+}
+
+TEST(BotMoves, StepsOffALedgeWithGroundBelowAndLandsThere) {
+  // A ten-column platform on row 60 over a floor on row 70: the bot walks off one of its ends
+  // (now and then it turns round on the way) and lands on the floor beyond it.
+  for (uint64_t seed = 1; seed <= 10; ++seed) {
+    test::TSim sim(BotWorld(seed));
+    PaintMap(sim->Map, 40, FloorRow, {"##########"});
+    PaintMap(sim->Map, 1, 70, {FullRow});
+    TSoldier& b = Place(*sim, 2, TilePx(46), StandY, 1);
+    int tick = 0;
+    for (; tick < 300 && !(b.Y == TilePx(70) - 35 && b.FallSpeed == 0); ++tick) sim.Tick();
+    EXPECT_LT(tick, 300) << "seed " << seed;
+    EXPECT_TRUE(b.X > TilePx(50) || b.X + 16 < TilePx(40)) << b.X << ", seed " << seed;
+    EXPECT_EQ(b.Health, 100);
+  }
+}
+
+}  // namespace
+}  // namespace vorlax

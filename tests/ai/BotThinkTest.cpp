@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "game/ai/AIUnit.h"
 #include "game/sim/Geometry.h"
@@ -116,33 +117,65 @@ struct TScanScene {
 };
 
 TEST(TargetScan, StopsAtALevelLoadedLivingSoldierInFrontWithAClearRow) {
+  // The bot holds a fresh pistol (5 rounds); the scan stops at the player when it tries a shot,
+  // whether or not the weapon lets one go.
   struct Case {
     const char* Name;
     int32_t PlayerDy;
-    int32_t Loaded;
+    int32_t PlayerLoaded;
     bool PlayerDead;
     int WallRow;  // body row 1..3 with a wall in the player's way, 0 none
-    bool Stops;
+    int32_t BotLoaded, BotCooldown;
+    bool Stops, Shoots;
   };
   for (uint8_t facing : {0, 1}) {
-    for (const Case c : {Case{"level", 0, 12, false, 0, true},
-                         {"9 px higher", -9, 12, false, 0, true},
-                         {"9 px lower", 9, 12, false, 0, true},
-                         {"10 px higher", -10, 12, false, 0, false},
-                         {"11 px higher", -11, 12, false, 0, false},
-                         {"10 px lower", 10, 12, false, 0, false},
-                         {"empty current weapon", 0, 0, false, 0, false},
-                         {"dead", 0, 12, true, 0, false},
-                         {"wall in the lowest body row", 0, 12, false, 1, false},
-                         {"wall in the middle body row", 0, 12, false, 2, false},
-                         {"wall in the top body row", 0, 12, false, 3, false}}) {
+    for (const Case c : {Case{"level", 0, 12, false, 0, 5, 0, true, true},
+                         {"9 px higher", -9, 12, false, 0, 5, 0, true, true},
+                         {"9 px lower", 9, 12, false, 0, 5, 0, true, true},
+                         {"10 px higher", -10, 12, false, 0, 5, 0, false, false},
+                         {"11 px higher", -11, 12, false, 0, 5, 0, false, false},
+                         {"10 px lower", 10, 12, false, 0, 5, 0, false, false},
+                         {"player's current weapon empty", 0, 0, false, 0, 5, 0, false, false},
+                         {"player dead", 0, 12, true, 0, 5, 0, false, false},
+                         {"wall in the lowest body row", 0, 12, false, 1, 5, 0, false, false},
+                         {"wall in the middle body row", 0, 12, false, 2, 5, 0, false, false},
+                         {"wall in the top body row", 0, 12, false, 3, 5, 0, false, false},
+                         {"bot's weapon empty", 0, 12, false, 0, 0, 0, true, false},
+                         {"bot's weapon cooling down", 0, 12, false, 0, 5, 1, true, false}}) {
       TScanScene s(facing, c.PlayerDy);
-      s.Player->Weapons[1].Loaded = c.Loaded;
+      s.Player->Weapons[1].Loaded = c.PlayerLoaded;
       s.Player->Dead = c.PlayerDead;
+      s.Bot->Weapons[1].Loaded = c.BotLoaded;
+      s.Bot->Weapons[1].Cooldown = c.BotCooldown;
       // Halfway between the two, five columns towards the player.
       if (c.WallRow) PaintMap(s.W->Map, s.Tx + (facing == 1 ? 5 : -5), s.Ty - c.WallRow, {"#"});
       EXPECT_EQ(s.StoppedAtPlayer(), c.Stops) << c.Name << ", facing " << int{facing};
+      EXPECT_EQ(s.Bot->Weapons[1].Loaded, c.BotLoaded - (c.Shoots ? 1 : 0))
+          << c.Name << ", facing " << int{facing};
+      EXPECT_EQ(s.Bot->Weapons[1].Cooldown, c.Shoots ? 5 : c.BotCooldown) << c.Name;
     }
+  }
+}
+
+TEST(TargetScan, FiresAtALevelPlayerOnEveryCoolDownUntilEmpty) {
+  // Bot 2 on a long floor, the player (in god mode) 200 px in front of it. The pistol's cool-down
+  // is 5 ticks: the bot walks on and fires on ticks 1, 6, 11, 16 and 21, then its 5 rounds are gone.
+  for (uint8_t facing : {0, 1}) {
+    test::TSim sim(BotWorld());
+    PaintMap(sim->Map, 1, FloorRow, {FullRow});
+    sim->Cheats.GodMode = true;
+    TSoldier& b = Place(*sim, 2, 1000, StandY, facing);
+    Place(*sim, 1, facing == 1 ? 1200 : 800, StandY);
+    std::vector<int> shots;
+    for (int tick = 1; tick <= 40; ++tick) {
+      const int32_t before = b.Weapons[1].Loaded;
+      sim.Tick();
+      if (b.Weapons[1].Loaded < before) shots.push_back(tick);
+    }
+    EXPECT_EQ(shots, (std::vector<int>{1, 6, 11, 16, 21})) << "facing " << int{facing};
+    EXPECT_EQ(b.Weapons[1].Loaded, 0);
+    EXPECT_EQ(sim.Sound.Count(5), 5) << "the pistol's sound";
+    EXPECT_TRUE(sim->Soldiers[1].Hurt) << "the bullets reach the player";
   }
 }
 

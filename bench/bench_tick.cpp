@@ -1,7 +1,11 @@
 // One process tick of a running match: eight soldiers on an arena like the ones we ship, the
-// player walking back and forth and jumping; and the heaviest tick of a full-load fight.
+// player walking back and forth and jumping; the heaviest tick of a full-load fight; and a typical
+// match on a shipped map with the bots thinking.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
+#include "ai/MatchSoak.h"
 #include "game/sim/Keys.h"
 #include "sim/FullLoad.h"
 #include "sim/SimSupport.h"
@@ -45,6 +49,30 @@ void BM_ProcessTickFullLoad(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProcessTickFullLoad);
+
+// ---- matches with the bots thinking ----
+
+std::string ShippedMap(const char* name) {
+  return test::ReadWholeFile(std::filesystem::path(VORLAX_SOURCE_DIR) / "assets" / "maps" / name);
+}
+
+// A typical match: eight soldiers on the default map, 3000 ticks into the match, the seven bots
+// thinking and the player played by the same brain. One iteration is one tick.
+void BM_TypicalMatchWithBots(benchmark::State& state) {
+  auto W = test::MatchOnMap(ShippedMap("default.txt"), 7);
+  TTickEnv env;
+  for (int i = 0; i < 3000; ++i) {
+    test::PlayerThinks(*W, env);
+    ProcessTick(*W, env);
+  }
+  for (auto _ : state) {
+    test::PlayerThinks(*W, env);
+    ProcessTick(*W, env);
+  }
+  benchmark::DoNotOptimize(W->Soldiers[2].X);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TypicalMatchWithBots)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

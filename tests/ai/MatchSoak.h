@@ -114,6 +114,25 @@ struct TSoakFigures {
   }
 };
 
+// A match of eight soldiers on the map text `mapText`, seeded with `seed`, everyone waiting for
+// the first spawn (as after the console's MAP command).
+inline std::unique_ptr<TWorld> MatchOnMap(const std::string& mapText, uint64_t seed) {
+  auto W = std::make_unique<TWorld>();
+  InitWeapons(*W);
+  MapFromText(mapText, W->Map);
+  W->Rng.Seed(seed);
+  W->Menu.Active = false;
+  ResetSoldiers(*W, SoldierCount);
+  for (int i = 2; i <= SoldierCount; ++i) W->Soldiers[i].Name = "Bot " + std::to_string(i);
+  return W;
+}
+
+// The player played by the bot brain: it acts where player control would, before the world moves.
+inline void PlayerThinks(TWorld& W, TTickEnv& env) {
+  TSoldier& p = W.Soldiers[1];
+  if (p.Active && !p.Dead) BotThink(W, env, p, 1);
+}
+
 class TMatchSoak {
  public:
   static constexpr int64_t StuckSpan = 350;
@@ -126,13 +145,7 @@ class TMatchSoak {
   // A match of eight on the map text `mapText`, seeded with `seed`; the player is played by the
   // bot brain unless `playerPlays` is false (then it stands wherever it spawns).
   TMatchSoak(const std::string& mapText, uint64_t seed, bool playerPlays = true)
-      : W(std::make_unique<TWorld>()), PlayerPlays(playerPlays) {
-    InitWeapons(*W);
-    MapFromText(mapText, W->Map);
-    W->Rng.Seed(seed);
-    W->Menu.Active = false;
-    ResetSoldiers(*W, SoldierCount);
-    for (int i = 2; i <= SoldierCount; ++i) W->Soldiers[i].Name = "Bot " + std::to_string(i);
+      : W(MatchOnMap(mapText, seed)), PlayerPlays(playerPlays) {
     for (int n = 1; n <= SoldierCount; ++n) {
       Xs.emplace_back(StuckSpan);
       Ys.emplace_back(StuckSpan);
@@ -164,12 +177,12 @@ class TMatchSoak {
   void Tick() {
     const Array1<TSoldier, 1, SoldierCount> before = W->Soldiers;
     TSoldier& p = W->Soldiers[1];
-    if (PlayerPlays && p.Active && !p.Dead) {
-      // The player acts where player control would, before the world moves.
-      const TWeapon shotBefore = p.Weapons[p.CurWeapon];
-      BotThink(*W, Env, p, 1);
-      Figures.Shots += std::max(0, shotBefore.Loaded - p.Weapons[p.CurWeapon].Loaded);
-      Figures.Soldiers[1].Shots += std::max(0, shotBefore.Loaded - p.Weapons[p.CurWeapon].Loaded);
+    if (PlayerPlays) {
+      const int32_t loaded = p.Weapons[p.CurWeapon].Loaded;
+      PlayerThinks(*W, Env);
+      const int32_t spent = std::max(0, loaded - p.Weapons[p.CurWeapon].Loaded);
+      Figures.Shots += spent;
+      Figures.Soldiers[1].Shots += spent;
     }
     ProcessTick(*W, Env);
     ++Figures.Ticks;

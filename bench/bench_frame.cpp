@@ -15,6 +15,7 @@
 
 #include "game/present/Assets.h"
 #include "game/present/Frame.h"
+#include "game/sim/Firing.h"
 #include "game/sim/Tick.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/BotProfiles.h"
@@ -377,6 +378,64 @@ std::unique_ptr<TWorld> ShowcaseWorld(const TGamePaths& paths, std::string& erro
   return W;
 }
 
+// A firefight made by the simulation itself: a match on the default map played for a while, then
+// four soldiers put face to face on one floor, firing shotgun, submachine gun, pistol and rocket
+// launcher at each other until the rocket explodes. Every flash, case, puff of smoke, drop of blood
+// and the explosion are the game's own spawns.
+std::unique_ptr<TWorld> FirefightWorld(const TGamePaths& paths, std::string& error) {
+  auto W = std::make_unique<TWorld>();
+  TTickEnv env;
+  env.Paths = paths;
+  try {
+    InitWeapons(*W);
+    LoadBotProfiles(*W, paths);
+    W->Soldiers[1].Name = "Player";
+    NewMatch(*W, paths, "DEFAULT.MAP", "8");
+    W->Menu.Active = false;
+    W->Cheats.GodMode = true;
+    for (int t = 0; t < 600; ++t) ProcessTick(*W, env);
+    // Soldiers 1..4 on the ground floor's open stretch (row 92 is the floor): two on each side,
+    // facing each other; the player's rocket leaves a little after the guns start.
+    const int32_t floorY = (92 - 1) * TileSize - 35;
+    const struct {
+      int32_t X;
+      uint8_t Facing;
+      int Row;
+    } line[4] = {{430, 1, 4}, {380, 1, 2}, {640, 0, 3}, {690, 0, 1}};
+    for (int n = 1; n <= 4; ++n) {
+      TSoldier& s = W->Soldiers[n];
+      s.Active = true;
+      s.Dead = false;
+      s.Health = 100;
+      s.X = line[n - 1].X;
+      s.Y = floorY;
+      s.Facing = line[n - 1].Facing;
+      s.Weapons[2] = W->WeaponCatalogue[line[n - 1].Row];
+      s.CurWeapon = 2;
+    }
+    W->Soldiers[1].Weapons[2].Cooldown = 10;  // the rocket leaves once the guns are going
+    for (int n = 5; n <= SoldierCount; ++n) W->Soldiers[n].Active = false;
+    for (int t = 0; t < 60; ++t) {
+      for (int n = 1; n <= 4; ++n) {
+        TSoldier& s = W->Soldiers[n];
+        s.Weapons[s.CurWeapon].Loaded = 9;
+        if (!s.Dead) Fire(*W, env, s, n);
+      }
+      ProcessTick(*W, env);
+      bool exploding = false;
+      for (const TEffect& e : W->Effects) exploding |= e.Active && e.Kind == Explosion && e.Frame >= 3;
+      if (exploding) break;
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+  const TSoldier& p = W->Soldiers[1];
+  W->CameraX = p.X + 110 - 512;
+  W->CameraY = p.Y - 560;
+  return W;
+}
+
 bool WritePicture(const TWorld& W, const std::string& file) {
   TSdl& s = Sdl();
   if (!s.Ok) return false;
@@ -395,6 +454,7 @@ void WritePictures(const std::string& dir) {
   const auto full = FullLoadWorld();
   WritePicture(*full, dir + "/frame_full_load.png");
   if (auto typical = TypicalWorld(BenchPaths(), error)) WritePicture(*typical, dir + "/frame_typical.png");
+  if (auto fight = FirefightWorld(BenchPaths(), error)) WritePicture(*fight, dir + "/frame_firefight.png");
   if (auto show = ShowcaseWorld(BenchPaths(), error)) {
     WritePicture(*show, dir + "/frame_showcase.png");
     show->Console.Open = true;

@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
   services.PowerDraw = display.get();
   services.PowerInput = &input;
   services.Windowed = true;
+  services.DeferDevice = true;
   if (script) {
     std::ifstream file(*script);
     if (!file) {

@@ -47,23 +47,47 @@ bool PixelDataComplete(const uint8_t* data, std::size_t size, std::size_t offset
 
 }  // namespace
 
-bool DecodeTga(const uint8_t* data, std::size_t size, TPicture& out) {
+namespace {
+
+// What a TGA header says, once it has been checked: a true-colour picture (2 raw, 10 run-length),
+// 24 or 32 bits, no colour map, of a size a display could hold. Palette and grey pictures,
+// 15/16-bit colour and anything else are refused.
+struct TTgaHeader {
+  int Width = 0, Height = 0;
+  bool Rle = false;
+  bool RightToLeft = false;
+  std::size_t BytesPerPixel = 0;
+  std::size_t PixelOffset = 0;  // where the pixel data starts
+};
+
+bool ParseTgaHeader(const uint8_t* data, std::size_t size, TTgaHeader& h) {
   if (data == nullptr || size < TgaHeaderSize || size > static_cast<std::size_t>(INT_MAX)) return false;
-  const int idLength = data[0];
   const int colourMapType = data[1];
   const int imageType = data[2];
-  const int width = Le16(data + 12);
-  const int height = Le16(data + 14);
   const int bitsPerPixel = data[16];
-  const int descriptor = data[17];
-  // True colour only (2 raw, 10 run-length), 24 or 32 bits, no colour map: palette and grey
-  // pictures, 15/16-bit colour and anything else are refused.
+  h.Width = Le16(data + 12);
+  h.Height = Le16(data + 14);
+  h.Rle = imageType == 10;
+  h.RightToLeft = (data[17] & 0x10) != 0;
+  h.BytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
+  h.PixelOffset = TgaHeaderSize + data[0];
   if (colourMapType != 0 || (imageType != 2 && imageType != 10)) return false;
   if (bitsPerPixel != 24 && bitsPerPixel != 32) return false;
-  if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
-  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (!PixelDataComplete(data, size, TgaHeaderSize + idLength, imageType == 10, pixels,
-                         static_cast<std::size_t>(bitsPerPixel / 8)))
+  return h.Width > 0 && h.Height > 0 && h.Width <= MaxPictureSide && h.Height <= MaxPictureSide;
+}
+
+std::size_t PixelCount(const TTgaHeader& h) {
+  return static_cast<std::size_t>(h.Width) * static_cast<std::size_t>(h.Height);
+}
+
+}  // namespace
+
+bool DecodeTga(const uint8_t* data, std::size_t size, TPicture& out) {
+  TTgaHeader header;
+  if (!ParseTgaHeader(data, size, header)) return false;
+  const int width = header.Width, height = header.Height;
+  const std::size_t pixels = PixelCount(header);
+  if (!PixelDataComplete(data, size, header.PixelOffset, header.Rle, pixels, header.BytesPerPixel))
     return false;
 
   int w = 0, h = 0, components = 0;
@@ -74,10 +98,11 @@ bool DecodeTga(const uint8_t* data, std::size_t size, TPicture& out) {
   out.Width = width;
   out.Height = height;
   out.Rgba.assign(decoded.get(), decoded.get() + pixels * 4);
-  if (descriptor & 0x10) {  // stored right to left: mirror every row
+  if (header.RightToLeft) {  // stored right to left: mirror every row
     for (int y = 0; y < height; ++y) {
       uint8_t* row = out.Rgba.data() + static_cast<std::size_t>(y) * width * 4;
-      for (int a = 0, b = width - 1; a < b; ++a, --b) std::swap_ranges(row + a * 4, row + a * 4 + 4, row + b * 4);
+      for (int a = 0, b = width - 1; a < b; ++a, --b)
+        std::swap_ranges(row + a * 4, row + a * 4 + 4, row + b * 4);
     }
   }
   return true;
@@ -90,11 +115,45 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return ResultFileNotFound;
   if (!std::filesystem::is_regular_file(path, ec)) return ResultFileUnreadable;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return ResultFileUnreadable;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return ResultFileUnreadable;
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > static_cast<std::streamoff>(INT_MAX)) return ResultFileUnreadable;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return ResultFileUnreadable;
   return ResultOk;
+}
+
+// Checks that `path` holds a whole TGA picture the image list takes, without decoding it: the
+// header, and that the pixel data is all there (the file's size for a raw picture, a complete run
+// of packets for a run-length encoded one). Only a run-length encoded file is read whole.
+int CheckTgaFile(const std::string& path, TTgaHeader& header) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return ResultFileNotFound;
+  if (!std::filesystem::is_regular_file(path, ec)) return ResultFileUnreadable;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return ResultFileUnreadable;
+  const std::streamoff size = in.tellg();
+  if (size < static_cast<std::streamoff>(TgaHeaderSize) || size > static_cast<std::streamoff>(INT_MAX))
+    return ResultBadFormat;
+  uint8_t head[TgaHeaderSize];
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(head), TgaHeaderSize)) return ResultFileUnreadable;
+  // The header is checked against the whole file's size: bytes past the header are not needed.
+  if (!ParseTgaHeader(head, static_cast<std::size_t>(size), header)) return ResultBadFormat;
+  if (!header.Rle) {
+    const std::size_t have = static_cast<std::size_t>(size);
+    const bool complete = header.PixelOffset <= have &&
+                          (have - header.PixelOffset) / header.BytesPerPixel >= PixelCount(header);
+    return complete ? ResultOk : ResultBadFormat;
+  }
+  std::vector<uint8_t> bytes;
+  if (const int code = ReadWholeFile(path, bytes); code != ResultOk) return code;
+  return PixelDataComplete(bytes.data(), bytes.size(), header.PixelOffset, true, PixelCount(header),
+                           header.BytesPerPixel)
+             ? ResultOk
+             : ResultBadFormat;
 }
 
 }  // namespace
@@ -105,16 +164,22 @@ bool ReadTga(const std::string& path, TPicture& out) {
   return DecodeTga(bytes.data(), bytes.size(), out);
 }
 
+bool CheckTga(const std::string& path, int& width, int& height) {
+  TTgaHeader header;
+  if (CheckTgaFile(path, header) != ResultOk) return false;
+  width = header.Width;
+  height = header.Height;
+  return true;
+}
+
 int ImageList::Load(const std::string& path, int patternWidth, int patternHeight, int pageWidth,
                     int pageHeight) {
   (void)pageWidth, (void)pageHeight;  // texture pages are the atlas's business
-  std::vector<uint8_t> bytes;
-  if (const int code = ReadWholeFile(path, bytes); code != ResultOk) return code;
-  TPicture picture;
-  if (!DecodeTga(bytes.data(), bytes.size(), picture)) return ResultBadFormat;
+  TTgaHeader header;
+  if (const int code = CheckTgaFile(path, header); code != ResultOk) return code;
   if (patternWidth <= 0 || patternHeight <= 0) return ResultBadFormat;
-  const int across = picture.Width / patternWidth;
-  const int down = picture.Height / patternHeight;
+  const int across = header.Width / patternWidth;
+  const int down = header.Height / patternHeight;
   if (across == 0 || down == 0) return ResultBadFormat;  // not one whole pattern
 
   TImage image;
@@ -126,7 +191,8 @@ int ImageList::Load(const std::string& path, int patternWidth, int patternHeight
     for (int col = 0; col < across; ++col)
       image.Patterns.push_back({col * patternWidth, row * patternHeight, patternWidth, patternHeight});
   Images.push_back(std::move(image));
-  Pixels.push_back(std::move(picture));
+  // The pixels are decoded by the upload: a game that never draws never pays for them.
+  Sources.push_back({path, header.Width, header.Height});
   return ResultOk;
 }
 
@@ -136,7 +202,7 @@ void ImageList::AddPlaceholder(int patternWidth, int patternHeight) {
   image.PatternWidth = patternWidth;
   image.PatternHeight = patternHeight;
   Images.push_back(std::move(image));
-  Pixels.emplace_back();
+  Sources.emplace_back();
 }
 
 const TImage* ImageList::Find(int index) const {
@@ -146,7 +212,7 @@ const TImage* ImageList::Find(int index) const {
 
 void ImageList::Clear() {
   Images.clear();
-  Pixels.clear();
+  Sources.clear();
 }
 
 namespace {
@@ -233,9 +299,19 @@ int ImageList::Upload(Display& display, std::vector<BitmapFont*> fonts) {
   std::vector<TPackItem> items;
   std::vector<std::size_t> pending;  // images whose pixels wait for this upload
   std::vector<std::vector<TRect>> imageRects(Images.size());
+  // Decoded now, and dropped once they are in the texture. A picture that no longer reads as it
+  // did when it was checked (changed on disk since) keeps its place and draws nothing.
+  std::vector<TPicture> pictures(Images.size());
   for (std::size_t i = 0; i < Images.size(); ++i) {
-    const TPicture& picture = Pixels[i];
-    if (picture.Rgba.empty()) continue;
+    if (Sources[i].Path.empty()) continue;
+    TPicture& picture = pictures[i];
+    if (!ReadTga(Sources[i].Path, picture) || picture.Width != Sources[i].Width ||
+        picture.Height != Sources[i].Height) {
+      picture = TPicture{};
+      Images[i].Patterns.clear();
+      Sources[i] = TSource{};
+      continue;
+    }
     pending.push_back(i);
     imageRects[i] = Images[i].Patterns;
     for (TRect& r : imageRects[i]) {
@@ -259,7 +335,8 @@ int ImageList::Upload(Display& display, std::vector<BitmapFont*> fonts) {
       if (coverage.size() < n) return ResultBadFormat;
       std::vector<uint8_t>& texels = glyphTexels.emplace_back(n * 4, 255);
       for (std::size_t k = 0; k < n; ++k) texels[k * 4 + 3] = coverage[k];
-      items.push_back({texels.data(), g.Width * 4, g.Width, g.Height, &glyphRects[f][static_cast<std::size_t>(c)]});
+      items.push_back(
+          {texels.data(), g.Width * 4, g.Width, g.Height, &glyphRects[f][static_cast<std::size_t>(c)]});
     }
   }
   if (items.empty() && pending.empty()) return ResultOk;
@@ -281,7 +358,8 @@ int ImageList::Upload(Display& display, std::vector<BitmapFont*> fonts) {
   for (;;) {
     TSkyline skyline(atlasWidth);
     bool placed = true;
-    for (TPackItem* item : order) placed = placed && skyline.Place(item->W + 2, item->H + 2, item->X, item->Y);
+    for (TPackItem* item : order)
+      placed = placed && skyline.Place(item->W + 2, item->H + 2, item->X, item->Y);
     atlasHeight = std::max(1, skyline.Used());
     if (!placed || atlasWidth > MaxAtlasSide) return ResultTextureFailed;
     if (atlasHeight <= atlasWidth || atlasWidth * 2 > MaxAtlasSide) break;
@@ -311,13 +389,13 @@ int ImageList::Upload(Display& display, std::vector<BitmapFont*> fonts) {
 
   for (std::size_t i = 0; i < Images.size(); ++i) {
     TImage& image = Images[i];
-    const bool isPending = !Pixels[i].Rgba.empty();
+    const bool isPending = !Sources[i].Path.empty();
     if (!isPending && !image.Patterns.empty()) continue;  // uploaded before, keeps its texture
     if (isPending) image.Patterns = std::move(imageRects[i]);
     image.Texture = texture;
     image.TextureWidth = atlasWidth;
     image.TextureHeight = atlasHeight;
-    Pixels[i] = TPicture{};  // the pixels live in the texture now
+    Sources[i] = TSource{};  // the pixels live in the texture now
   }
   for (std::size_t f = 0; f < fonts.size(); ++f) {
     TImage& glyphs = fonts[f]->GlyphImage();

@@ -5,6 +5,8 @@
 #   - the resident memory in an 8-soldier match (typed into the console with xdotool);
 #   - frames and processor time per second, idle in the menu, at --fps-cap 0, 60 and 30;
 #   - the headless runner with a one-tick script: whole-process time and peak memory.
+# "bare+tex" is the bare window drawing one texture of the atlas's size: the driver's floor for a
+# program that draws textures at all.
 # Usage: bench/cost.sh BUILD_DIR [RUNS]   (needs xvfb, xdotool: scripts/setup.sh installs them)
 set -euo pipefail
 build=$(readlink -f "${1:-build}")
@@ -53,7 +55,7 @@ report_idle() {  # NAME CAP PROGRAM...
   shift 2
   : >"$work/rows"
   for _ in $(seq "$runs"); do measure_run "$@" >>"$work/rows"; done
-  printf "%-6s cap %-3s  first frame %6s s  menu RSS %6s MB  %6s frames/s  CPU %5s %%\n" "$name" "$cap" \
+  printf "%-8s cap %-3s  first frame %6s s  menu RSS %6s MB  %6s frames/s  CPU %5s %%\n" "$name" "$cap" \
     "$(cut -d' ' -f1 "$work/rows" | median)" "$(cut -d' ' -f2 "$work/rows" | median)" \
     "$(cut -d' ' -f3 "$work/rows" | median)" "$(cut -d' ' -f4 "$work/rows" | median)"
 }
@@ -63,6 +65,7 @@ for cap in 60 30 0; do
   report_idle game "$cap" "$game" --windowed --fps-cap "$cap" --measure "$seconds"
   report_idle bare "$cap" "$bare" "$seconds" "$cap"
 done
+report_idle bare+tex 60 "$bare" "$seconds" 60 2048x639
 
 # An 8-soldier match, started from the console as a player would.
 : >"$work/match"

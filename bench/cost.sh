@@ -67,26 +67,34 @@ for cap in 60 30 0; do
 done
 report_idle bare+tex 60 "$bare" "$seconds" 60 2048x639
 
-# An 8-soldier match, started from the console as a player would.
+# Presses a key the way a player does: the game reads held keys once a tick, so a press that is
+# shorter than a tick may be missed.
+press() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.2; }
+    case "$c" in " ") press space ;; ".") press period ;; *) press "$c" ;; esac
+  done
+}
+
+# An 8-soldier match, started from the menu as a player would.
 : >"$work/match"
 for _ in $(seq "$runs"); do
-  "$game" --windowed --measure 8 >/dev/null 2>"$work/run.err" &
+  "$game" --windowed --measure 15 >/dev/null 2>"$work/run.err" &
   pid=$!
   win=""
   for _ in $(seq 100); do
     win=$(xdotool search --name "Vorlax" 2>/dev/null | head -1) && [ -n "$win" ] && break
     sleep 0.1
   done
-  sleep 1
-  xdotool windowactivate --sync "$win" 2>/dev/null || true
-  xdotool key grave
-  sleep 0.3
-  xdotool type --delay 150 "map default.map 8"
-  xdotool key Return
-  sleep 0.3
-  xdotool key grave
+  sleep 2
+  # New Game; the soldier count column, up to 8; the start column; start.
+  press space
+  press Left
+  for _ in 1 2 3 4 5 6; do press Up; done
+  press Right
+  press Right
+  press space
   sleep 2
   rss_mb $pid >>"$work/match"
+  [ -n "${MATCH_SHOT:-}" ] && import -display "$DISPLAY" -window root "$MATCH_SHOT"
   wait $pid || true
 done
 printf "game 8-soldier match RSS %s MB\n" "$(median <"$work/match")"

@@ -70,14 +70,11 @@ report_idle bare+tex 60 "$bare" "$seconds" 60 2048x639
 # Presses a key the way a player does: the game reads held keys once a tick, so a press that is
 # shorter than a tick may be missed.
 press() { xdotool keydown "$1"; sleep 0.12; xdotool keyup "$1"; sleep 0.2; }
-    case "$c" in " ") press space ;; ".") press period ;; *) press "$c" ;; esac
-  done
-}
 
 # An 8-soldier match, started from the menu as a player would.
 : >"$work/match"
 for _ in $(seq "$runs"); do
-  "$game" --windowed --measure 15 >/dev/null 2>"$work/run.err" &
+  "$game" --windowed --measure 10 >/dev/null 2>"$work/run.err" &
   pid=$!
   win=""
   for _ in $(seq 100); do
@@ -99,15 +96,17 @@ for _ in $(seq "$runs"); do
 done
 printf "game 8-soldier match RSS %s MB\n" "$(median <"$work/match")"
 
-# The headless runner: start, one tick, exit.
+# The headless runner: start, one tick, exit; with sound (SDL's dummy driver) and without.
 printf 'tick\n' >"$work/tick.txt"
-: >"$work/headless"
-for _ in $(seq "$runs"); do
-  t0=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$work/time.out" "$game" --headless --script "$work/tick.txt" >/dev/null
-  t1=$EPOCHREALTIME
-  echo "$t0 $t1 $(cat "$work/time.out")" >>"$work/headless"
+for sound in "" --no-sound; do
+  : >"$work/headless"
+  for _ in $(seq "$runs"); do
+    t0=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$work/time.out" "$game" --headless $sound --script "$work/tick.txt" >/dev/null
+    t1=$EPOCHREALTIME
+    echo "$t0 $t1 $(cat "$work/time.out")" >>"$work/headless"
+  done
+  printf "headless one tick %-10s %6s ms  peak RSS %s MB\n" "$sound" \
+    "$(awk '{printf "%.1f\n", ($2 - $1) * 1000}' "$work/headless" | median)" \
+    "$(awk '{printf "%.1f\n", $3 / 1024}' "$work/headless" | median)"
 done
-printf "headless one tick  %s ms  peak RSS %s MB\n" \
-  "$(awk '{printf "%.1f\n", ($2 - $1) * 1000}' "$work/headless" | median)" \
-  "$(awk '{printf "%.1f\n", $3 / 1024}' "$work/headless" | median)"

@@ -44,7 +44,8 @@ class TCapturingDisplay final : public Display {
   }
   void Line(TPoint a, TPoint b, TColor ca, TColor cb) override { Inner.Line(a, b, ca, cb); }
   void PutPixel(TPoint p, TColor c) override { Inner.PutPixel(p, c); }
-  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern, int blend) override {
+  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
+                  int blend) override {
     Inner.TextureMap(image, quad, colors, pattern, blend);
   }
   void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) override {
@@ -75,7 +76,8 @@ bool ParseInt(std::string_view word, long& value) {
 
 // A mouse movement beyond what an int holds moves as far as an int can, in the same direction.
 int ClampToInt(long v) {
-  return static_cast<int>(std::clamp<long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -122,13 +124,16 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
       long a = 0, b = 0;
 
       if (cmd == "down" || cmd == "up") {
-        if (words.size() != 2 || !ParseInt(words[1], a) || a < 0 || a > 255) return bad("expected a scan code 0..255");
+        if (words.size() != 2 || !ParseInt(words[1], a) || a < 0 || a > 255)
+          return bad("expected a scan code 0..255");
         form.PowerInput.FeedKey(static_cast<int>(a), cmd == "down");
       } else if (cmd == "mouse") {
-        if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b)) return bad("expected mouse DX DY");
+        if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b))
+          return bad("expected mouse DX DY");
         form.PowerInput.FeedMotion(ClampToInt(a), ClampToInt(b));
       } else if (cmd == "button") {
-        if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 || (words[2] != "down" && words[2] != "up"))
+        if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 ||
+            (words[2] != "down" && words[2] != "up"))
           return bad("expected button 0..7 down|up");
         form.PowerInput.FeedButton(static_cast<int>(a), words[2] == "down");
       } else if (cmd == "tick") {
@@ -143,6 +148,8 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
         form.RunCommand(std::string(text));
       } else if (cmd == "render") {
         if (words.size() != 2) return bad("expected render FILE.png");
+        // The graphics device is made for the first frame; failing, it ends the run as start-up would.
+        if (!form.EnsureDevice()) return 1;
         capture.Arm();
         form.PowerTimerRender();
         std::vector<uint8_t> rgba;

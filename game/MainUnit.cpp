@@ -79,7 +79,8 @@ bool TMainForm::FormCreate() {
   // 3. The message log and its fixed banner (it does not describe what is actually loaded).
   W.Console.Log.clear();
   W.Console.Log.reserve(1024);
-  for (const char* line : {"Vorlax 1.0.00", "", "", "New game started...", "Map: default", "Soldiers count: 2", ""})
+  for (const char* line :
+       {"Vorlax 1.0.00", "", "", "New game started...", "Map: default", "Soldiers count: 2", ""})
     AddMessage(W, line);
 
   // 4. The game opens in the menu, on its main page.
@@ -122,15 +123,14 @@ bool TMainForm::FormCreate() {
     Fail("VTDb error: " + ResultText(r));
     return false;
   }
-  if (int r = PowerDraw.Initialize(DisplaySettings); r != ResultOk) {
-    Fail("PowerDraw error: " + ResultText(r));
-    return false;
-  }
-  DeviceCreated = true;
-  if (int r = PowerDraw.CreateDevice(); r != ResultOk) {
-    PowerDraw.Finalize();  // releases the half-made device: PowerDrawDoneDevice runs, frees nothing
-    DeviceCreated = false;
-    Fail("Initialization error: " + ResultText(r));
+  if (Services.DeferDevice) {
+    // The device waits for the first frame; what it would load is read and checked now.
+    if (int r = LoadAssets(); r != ResultOk) {
+      PowerDrawDoneDevice();
+      Fail("Initialization error: " + ResultText(r));
+      return false;
+    }
+  } else if (!StartDevice()) {
     return false;
   }
   if (int r = PowerInput.Initialize(); r != ResultOk) {
@@ -147,6 +147,28 @@ bool TMainForm::FormCreate() {
   PowerTimer.MayRender = true;
   PowerTimer.MayProcess = true;
   return true;
+}
+
+bool TMainForm::StartDevice() {
+  if (int r = PowerDraw.Initialize(DisplaySettings); r != ResultOk) {
+    Fail("PowerDraw error: " + ResultText(r));
+    return false;
+  }
+  DeviceCreated = true;
+  if (int r = PowerDraw.CreateDevice(); r != ResultOk) {
+    PowerDraw.Finalize();  // releases the half-made device: PowerDrawDoneDevice runs
+    DeviceCreated = false;
+    Fail("Initialization error: " + ResultText(r));
+    return false;
+  }
+  return true;
+}
+
+bool TMainForm::EnsureDevice() {
+  if (DeviceCreated) return true;
+  if (StartDevice()) return true;
+  Shutdown();
+  return false;
 }
 
 void TMainForm::ReportPlayError(const std::string& text) {
@@ -175,22 +197,35 @@ void TMainForm::RunCommand(const std::string& line) {
 }
 
 void TMainForm::PowerTimerRender() {
+  if (!DeviceCreated) return;  // nothing to draw on until the device is made
   TRenderContext ctx{PowerDraw, PowerFont1, PowerFont2, Images, PowerTimer.Fps(), PowerTimer.FrameRate()};
   RenderFrame(W, ctx);
 }
 
-int TMainForm::PowerDrawInitDevice() {
+int TMainForm::LoadAssets() {
+  AssetsLoaded = true;
   if (int r = LoadFonts(VTDbFonts, PowerFont1, PowerFont2); r != ResultOk) return r;
   LoadImages(Images, Paths);
+  return ResultOk;
+}
+
+int TMainForm::PowerDrawInitDevice() {
+  // A device made after start-up (headless, at the first frame) finds its fonts and images read.
+  if (!AssetsLoaded) {
+    if (int r = LoadAssets(); r != ResultOk) return r;
+  }
   // Fonts and images go into one atlas texture; a device that cannot hold it cannot run the game.
   return Images.Upload(PowerDraw, {&PowerFont1, &PowerFont2});
 }
 
 void TMainForm::PowerDrawDoneDevice() {
+  // Also runs when nothing (or only part) was loaded, and a second time: it releases only what is
+  // there.
   Images.Clear();
   PowerFont2.Release();
   PowerFont1.Release();
   Audio.ReleaseSound();  // the effects, the music stream, then the library
+  AssetsLoaded = false;
 }
 
 void TMainForm::Shutdown() {
@@ -203,6 +238,8 @@ void TMainForm::Shutdown() {
   if (DeviceCreated) {
     PowerDraw.Finalize();
     DeviceCreated = false;
+  } else {
+    PowerDrawDoneDevice();  // the device was never made: release what start-up loaded all the same
   }
 }
 

@@ -37,6 +37,9 @@ struct TPlatformServices {
   std::optional<uint64_t> Seed;
   // Overrides of the display settings that are not options (e.g. a window instead of full screen).
   bool Windowed = false;
+  // Headless: the fonts and images are read and checked at start-up as always, but the graphics
+  // device (its OpenGL context and the texture upload) is made only when a frame is first drawn.
+  bool DeferDevice = false;
 };
 
 // Remembers the sound slots played since the last look, for the headless runner's dump, and
@@ -71,8 +74,13 @@ class TMainForm {
   // The device's events.
   int PowerDrawInitDevice();
   void PowerDrawDoneDevice();
-  // Ends input and releases the device (raising PowerDrawDoneDevice); safe to call twice.
+  // Ends input and releases the device (raising PowerDrawDoneDevice), or, when the device was never
+  // made, runs PowerDrawDoneDevice itself, so what start-up loaded is released on the same path.
+  // Safe to call twice.
   void Shutdown();
+  // Makes the graphics device if start-up left it for the first frame. Returns false when it
+  // cannot be made: the start-up message has been shown and the game must end with status 1.
+  bool EnsureDevice();
 
   // Runs one console command as the console would, with the general error handler around it.
   void RunCommand(const std::string& line);
@@ -95,10 +103,16 @@ class TMainForm {
   // Shows an error raised during play: message log and standard error; the tick is abandoned.
   void ReportPlayError(const std::string& text);
   void Fail(const std::string& message);
+  // Initialises the display and creates the device (raising PowerDrawInitDevice), with the
+  // start-up messages on failure.
+  bool StartDevice();
+  // Reads the two fonts and the image list (PowerDrawInitDevice's loading, without the upload).
+  int LoadAssets();
 
   TPlatformServices Services;
   TGamePaths Paths;
   bool DeviceCreated = false;
+  bool AssetsLoaded = false;
   bool InputStarted = false;
 };
 

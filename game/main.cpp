@@ -1,5 +1,8 @@
 // The program's entry point: picks the SDL devices (or the headless runner), creates the main form
 // and runs the idle loop that drives the frame timer.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -8,11 +11,11 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <chrono>
 
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
 #include "game/world/Errors.h"
+#include "platform/ProcessStats.h"
 #include "platform/sdl/SdlPlatform.h"
 
 using namespace vorlax;
@@ -20,10 +23,15 @@ using namespace vorlax;
 namespace {
 
 constexpr const char* Usage =
-    "Usage: vorlax [--windowed] [--no-sound] [--headless [--seed N] [--script FILE]] [--help] [--version]\n"
+    "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
+    "              [--headless [--seed N] [--script FILE]] [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
     "  --no-sound       play without sound effects and music; no audio device is opened\n"
+    "  --fps-cap N      draw at most N frames per second (default: the display's refresh rate,\n"
+    "                   60 when unknown; 0: no cap; 1 to 4 are refused); ticks are not affected\n"
+    "  --measure SECONDS  end after SECONDS and print the time of the first frame, the frames\n"
+    "                   drawn and the processor time used after it (for benchmarks)\n"
     "  --headless       run without window, sound or input devices, driven by a script\n"
     "                   (standard input unless --script is given)\n"
     "  --seed N         seed the random generator with N instead of the clock\n"
@@ -47,11 +55,32 @@ TGamePaths FindData() {
   std::error_code ec;
   if (fs::is_directory("Data", ec)) return TGamePaths{"Data"};
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::is_directory(exe.parent_path() / "Data", ec)) return TGamePaths{(exe.parent_path() / "Data").string()};
+  if (!ec && fs::is_directory(exe.parent_path() / "Data", ec))
+    return TGamePaths{(exe.parent_path() / "Data").string()};
   return TGamePaths{"Data"};
 }
 
-int RunWindowed(TPlatformServices services, const TGamePaths& paths) {
+// What the windowed loop is asked to do besides playing.
+struct TLoopOptions {
+  int FpsCap = -1;     // -1: the display's refresh rate
+  double Measure = 0;  // > 0: end after this many seconds and print what was measured
+};
+
+// Reads a whole number in [lo, hi]; false (with a message) otherwise.
+bool ParseWhole(const std::string& option, const std::string& text, long lo, long hi, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi) {
+    std::cerr << "vorlax: " << option << " needs a whole number from " << lo << " to " << hi << ", not '"
+              << text << "'\n";
+    return false;
+  }
+  out = v;
+  return true;
+}
+
+int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options) {
   auto display = MakeSdlDisplay();
   auto input = MakeSdlInput();
   services.PowerDraw = display.get();
@@ -61,16 +90,28 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths) {
 
   TMainForm form(services, paths);
   if (!form.FormCreate()) return 1;
+
+  // The loop sleeps until the next frame is due, at the display's rate unless told otherwise,
+  // whether or not the driver honours vertical sync.
+  const int refresh = form.PowerDraw.RefreshRate();
+  FramePacer pacer(options.FpsCap >= 0 ? options.FpsCap
+                                       : (refresh > 0 ? refresh : FramePacer::UnknownRefreshRate));
+  TRunMeasure measure;
+  if (options.Measure > 0) measure.Hook(form.PowerTimer);
   try {
     while (PumpSdlEvents(&form.PowerInput)) {
       const bool active = form.PowerDraw.IsActive();
       form.PowerTimer.Pass(NowSeconds(), active);
+      if (options.Measure > 0 && measure.Over(options.Measure)) break;
+      double wait = pacer.Wait(NowSeconds());
       // Nothing is drawn while the window is in the background: don't spin the processor then.
-      if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!active) wait = std::max(wait, 0.002);
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
   } catch (const TQuitRequest&) {
     // The menu's Exit or the console's QUIT / EXIT: the program ends at once.
   }
+  if (options.Measure > 0) measure.Print(std::cout);
   form.Shutdown();
   return 0;
 }
@@ -79,6 +120,7 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths) {
 
 int main(int argc, char** argv) {
   TPlatformServices services;
+  TLoopOptions loop;
   bool headless = false;
   bool sound = true;
   std::optional<std::string> script;
@@ -101,6 +143,22 @@ int main(int argc, char** argv) {
       services.Windowed = true;
     } else if (arg == "--no-sound") {
       sound = false;
+    } else if (arg == "--fps-cap") {
+      auto v = value("a number");
+      long cap = 0;
+      if (!v || !ParseWhole(arg, *v, 0, FramePacer::MaxCap, cap)) return 2;
+      if (cap > 0 && cap < FramePacer::MinCap) {
+        std::cerr << "vorlax: --fps-cap " << cap << " is too slow: a frame could then owe more than "
+                  << FrameTimer::MaxTicksPerPass << " ticks; use 0 (no cap) or " << FramePacer::MinCap
+                  << " or more\n";
+        return 2;
+      }
+      loop.FpsCap = static_cast<int>(cap);
+    } else if (arg == "--measure") {
+      auto v = value("a number of seconds");
+      long seconds = 0;
+      if (!v || !ParseWhole(arg, *v, 1, 3600, seconds)) return 2;
+      loop.Measure = static_cast<double>(seconds);
     } else if (arg == "--headless") {
       headless = true;
     } else if (arg == "--seed") {
@@ -126,6 +184,10 @@ int main(int argc, char** argv) {
     std::cerr << "vorlax: --seed and --script go with --headless\n";
     return 2;
   }
+  if (headless && (loop.FpsCap >= 0 || loop.Measure > 0)) {
+    std::cerr << "vorlax: --fps-cap and --measure go without --headless\n";
+    return 2;
+  }
 
   // Headless, sound goes to SDL's dummy driver (it plays in real time and is heard by no one)
   // unless SDL_AUDIODRIVER names another, e.g. "disk" to record it.
@@ -134,7 +196,7 @@ int main(int argc, char** argv) {
   services.Sound = soundLibrary.get();
 
   const TGamePaths paths = FindData();
-  if (!headless) return RunWindowed(services, paths);
+  if (!headless) return RunWindowed(services, paths, loop);
 
   // Headless: the real frame code draws with the OpenGL renderer on SDL's offscreen driver; there
   // is no input device besides the script.
@@ -144,6 +206,7 @@ int main(int argc, char** argv) {
   services.PowerDraw = display.get();
   services.PowerInput = &input;
   services.Windowed = true;
+  services.DeferDevice = true;
   if (script) {
     std::ifstream file(*script);
     if (!file) {

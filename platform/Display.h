@@ -21,7 +21,7 @@ struct TDisplaySettings {
   bool Windowed = false;  // full screen unless asked otherwise (--windowed)
   int RefreshRate = 0;    // 0: the display's default rate
   bool VSync = true;
-  int BitDepth = 32;      // 16 or 32
+  int BitDepth = 32;  // 16 or 32
 };
 
 class Display {
@@ -34,7 +34,7 @@ class Display {
   std::function<void()> OnDoneDevice;
 
   virtual int Initialize(const TDisplaySettings& settings) = 0;  // "initialise graphics"
-  virtual int CreateDevice() = 0;                                 // raises OnInitDevice
+  virtual int CreateDevice() = 0;                                // raises OnInitDevice
   virtual void Finalize() = 0;  // releases the device (raising OnDoneDevice once) if it exists
 
   // Creates a texture from RGBA8 pixels (row-major, width * height * 4 bytes); returns its id
@@ -63,6 +63,8 @@ class Display {
   }
   // Whether the application window is in the foreground (rendering pauses while it is not).
   virtual bool IsActive() const { return true; }
+  // The refresh rate of the screen the frames go to, in hertz; 0 when it is not known.
+  virtual int RefreshRate() const { return 0; }
 };
 
 }  // namespace vorlax

@@ -1,5 +1,6 @@
 #include "platform/FrameTimer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlax {
@@ -61,6 +62,32 @@ void FrameTimer::Pass(double now, bool applicationActive) {
     // A handler may hold processing back (start-up failure, shutdown) in the middle of a pass.
     if (!MayProcess) break;
   }
+}
+
+void FramePacer::SetCap(int cap) {
+  if (cap <= 0)
+    cap = 0;
+  else
+    cap = std::clamp(cap, MinCap, MaxCap);
+  if (cap != CapValue) Started = false;  // a new rate starts its own schedule
+  CapValue = cap;
+}
+
+double FramePacer::Wait(double now) {
+  if (CapValue == 0 || !(now == now)) return 0;
+  const double period = 1.0 / CapValue;
+  if (!Started) {
+    Started = true;
+    Next = now + period;
+    return period;
+  }
+  // Passes are due on a fixed schedule, so the time a pass takes does not slow the rate down.
+  Next += period;
+  if (now - Next > period)
+    Next = now;  // fell behind by more than a frame: run at once and count on from here
+  else if (Next - now > period)
+    Next = now + period;  // the clock stepped back
+  return std::max(0.0, Next - now);
 }
 
 }  // namespace vorlax

@@ -36,4 +36,30 @@ class FrameTimer {
   int MeasuredRate = 0;
 };
 
+// Paces the idle loop so that it does not spin: a pass is due every 1/cap seconds, and between
+// passes the loop sleeps for the time this returns. The timer above still settles the ticks
+// from the clock on every pass, so the cap changes how often frames are drawn, never how many
+// ticks run. A pass that comes late is run at once; a loop that falls more than a whole period
+// behind starts counting afresh instead of racing to catch up.
+class FramePacer {
+ public:
+  // 0: no cap, the loop runs as fast as it can. A cap must leave no pass owing more ticks than
+  // the timer runs at once at the game's fastest rate (35 per second): 5 passes per second or more.
+  static constexpr int MinCap = 5;
+  static constexpr int MaxCap = 1000;
+  static constexpr int UnknownRefreshRate = 60;
+
+  explicit FramePacer(int cap = 0) { SetCap(cap); }
+  void SetCap(int cap);  // 0, or kept within MinCap..MaxCap
+  int Cap() const { return CapValue; }
+
+  // Seconds to wait, after a pass that ended at clock time `now`, until the next pass is due.
+  double Wait(double now);
+
+ private:
+  int CapValue = 0;
+  bool Started = false;
+  double Next = 0;  // when the next pass is due
+};
+
 }  // namespace vorlax

@@ -4,6 +4,7 @@
 #include "platform/ImageList.h"
 
 #include <stb/stb_image.h>
+#include <stb/stb_rect_pack.h>
 
 #include <algorithm>
 #include <climits>
@@ -47,23 +48,47 @@ bool PixelDataComplete(const uint8_t* data, std::size_t size, std::size_t offset
 
 }  // namespace
 
-bool DecodeTga(const uint8_t* data, std::size_t size, TPicture& out) {
+namespace {
+
+// What a TGA header says, once it has been checked: a true-colour picture (2 raw, 10 run-length),
+// 24 or 32 bits, no colour map, of a size a display could hold. Palette and grey pictures,
+// 15/16-bit colour and anything else are refused.
+struct TTgaHeader {
+  int Width = 0, Height = 0;
+  bool Rle = false;
+  bool RightToLeft = false;
+  std::size_t BytesPerPixel = 0;
+  std::size_t PixelOffset = 0;  // where the pixel data starts
+};
+
+bool ParseTgaHeader(const uint8_t* data, std::size_t size, TTgaHeader& h) {
   if (data == nullptr || size < TgaHeaderSize || size > static_cast<std::size_t>(INT_MAX)) return false;
-  const int idLength = data[0];
   const int colourMapType = data[1];
   const int imageType = data[2];
-  const int width = Le16(data + 12);
-  const int height = Le16(data + 14);
   const int bitsPerPixel = data[16];
-  const int descriptor = data[17];
-  // True colour only (2 raw, 10 run-length), 24 or 32 bits, no colour map: palette and grey
-  // pictures, 15/16-bit colour and anything else are refused.
+  h.Width = Le16(data + 12);
+  h.Height = Le16(data + 14);
+  h.Rle = imageType == 10;
+  h.RightToLeft = (data[17] & 0x10) != 0;
+  h.BytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
+  h.PixelOffset = TgaHeaderSize + data[0];
   if (colourMapType != 0 || (imageType != 2 && imageType != 10)) return false;
   if (bitsPerPixel != 24 && bitsPerPixel != 32) return false;
-  if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
-  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (!PixelDataComplete(data, size, TgaHeaderSize + idLength, imageType == 10, pixels,
-                         static_cast<std::size_t>(bitsPerPixel / 8)))
+  return h.Width > 0 && h.Height > 0 && h.Width <= MaxPictureSide && h.Height <= MaxPictureSide;
+}
+
+std::size_t PixelCount(const TTgaHeader& h) {
+  return static_cast<std::size_t>(h.Width) * static_cast<std::size_t>(h.Height);
+}
+
+}  // namespace
+
+bool DecodeTga(const uint8_t* data, std::size_t size, TPicture& out) {
+  TTgaHeader header;
+  if (!ParseTgaHeader(data, size, header)) return false;
+  const int width = header.Width, height = header.Height;
+  const std::size_t pixels = PixelCount(header);
+  if (!PixelDataComplete(data, size, header.PixelOffset, header.Rle, pixels, header.BytesPerPixel))
     return false;
 
   int w = 0, h = 0, components = 0;
@@ -74,10 +99,11 @@ bool DecodeTga(const uint8_t* data, std::size_t size, TPicture& out) {
   out.Width = width;
   out.Height = height;
   out.Rgba.assign(decoded.get(), decoded.get() + pixels * 4);
-  if (descriptor & 0x10) {  // stored right to left: mirror every row
+  if (header.RightToLeft) {  // stored right to left: mirror every row
     for (int y = 0; y < height; ++y) {
       uint8_t* row = out.Rgba.data() + static_cast<std::size_t>(y) * width * 4;
-      for (int a = 0, b = width - 1; a < b; ++a, --b) std::swap_ranges(row + a * 4, row + a * 4 + 4, row + b * 4);
+      for (int a = 0, b = width - 1; a < b; ++a, --b)
+        std::swap_ranges(row + a * 4, row + a * 4 + 4, row + b * 4);
     }
   }
   return true;
@@ -90,11 +116,45 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return ResultFileNotFound;
   if (!std::filesystem::is_regular_file(path, ec)) return ResultFileUnreadable;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return ResultFileUnreadable;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return ResultFileUnreadable;
+  const std::streamoff size = in.tellg();
+  if (size < 0 || size > static_cast<std::streamoff>(INT_MAX)) return ResultFileUnreadable;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return ResultFileUnreadable;
   return ResultOk;
+}
+
+// Checks that `path` holds a whole TGA picture the image list takes, without decoding it: the
+// header, and that the pixel data is all there (the file's size for a raw picture, a complete run
+// of packets for a run-length encoded one). Only a run-length encoded file is read whole.
+int CheckTgaFile(const std::string& path, TTgaHeader& header) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return ResultFileNotFound;
+  if (!std::filesystem::is_regular_file(path, ec)) return ResultFileUnreadable;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return ResultFileUnreadable;
+  const std::streamoff size = in.tellg();
+  if (size < static_cast<std::streamoff>(TgaHeaderSize) || size > static_cast<std::streamoff>(INT_MAX))
+    return ResultBadFormat;
+  uint8_t head[TgaHeaderSize];
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(head), TgaHeaderSize)) return ResultFileUnreadable;
+  // The header is checked against the whole file's size: bytes past the header are not needed.
+  if (!ParseTgaHeader(head, static_cast<std::size_t>(size), header)) return ResultBadFormat;
+  if (!header.Rle) {
+    const std::size_t have = static_cast<std::size_t>(size);
+    const bool complete = header.PixelOffset <= have &&
+                          (have - header.PixelOffset) / header.BytesPerPixel >= PixelCount(header);
+    return complete ? ResultOk : ResultBadFormat;
+  }
+  std::vector<uint8_t> bytes;
+  if (const int code = ReadWholeFile(path, bytes); code != ResultOk) return code;
+  return PixelDataComplete(bytes.data(), bytes.size(), header.PixelOffset, true, PixelCount(header),
+                           header.BytesPerPixel)
+             ? ResultOk
+             : ResultBadFormat;
 }
 
 }  // namespace
@@ -105,16 +165,22 @@ bool ReadTga(const std::string& path, TPicture& out) {
   return DecodeTga(bytes.data(), bytes.size(), out);
 }
 
+bool CheckTga(const std::string& path, int& width, int& height) {
+  TTgaHeader header;
+  if (CheckTgaFile(path, header) != ResultOk) return false;
+  width = header.Width;
+  height = header.Height;
+  return true;
+}
+
 int ImageList::Load(const std::string& path, int patternWidth, int patternHeight, int pageWidth,
                     int pageHeight) {
   (void)pageWidth, (void)pageHeight;  // texture pages are the atlas's business
-  std::vector<uint8_t> bytes;
-  if (const int code = ReadWholeFile(path, bytes); code != ResultOk) return code;
-  TPicture picture;
-  if (!DecodeTga(bytes.data(), bytes.size(), picture)) return ResultBadFormat;
+  TTgaHeader header;
+  if (const int code = CheckTgaFile(path, header); code != ResultOk) return code;
   if (patternWidth <= 0 || patternHeight <= 0) return ResultBadFormat;
-  const int across = picture.Width / patternWidth;
-  const int down = picture.Height / patternHeight;
+  const int across = header.Width / patternWidth;
+  const int down = header.Height / patternHeight;
   if (across == 0 || down == 0) return ResultBadFormat;  // not one whole pattern
 
   TImage image;
@@ -126,7 +192,8 @@ int ImageList::Load(const std::string& path, int patternWidth, int patternHeight
     for (int col = 0; col < across; ++col)
       image.Patterns.push_back({col * patternWidth, row * patternHeight, patternWidth, patternHeight});
   Images.push_back(std::move(image));
-  Pixels.push_back(std::move(picture));
+  // The pixels are decoded by the upload: a game that never draws never pays for them.
+  Sources.push_back({path, header.Width, header.Height});
   return ResultOk;
 }
 
@@ -136,7 +203,7 @@ void ImageList::AddPlaceholder(int patternWidth, int patternHeight) {
   image.PatternWidth = patternWidth;
   image.PatternHeight = patternHeight;
   Images.push_back(std::move(image));
-  Pixels.emplace_back();
+  Sources.emplace_back();
 }
 
 const TImage* ImageList::Find(int index) const {
@@ -146,80 +213,45 @@ const TImage* ImageList::Find(int index) const {
 
 void ImageList::Clear() {
   Images.clear();
-  Pixels.clear();
+  Sources.clear();
 }
 
 namespace {
 
 // One rectangle to place in the atlas: a pattern of an image or a font glyph.
 struct TPackItem {
-  const uint8_t* Source = nullptr;  // RGBA8 top-left texel of the rectangle
+  std::size_t Image = 0;            // the image whose picture holds it (images only)
+  const uint8_t* Source = nullptr;  // glyphs: RGBA8 top-left texel of the rectangle
   int SourceStride = 0;             // bytes per source row
+  int SourceX = 0, SourceY = 0;     // images: the rectangle's place in the picture
   int W = 0, H = 0;
   TRect* Target = nullptr;  // receives the rectangle inside the atlas (without its border)
   int X = 0, Y = 0;         // placement of the bordered rectangle
 };
 
-// Skyline packing: the atlas is filled from the top; the skyline is the lowest free y over each
-// run of columns, and every rectangle goes where its bottom ends highest (leftmost on ties).
-class TSkyline {
- public:
-  explicit TSkyline(int width) : Width(width) { Segments.push_back({0, 0, width}); }
-
-  // Places a w x h rectangle; false when it is wider than the atlas.
-  bool Place(int w, int h, int& outX, int& outY) {
-    if (w > Width) return false;
-    int bestBottom = INT_MAX, bestX = 0, bestY = 0;
-    std::size_t bestIndex = 0;
-    for (std::size_t i = 0; i < Segments.size(); ++i) {
-      const int x = Segments[i].X;
-      if (x + w > Width) break;
-      int y = 0, covered = 0;
-      for (std::size_t j = i; j < Segments.size() && covered < w; ++j) {
-        y = std::max(y, Segments[j].Y);
-        covered += Segments[j].W;
-      }
-      if (y + h < bestBottom) {
-        bestBottom = y + h;
-        bestX = x;
-        bestY = y;
-        bestIndex = i;
-      }
-    }
-    if (bestBottom == INT_MAX) return false;
-    // Raise the skyline over [bestX, bestX + w).
-    std::vector<TSegment> next(Segments.begin(), Segments.begin() + static_cast<long>(bestIndex));
-    next.push_back({bestX, bestBottom, w});
-    for (std::size_t j = bestIndex; j < Segments.size(); ++j) {
-      const TSegment& s = Segments[j];
-      const int end = s.X + s.W;
-      if (end <= bestX + w) continue;
-      const int start = std::max(s.X, bestX + w);
-      next.push_back({start, s.Y, end - start});
-    }
-    Segments.clear();
-    for (const TSegment& s : next) {
-      if (!Segments.empty() && Segments.back().Y == s.Y)
-        Segments.back().W += s.W;
-      else
-        Segments.push_back(s);
-    }
-    Height = std::max(Height, bestBottom);
-    outX = bestX;
-    outY = bestY;
-    return true;
+// Places every bordered rectangle in an atlas `width` wide (stb_rect_pack's skyline, bottom-left,
+// tallest first; the same input always gives the same atlas). Returns the height used, or -1 when
+// something does not fit.
+int Pack(std::vector<TPackItem>& items, int width, int maxHeight) {
+  std::vector<stbrp_rect> rects(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    rects[i].id = static_cast<int>(i);
+    rects[i].w = items[i].W + 2;
+    rects[i].h = items[i].H + 2;
   }
-
-  int Used() const { return Height; }
-
- private:
-  struct TSegment {
-    int X, Y, W;
-  };
-  int Width;
-  int Height = 0;
-  std::vector<TSegment> Segments;
-};
+  std::vector<stbrp_node> nodes(static_cast<std::size_t>(width));
+  stbrp_context context;
+  stbrp_init_target(&context, width, maxHeight, nodes.data(), width);
+  if (!rects.empty() && stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) != 1)
+    return -1;
+  int used = 0;
+  for (const stbrp_rect& r : rects) {
+    items[static_cast<std::size_t>(r.id)].X = r.x;
+    items[static_cast<std::size_t>(r.id)].Y = r.y;
+    used = std::max(used, r.y + r.h);
+  }
+  return used;
+}
 
 int NextPowerOfTwo(int v) {
   int p = 1;
@@ -227,21 +259,32 @@ int NextPowerOfTwo(int v) {
   return p;
 }
 
+// Copies a w x h rectangle framed by one texel of its own repeated edge into the atlas at (x, y),
+// so bilinear filtering at a pattern's border reads the pattern's own colours, never a neighbour's.
+void CopyFramed(const uint8_t* src, int stride, int w, int h, uint8_t* atlas, int atlasWidth, int x, int y) {
+  for (int j = -1; j <= h; ++j) {
+    const uint8_t* srcRow = src + static_cast<std::size_t>(std::clamp(j, 0, h - 1)) * stride;
+    uint8_t* dst = atlas + (static_cast<std::size_t>(y + 1 + j) * atlasWidth + x) * 4;
+    for (int i = -1; i <= w; ++i) {
+      std::copy_n(srcRow + std::clamp(i, 0, w - 1) * 4, 4, dst);
+      dst += 4;
+    }
+  }
+}
+
 }  // namespace
 
 int ImageList::Upload(Display& display, std::vector<BitmapFont*> fonts) {
+  // The rectangles are placed by size alone; each picture is decoded only when its patterns are
+  // copied in, and dropped at once, so no more than one decoded picture is held beside the atlas.
   std::vector<TPackItem> items;
   std::vector<std::size_t> pending;  // images whose pixels wait for this upload
   std::vector<std::vector<TRect>> imageRects(Images.size());
   for (std::size_t i = 0; i < Images.size(); ++i) {
-    const TPicture& picture = Pixels[i];
-    if (picture.Rgba.empty()) continue;
+    if (Sources[i].Path.empty()) continue;
     pending.push_back(i);
     imageRects[i] = Images[i].Patterns;
-    for (TRect& r : imageRects[i]) {
-      const uint8_t* src = picture.Rgba.data() + (static_cast<std::size_t>(r.Y) * picture.Width + r.X) * 4;
-      items.push_back({src, picture.Width * 4, r.W, r.H, &r});
-    }
+    for (TRect& r : imageRects[i]) items.push_back({i, nullptr, 0, r.X, r.Y, r.W, r.H, &r});
   }
 
   // Glyphs are coverage bitmaps: they become white texels whose alpha is the coverage, so text
@@ -259,51 +302,47 @@ int ImageList::Upload(Display& display, std::vector<BitmapFont*> fonts) {
       if (coverage.size() < n) return ResultBadFormat;
       std::vector<uint8_t>& texels = glyphTexels.emplace_back(n * 4, 255);
       for (std::size_t k = 0; k < n; ++k) texels[k * 4 + 3] = coverage[k];
-      items.push_back({texels.data(), g.Width * 4, g.Width, g.Height, &glyphRects[f][static_cast<std::size_t>(c)]});
+      items.push_back({0, texels.data(), g.Width * 4, 0, 0, g.Width, g.Height,
+                       &glyphRects[f][static_cast<std::size_t>(c)]});
     }
   }
   if (items.empty() && pending.empty()) return ResultOk;
 
-  // Tallest first packs tightest; the stable sort keeps the atlas the same from run to run.
-  std::vector<TPackItem*> order;
-  order.reserve(items.size());
   int widest = 0;
-  for (TPackItem& item : items) {
-    order.push_back(&item);
-    widest = std::max(widest, item.W + 2);
-  }
-  std::stable_sort(order.begin(), order.end(), [](const TPackItem* a, const TPackItem* b) {
-    return a->H != b->H ? a->H > b->H : a->W > b->W;
-  });
-
+  for (const TPackItem& item : items) widest = std::max(widest, item.W + 2);
   int atlasWidth = NextPowerOfTwo(std::max(1024, widest));
   int atlasHeight = 0;
   for (;;) {
-    TSkyline skyline(atlasWidth);
-    bool placed = true;
-    for (TPackItem* item : order) placed = placed && skyline.Place(item->W + 2, item->H + 2, item->X, item->Y);
-    atlasHeight = std::max(1, skyline.Used());
-    if (!placed || atlasWidth > MaxAtlasSide) return ResultTextureFailed;
+    if (atlasWidth > MaxAtlasSide) return ResultTextureFailed;
+    atlasHeight = Pack(items, atlasWidth, MaxAtlasSide);
+    if (atlasHeight < 0) return ResultTextureFailed;
+    atlasHeight = std::max(1, atlasHeight);
     if (atlasHeight <= atlasWidth || atlasWidth * 2 > MaxAtlasSide) break;
     atlasWidth *= 2;  // keep the atlas roughly square
   }
-  if (atlasHeight > MaxAtlasSide) return ResultTextureFailed;
 
-  // Every rectangle is framed by one texel of its own repeated edge, so bilinear filtering at a
-  // pattern's border reads the pattern's own colours, never a neighbour's.
   std::vector<uint8_t> atlas(static_cast<std::size_t>(atlasWidth) * atlasHeight * 4, 0);
   for (const TPackItem& item : items) {
-    for (int y = -1; y <= item.H; ++y) {
-      const int sy = std::clamp(y, 0, item.H - 1);
-      uint8_t* dst = atlas.data() + (static_cast<std::size_t>(item.Y + 1 + y) * atlasWidth + item.X) * 4;
-      const uint8_t* srcRow = item.Source + static_cast<std::size_t>(sy) * item.SourceStride;
-      for (int x = -1; x <= item.W; ++x) {
-        const int sx = std::clamp(x, 0, item.W - 1);
-        std::copy_n(srcRow + sx * 4, 4, dst);
-        dst += 4;
-      }
-    }
+    if (item.Source)
+      CopyFramed(item.Source, item.SourceStride, item.W, item.H, atlas.data(), atlasWidth, item.X, item.Y);
     *item.Target = {item.X + 1, item.Y + 1, item.W, item.H};
+  }
+  std::vector<bool> drawable(Images.size(), false);
+  std::size_t next = 0;  // items of images come first, image by image
+  for (const std::size_t i : pending) {
+    // A picture that no longer reads as it did when it was checked (changed on disk since) keeps
+    // its place and draws nothing.
+    TPicture picture;
+    const bool same = ReadTga(Sources[i].Path, picture) && picture.Width == Sources[i].Width &&
+                      picture.Height == Sources[i].Height;
+    for (; next < items.size() && !items[next].Source && items[next].Image == i; ++next) {
+      const TPackItem& item = items[next];
+      if (!same) continue;
+      const uint8_t* src =
+          picture.Rgba.data() + (static_cast<std::size_t>(item.SourceY) * picture.Width + item.SourceX) * 4;
+      CopyFramed(src, picture.Width * 4, item.W, item.H, atlas.data(), atlasWidth, item.X, item.Y);
+    }
+    drawable[i] = same;
   }
 
   const int texture = display.CreateTexture(atlasWidth, atlasHeight, atlas.data());
@@ -311,13 +350,18 @@ int ImageList::Upload(Display& display, std::vector<BitmapFont*> fonts) {
 
   for (std::size_t i = 0; i < Images.size(); ++i) {
     TImage& image = Images[i];
-    const bool isPending = !Pixels[i].Rgba.empty();
+    const bool isPending = !Sources[i].Path.empty();
     if (!isPending && !image.Patterns.empty()) continue;  // uploaded before, keeps its texture
-    if (isPending) image.Patterns = std::move(imageRects[i]);
+    if (isPending) {
+      if (drawable[i])
+        image.Patterns = std::move(imageRects[i]);
+      else
+        image.Patterns.clear();
+    }
     image.Texture = texture;
     image.TextureWidth = atlasWidth;
     image.TextureHeight = atlasHeight;
-    Pixels[i] = TPicture{};  // the pixels live in the texture now
+    Sources[i] = TSource{};  // the pixels live in the texture now
   }
   for (std::size_t f = 0; f < fonts.size(); ++f) {
     TImage& glyphs = fonts[f]->GlyphImage();

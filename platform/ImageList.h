@@ -1,5 +1,5 @@
 // The image list: TGA pictures cut into equal patterns, row by row from the top-left corner.
-// Images are addressed by ImageIndex, their position in load order. Pixels are decoded at load
+// Images are addressed by ImageIndex, their position in load order. Pixels are decoded at upload
 // time and packed, with the font glyphs, into one atlas texture (each pattern framed by a border
 // of repeated edge texels so bilinear filtering never bleeds between patterns).
 #pragma once
@@ -26,12 +26,14 @@ struct TPicture {
 // Returns false when the file is missing or not such a TGA.
 bool ReadTga(const std::string& path, TPicture& out);
 bool DecodeTga(const uint8_t* data, std::size_t size, TPicture& out);
+// Whether `path` holds such a TGA, whole, without decoding its pixels; gives its size.
+bool CheckTga(const std::string& path, int& width, int& height);
 
 class ImageList {
  public:
   // Appends the picture at `path` cut into patternWidth x patternHeight patterns. Returns a result
-  // code; on failure nothing is appended. The page size is accepted for the record and has no
-  // effect on drawing.
+  // code; on failure nothing is appended. The file is checked whole now and decoded by Upload.
+  // The page size is accepted for the record and has no effect on drawing.
   int Load(const std::string& path, int patternWidth, int patternHeight, int pageWidth, int pageHeight);
   // Appends an empty placeholder that draws nothing (keeps later ImageIndex values in place).
   void AddPlaceholder(int patternWidth, int patternHeight);
@@ -46,7 +48,12 @@ class ImageList {
 
  private:
   std::vector<TImage> Images;
-  std::vector<TPicture> Pixels;  // decoded pictures waiting for Upload
+  // The checked pictures waiting for Upload: file and size (an empty path: nothing to upload).
+  struct TSource {
+    std::string Path;
+    int Width = 0, Height = 0;
+  };
+  std::vector<TSource> Sources;
 };
 
 }  // namespace vorlax

@@ -97,8 +97,8 @@ void LoadImages(ImageList& images, const TGamePaths& paths) {
     if (code == ResultOk) continue;
     // A readable picture too small for one whole pattern keeps its place as an image that draws
     // nothing, so the images after it keep their ImageIndex. Anything else ends the loading.
-    TPicture picture;
-    if (code == ResultBadFormat && ReadTga(path, picture)) {
+    int width = 0, height = 0;
+    if (code == ResultBadFormat && CheckTga(path, width, height)) {
       images.AddPlaceholder(entry.PatternWidth, entry.PatternHeight);
       continue;
     }

@@ -215,6 +215,14 @@ class SdlDisplay final : public Display {
     return Settings.Windowed || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
   }
 
+  int RefreshRate() const override {
+    if (!Window || Headless) return 0;
+    const int display = SDL_GetWindowDisplayIndex(Window);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return std::max(0, mode.refresh_rate);
+  }
+
   const char* RendererName() const {
     SDL_RendererInfo info;
     if (!Renderer || SDL_GetRendererInfo(Renderer, &info) != 0) return "";

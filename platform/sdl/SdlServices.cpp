@@ -46,10 +46,11 @@ void DesktopCursor(int& x, int& y) {
   x = 0;
   y = 0;
   // The cursor is asked for before the display starts, so the video system may have to be
-  // started just for the question.
-  const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(&x, &y);
-  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // started for the question. It is left running for the display, which starts it next: starting
+  // it twice would open the window system (and its input-method and session-bus look-ups) twice
+  // on the way to the first frame. It ends with the process.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  SDL_GetGlobalMouseState(&x, &y);
 }
 
 double NowSeconds() {

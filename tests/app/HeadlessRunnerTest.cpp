@@ -2,22 +2,20 @@
 // keeps for its dumps.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
-#include "platform/headless/NullDisplay.h"
 #include "platform/Result.h"
+#include "platform/headless/NullDisplay.h"
 
 namespace vorlax {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 class Headless : public testing::Test {
  protected:
@@ -83,6 +81,45 @@ TEST_F(Headless, WithoutARunnerTheSoundsAreNotKept) {
   ASSERT_TRUE(form.FormCreate());
   for (int i = 0; i < 5000; ++i) form.Env.PlaySample(1 + i % 9);
   EXPECT_TRUE(form.Sounds.Take().empty());
+}
+
+// The runner's device waits for the first render: a script that renders nothing never touches the
+// display, and a display that cannot start at the first render ends the run as start-up would.
+TEST_F(Headless, TheDeviceIsMadeAtTheFirstRender) {
+  class TCountingDisplay : public NullDisplay {
+   public:
+    int Code = ResultOk;
+    int Initializations = 0;
+    int Initialize(const TDisplaySettings& s) override {
+      ++Initializations;
+      return Code != ResultOk ? Code : NullDisplay::Initialize(s);
+    }
+  } display;
+  TPlatformServices services = Services();
+  services.PowerDraw = &display;
+  services.DeferDevice = true;
+  const std::string png =
+      (fs::temp_directory_path() / ("vorlax-first-render-" + std::to_string(::getpid()) + ".png")).string();
+  auto run = [&](const std::string& lines, std::string& err) {
+    std::istringstream script(lines);
+    std::ostringstream out, errors;
+    const int status = RunHeadless(services, Paths, script, out, errors);
+    err = errors.str();
+    return status;
+  };
+  std::string err;
+  EXPECT_EQ(run("tick 3\ndump\n", err), 0) << err;
+  EXPECT_EQ(display.Initializations, 0);
+
+  // The null display cannot read its frame back (status 3), but it was made and drew the frame.
+  EXPECT_EQ(run("tick\nrender " + png + "\n", err), 3);
+  EXPECT_EQ(display.Initializations, 1);
+  EXPECT_EQ(display.Counts.Presents, 1);
+
+  display.Code = ResultVideoInitFailed;
+  EXPECT_EQ(run("tick\nrender " + png + "\ntick\n", err), 1);
+  EXPECT_EQ(err, "PowerDraw error: " + ResultText(ResultVideoInitFailed) + "\n");
+  EXPECT_FALSE(fs::exists(png));
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST_F(StartUp, OpensInTheMenuWithEverythingLoaded) {
 
 TEST_F(StartUp, OptionsReachTheDisplayAndThePlayer) {
   std::ofstream(Dir / "Data" / "Options.txt")
-      << "[Options]\nYourNick=AbcdefghijAbcdefghijAbcdefghijAbcdefghij\nRefreshRate=75\nVSync=0\nBitDepth=16\n";
+      << "[Options]\nYourNick=AbcdefghijAbcdefghijAbcdefghijAbcdefghij\nRefreshRate=75\nVSync=0\nBitDepth="
+         "16\n";
   TMainForm form(Services(), Paths);
   ASSERT_TRUE(form.FormCreate());
   EXPECT_EQ(form.W.Soldiers[1].Name, "AbcdefghijAbcdefghijAbcdefghijAb");
@@ -165,6 +166,74 @@ TEST_F(StartUp, EachFailingStepShowsItsMessageAfterItsCleanUp) {
   }
 }
 
+// Headless, the device waits for the first frame; the fonts and images are read at start-up.
+TEST_F(StartUp, DeferredDeviceIsMadeForTheFirstFrameOnly) {
+  TPlatformServices services = Services();
+  services.DeferDevice = true;
+  TMainForm form(services, Paths);
+  ASSERT_TRUE(form.FormCreate()) << testing::PrintToString(Log);
+  EXPECT_EQ(Log, (TEvents{"input init"}));
+  EXPECT_EQ(form.Images.Count(), 63);
+  EXPECT_TRUE(form.PowerFont2.Loaded());
+  form.PowerTimerRender();  // nothing to draw on yet: draws nothing
+  EXPECT_EQ(DisplayDev.Counts.Presents, 0);
+
+  ASSERT_TRUE(form.EnsureDevice());
+  ASSERT_TRUE(form.EnsureDevice());  // made once
+  EXPECT_EQ(Log, (TEvents{"input init", "display init", "create device"}));
+  EXPECT_EQ(DisplayDev.InitDeviceResult, ResultOk);
+  ASSERT_NE(form.Images.Find(56), nullptr);
+  EXPECT_GE(form.Images.Find(56)->Texture, 0);  // the upload happened with the device
+  form.PowerTimerRender();
+  EXPECT_EQ(DisplayDev.Counts.Presents, 1);
+
+  form.Shutdown();
+  EXPECT_EQ(Log.back(), "done device");
+  EXPECT_EQ(form.Images.Count(), 0);
+}
+
+TEST_F(StartUp, DeferredDeviceFailuresKeepTheirMessages) {
+  TPlatformServices services = Services();
+  services.DeferDevice = true;
+  {
+    SCOPED_TRACE("a device that was never made: start-up's loads are released all the same");
+    TMainForm form(services, Paths);
+    ASSERT_TRUE(form.FormCreate());
+    form.Shutdown();
+    form.Shutdown();
+    EXPECT_EQ(Log, (TEvents{"input init", "input done"}));
+    EXPECT_EQ(form.Images.Count(), 0);
+    EXPECT_FALSE(form.PowerFont1.Loaded());
+  }
+  const struct {
+    int InitCode, DeviceCode;
+    TEvents Tail;
+  } cases[] = {
+      {ResultVideoInitFailed,
+       ResultOk,
+       {"display init", "box: PowerDraw error: " + ResultText(ResultVideoInitFailed)}},
+      {ResultOk,
+       ResultDeviceFailed,
+       {"display init", "create device", "done device",
+        "box: Initialization error: " + ResultText(ResultDeviceFailed)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Tail.back());
+    Log.clear();
+    DisplayDev.InitCode = c.InitCode;
+    DisplayDev.DeviceCode = c.DeviceCode;
+    TMainForm form(services, Paths);
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_FALSE(form.EnsureDevice());
+    TEvents expected{"input init"};
+    expected.insert(expected.end(), c.Tail.begin(), c.Tail.end());
+    expected.push_back("input done");  // the game ends: everything is released
+    EXPECT_EQ(Log, expected);
+    EXPECT_EQ(form.Images.Count(), 0);  // released with the failure, whichever step failed
+    EXPECT_FALSE(form.PowerFont1.Loaded());
+  }
+}
+
 TEST_F(StartUp, FontArchiveWithoutTheBoldFontFailsTheDevice) {
   Archive fonts;
   ASSERT_EQ(fonts.Open(Paths.FontsArchive(), ArchiveSignature), ResultOk);
@@ -172,10 +241,17 @@ TEST_F(StartUp, FontArchiveWithoutTheBoldFontFailsTheDevice) {
   ASSERT_NE(regular, nullptr);
   ASSERT_TRUE(Archive::Write(Paths.FontsArchive(), ArchiveSignature, {{"Verdana7", *regular}}));
 
-  TMainForm form(Services(), Paths);
-  EXPECT_FALSE(form.FormCreate());
-  EXPECT_EQ(Log.back(), "box: Initialization error: " + ResultText(ResultKeyNotFound));
-  EXPECT_FALSE(form.PowerFont1.Loaded());  // released again with the failed device
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "device deferred: the fonts are still read at start-up" : "device at start-up");
+    Log.clear();
+    TPlatformServices services = Services();
+    services.DeferDevice = deferred;
+    TMainForm form(services, Paths);
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(Log.back(), "box: Initialization error: " + ResultText(ResultKeyNotFound));
+    EXPECT_FALSE(form.PowerFont1.Loaded());     // released again with the failed device
+    EXPECT_EQ(Log.size(), deferred ? 1u : 4u);  // deferred: the display was never touched
+  }
 }
 
 TEST_F(StartUp, MissingArchivesStopBeforeTheDisplay) {

@@ -175,5 +175,71 @@ TEST_F(TimerFixture, MeasuresFramesRenderedOverTheLastSecond) {
   EXPECT_EQ(Timer.FrameRate(), 2);  // three frames in two seconds, 1.5 rounded to even
 }
 
+// The idle loop as the program runs it, on a fake clock: a pass, the time the frame took, then
+// the pacer's wait. Returns the frames drawn and ticks run over `seconds`.
+struct TLoopRun {
+  int Frames = 0;
+  int Ticks = 0;
+};
+TLoopRun RunLoop(int cap, int ticksPerSecond, double frameCost, double seconds) {
+  FrameTimer timer;
+  FramePacer pacer(cap);
+  TLoopRun run;
+  timer.SetFps(ticksPerSecond);
+  timer.OnRender = [&] { ++run.Frames; };
+  timer.OnProcess = [&] { ++run.Ticks; };
+  timer.MayRender = timer.MayProcess = true;
+  double now = 0;
+  timer.Pass(now, true);  // starts the clock
+  while (now < seconds) {
+    now += pacer.Wait(now);
+    if (now >= seconds) break;
+    timer.Pass(now, true);
+    now += frameCost;
+  }
+  return run;
+}
+
+TEST(FramePacer, FramesComeAtTheCappedRateAndTicksFollowTheClock) {
+  const struct {
+    int Cap;
+    double FrameCost;
+    int Frames;  // over 10 seconds, give or take one
+  } cases[] = {
+      {30, 0.002, 300},                    // a cheap frame: the cap decides
+      {60, 0.002, 600}, {60, 0.010, 600},  // the frame's own time does not slow the schedule down
+      {5, 0.002, 50},                      // the slowest cap allowed still runs every tick due
+      {60, 0.025, 400},  // slower than the cap: as fast as the frames go, no burst afterwards
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cap " << c.Cap << ", frame " << c.FrameCost);
+    const TLoopRun run = RunLoop(c.Cap, 35, c.FrameCost, 10.0);
+    EXPECT_NEAR(run.Frames, c.Frames, 1);
+    EXPECT_NEAR(run.Ticks, 350, 1);  // 35 per second whatever the cap
+  }
+}
+
+TEST(FramePacer, NoCapNeverWaits) {
+  FramePacer pacer(0);
+  for (double now : {0.0, 0.001, 5.0}) EXPECT_EQ(pacer.Wait(now), 0.0);
+}
+
+TEST(FramePacer, CapIsZeroOrWithinFiveToAThousand) {
+  const struct {
+    int Asked, Kept;
+  } cases[] = {{0, 0}, {-3, 0}, {1, 5}, {4, 5}, {5, 5}, {30, 30}, {1000, 1000}, {5000, 1000}};
+  for (const auto& c : cases) EXPECT_EQ(FramePacer(c.Asked).Cap(), c.Kept) << c.Asked;
+}
+
+TEST(FramePacer, ALongStallOrAClockSteppingBackStartsTheScheduleAfresh) {
+  FramePacer pacer(50);  // 20 ms a frame
+  EXPECT_NEAR(pacer.Wait(1.000), 0.020, 1e-9);
+  EXPECT_NEAR(pacer.Wait(1.030), 0.010, 1e-9);  // due at 1.040
+  EXPECT_NEAR(pacer.Wait(2.000), 0.0, 1e-9);    // a stall: run at once...
+  EXPECT_NEAR(pacer.Wait(2.001), 0.019, 1e-9);  // ...and count on from there, no burst
+  EXPECT_NEAR(pacer.Wait(0.500), 0.020, 1e-9);  // the clock stepped back
+  EXPECT_EQ(pacer.Wait(std::nan("")), 0.0);
+}
+
 }  // namespace
 }  // namespace vorlax

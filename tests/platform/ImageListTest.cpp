@@ -1,7 +1,6 @@
 // The image list: cutting pictures into patterns row by row, the pattern clamp, load failures,
 // and packing every pattern and glyph into one atlas framed by repeated edge texels.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -13,9 +12,9 @@
 #include "platform/BitmapFont.h"
 #include "platform/Display.h"
 #include "platform/ImageList.h"
-#include "platform/headless/NullDisplay.h"
 #include "platform/ImageWrite.h"
 #include "platform/Result.h"
+#include "platform/headless/NullDisplay.h"
 
 namespace vorlax {
 namespace {
@@ -34,7 +33,8 @@ class TTextureCatcher : public NullDisplay {
 
   int CreateTexture(int width, int height, const uint8_t* rgba) override {
     if (FailTextures) return -1;
-    Textures.push_back({width, height, std::vector<uint8_t>(rgba, rgba + static_cast<std::size_t>(width) * height * 4)});
+    Textures.push_back(
+        {width, height, std::vector<uint8_t>(rgba, rgba + static_cast<std::size_t>(width) * height * 4)});
     return static_cast<int>(Textures.size()) + 6;  // ids need not start at 0
   }
   const TTexture& Last() const { return Textures.back(); }
@@ -100,7 +100,8 @@ TEST_F(ImageListTest, CutsWholePatternsRowByRowAndIgnoresTheRemainder) {
     for (int j = 0; j < r.H; ++j)
       for (int i = 0; i < r.W; ++i) {
         const TColor t = display.Texel(r.X + i, r.Y + j);
-        ASSERT_EQ(t, (TColor{static_cast<uint8_t>((k % 3) * 16 + i), static_cast<uint8_t>((k / 3) * 10 + j), 1, 255}))
+        ASSERT_EQ(t, (TColor{static_cast<uint8_t>((k % 3) * 16 + i), static_cast<uint8_t>((k / 3) * 10 + j),
+                             1, 255}))
             << "pattern " << k << " texel " << i << "," << j;
       }
   }
@@ -114,7 +115,8 @@ TEST_F(ImageListTest, ClampsPatternNumbers) {
   struct TCase {
     int Asked, Drawn;
   };
-  for (TCase c : {TCase{-1, 0}, TCase{-1000, 0}, TCase{0, 0}, TCase{1, 1}, TCase{2, 2}, TCase{3, 2}, TCase{99, 2}})
+  for (TCase c :
+       {TCase{-1, 0}, TCase{-1000, 0}, TCase{0, 0}, TCase{1, 1}, TCase{2, 2}, TCase{3, 2}, TCase{99, 2}})
     EXPECT_EQ(image->ClampPattern(c.Asked), c.Drawn) << c.Asked;
 }
 
@@ -122,7 +124,12 @@ TEST_F(ImageListTest, LoadFailuresAppendNothing) {
   ImageList images;
   const std::string garbage = (Dir / "garbage.tga").string();
   const std::vector<uint8_t> bytes(100, 0x5A);
-  { FILE* f = std::fopen(garbage.c_str(), "wb"); ASSERT_NE(f, nullptr); std::fwrite(bytes.data(), 1, bytes.size(), f); std::fclose(f); }
+  {
+    FILE* f = std::fopen(garbage.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
   const std::string small = Picture("small.tga", 15, 40, 1);
   const std::string good = Picture("good.tga", 16, 16, 1);
   EXPECT_EQ(images.Load((Dir / "missing.tga").string(), 16, 16, 16, 16), ResultFileNotFound);
@@ -131,6 +138,10 @@ TEST_F(ImageListTest, LoadFailuresAppendNothing) {
   EXPECT_EQ(images.Load(good, 0, 16, 16, 16), ResultBadFormat);
   EXPECT_EQ(images.Load(good, 16, -1, 16, 16), ResultBadFormat);
   EXPECT_EQ(images.Load(Dir.string(), 16, 16, 16, 16), ResultFileUnreadable);  // a folder
+  // A picture cut short is refused by the check, before anything is decoded.
+  const std::string cut = Picture("cut.tga", 16, 16, 1);
+  fs::resize_file(cut, fs::file_size(cut) - 5);
+  EXPECT_EQ(images.Load(cut, 16, 16, 16, 16), ResultBadFormat);
   EXPECT_EQ(images.Count(), 0);
   EXPECT_EQ(images.Load(good, 16, 16, 16, 16), ResultOk);
   EXPECT_EQ(images.Count(), 1);
@@ -217,7 +228,8 @@ TEST_F(ImageListTest, PacksImagesAndGlyphsIntoOneAtlasWithRepeatedEdges) {
     for (int j = -1; j <= r.H; ++j)
       for (int i = -1; i <= r.W; ++i) {
         const int si = std::clamp(i, 0, r.W - 1), sj = std::clamp(j, 0, r.H - 1);
-        ASSERT_EQ(display.Texel(r.X + i, r.Y + j), display.Texel(r.X + si, r.Y + sj)) << k << ": " << i << "," << j;
+        ASSERT_EQ(display.Texel(r.X + i, r.Y + j), display.Texel(r.X + si, r.Y + sj))
+            << k << ": " << i << "," << j;
       }
   }
   const TRect dot = images.Find(3)->Patterns[0];
@@ -247,6 +259,29 @@ TEST_F(ImageListTest, PacksImagesAndGlyphsIntoOneAtlasWithRepeatedEdges) {
   EXPECT_EQ(display.Textures.size(), 1u);
   EXPECT_EQ(images.Find(1)->Patterns[0], images.Find(1)->Patterns[0]);
   EXPECT_EQ(images.Find(0)->Texture, texture);
+}
+
+// Pictures are checked at load and decoded at upload: one that changed on disk in between keeps
+// its place and draws nothing; the others upload as usual.
+TEST_F(ImageListTest, APictureChangedAfterItsCheckDrawsNothing) {
+  ImageList images;
+  const std::string first = Picture("first.tga", 32, 16, 1);
+  ASSERT_EQ(images.Load(first, 16, 16, 16, 16), ResultOk);
+  ASSERT_EQ(images.Load(Picture("second.tga", 16, 16, 2), 16, 16, 16, 16), ResultOk);
+  for (const int width : {48, 0}) {
+    SCOPED_TRACE(width ? "another size" : "gone");
+    if (width)
+      Picture("first.tga", width, 16, 1);
+    else
+      fs::remove(first);
+    ImageList copy = images;
+    TTextureCatcher display;
+    ASSERT_EQ(copy.Upload(display, {}), ResultOk);
+    EXPECT_EQ(copy.Count(), 2);
+    EXPECT_EQ(copy.Find(0)->ClampPattern(0), -1);
+    const TRect r = copy.Find(1)->Patterns[0];
+    EXPECT_EQ(display.Texel(r.X, r.Y), (TColor{0, 0, 2, 255}));
+  }
 }
 
 TEST_F(ImageListTest, AFailedTextureIsReported) {

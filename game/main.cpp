@@ -5,13 +5,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
 #include "game/world/Errors.h"
@@ -48,17 +48,6 @@ constexpr const char* Usage =
     "  render FILE.png           draw one frame into a PNG\n"
     "  dump [FILE]               write the state as JSON\n"
     "  wait MS                   let MS milliseconds of real time pass without a tick\n";
-
-// Data/ relative to the working directory, or the one beside the executable.
-TGamePaths FindData() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory("Data", ec)) return TGamePaths{"Data"};
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::is_directory(exe.parent_path() / "Data", ec))
-    return TGamePaths{(exe.parent_path() / "Data").string()};
-  return TGamePaths{"Data"};
-}
 
 // What the windowed loop is asked to do besides playing.
 struct TLoopOptions {
@@ -195,7 +184,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<SoundLibrary> soundLibrary = sound ? MakeMixerSoundLibrary() : nullptr;
   services.Sound = soundLibrary.get();
 
-  const TGamePaths paths = FindData();
+  const TGamePaths paths{FindDataDir()};
   if (!headless) return RunWindowed(services, paths, loop);
 
   // Headless: the real frame code draws with the OpenGL renderer on SDL's offscreen driver; there

@@ -130,10 +130,9 @@ class TWalls {
   // Whether the tile holding the pixel point (x, y) is a wall; points off the grid are free.
   bool At(double x, double y) const {
     if (!Packed) return WallAtPoint(Map, x, y);
-    const int cx = TileOfPoint(x);
-    const int cy = TileOfPoint(y);
-    if (cx < 1 || cx > MapWidth || cy < 1 || cy > MapHeight) return false;
-    const auto bit = static_cast<std::size_t>((cx - 1) * MapHeight + (cy - 1));
+    int col, row;
+    if (!CellOfPoint(x, y, col, row)) return false;
+    const auto bit = static_cast<std::size_t>(col * MapHeight + row);
     return (Bits[bit / 64] >> (bit % 64)) & 1u;
   }
 

@@ -55,10 +55,6 @@ void StepOf(double a, double v, double& dx, double& dy) {
   }
 }
 
-bool InsideBody(const TSoldier& j, double x, double y) {
-  return j.X <= x && x <= j.X + 16.0 && j.Y <= y && y <= j.Y + 34.0;
-}
-
 // An explosive shot goes off at its position: every soldier in the blast is hit, the shooter
 // included. A shot that struck a soldier sounds once per soldier caught; one that struck a wall
 // sounds once after the blast.
@@ -80,9 +76,28 @@ void Park(TWorld& W, int i) {
   p.Y = ParkedAt;
 }
 
+// The soldiers a projectile can strike this tick: active and alive, in soldier order. Nothing a
+// projectile does changes who they are or where they stand, so the list holds for the whole step.
+struct TTargets {
+  int Count = 0;
+  int Number[SoldierCount];
+  double Left[SoldierCount], Top[SoldierCount];
+
+  explicit TTargets(const TWorld& W) {
+    for (int j = 1; j <= SoldierCount; ++j) {
+      const TSoldier& t = W.Soldiers[j];
+      if (!t.Active || t.Dead) continue;
+      Number[Count] = j;
+      Left[Count] = t.X;
+      Top[Count] = t.Y;
+      ++Count;
+    }
+  }
+};
+
 // One tick of projectile i: four equal sub-steps, each tested against the world's edge, the
 // walls and the soldiers' bodies; then it ages and ends when its range is spent.
-void MoveProjectile(TWorld& W, TTickEnv& env, int i) {
+void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
   TProjectile& p = W.Projectiles[i];
   double dx, dy;
   StepOf(p.Angle, p.Speed / 4.0, dx, dy);
@@ -99,11 +114,13 @@ void MoveProjectile(TWorld& W, TTickEnv& env, int i) {
       Park(W, i);
     }
 
-    for (int j = 1; j <= SoldierCount && p.Active; ++j) {
-      const TSoldier& t = W.Soldiers[j];
-      if (j == p.Owner || !t.Active || t.Dead || !InsideBody(t, p.X, p.Y)) continue;
+    // The body box is 16 x 34 px, both edges included.
+    for (int k = 0; k < targets.Count && p.Active; ++k) {
+      const double x = targets.Left[k], y = targets.Top[k];
+      if (!(x <= p.X && p.X <= x + 16.0 && y <= p.Y && p.Y <= y + 34.0) || targets.Number[k] == p.Owner)
+        continue;
       if (p.Kind == BulletKind)
-        HitSoldier(W, env, j, p);
+        HitSoldier(W, env, targets.Number[k], p);
       else if (p.Kind == ExplosiveKind)
         Detonate(W, env, p, true);
       Park(W, i);
@@ -197,8 +214,9 @@ void Fire(TWorld& W, TTickEnv& env, TSoldier& s, int n) {
 
 // Every active projectile in slot order, then explosive shots that have flown ten ticks speed up.
 void MoveProjectiles(TWorld& W, TTickEnv& env) {
+  const TTargets targets(W);
   for (int i = 1; i <= ProjectilePool; ++i)
-    if (W.Projectiles[i].Active) MoveProjectile(W, env, i);
+    if (W.Projectiles[i].Active) MoveProjectile(W, env, targets, i);
   for (TProjectile& p : W.Projectiles)
     if (p.Active && p.Kind == ExplosiveKind && p.Age == BoostAge) p.Speed = BoostSpeed;
 }

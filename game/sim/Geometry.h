@@ -26,22 +26,28 @@ inline double RoundToWhole(double v) {
   return (v + Magic) - Magic;
 }
 
-// The tile column or row holding world coordinate p once rounded to a pixel, PixelToTile(Round(p)),
-// for every coordinate near the world; coordinates far off it, and NaN, give 0, which names no
-// tile. Inline because projectiles, grenades and effects ask it thousands of times a tick.
-inline int TileOfPoint(double p) {
-  if (!(p > -1e6 && p < 1e6)) return 0;
-  const int t = static_cast<int>(RoundToWhole(p)) / TileSize + 1;
-  return t < 0 ? 0 : t;
+// The grid cell holding world point (x, y) once each coordinate is rounded to a pixel, as
+// PixelToTile(Round(x)), PixelToTile(Round(y)) give it, but 0-based (column 0..127, row 0..95);
+// false when the point lies off the grid (NaN included). Inline because projectiles, grenades and
+// effects ask it thousands of times a tick. A rounded pixel p lies on the grid for -15 <= p <=
+// 2047 (tile 1 runs from -15 to 15, since p div 16 truncates towards zero), which is exactly
+// -15.5 < x < 2047.5 before rounding halves to even.
+inline bool CellOfPoint(double x, double y, int& col, int& row) {
+  if (!(x > -15.5 && x < WorldWidth - 0.5 && y > -15.5 && y < WorldHeight - 0.5)) return false;
+  const int px = static_cast<int>(RoundToWhole(x));
+  const int py = static_cast<int>(RoundToWhole(y));
+  col = (px > 0 ? px : 0) / TileSize;
+  row = (py > 0 ? py : 0) / TileSize;
+  return true;
 }
 
 // Whether the tile holding world point (x, y) is a wall; points off the grid are free.
 inline bool WallAtPoint(const TMap& map, double x, double y) {
-  const int cx = TileOfPoint(x);
-  const int cy = TileOfPoint(y);
-  if (cx < 1 || cx > MapWidth || cy < 1 || cy > MapHeight) return false;
-  return map.Tiles.Items[static_cast<std::size_t>(cx - 1)].Items[static_cast<std::size_t>(cy - 1)].Wall;
+  int col, row;
+  if (!CellOfPoint(x, y, col, row)) return false;
+  return map.Tiles.Items[static_cast<std::size_t>(col)].Items[static_cast<std::size_t>(row)].Wall;
 }
+
 int32_t NonNegative(int32_t x);
 uint8_t PixelToTile(int32_t p);
 double AddAngle(double a, double b);

@@ -152,14 +152,15 @@ std::unique_ptr<TWorld> FullLoadWorld() {
 std::unique_ptr<TWorld> TypicalWorld(const TGamePaths& paths, std::string& error) {
   auto W = std::make_unique<TWorld>();
   try {
+    TDiskFiles files(paths);
     InitWeapons(*W);
-    LoadBotProfiles(*W, paths);
+    LoadBotProfiles(*W, files);
     W->Soldiers[1].Name = "Player";
     for (int i = 0; i < 7; ++i) AddMessage(*W, "start-up line");
-    NewMatch(*W, paths, "DEFAULT.MAP", "8");
+    NewMatch(*W, files, "DEFAULT.MAP", "8");
     W->Menu.Active = false;
     TTickEnv env;
-    env.Paths = paths;
+    env.Files = &files;
     for (int t = 0; t < 1500; ++t) ProcessTick(*W, env);
   } catch (const std::exception& e) {
     error = e.what();

@@ -37,6 +37,7 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
       PowerDraw(*services.PowerDraw),
       PowerInput(*services.PowerInput),
       Audio(*World, services.Sound, paths, std::cerr),
+      DiskFiles(paths),
       Services(std::move(services)),
       Paths(std::move(paths)) {
   Env.Input = &PowerInput;
@@ -44,7 +45,7 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
   Env.Sound = &Sounds;
   Sounds.Next = &Audio;
   Env.Music = [this] { Audio.ChangeTrack(); };
-  Env.Paths = Paths;
+  Env.Files = &DiskFiles;
   PowerTimer.SetFps(10);
   PowerTimer.OnProcess = [this] { PowerTimerProcess(); };
   PowerTimer.OnRender = [this] { PowerTimerRender(); };
@@ -90,13 +91,13 @@ bool TMainForm::FormCreate() {
   W.Menu.InNewGame = 0;
 
   // 5. The map list for the menu.
-  ListMaps(W, Paths);
+  ListMaps(W, *Env.Files);
   W.Menu.SelectedMap = 1;
   W.Menu.Row = 2;
   W.Menu.SoldierCount = 2;
 
   // 6. The options: nickname and the display settings, made before the device opens.
-  const TGameOptions options = InterpretOptions(ReadOptions(Paths.Options()));
+  const TGameOptions options = InterpretOptions(Env.Files->ReadOptions());
   W.Soldiers[1].Name = options.Nick;
   DisplaySettings.RefreshRate = options.RefreshRate;
   DisplaySettings.VSync = options.VSync;
@@ -104,14 +105,14 @@ bool TMainForm::FormCreate() {
 
   // 7. The world. An unreadable default map is reported and start-up ends here.
   try {
-    LoadDefaultMap(W, Paths);
+    LoadDefaultMap(W, *Env.Files);
   } catch (const TGameError& e) {
     Fail(std::string("Map error: ") + e.what());
     return false;
   }
   InitWeapons(W);
   ClearProjectiles(W);
-  LoadBotProfiles(W, Paths);
+  LoadBotProfiles(W, *Env.Files);
   ResetSoldiers(W, 1);
 
   // 8. The platform, stopping at the first failure.

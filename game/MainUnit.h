@@ -11,6 +11,7 @@
 
 #include "game/audio/SoundAndMusic.h"
 #include "game/sim/TickEnv.h"
+#include "game/world/GameFiles.h"
 #include "game/world/Paths.h"
 #include "game/world/SoundOutput.h"
 #include "game/world/TypesUnit.h"
@@ -96,6 +97,8 @@ class TMainForm {
   Archive VTDbFonts, VTDbGfx;
   TSoundLog Sounds;
   TSoundSystem Audio;
+  // The data folder on disk; Env.Files points here unless a replay puts its own files in between.
+  TDiskFiles DiskFiles;
   TTickEnv Env;
   TDisplaySettings DisplaySettings;
 

@@ -12,6 +12,7 @@
 #include "game/sim/Control.h"
 #include "game/sim/Keys.h"
 #include "game/world/Errors.h"
+#include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
 #include "game/world/Match.h"
 #include "game/world/MessageLog.h"
@@ -92,12 +93,12 @@ std::optional<int32_t> ParseInt(std::string_view s) {
 // MAP file count: a new match when both words are given and the map file exists. A name that is
 // not a plain file name inside the maps folder is refused with a line in the log.
 void MapCommand(TWorld& W, TTickEnv& env, std::string_view file, std::string_view count) {
-  if (file.empty() || count.empty()) return;
-  NewMatch(W, env.Paths, file, count);
+  if (file.empty() || count.empty() || !env.Files) return;
+  NewMatch(W, *env.Files, file, count);
 }
 
-// SAVEMAP name: writes the map as NAME.map in the maps folder. A file of that name in another
-// case is replaced rather than joined by a second one (MAP finds names without regard to case).
+// SAVEMAP name: writes the map as NAME.map in the maps folder (a file of that name in another
+// case is replaced); a failed save is reported like any file error.
 void SaveMapCommand(TWorld& W, TTickEnv& env, std::string_view name) {
   if (name.empty()) return;
   if (!IsPlainFileName(name)) {
@@ -105,8 +106,8 @@ void SaveMapCommand(TWorld& W, TTickEnv& env, std::string_view name) {
     return;
   }
   const std::string fileName = std::string(name) + ".map";
-  const std::optional<std::string> existing = FindMapFile(env.Paths, fileName);
-  SaveMapFile(existing ? *existing : env.Paths.MapsDir() + "/" + fileName, W.Map);
+  if (!env.Files) throw TGameError("Cannot save map file " + fileName + ": no data folder");
+  if (const std::optional<std::string> error = env.Files->SaveMap(fileName, W.Map)) throw TGameError(*error);
 }
 
 // SETPOS n x y: stops silently at the first word that is not a whole number; a soldier outside

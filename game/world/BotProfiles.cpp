@@ -6,14 +6,10 @@
 #include <string>
 
 #include "game/world/MessageLog.h"
-#include "platform/IniFile.h"
 
 namespace vorlax {
 
 namespace {
-
-constexpr const char* DefaultName = "Unknown soldier";
-constexpr const char* DefaultLine = "Nemam co rict...";
 
 bool SameWordNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -24,22 +20,22 @@ bool SameWordNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-void ReadLines(const IniFile& ini, const char* word, Array1<TLine, 1, ChatLinesPerEvent>& lines) {
+void TakeLines(const std::array<std::string, ChatLinesPerEvent>& texts,
+               Array1<TLine, 1, ChatLinesPerEvent>& lines) {
   for (int n = 1; n <= ChatLinesPerEvent; ++n)
-    lines[n] = ini.ReadString("BotChat", word + std::to_string(n), DefaultLine);  // cut to 128
+    lines[n] = texts[static_cast<std::size_t>(n - 1)];  // cut to 128
 }
 
 }  // namespace
 
-// Bot file K belongs to soldier K+1 and to chat table K. A missing file, section or key gives
-// the defaults; values are taken as the INI reader returns them.
-void LoadBotProfiles(TWorld& W, const TGamePaths& paths) {
+// Bot file K belongs to soldier K+1 and to chat table K.
+void LoadBotProfiles(TWorld& W, TGameFiles& files) {
   for (int k = 1; k <= BotProfileCount; ++k) {
-    const IniFile ini(paths.BotsDir() + "/Bot" + std::to_string(k) + ".txt");
-    W.Soldiers[k + 1].Name = ini.ReadString("Bot", "Name", DefaultName);  // cut to 32
-    ReadLines(ini, "Dead", W.BotChat[k].Dead);
-    ReadLines(ini, "Kill", W.BotChat[k].Kill);
-    ReadLines(ini, "Respawn", W.BotChat[k].Respawn);
+    const TBotProfileText p = files.ReadBotProfile(k);
+    W.Soldiers[k + 1].Name = p.Name;  // cut to 32
+    TakeLines(p.Dead, W.BotChat[k].Dead);
+    TakeLines(p.Kill, W.BotChat[k].Kill);
+    TakeLines(p.Respawn, W.BotChat[k].Respawn);
   }
 }
 

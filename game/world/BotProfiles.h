@@ -4,12 +4,12 @@
 
 #include <string_view>
 
-#include "game/world/Paths.h"
+#include "game/world/GameFiles.h"
 #include "game/world/TypesUnit.h"
 
 namespace vorlax {
 
-void LoadBotProfiles(TWorld& W, const TGamePaths& paths);
+void LoadBotProfiles(TWorld& W, TGameFiles& files);
 // Soldier is a bot's number 2..8; Event "DEAD", "KILL" or "RESPAWN" (any case).
 void BotSay(TWorld& W, int soldier, std::string_view event);
 

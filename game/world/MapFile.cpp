@@ -21,7 +21,7 @@ namespace vorlax {
 
 namespace {
 
-constexpr std::size_t ColumnStride = TileRecordSize * MapHeight;  // 2688 bytes per column
+constexpr std::size_t ColumnStride = TileRecordSize * MapHeight;     // 2688 bytes per column
 constexpr std::size_t RespawnTableOffset = ColumnStride * MapWidth;  // 344,064
 static_assert(RespawnTableOffset + RespawnRecordSize * RespawnPointCount == MapFileSize);
 
@@ -43,12 +43,22 @@ int32_t GetI32(const uint8_t* p) {
 unsigned char UpperCp1250(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
   switch (c) {
-    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F: return static_cast<unsigned char>(c - 0x10);
-    case 0xB3: return 0xA3;
-    case 0xB9: return 0xA5;
-    case 0xBE: return 0xBC;
-    case 0xBF: return 0xAF;
-    default: break;
+    case 0x9A:
+    case 0x9C:
+    case 0x9D:
+    case 0x9E:
+    case 0x9F:
+      return static_cast<unsigned char>(c - 0x10);
+    case 0xB3:
+      return 0xA3;
+    case 0xB9:
+      return 0xA5;
+    case 0xBE:
+      return 0xBC;
+    case 0xBF:
+      return 0xAF;
+    default:
+      break;
   }
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
   return c;
@@ -170,22 +180,48 @@ std::optional<std::string> FindMapFile(const TGamePaths& paths, std::string_view
   return std::nullopt;
 }
 
-// Reads one record's worth of bytes before the map is touched, so a short or unreadable file
-// leaves the map exactly as it was. Bytes beyond the first record are not read.
-void LoadMapFile(const std::string& path, TMap& map) {
+// Reads one record's worth of bytes; a short or unreadable file gives its message instead, so
+// the map is never touched by half a file. Bytes beyond the first record are not read.
+TMapRead ReadMapBytes(const std::string& path) {
+  TMapRead read;
+  read.Status = TFileStatus::Failed;
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw TGameError("Cannot open map file " + path + ": " + ErrnoText());
+  if (!f) {
+    read.Error = "Cannot open map file " + path + ": " + ErrnoText();
+    return read;
+  }
   std::vector<uint8_t> data(MapFileSize);
   const std::size_t got = std::fread(data.data(), 1, data.size(), f);
   const bool failed = std::ferror(f) != 0;
   const std::string reason = failed ? ErrnoText() : std::string();
   std::fclose(f);
-  if (failed) throw TGameError("Cannot read map file " + path + ": " + reason);
-  if (got < MapFileSize)
-    throw TGameError("Map file " + path + " is too short: " + std::to_string(got) + " bytes, a map has " +
-                     std::to_string(MapFileSize));
-  DecodeMap(data.data(), data.size(), map);
+  if (failed) {
+    read.Error = "Cannot read map file " + path + ": " + reason;
+  } else if (got < MapFileSize) {
+    read.Error = "Map file " + path + " is too short: " + std::to_string(got) + " bytes, a map has " +
+                 std::to_string(MapFileSize);
+  } else {
+    read.Status = TFileStatus::Found;
+    read.Bytes = std::move(data);
+  }
+  return read;
 }
+
+bool TakeMapRead(const TMapRead& read, TMap& map) {
+  switch (read.Status) {
+    case TFileStatus::Found:
+      if (!DecodeMap(read.Bytes.data(), read.Bytes.size(), map))
+        throw TGameError("A map has " + std::to_string(MapFileSize) + " bytes");
+      return true;
+    case TFileStatus::Failed:
+      throw TGameError(read.Error);
+    case TFileStatus::Missing:
+      break;
+  }
+  return false;
+}
+
+void LoadMapFile(const std::string& path, TMap& map) { TakeMapRead(ReadMapBytes(path), map); }
 
 // Writes the whole record into a temporary file beside the target, flushes it to disk and only
 // then renames it over the target: a failed or interrupted save leaves the old file as it was.
@@ -220,12 +256,8 @@ void SaveMapFile(const std::string& path, const TMap& map) {
   }
 }
 
-void LoadDefaultMap(TWorld& W, const TGamePaths& paths) {
-  const std::optional<std::string> path = FindMapFile(paths, "default.map");
-  if (path) {
-    LoadMapFile(*path, W.Map);
-    return;
-  }
+void LoadDefaultMap(TWorld& W, TGameFiles& files) {
+  if (TakeMapRead(files.ReadMap("default.map"), W.Map)) return;
   // No default map: an empty world with sixteen points on a diagonal.
   ClearMap(W.Map);
   for (int i = 1; i <= 16; ++i) {
@@ -235,11 +267,11 @@ void LoadDefaultMap(TWorld& W, const TGamePaths& paths) {
   }
 }
 
-void ListMaps(TWorld& W, const TGamePaths& paths) {
-  const std::vector<std::string> files = FindFiles(paths.MapsDir(), ".map");
-  const int count = static_cast<int>(std::min<std::size_t>(files.size(), MapNameCount));
+void ListMaps(TWorld& W, TGameFiles& files) {
+  const std::vector<std::string> names = files.ListMaps();
+  const int count = static_cast<int>(std::min<std::size_t>(names.size(), MapNameCount));
   for (int i = 1; i <= MapNameCount; ++i)
-    W.Menu.Maps[i] = i <= count ? Utf8ToCp1250(files[static_cast<std::size_t>(i - 1)]) : std::string();
+    W.Menu.Maps[i] = i <= count ? Utf8ToCp1250(names[static_cast<std::size_t>(i - 1)]) : std::string();
   // With no map at all the list still has one (empty) entry, which starts nothing.
   W.Menu.MapCount = count > 0 ? count : 1;
   W.Menu.SelectedMap = 1;

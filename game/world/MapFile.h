@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/world/GameFiles.h"
 #include "game/world/Paths.h"
 #include "game/world/TypesUnit.h"
 
@@ -30,18 +31,24 @@ bool IsPlainFileName(std::string_view name);
 // the name is plain and such a file exists.
 std::optional<std::string> FindMapFile(const TGamePaths& paths, std::string_view name);
 
+// Reads the first record of a map file on disk: Found with MapFileSize bytes, or Failed with the
+// message when it cannot be read or is shorter than one record.
+TMapRead ReadMapBytes(const std::string& path);
 // Reads a whole map file into `map`; throws TGameError (map untouched) when it cannot be read or
 // is shorter than one record.
 void LoadMapFile(const std::string& path, TMap& map);
+// Puts a read map into `map`: Found decodes it and gives true, Failed throws TGameError with its
+// message (map untouched), Missing gives false.
+bool TakeMapRead(const TMapRead& read, TMap& map);
 // Writes the map through a temporary file renamed over the target; throws TGameError on failure.
 void SaveMapFile(const std::string& path, const TMap& map);
 
 // Start-up: Data/Maps/default.map into W.Map, or the diagonal respawn points when it does not
 // exist. Throws TGameError when it exists but cannot be read whole.
-void LoadDefaultMap(TWorld& W, const TGamePaths& paths);
+void LoadDefaultMap(TWorld& W, TGameFiles& files);
 
 // Start-up: the sorted list of map files into Menu.Maps (at most 256; Maps[1] is empty when there
 // is none) and MapCount.
-void ListMaps(TWorld& W, const TGamePaths& paths);
+void ListMaps(TWorld& W, TGameFiles& files);
 
 }  // namespace vorlax

@@ -102,15 +102,13 @@ void ClearProjectiles(TWorld& W) {
   RebuildSlotIndexes(W);
 }
 
-void NewMatch(TWorld& W, const TGamePaths& paths, std::string_view fileWord, std::string_view countWord) {
+void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::string_view countWord) {
   if (fileWord.empty() || countWord.empty()) return;
   if (!IsPlainFileName(fileWord)) {
     AddMessage(W, "Refused map name: only a plain file name inside Data/Maps is accepted");
     return;
   }
-  const std::optional<std::string> path = FindMapFile(paths, fileWord);
-  if (!path) return;  // no such map: nothing happens
-  LoadMapFile(*path, W.Map);
+  if (!TakeMapRead(files.ReadMap(fileWord), W.Map)) return;  // no such map: nothing happens
 
   // The map is already replaced when the count turns out not to be a number.
   const std::optional<int32_t> n = ParseWholeNumber(countWord);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/world/Paths.h"
+#include "game/world/GameFiles.h"
 #include "game/world/TypesUnit.h"
 
 namespace vorlax {
@@ -15,7 +15,7 @@ void ClearProjectiles(TWorld& W);
 // The console's MAP command with its file word and count word (already upper-cased): a new
 // match when both are present and the file exists; nothing otherwise. Throws TGameError when the
 // file cannot be read or the count is not a whole number (map already replaced then).
-void NewMatch(TWorld& W, const TGamePaths& paths, std::string_view fileWord, std::string_view countWord);
+void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::string_view countWord);
 
 // World steps of the tick: countdowns of all eight soldiers, then the spawns that are due.
 void RespawnCountdowns(TWorld& W);

@@ -13,6 +13,7 @@
 
 #include "game/sim/Tick.h"
 #include "game/sim/TickEnv.h"
+#include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
 #include "game/world/Match.h"
 #include "game/world/TypesUnit.h"
@@ -131,13 +132,15 @@ struct TSim {
   InputDevice Input;
   FrameTimer Timer;
   TSoundTrace Sound;
+  TDiskFiles Files;
   TTickEnv Env;
 
-  explicit TSim(std::unique_ptr<TWorld> world, TGamePaths paths = {}) : W(std::move(world)) {
+  explicit TSim(std::unique_ptr<TWorld> world, TGamePaths paths = {})
+      : W(std::move(world)), Files(std::move(paths)) {
     Env.Input = &Input;
     Env.Timer = &Timer;
     Env.Sound = &Sound;
-    Env.Paths = std::move(paths);
+    Env.Files = &Files;
   }
   TWorld& operator*() { return *W; }
   TWorld* operator->() { return W.get(); }

@@ -13,7 +13,7 @@ TEST(BotProfiles, MissingFolderGivesTheDefaults) {
   test::TempData data;  // has no Bots folder
   auto W = test::NewWorld();
   W->Soldiers[1].Name = "Player";
-  LoadBotProfiles(*W, data.Paths);
+  LoadBotProfiles(*W, data.Files);
   EXPECT_EQ(W->Soldiers[1].Name.View(), "Player");
   for (int k = 1; k <= 7; ++k) {
     EXPECT_EQ(W->Soldiers[k + 1].Name.View(), "Unknown soldier");
@@ -34,11 +34,11 @@ TEST(BotProfiles, FileGoesToItsSoldierAndLongTextsAreCut) {
   std::filesystem::create_directories(data.Paths.BotsDir());
   const std::string longName(40, 'N');
   const std::string longLine(150, 'L');
-  test::WriteText(data.Paths.BotsDir() + "/Bot3.txt",
-                  "[Bot]\nName=" + longName + "\n[BotChat]\nDead1=" + longLine +
-                      "\nKill5=Got you\nRespawn2=Here again\n");
+  test::WriteText(data.Paths.BotsDir() + "/Bot3.txt", "[Bot]\nName=" + longName +
+                                                          "\n[BotChat]\nDead1=" + longLine +
+                                                          "\nKill5=Got you\nRespawn2=Here again\n");
   auto W = test::NewWorld();
-  LoadBotProfiles(*W, data.Paths);
+  LoadBotProfiles(*W, data.Files);
   EXPECT_EQ(W->Soldiers[4].Name.View(), std::string(32, 'N'));
   EXPECT_EQ(W->BotChat[3].Dead[1].View(), std::string(128, 'L'));
   EXPECT_EQ(W->BotChat[3].Kill[5].View(), "Got you");
@@ -57,7 +57,7 @@ TEST(BotProfiles, ShippedProfilesAreComplete) {
     std::filesystem::copy_file(shipped / name, data.Paths.BotsDir() + "/" + name);
   }
   auto W = test::NewWorld();
-  LoadBotProfiles(*W, data.Paths);
+  LoadBotProfiles(*W, data.Files);
   for (int k = 1; k <= 7; ++k) {
     const std::string name = W->Soldiers[k + 1].Name.Str();
     EXPECT_NE(name, "Unknown soldier") << k;

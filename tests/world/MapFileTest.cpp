@@ -143,11 +143,11 @@ TEST(MapFile, OnlyPlainFileNamesAreAccepted) {
     const char* Name;
     bool Plain;
   } cases[] = {
-      {"default.map", true}, {"MY MAP.MAP", true}, {"\xEC\x9A\xE8.map", true},  // Czech letters
-      {"", false},           {".", false},         {"..", false},
+      {"default.map", true}, {"MY MAP.MAP", true},   {"\xEC\x9A\xE8.map", true},  // Czech letters
+      {"", false},           {".", false},           {"..", false},
       {"../x", false},       {"/etc/passwd", false}, {"a/b", false},
-      {"a\\b", false},       {"C:evil.map", false}, {"a..b", false},
-      {"tab\there", false},  {"bell\a", false},    {"del\x7F", false},
+      {"a\\b", false},       {"C:evil.map", false},  {"a..b", false},
+      {"tab\there", false},  {"bell\a", false},      {"del\x7F", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.Name), c.Plain) << '"' << c.Name << '"';
   EXPECT_FALSE(IsPlainFileName(std::string_view("nul\0byte", 8)));
@@ -202,7 +202,7 @@ TEST(MapFile, DefaultMapFallsBackToTheDiagonalPoints) {
   test::TempData data;
   auto W = test::NewWorld();
   W->Map.Tiles[3][3].Wall = true;
-  LoadDefaultMap(*W, data.Paths);
+  LoadDefaultMap(*W, data.Files);
   EXPECT_FALSE(W->Map.Tiles[3][3].Wall);
   for (int i = 1; i <= 64; ++i) {
     const TRespawnPoint& p = W->Map.RespawnPoints[i];
@@ -219,12 +219,12 @@ TEST(MapFile, DefaultMapIsLoadedOrReported) {
   auto W = test::NewWorld();
   const auto busy = BusyMap();
   SaveMapFile(data.Paths.MapsDir() + "/DEFAULT.MAP", *busy);
-  LoadDefaultMap(*W, data.Paths);
+  LoadDefaultMap(*W, data.Files);
   EXPECT_EQ(EncodeMap(W->Map), EncodeMap(*busy));
 
   test::WriteBytes(data.Paths.MapsDir() + "/DEFAULT.MAP", {1, 2, 3});
   W->Map.Tiles[9][9].Image = 77;
-  EXPECT_THROW(LoadDefaultMap(*W, data.Paths), TGameError);
+  EXPECT_THROW(LoadDefaultMap(*W, data.Files), TGameError);
   EXPECT_EQ(W->Map.Tiles[9][9].Image, 77);
 }
 
@@ -232,12 +232,12 @@ TEST(MapList, NoMapsLeavesOneEmptyEntry) {
   test::TempData data;
   auto W = test::NewWorld();
   W->Menu.Maps[1] = "stale.map";
-  ListMaps(*W, data.Paths);
+  ListMaps(*W, data.Files);
   EXPECT_EQ(W->Menu.MapCount, 1);
   EXPECT_TRUE(W->Menu.Maps[1].empty());
 
   fs::remove_all(data.Paths.MapsDir());  // no folder at all
-  ListMaps(*W, data.Paths);
+  ListMaps(*W, data.Files);
   EXPECT_EQ(W->Menu.MapCount, 1);
   EXPECT_EQ(W->Menu.SelectedMap, 1);
 }
@@ -252,7 +252,7 @@ TEST(MapList, NamesAreSortedFilteredAndCut) {
   fs::create_directories(dir + "/folder.map");
 
   auto W = test::NewWorld();
-  ListMaps(*W, data.Paths);
+  ListMaps(*W, data.Files);
   ASSERT_EQ(W->Menu.MapCount, 4);
   EXPECT_EQ(W->Menu.Maps[1].View(), "Arena.MAP");
   EXPECT_EQ(W->Menu.Maps[2].View(), "default.map");
@@ -269,7 +269,7 @@ TEST(MapList, AtMost256Names) {
     test::WriteBytes(data.Paths.MapsDir() + "/" + name, {0});
   }
   auto W = test::NewWorld();
-  ListMaps(*W, data.Paths);
+  ListMaps(*W, data.Files);
   EXPECT_EQ(W->Menu.MapCount, 256);
   EXPECT_EQ(W->Menu.Maps[1].View(), "m000.map");
   EXPECT_EQ(W->Menu.Maps[256].View(), "m255.map");

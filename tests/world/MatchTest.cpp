@@ -192,7 +192,7 @@ class NewMatchTest : public ::testing::Test {
 
 TEST_F(NewMatchTest, StartsTheMatchAndLogsIt) {
   W->Console.Log.push_back("before");
-  NewMatch(*W, Data.Paths, "ARENA.MAP", "4");
+  NewMatch(*W, Data.Files, "ARENA.MAP", "4");
   EXPECT_TRUE(W->Map.Tiles[7][7].Wall);
   EXPECT_FALSE(W->Map.Tiles[1][1].Wall);
   for (int i = 1; i <= 8; ++i) {
@@ -204,8 +204,8 @@ TEST_F(NewMatchTest, StartsTheMatchAndLogsIt) {
   EXPECT_FALSE(W->Projectiles[1].Active);
   EXPECT_FALSE(W->Grenades[128].Active);
   EXPECT_EQ(W->CameraX, 77);
-  const std::vector<std::string> expected = {"before", "", "New game started...", "Map: arena.map",
-                                             "Soldiers count: 4", ""};
+  const std::vector<std::string> expected = {
+      "before", "", "New game started...", "Map: arena.map", "Soldiers count: 4", ""};
   EXPECT_EQ(W->Console.Log, expected);
 }
 
@@ -215,7 +215,7 @@ TEST_F(NewMatchTest, CountIsClampedToTheEightSoldiers) {
     int Active;
   } cases[] = {{"12", 8}, {"+3", 3}, {"1", 1}, {"8", 8}, {"0", 0}, {"-2", 0}};
   for (const auto& c : cases) {
-    NewMatch(*W, Data.Paths, "arena.map", c.Word);
+    NewMatch(*W, Data.Files, "arena.map", c.Word);
     int active = 0;
     for (int i = 1; i <= 8; ++i) active += W->Soldiers[i].Active;
     EXPECT_EQ(active, c.Active) << c.Word;
@@ -231,11 +231,11 @@ TEST_F(NewMatchTest, CountThatIsNoNumberFailsAfterTheMapIsReplaced) {
     W->Soldiers[2].Frags = 9;
     W->Console.Log.clear();
     if (*word == '\0') {
-      NewMatch(*W, Data.Paths, "arena.map", word);  // a missing word: nothing at all
+      NewMatch(*W, Data.Files, "arena.map", word);  // a missing word: nothing at all
       EXPECT_FALSE(W->Map.Tiles[7][7].Wall);
       continue;
     }
-    EXPECT_THROW(NewMatch(*W, Data.Paths, "arena.map", word), TGameError) << word;
+    EXPECT_THROW(NewMatch(*W, Data.Files, "arena.map", word), TGameError) << word;
     EXPECT_TRUE(W->Map.Tiles[7][7].Wall) << word;
     EXPECT_EQ(W->Soldiers[2].Frags, 9) << word;
     EXPECT_TRUE(W->Console.Log.empty()) << word;
@@ -243,20 +243,20 @@ TEST_F(NewMatchTest, CountThatIsNoNumberFailsAfterTheMapIsReplaced) {
 }
 
 TEST_F(NewMatchTest, MissingOrUnsafeMapDoesNothing) {
-  NewMatch(*W, Data.Paths, "NOPE.MAP", "2");
-  NewMatch(*W, Data.Paths, "", "2");
+  NewMatch(*W, Data.Files, "NOPE.MAP", "2");
+  NewMatch(*W, Data.Files, "", "2");
   EXPECT_TRUE(W->Map.Tiles[1][1].Wall);
   EXPECT_EQ(W->Soldiers[3].Frags, 3);
   EXPECT_TRUE(W->Console.Log.empty());
 
-  NewMatch(*W, Data.Paths, "../Maps/Arena.map", "2");
+  NewMatch(*W, Data.Files, "../Maps/Arena.map", "2");
   EXPECT_TRUE(W->Map.Tiles[1][1].Wall);
   ASSERT_EQ(W->Console.Log.size(), 1u);  // refused with a line in the log
 }
 
 TEST_F(NewMatchTest, ShortMapFileFailsAndChangesNothing) {
   test::WriteBytes(Data.Paths.MapsDir() + "/Arena.map", {1, 2, 3});
-  EXPECT_THROW(NewMatch(*W, Data.Paths, "ARENA.MAP", "2"), TGameError);
+  EXPECT_THROW(NewMatch(*W, Data.Files, "ARENA.MAP", "2"), TGameError);
   EXPECT_TRUE(W->Map.Tiles[1][1].Wall);
   EXPECT_EQ(W->Soldiers[5].Frags, 5);
 }
@@ -264,7 +264,7 @@ TEST_F(NewMatchTest, ShortMapFileFailsAndChangesNothing) {
 TEST_F(NewMatchTest, FragsSurviveTheMenuResetButNotANewMatch) {
   ResetSoldiers(*W, 1);
   EXPECT_EQ(W->Soldiers[6].Frags, 6);
-  NewMatch(*W, Data.Paths, "arena.map", "2");
+  NewMatch(*W, Data.Files, "arena.map", "2");
   EXPECT_EQ(W->Soldiers[6].Frags, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/GameFiles.h"
 #include "game/world/Paths.h"
 #include "game/world/TypesUnit.h"
 
@@ -23,6 +24,7 @@ class TempData {
     Root = mkdtemp(tmpl.data());
     Paths.DataDir = Root + "/Data";
     std::filesystem::create_directories(Paths.MapsDir());
+    Files.Paths = Paths;
   }
   ~TempData() {
     std::error_code ec;
@@ -34,6 +36,7 @@ class TempData {
 
   std::string Root;
   TGamePaths Paths;
+  TDiskFiles Files;  // the folder above, as the game reaches it
 };
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,0 +1,64 @@
+// The data folder on disk behind the game's file seam.
+#include <algorithm>
+#include <string>
+
+#include "game/world/Errors.h"
+#include "game/world/GameFiles.h"
+#include "game/world/MapFile.h"
+#include "platform/IniFile.h"
+#include "platform/SystemServices.h"
+
+namespace vorlax {
+
+namespace {
+
+constexpr const char* DefaultBotName = "Unknown soldier";
+constexpr const char* DefaultBotLine = "Nemam co rict...";
+
+void ReadLines(const IniFile& ini, const char* word, std::array<std::string, ChatLinesPerEvent>& lines) {
+  for (int n = 1; n <= ChatLinesPerEvent; ++n)
+    lines[static_cast<std::size_t>(n - 1)] =
+        ini.ReadString("BotChat", word + std::to_string(n), DefaultBotLine);
+}
+
+}  // namespace
+
+TOptionsText TDiskFiles::ReadOptions() { return vorlax::ReadOptions(Paths.Options()); }
+
+// Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing file, section or key gives
+// the defaults.
+TBotProfileText TDiskFiles::ReadBotProfile(int k) {
+  const IniFile ini(Paths.BotsDir() + "/Bot" + std::to_string(k) + ".txt");
+  TBotProfileText p;
+  p.Name = ini.ReadString("Bot", "Name", DefaultBotName);
+  ReadLines(ini, "Dead", p.Dead);
+  ReadLines(ini, "Kill", p.Kill);
+  ReadLines(ini, "Respawn", p.Respawn);
+  return p;
+}
+
+std::vector<std::string> TDiskFiles::ListMaps() {
+  std::vector<std::string> names = FindFiles(Paths.MapsDir(), ".map");
+  if (names.size() > static_cast<std::size_t>(MapNameCount)) names.resize(MapNameCount);
+  return names;
+}
+
+TMapRead TDiskFiles::ReadMap(std::string_view name) {
+  const std::optional<std::string> path = FindMapFile(Paths, name);
+  if (!path) return TMapRead{};  // Missing
+  return ReadMapBytes(*path);
+}
+
+// A file of that name in another case is replaced rather than joined by a second one (MAP finds
+// names without regard to case).
+std::optional<std::string> TDiskFiles::SaveMap(std::string_view fileName, const TMap& map) {
+  const std::optional<std::string> existing = FindMapFile(Paths, fileName);
+  try {
+    SaveMapFile(existing ? *existing : Paths.MapsDir() + "/" + std::string(fileName), map);
+  } catch (const TGameError& e) {
+    return std::string(e.what());
+  }
+  return std::nullopt;
+}
+
+}  // namespace vorlax

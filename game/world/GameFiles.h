@@ -1,0 +1,67 @@
+// The one way the game reaches its data files: the options, the bot profiles, the map list and
+// the map files. Start-up and the tick both go through it, so a replay recorder sees every outcome
+// and a replay player can serve them back without touching the disk. The live game and the tests
+// use TDiskFiles, the data folder on disk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/Options.h"
+#include "game/world/Paths.h"
+#include "game/world/TypesUnit.h"
+
+namespace vorlax {
+
+// One bot profile as the INI reader returns it, defaults already in place for whatever is missing.
+struct TBotProfileText {
+  std::string Name;
+  std::array<std::string, ChatLinesPerEvent> Dead, Kill, Respawn;
+};
+
+enum class TFileStatus : uint8_t { Found = 0, Missing = 1, Failed = 2 };
+
+// The outcome of reading a map file: Found with exactly MapFileSize bytes (the first record of the
+// file), Missing (no such map; not an error), or Failed with the whole message for the player.
+struct TMapRead {
+  TFileStatus Status = TFileStatus::Missing;
+  std::vector<uint8_t> Bytes;
+  std::string Error;
+};
+
+class TGameFiles {
+ public:
+  virtual ~TGameFiles() = default;
+
+  // The four option texts; a missing file or key reads as the key's own name.
+  virtual TOptionsText ReadOptions() = 0;
+  // Bot file k (1..7).
+  virtual TBotProfileText ReadBotProfile(int k) = 0;
+  // The map files' names, sorted, at most MapNameCount of them.
+  virtual std::vector<std::string> ListMaps() = 0;
+  // The map file whose name equals `name` without regard to case; `name` must be a plain file name.
+  virtual TMapRead ReadMap(std::string_view name) = 0;
+  // Writes the map as `fileName` in the maps folder, replacing a file of that name in any case.
+  // The message for the player when it failed, nothing when it was written.
+  virtual std::optional<std::string> SaveMap(std::string_view fileName, const TMap& map) = 0;
+};
+
+// The data folder on disk.
+class TDiskFiles final : public TGameFiles {
+ public:
+  explicit TDiskFiles(TGamePaths paths = {}) : Paths(std::move(paths)) {}
+
+  TOptionsText ReadOptions() override;
+  TBotProfileText ReadBotProfile(int k) override;
+  std::vector<std::string> ListMaps() override;
+  TMapRead ReadMap(std::string_view name) override;
+  std::optional<std::string> SaveMap(std::string_view fileName, const TMap& map) override;
+
+  TGamePaths Paths;
+};
+
+}  // namespace vorlax

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/StateDump.h"
+#include "game/replay/ReplayPlayer.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/world/Errors.h"
 #include "platform/ImageWrite.h"
 
@@ -93,19 +95,77 @@ std::vector<std::string_view> Words(std::string_view line) {
   return out;
 }
 
+int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, std::istream& script,
+              std::ostream& out, std::ostream& err);
+
 }  // namespace
 
+// The replay's ticks and commands, run before the script. Returns an exit status when the run
+// ends here (a QUIT in the replay, or --verify), nothing when the script follows.
+static std::optional<int> PlayReplay(TReplayPlayer& player, bool verify, std::ostream& err) {
+  player.StopOnMismatch = verify;
+  if (player.State == TReplayPlayer::TState::Playing) player.Started();
+  while (player.Step()) {
+  }
+  using TState = TReplayPlayer::TState;
+  if (!player.Mismatch.empty()) err << "replay: the simulation differs " << player.Mismatch << '\n';
+  if (player.State == TState::Diverged && player.Mismatch.empty())
+    err << "replay: " << player.Message << '\n';
+  if (player.State == TState::CutShort) err << "replay: " << player.Message << '\n';
+  player.Detach();
+  if (verify) {
+    if (player.State == TState::Diverged || !player.Mismatch.empty()) return 4;
+    if (player.State == TState::CutShort) return 2;
+    err << "replay: all digests match (" << player.Ticks << " ticks)\n";
+    return 0;
+  }
+  if (player.Quit) return 0;
+  return std::nullopt;
+}
+
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, const TReplayOptions& replay) {
   Display& real = *services.PowerDraw;
   TCapturingDisplay capture(real);
   services.PowerDraw = &capture;
   services.ErrorBox = [&err](const std::string& text) { err << text << '\n'; };
 
+  std::optional<TReplayRecording> recording;
+  std::optional<TReplayPlayer> player;
+  if (auto status = OpenReplays(replay, services, err, player, recording)) return *status;
+
   TMainForm form(services, paths);
   form.Sounds.Recording = true;  // every dump lists the sounds played since the previous one
-  if (!form.FormCreate()) return 1;
+  if (player) player->Attach(form);
+  if (recording) recording->Attach(form);
+  // The recording ends with the run, whichever way it ends.
+  auto finish = [&](int status) {
+    if (recording && !recording->Finish() && status == 0) {
+      err << "cannot write replay " << replay.Record << '\n';
+      return 3;
+    }
+    return status;
+  };
+  try {
+    if (!form.FormCreate()) return finish(1);
+  } catch (const TReplayDiverged& e) {
+    err << "replay: its start-up does not match this game's: " << e.what() << '\n';
+    return 2;
+  }
+  if (recording) recording->Started();
+  if (player) {
+    if (const std::optional<int> status = PlayReplay(*player, replay.Verify, err)) return finish(*status);
+  }
 
+  const int status = RunScript(form, capture, recording ? &*recording : nullptr, script, out, err);
+  out.flush();
+  return finish(status);
+}
+
+namespace {
+
+int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, std::istream& script,
+              std::ostream& out, std::ostream& err) {
   std::string raw;
   int lineNo = 0;
   auto bad = [&](const std::string& why) {
@@ -145,6 +205,10 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
         // The rest of the line after "exec " as it stands, spaces included.
         const std::size_t at = line.find("exec") + 4;
         std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
+        if (recording) {
+          if (text.size() > MaxReplayText) return bad("a recorded console command is at most 65536 bytes");
+          recording->Exec(text);
+        }
         form.RunCommand(std::string(text));
       } else if (cmd == "render") {
         if (words.size() != 2) return bad("expected render FILE.png");
@@ -187,8 +251,9 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   } catch (const TQuitRequest&) {
     // QUIT, EXIT or the menu's Exit: the program ends at once.
   }
-  out.flush();
   return 0;
 }
+
+}  // namespace
 
 }  // namespace vorlax

@@ -9,6 +9,8 @@
 //   render FILE.png            one frame at 1024 x 768 into a PNG
 //   dump [FILE]                the state as JSON (standard output without FILE)
 //   wait MS                    MS milliseconds of real time pass with no tick (sound plays on)
+// With a replay to record, the whole run goes into it; with one to play, its ticks run first and
+// the script after them (or, to verify it, no script at all).
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
 
@@ -16,12 +18,14 @@
 #include <string>
 
 #include "game/MainUnit.h"
+#include "game/replay/ReplaySession.h"
 
 namespace vorlax {
 
 // Exit status: 0 finished (or QUIT/EXIT), 1 start-up failed, 2 a script line was wrong (the
-// message names the line), 3 a render or dump could not be written.
+// message names the line) or the replay cannot be played, 3 a render, dump or replay could not
+// be written, 4 a verified replay differs from the simulation (the message names the ticks).
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
-                std::ostream& err);
+                std::ostream& err, const TReplayOptions& replay = {});
 
 }  // namespace vorlax

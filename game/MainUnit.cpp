@@ -19,6 +19,10 @@
 
 namespace vorlax {
 
+uint64_t ClockSeed() {
+  return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
 void TSoundLog::PlaySample(int slot) {
   if (Recording) Played.push_back(slot);
   if (Next) Next->PlaySample(slot);
@@ -70,8 +74,7 @@ void TMainForm::Fail(const std::string& message) {
 
 bool TMainForm::FormCreate() {
   // 1. The random generator (the music's own generator starts from the same seed).
-  const uint64_t seed =
-      Services.Seed ? *Services.Seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  const uint64_t seed = Services.Seed ? *Services.Seed : ClockSeed();
   W.Rng.Seed(seed);
 
   // 2. The cursor starts where the desktop cursor is (the first tick clamps it into the world).
@@ -199,7 +202,8 @@ void TMainForm::RunCommand(const std::string& line) {
 
 void TMainForm::PowerTimerRender() {
   if (!DeviceCreated) return;  // nothing to draw on until the device is made
-  TRenderContext ctx{PowerDraw, PowerFont1, PowerFont2, Images, PowerTimer.Fps(), PowerTimer.FrameRate()};
+  TRenderContext ctx{PowerDraw, PowerFont1, PowerFont2, Images, PowerTimer.Fps(), PowerTimer.FrameRate(),
+                     Caption};
   RenderFrame(W, ctx);
 }
 

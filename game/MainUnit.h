@@ -43,6 +43,9 @@ struct TPlatformServices {
   bool DeferDevice = false;
 };
 
+// A seed for the random generator from the clock, for runs given none.
+uint64_t ClockSeed();
+
 // Remembers the sound slots played since the last look, for the headless runner's dump, and
 // passes them on to the audio module (Next). Only a runner that looks turns Recording on: otherwise
 // nobody ever takes the list, and it would grow (and allocate) for as long as the game runs.
@@ -101,6 +104,8 @@ class TMainForm {
   TDiskFiles DiskFiles;
   TTickEnv Env;
   TDisplaySettings DisplaySettings;
+  // A line the frame shows in its corner (a replay's "Replay" and time); empty: nothing.
+  std::string Caption;
 
  private:
   // Shows an error raised during play: message log and standard error; the tick is abandoned.

@@ -8,12 +8,16 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
+#include "game/replay/ReplayFormat.h"
+#include "game/replay/ReplaySession.h"
+#include "game/replay/ReplayWatch.h"
 #include "game/world/Errors.h"
 #include "platform/ProcessStats.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -24,7 +28,8 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
-    "              [--headless [--seed N] [--script FILE]] [--help] [--version]\n"
+    "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
+    "              [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
     "  --no-sound       play without sound effects and music; no audio device is opened\n"
@@ -36,6 +41,11 @@ constexpr const char* Usage =
     "                   (standard input unless --script is given)\n"
     "  --seed N         seed the random generator with N instead of the clock\n"
     "  --script FILE    read the headless script from FILE\n"
+    "  --record FILE    write a replay of the whole run into FILE\n"
+    "  --replay FILE    play the replay FILE back (in the window: Space pauses, Right arrow\n"
+    "                   runs four times faster, Escape ends); headless, the script follows it\n"
+    "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
+    "                   exit 0 when all match, 4 when one differs\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "\n"
@@ -69,7 +79,8 @@ bool ParseWhole(const std::string& option, const std::string& text, long lo, lon
   return true;
 }
 
-int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options) {
+int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
+                const TReplayOptions& replay) {
   auto display = MakeSdlDisplay();
   auto input = MakeSdlInput();
   services.PowerDraw = display.get();
@@ -77,8 +88,24 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   services.ErrorBox = [](const std::string& text) { ShowErrorBox("Vorlax v1.0", text); };
   services.DesktopCursor = [](int& x, int& y) { DesktopCursor(x, y); };
 
+  std::optional<TReplayPlayer> player;
+  std::optional<TReplayRecording> recording;
+  if (auto status = OpenReplays(replay, services, std::cerr, player, recording)) return *status;
   TMainForm form(services, paths);
-  if (!form.FormCreate()) return 1;
+  if (player) player->Attach(form);
+  if (recording) recording->Attach(form);
+  try {
+    if (!form.FormCreate()) return 1;
+  } catch (const TReplayDiverged& e) {
+    services.ErrorBox(std::string("This replay's start-up does not match this game's: ") + e.what());
+    return 2;
+  }
+  if (recording) recording->Started();
+  std::optional<TReplayWatch> watch;
+  if (player) {
+    player->Started();
+    watch.emplace(form, *player);
+  }
 
   // The loop sleeps until the next frame is due, at the display's rate unless told otherwise,
   // whether or not the driver honours vertical sync.
@@ -90,7 +117,13 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   try {
     while (PumpSdlEvents(&form.PowerInput)) {
       const bool active = form.PowerDraw.IsActive();
-      form.PowerTimer.Pass(NowSeconds(), active);
+      double now = NowSeconds();
+      if (watch) {
+        // A replay runs on its own clock, which the watcher's keys stop, speed up or end.
+        now = watch->Pass(now, form.PowerInput);
+        if (watch->Ended) break;
+      }
+      form.PowerTimer.Pass(now, active);
       if (options.Measure > 0 && measure.Over(options.Measure)) break;
       double wait = pacer.Wait(NowSeconds());
       // Nothing is drawn while the window is in the background: don't spin the processor then.
@@ -102,6 +135,12 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   }
   if (options.Measure > 0) measure.Print(std::cout);
   form.Shutdown();
+  if (player && !player->Mismatch.empty())
+    std::cerr << "replay: the simulation differs " << player->Mismatch << "\n";
+  if (recording && !recording->Finish()) {
+    std::cerr << "vorlax: cannot write replay " << replay.Record << "\n";
+    return 3;
+  }
   return 0;
 }
 
@@ -113,6 +152,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   bool sound = true;
   std::optional<std::string> script;
+  TReplayOptions replay;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* what) -> std::optional<std::string> {
@@ -126,7 +166,7 @@ int main(int argc, char** argv) {
       std::cout << Usage;
       return 0;
     } else if (arg == "--version") {
-      std::cout << "Vorlax 1.0.00\n";
+      std::cout << "Vorlax " << GameVersion << "\n";
       return 0;
     } else if (arg == "--windowed") {
       services.Windowed = true;
@@ -164,6 +204,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--script") {
       script = value("a file name");
       if (!script) return 2;
+    } else if (arg == "--record" || arg == "--replay") {
+      auto v = value("a file name");
+      if (!v) return 2;
+      (arg == "--record" ? replay.Record : replay.Play) = *v;
+    } else if (arg == "--verify") {
+      replay.Verify = true;
     } else {
       std::cerr << "vorlax: unknown option '" << arg << "'\n" << Usage;
       return 2;
@@ -177,6 +223,18 @@ int main(int argc, char** argv) {
     std::cerr << "vorlax: --fps-cap and --measure go without --headless\n";
     return 2;
   }
+  if (!replay.Record.empty() && !replay.Play.empty()) {
+    std::cerr << "vorlax: --record and --replay cannot go together\n";
+    return 2;
+  }
+  if (!replay.Play.empty() && services.Seed) {
+    std::cerr << "vorlax: a replay brings its own seed: --seed cannot go with --replay\n";
+    return 2;
+  }
+  if (replay.Verify && (!headless || replay.Play.empty() || script)) {
+    std::cerr << "vorlax: --verify goes with --headless --replay FILE and reads no script\n";
+    return 2;
+  }
 
   // Headless, sound goes to SDL's dummy driver (it plays in real time and is heard by no one)
   // unless SDL_AUDIODRIVER names another, e.g. "disk" to record it.
@@ -185,7 +243,7 @@ int main(int argc, char** argv) {
   services.Sound = soundLibrary.get();
 
   const TGamePaths paths{FindDataDir()};
-  if (!headless) return RunWindowed(services, paths, loop);
+  if (!headless) return RunWindowed(services, paths, loop, replay);
 
   // Headless: the real frame code draws with the OpenGL renderer on SDL's offscreen driver; there
   // is no input device besides the script.
@@ -202,7 +260,11 @@ int main(int argc, char** argv) {
       std::cerr << "vorlax: cannot read script '" << *script << "'\n";
       return 2;
     }
-    return RunHeadless(services, paths, file, std::cout, std::cerr);
+    return RunHeadless(services, paths, file, std::cout, std::cerr, replay);
   }
-  return RunHeadless(services, paths, std::cin, std::cout, std::cerr);
+  if (replay.Verify) {
+    std::istringstream none;
+    return RunHeadless(services, paths, none, std::cout, std::cerr, replay);
+  }
+  return RunHeadless(services, paths, std::cin, std::cout, std::cerr, replay);
 }

@@ -18,15 +18,16 @@ int SaturatingAdd(int a, int b) {
 }  // namespace
 
 bool InputDevice::Update() {
-  Down = PendingDown;
+  Reported.Down = PendingDown;
   // A key released and pressed again since the last update is held now: it reports going down
   // but not going up, so a reader that applies downs and then ups still sees it held. A key
   // pressed and released in between reports both.
-  for (std::size_t code = 0; code < Up.size(); ++code) Up[code] = PendingUp[code] && !Held[code];
-  Pressed = PendingPressed;
-  Released = PendingReleased;
-  DeltaX = PendingDX;
-  DeltaY = PendingDY;
+  for (std::size_t code = 0; code < Reported.Up.size(); ++code)
+    Reported.Up[code] = PendingUp[code] && !Held[code];
+  Reported.Pressed = PendingPressed;
+  Reported.Released = PendingReleased;
+  Reported.DeltaX = PendingDX;
+  Reported.DeltaY = PendingDY;
 
   PendingDown.fill(false);
   PendingUp.fill(false);

@@ -8,6 +8,14 @@
 
 namespace vorlax {
 
+// What one update reports: the keys that went down and up, each button's last event and the
+// summed mouse movement of the period.
+struct TInputReport {
+  std::array<bool, 256> Down{}, Up{};
+  std::array<bool, 8> Pressed{}, Released{};
+  int DeltaX = 0, DeltaY = 0;
+};
+
 class InputDevice {
  public:
   virtual ~InputDevice() = default;
@@ -18,12 +26,14 @@ class InputDevice {
   // Closes the period; returns false when the devices could not be read (nothing changes then).
   virtual bool Update();
 
-  bool KeyWentDown(int code) const { return InRange(code) && Down[code]; }
-  bool KeyWentUp(int code) const { return InRange(code) && Up[code]; }
-  bool ButtonPressed(int b) const { return b >= 0 && b < 8 && Pressed[b]; }
-  bool ButtonReleased(int b) const { return b >= 0 && b < 8 && Released[b]; }
-  int MouseDeltaX() const { return DeltaX; }
-  int MouseDeltaY() const { return DeltaY; }
+  bool KeyWentDown(int code) const { return InRange(code) && Reported.Down[code]; }
+  bool KeyWentUp(int code) const { return InRange(code) && Reported.Up[code]; }
+  bool ButtonPressed(int b) const { return b >= 0 && b < 8 && Reported.Pressed[b]; }
+  bool ButtonReleased(int b) const { return b >= 0 && b < 8 && Reported.Released[b]; }
+  int MouseDeltaX() const { return Reported.DeltaX; }
+  int MouseDeltaY() const { return Reported.DeltaY; }
+  // Everything the last update reported.
+  const TInputReport& LastReport() const { return Reported; }
 
   // Event feed (called by the backend between updates).
   void FeedKey(int code, bool down);
@@ -35,6 +45,8 @@ class InputDevice {
 
  protected:
   static bool InRange(int code) { return code >= 0 && code < 256; }
+  // For devices whose reports come from elsewhere (a replay): what the next reader sees.
+  void SetReport(const TInputReport& report) { Reported = report; }
 
  private:
   // Collected since the last update.
@@ -42,9 +54,7 @@ class InputDevice {
   std::array<bool, 8> PendingPressed{}, PendingReleased{};
   int PendingDX = 0, PendingDY = 0;
   // Reported by the last update.
-  std::array<bool, 256> Down{}, Up{};
-  std::array<bool, 8> Pressed{}, Released{};
-  int DeltaX = 0, DeltaY = 0;
+  TInputReport Reported;
 };
 
 }  // namespace vorlax

@@ -136,4 +136,8 @@ void DrawFrameCounter(THudPainter& hp) {
   Text(hp, hp.Font1, text.View(), 1024 - width - 5, 751);
 }
 
+void DrawCaption(THudPainter& hp, std::string_view text) {
+  Text(hp, hp.Font2, text, 1024 - hp.Font2.TextWidth(text) - 5, 736);
+}
+
 }  // namespace vorlax

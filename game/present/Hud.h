@@ -32,5 +32,7 @@ void DrawScoreTable(const TWorld& W, THudPainter& hp);
 void DrawNotice(const TWorld& W, THudPainter& hp);
 void DrawMessageLog(const TWorld& W, THudPainter& hp);
 void DrawFrameCounter(THudPainter& hp);
+// A line right-aligned above the frame counter (a replay's "Replay" and its time).
+void DrawCaption(THudPainter& hp, std::string_view text);
 
 }  // namespace vorlax

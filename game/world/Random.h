@@ -44,6 +44,9 @@ class TRandom {
     return static_cast<int32_t>(r % bound);
   }
 
+  // The generator's state, for the replay's digest of the world.
+  uint64_t StateWord(int i) const { return State[i & 3]; }
+
  private:
   static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
   uint64_t State[4];

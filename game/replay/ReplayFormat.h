@@ -1,0 +1,105 @@
+// The replay file: a fixed header, then records. Every number is little-endian; "varint" is an
+// unsigned LEB128 number of at most 10 bytes, "zigzag" a signed one folded into a varint. Each
+// record is a kind byte, a varint payload length and the payload, so a reader always knows
+// where a record ends and a file cut short inside one is told apart from a damaged one.
+// docs/replay-format.md describes every record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlax {
+
+inline constexpr char ReplaySignature[8] = {'V', 'O', 'R', 'L', 'A', 'X', 'R', 'P'};
+inline constexpr uint16_t ReplayFormatVersion = 1;
+// The game's version: a replay of another version may simulate differently.
+inline constexpr std::string_view GameVersion = "1.0.00";
+// A digest every this many ticks, so a divergence is pinned to its first thousand ticks.
+inline constexpr uint32_t DigestInterval = 1000;
+// No record is longer than this (a packed map is far smaller): a damaged length allocates nothing.
+inline constexpr uint32_t MaxRecordPayload = 1u << 20;
+// A text in a record (a console command, a bot's line, an error message) is at most this long.
+inline constexpr uint32_t MaxReplayText = 65536;
+
+enum class TRecordKind : uint8_t {
+  Options = 1,     // the four option texts
+  BotProfile = 2,  // one bot file: its number, the name and fifteen lines
+  MapList = 3,     // the map files' names
+  MapRead = 4,     // a map read: the name asked for and the outcome (packed bytes or message)
+  MapSave = 5,     // a map saved: the name and the outcome
+  Started = 6,     // start-up is over: the digest of the state it built
+  Tick = 10,       // one tick's input
+  IdleTicks = 11,  // a run of ticks whose input update reported nothing
+  Exec = 12,       // a console command the headless runner ran between two ticks
+  Digest = 13,     // the digest after a number of ticks
+  End = 14,        // the recording ended: the number of ticks and the last digest
+};
+
+// A replay that cannot be played: not a replay, another version, a damaged record.
+struct TReplayBad : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct TReplayHeader {
+  uint16_t FormatVersion = ReplayFormatVersion;
+  std::string GameVersionText = std::string(GameVersion);
+  uint64_t Seed = 0;
+  int32_t CursorX = 0, CursorY = 0;
+};
+
+// Appends numbers and texts to a byte buffer.
+class TByteWriter {
+ public:
+  explicit TByteWriter(std::vector<uint8_t>& out) : Out(out) {}
+  void U8(uint8_t v) { Out.push_back(v); }
+  void U16(uint16_t v);
+  void U32(uint32_t v);
+  void U64(uint64_t v);
+  void Varint(uint64_t v);
+  void Zigzag(int64_t v) { Varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
+  void Text(std::string_view s);
+  void Bytes(const uint8_t* p, std::size_t n) { Out.insert(Out.end(), p, p + n); }
+
+ private:
+  std::vector<uint8_t>& Out;
+};
+
+// Reads numbers and texts from a byte range; reading past its end throws TReplayBad.
+class TByteReader {
+ public:
+  TByteReader(const uint8_t* p, std::size_t n) : P(p), N(n) {}
+  uint8_t U8();
+  uint16_t U16();
+  uint32_t U32();
+  uint64_t U64();
+  uint64_t Varint();
+  int64_t Zigzag() {
+    const uint64_t u = Varint();
+    return static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
+  }
+  // A varint that must not exceed `max`.
+  uint64_t Count(uint64_t max, const char* what);
+  std::string Text(uint32_t max = MaxReplayText);
+  const uint8_t* Take(std::size_t n);
+  std::size_t Left() const { return N - At; }
+  bool AtEnd() const { return At == N; }
+
+ private:
+  const uint8_t* P;
+  std::size_t N;
+  std::size_t At = 0;
+};
+
+void WriteHeader(std::vector<uint8_t>& out, const TReplayHeader& h);
+
+// A map's 344,640 bytes packed as runs: a varint count of bytes taken as they stand, those bytes,
+// a varint count of zero bytes; repeated until the map is whole. Maps are mostly zeros.
+void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes);
+// Unpacks exactly MapFileSize bytes; throws TReplayBad on anything else.
+std::vector<uint8_t> UnpackMap(TByteReader& r);
+
+}  // namespace vorlax

@@ -1,0 +1,103 @@
+// Playing a replay back: the header gives the seed and the cursor, the start-up's file outcomes
+// and every later one are served from the replay instead of the disk (nothing is read from the
+// data folder that the replay holds, and nothing is written), each tick gets the recorded input,
+// the headless runner's console commands run at their places, and every digest is compared as
+// the replay passes it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/replay/ReplayFormat.h"
+#include "game/world/GameFiles.h"
+#include "platform/Input.h"
+
+namespace vorlax {
+
+class TMainForm;
+struct TPlatformServices;
+
+// The simulation did something the replay did not record (asked for another file, quit early):
+// it has left the recorded course.
+struct TReplayDiverged : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct TTickInput {
+  bool Readable = true;
+  TInputReport Report;
+};
+
+// Decoders of the records' payloads; each throws TReplayBad on a damaged payload.
+TTickInput DecodeTick(TByteReader& r);
+TOptionsText DecodeOptions(TByteReader& r);
+TBotProfileText DecodeBotProfile(TByteReader& r, int& k);
+std::vector<std::string> DecodeMapList(TByteReader& r);
+TMapRead DecodeMapRead(TByteReader& r, std::string& name);
+std::optional<std::string> DecodeMapSave(TByteReader& r, std::string& name);
+TReplayHeader ReadHeader(std::FILE* f);
+
+class TReplayPlayer {
+ public:
+  enum class TState { Playing, Finished, CutShort, Diverged };
+
+  TReplayPlayer();
+  ~TReplayPlayer();
+
+  // Opens the replay and checks all of it: the header (signature, format and game version) and
+  // the form of every record. The message when it cannot be played.
+  std::optional<std::string> Open(const std::string& path);
+  // The recorded seed and cursor.
+  void Prepare(TPlatformServices& services) const;
+  // Puts the replay's files and input in front of the form's own; Detach gives them back.
+  void Attach(TMainForm& form);
+  void Detach();
+  // After start-up: compares the start-up digest.
+  void Started();
+  // Runs the records up to and including the next tick. False once the replay is over: its end
+  // reached, cut short, or left the recorded course (State says which). A QUIT in the replay ends
+  // it too (Quit is then true).
+  bool Step();
+
+  TState State = TState::Playing;
+  bool Quit = false;
+  // The first digest that differed: "ticks A to B" (empty while all matched).
+  std::string Mismatch;
+  // What ended the playback, for the player (where a cut replay ends, what diverged).
+  std::string Message;
+  uint64_t Ticks = 0;
+  double Elapsed = 0;  // seconds of the recording played so far, at its own tick rates
+  // Stop at the first digest that differs (--verify) instead of carrying on.
+  bool StopOnMismatch = false;
+  // Where a replay cut short ends: the ticks it holds.
+  uint64_t CutAfterTicks = 0;
+  bool IsCut = false;
+
+ private:
+  class TFiles;
+  class TInput;
+  friend class TFiles;
+
+  // The next record's kind and payload; false at the end of the file.
+  bool Next(TRecordKind& kind);
+  // The next record, which must be a file outcome of this kind.
+  TByteReader NextFile(TRecordKind kind, const char* what);
+  void Compare(uint64_t recorded, uint64_t at, bool final);
+  void Finish();
+
+  TMainForm* Form = nullptr;
+  std::FILE* File = nullptr;
+  long RecordsStart = 0;
+  TReplayHeader Header;
+  std::vector<uint8_t> Payload;
+  std::unique_ptr<TFiles> Files;
+  std::unique_ptr<TInput> Input;
+  uint64_t IdleLeft = 0;
+  uint64_t LastMatched = 0;
+};
+
+}  // namespace vorlax

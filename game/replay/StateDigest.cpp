@@ -1,0 +1,141 @@
+#include "game/replay/StateDigest.h"
+
+#include <bit>
+#include <cstring>
+#include <string_view>
+
+namespace vorlax {
+
+namespace {
+
+// Adding a field to one of these records changes its size: the field must then be fed below too
+// (or, when it is not simulation state, named among the things left out).
+static_assert(sizeof(TTile) == 28 && sizeof(TRespawnPoint) == 12, "feed the new map field to the digest");
+static_assert(sizeof(TWeapon) == 232, "feed the new weapon field to the digest");
+static_assert(sizeof(TSoldier) == 3848, "feed the new soldier field to the digest");
+static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
+static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
+static_assert(sizeof(TConsole) == 184 && sizeof(TEditor) == 16, "feed the new field to the digest");
+static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
+static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 12,
+              "feed the new field to the digest");
+
+// A word-at-a-time mixer (multiply, rotate, multiply), finished with an avalanche.
+class THasher {
+ public:
+  void Word(uint64_t v) {
+    H ^= v * 0x9E3779B97F4A7C15ull;
+    H = std::rotl(H, 29) * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull;
+  }
+  void Int(int64_t v) { Word(static_cast<uint64_t>(v)); }
+  void Real(double v) { Word(std::bit_cast<uint64_t>(v)); }
+  void Real(float v) { Word(std::bit_cast<uint32_t>(v)); }
+  void Text(std::string_view s) {
+    Word(s.size());
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t v;
+      std::memcpy(&v, s.data() + i, 8);
+      Word(v);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, s.data() + i, s.size() - i);
+    Word(tail);
+  }
+  uint64_t Final() const {
+    uint64_t z = H;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+ private:
+  uint64_t H = 0x766F726C61787270ull;
+};
+
+void Feed(THasher& h, const TWeapon& w) {
+  h.Int(w.Owned), h.Int(w.Image), h.Int(w.MuzzleLeftX), h.Int(w.MuzzleRightX), h.Int(w.MuzzleY);
+  h.Text(w.Name), h.Text(w.Code), h.Int(w.Damage), h.Int(w.FireDelay), h.Int(w.Cooldown), h.Real(w.Spread);
+  h.Int(w.CaseImage), h.Int(w.CaseLeftX), h.Int(w.CaseRightX), h.Int(w.ProjectileImage), h.Int(w.Pellets);
+  h.Int(w.Speed), h.Int(w.ProjectileKind), h.Int(w.Range), h.Int(w.BlastRadius), h.Int(w.Loaded);
+  h.Int(w.Capacity), h.Int(w.LaserSight), h.Int(w.Sound);
+}
+
+void Feed(THasher& h, const TSoldier& s) {
+  h.Int(s.Active), h.Int(s.X), h.Int(s.Y), h.Int(s.Facing), h.Int(s.WalkFrame);
+  h.Int(s.State.Walking), h.Int(s.State.Falling), h.Int(s.State.Jumping), h.Int(s.JumpTime),
+      h.Int(s.FallSpeed);
+  for (const TWeapon& w : s.Weapons) Feed(h, w);
+  h.Int(s.CurWeapon), h.Real(s.Angle), h.Int(s.Health), h.Int(s.Dead), h.Int(s.RespawnTime), h.Text(s.Name);
+  h.Int(s.SwitchDelay), h.Int(s.Frags), h.Int(s.DeathCounted), h.Int(s.Hurt), h.Int(s.BarFade),
+      h.Int(s.HurtTime);
+}
+
+void FeedMap(THasher& h, const TMap& map) {
+  for (const auto& column : map.Tiles)
+    for (const TTile& t : column) {
+      h.Int(t.Wall), h.Int(t.Image), h.Int(t.WeaponSpawn), h.Int(t.WeaponNo), h.Int(t.WeaponTime);
+      h.Int(t.PowerUpSpawn), h.Int(t.PowerUpNo), h.Int(t.PowerUpTime), h.Int(t.PowerUpFrame);
+    }
+  for (const TRespawnPoint& r : map.RespawnPoints) h.Int(r.Used), h.Int(r.X), h.Int(r.Y);
+}
+
+void FeedPools(THasher& h, const TWorld& W) {
+  for (const TProjectile& p : W.Projectiles) {
+    h.Int(p.Active), h.Int(p.Owner), h.Int(p.Image), h.Real(p.X), h.Real(p.Y), h.Real(p.Angle),
+        h.Int(p.Speed);
+    h.Int(p.Kind), h.Int(p.Range), h.Int(p.BlastRadius), h.Int(p.Damage), h.Int(p.Age), h.Int(p.Frames);
+  }
+  for (const TGrenade& g : W.Grenades) {
+    h.Int(g.Active), h.Real(g.X), h.Real(g.Y), h.Real(g.VX), h.Real(g.VY), h.Real(g.Angle), h.Int(g.Fuse);
+    h.Int(g.Owner);
+  }
+  for (const TEffect& e : W.Effects) {
+    h.Int(e.Active), h.Real(e.X), h.Real(e.Y), h.Real(e.VX), h.Real(e.VY), h.Real(e.Angle), h.Real(e.Spin);
+    h.Int(e.Size), h.Int(e.Kind), h.Int(e.Image), h.Int(e.Frames), h.Int(e.Frame), h.Int(e.Age),
+        h.Int(e.Lifetime);
+  }
+}
+
+void FeedPanels(THasher& h, const TWorld& W) {
+  const TConsole& c = W.Console;
+  h.Int(c.Open), h.Int(c.KeyDelay), h.Word(c.Log.size());
+  for (const std::string& line : c.Log) h.Text(line);
+  h.Text(c.Line), h.Int(c.RepeatDelay);
+  const TEditor& e = W.Editor;
+  h.Int(e.Active), h.Int(e.KeyDelay), h.Int(e.Mode), h.Int(e.Tile), h.Int(e.Weapon), h.Int(e.PowerUp);
+  const TMenu& m = W.Menu;
+  h.Int(m.Active), h.Int(m.KeyDelay);
+  for (const TLongName& name : m.Maps) h.Text(name);
+  h.Int(m.SelectedMap), h.Int(m.MapCount), h.Int(m.Row), h.Int(m.SoldierCount), h.Int(m.Item),
+      h.Int(m.ItemCount);
+  h.Int(m.InNewGame);
+  for (const TBotChat& chat : W.BotChat) {
+    for (const TLine& line : chat.Dead) h.Text(line);
+    for (const TLine& line : chat.Respawn) h.Text(line);
+    for (const TLine& line : chat.Kill) h.Text(line);
+  }
+  h.Int(W.Cheats.GodMode), h.Int(W.Cheats.AmmoMode), h.Int(W.Notice.Time), h.Text(W.Notice.Text);
+}
+
+}  // namespace
+
+uint64_t StateDigest(const TWorld& W, int fps) {
+  THasher h;
+  FeedMap(h, W.Map);
+  for (const TSoldier& s : W.Soldiers) Feed(h, s);
+  FeedPools(h, W);
+  for (const TWeapon& w : W.WeaponCatalogue) Feed(h, w);
+  h.Int(W.BulletTime.Active), h.Int(W.BulletTime.Energy), h.Int(W.BulletTime.KeyDelay);
+  // Sounds, MusicStream and MusicFiles are left out: the machine and real time decide them.
+  h.Int(W.CameraTargetX), h.Int(W.CameraTargetY), h.Real(W.CameraX), h.Real(W.CameraY);
+  h.Real(W.CameraSpeedX), h.Real(W.CameraSpeedY), h.Int(W.MouseX), h.Int(W.MouseY);
+  for (const bool k : W.Keys) h.Int(k);
+  for (const bool b : W.MouseButtons) h.Int(b);
+  FeedPanels(h, W);
+  for (int i = 0; i < 4; ++i) h.Word(W.Rng.StateWord(i));
+  h.Int(fps);
+  return h.Final();
+}
+
+}  // namespace vorlax

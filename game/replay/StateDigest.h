@@ -1,0 +1,16 @@
+// A 64-bit digest of the simulation state: every field of the world that the tick reads or
+// writes, fed one by one in a fixed order (never raw struct bytes, so padding and layout play no
+// part), plus the timer's tick rate. Left out is what real time or the machine decides: the sound
+// handles, the music stream and the music list; and the pools' slot indexes, which only mirror
+// the Active flags that are covered. Two runs that match here are the same simulation.
+#pragma once
+
+#include <cstdint>
+
+#include "game/world/TypesUnit.h"
+
+namespace vorlax {
+
+uint64_t StateDigest(const TWorld& W, int fps);
+
+}  // namespace vorlax

@@ -1,0 +1,162 @@
+// Test support for replays: a private data folder (maps, bots and options copied, the pictures and
+// fonts linked), headless runs on stand-in devices, scripts built in code, and a walk over a
+// replay's records for tests that damage one.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/HeadlessRunner.h"
+#include "game/replay/ReplayFormat.h"
+#include "platform/headless/NullDisplay.h"
+
+namespace vorlax::test {
+
+namespace fs = std::filesystem;
+
+struct TRunResult {
+  int Status = -1;
+  std::string Out, Err;
+  // The last JSON object the run wrote to standard output.
+  nlohmann::json LastDump() const {
+    const std::size_t at = Out.rfind("\n{");
+    return nlohmann::json::parse(Out.substr(at == std::string::npos ? 0 : at + 1));
+  }
+};
+
+// Builds a headless script: keys tapped and held, ticks, console commands typed or run.
+class TScript {
+ public:
+  TScript& Line(const std::string& line) {
+    Text << line << '\n';
+    return *this;
+  }
+  TScript& Tick(int n = 1) { return Line("tick " + std::to_string(n)); }
+  TScript& Down(int code) { return Line("down " + std::to_string(code)); }
+  TScript& Up(int code) { return Line("up " + std::to_string(code)); }
+  // Pressed for one tick, then `after` ticks with it up.
+  TScript& Tap(int code, int after = 5) { return Down(code).Tick().Up(code).Tick(after); }
+  TScript& Exec(const std::string& command) { return Line("exec " + command); }
+  TScript& Mouse(int dx, int dy) { return Line("mouse " + std::to_string(dx) + " " + std::to_string(dy)); }
+  TScript& Click(int button) {
+    return Line("button " + std::to_string(button) + " down")
+        .Tick()
+        .Line("button " + std::to_string(button) + " up")
+        .Tick(2);
+  }
+  std::string Str() const { return Text.str(); }
+
+ private:
+  std::ostringstream Text;
+};
+
+class ReplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("vorlax-replay-" + std::to_string(::getpid()) + "-" +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    const fs::path built = fs::path(VORLAX_BINARY_DIR) / "Data";
+    const fs::path data = Dir / "Data";
+    fs::create_directories(data);
+    for (const char* folder : {"Maps", "Bots"})
+      fs::copy(built / folder, data / folder, fs::copy_options::recursive);
+    fs::copy_file(built / "Options.txt", data / "Options.txt");
+    for (const char* linked : {"Gfx", "Fonts.vtd", "Gfx.vtd"})
+      fs::create_symlink(built / linked, data / linked);
+    Paths.DataDir = data.string();
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  std::string File(const std::string& name) const { return (Dir / name).string(); }
+  fs::path Maps() const { return fs::path(Paths.DataDir) / "Maps"; }
+
+  // One run of the headless runner. Recordings take their seed from the clock and a cursor of
+  // their own; playbacks get another cursor, so only the replay can make them match.
+  TRunResult Run(const std::string& script, const TReplayOptions& replay) {
+    NullDisplay display;
+    InputDevice input;
+    TPlatformServices s;
+    s.PowerDraw = &display;
+    s.PowerInput = &input;
+    const bool playing = !replay.Play.empty();
+    s.DesktopCursor = [playing](int& x, int& y) { x = playing ? 900 : 321, y = playing ? 5 : 123; };
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    TRunResult r;
+    r.Status = RunHeadless(s, Paths, in, out, err, replay);
+    r.Out = out.str();
+    r.Err = err.str();
+    return r;
+  }
+  TRunResult Record(const std::string& script, const std::string& file) {
+    return Run(script, {File(file), "", false});
+  }
+  TRunResult Verify(const std::string& file) { return Run("", {"", File(file), true}); }
+  TRunResult Play(const std::string& file, const std::string& script) {
+    return Run(script, {"", File(file), false});
+  }
+
+  // Records the script (which ends with a dump), verifies the replay, plays it back and dumps:
+  // the two dumps must be the same apart from what the sound card decides. Gives the recording.
+  TRunResult ExpectRoundTrip(const std::string& script, const std::string& file) {
+    const TRunResult rec = Record(script, file);
+    EXPECT_EQ(rec.Status, 0) << rec.Err;
+    const TRunResult verified = Verify(file);
+    EXPECT_EQ(verified.Status, 0) << verified.Err;
+    const TRunResult played = Play(file, "dump\n");
+    EXPECT_EQ(played.Status, 0) << played.Err;
+    if (rec.Status != 0 || played.Status != 0) return rec;
+    nlohmann::json a = rec.LastDump(), b = played.LastDump();
+    for (nlohmann::json* d : {&a, &b})
+      for (const char* key : {"MusicTrack", "MusicFiles"}) d->erase(key);
+    EXPECT_EQ(a, b);
+    return rec;
+  }
+
+  fs::path Dir;
+  TGamePaths Paths;
+};
+
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct TRecordAt {
+  TRecordKind Kind;
+  std::size_t Payload;  // offset of the payload in the file
+  std::size_t Length;
+};
+
+// The records of a well-formed replay, in order.
+inline std::vector<TRecordAt> Records(const std::vector<uint8_t>& file) {
+  std::size_t at = sizeof ReplaySignature + 2;
+  at += 1 + file[at];  // the game version
+  at += 16;            // seed and cursor
+  std::vector<TRecordAt> out;
+  while (at < file.size()) {
+    TByteReader r(file.data() + at + 1, file.size() - at - 1);
+    const auto kind = static_cast<TRecordKind>(file[at]);
+    const std::size_t length = r.Varint();
+    const std::size_t payload = file.size() - r.Left();
+    out.push_back({kind, payload, length});
+    at = payload + length;
+  }
+  return out;
+}
+
+}  // namespace vorlax::test

@@ -1,0 +1,162 @@
+// Recordings played back digest for digest: a long scripted match, a map built in the editor and
+// played on, console commands typed and run, and a replay that needs none of the data folder's
+// maps and bots.
+#include <algorithm>
+#include <random>
+
+#include "game/sim/Keys.h"
+#include "replay/ReplaySupport.h"
+
+namespace vorlax {
+namespace {
+
+using test::ReplayTest;
+using test::TScript;
+
+// Starts a match from the menu: New Game, the start column, Star Game (the first map listed).
+TScript& StartFromMenu(TScript& s) { return s.Tap(key::Space).Tap(key::Right).Tap(key::Space).Tick(60); }
+
+// Eight soldiers for 20,000 ticks: the player walks and turns, jumps, fires, switches weapons,
+// takes bullet time, gives up lives and runs cheats, in a seeded random order.
+std::string LongMatch() {
+  TScript s;
+  s.Exec("MAP default.map 8").Tick(50);
+  std::mt19937 pick(2024);
+  int ticks = 0;
+  int held = -1;
+  while (ticks < 20000) {
+    const int chunk = 1 + static_cast<int>(pick() % 40);
+    switch (pick() % 9) {
+      case 0:
+      case 1: {  // walk one way for a while
+        if (held >= 0) s.Up(held);
+        held = pick() % 2 ? key::Left : key::Right;
+        s.Down(held);
+        break;
+      }
+      case 2:
+        s.Down(key::LeftAlt).Tick().Up(key::LeftAlt);
+        break;
+      case 3:
+        s.Down(key::Space).Tick(chunk).Up(key::Space);
+        break;
+      case 4:
+        s.Tap(pick() % 2 ? key::Period : key::Comma, 0);
+        break;
+      case 5:
+        s.Tap(pick() % 2 ? key::NumMinus : key::NumPlus, 0);
+        break;
+      case 6:
+        if (pick() % 8 == 0) s.Tap(key::S, 0);  // a death now and then
+        break;
+      case 7:
+        s.Mouse(static_cast<int>(pick() % 41) - 20, static_cast<int>(pick() % 41) - 20);
+        break;
+      case 8:
+        if (pick() % 20 == 0) s.Exec(pick() % 2 ? "GOD" : "AMMO");
+        break;
+    }
+    s.Tick(chunk);
+    ticks += chunk + 1;
+  }
+  s.Line("dump");
+  return s.Str();
+}
+
+TEST_F(ReplayTest, LongEightSoldierMatchRoundTrips) {
+  ExpectRoundTrip(LongMatch(), "long.vrp");
+  // Digests every thousand ticks: twenty of them, and the end.
+  const auto records = test::Records(test::ReadAll(File("long.vrp")));
+  int digests = 0;
+  for (const auto& r : records) digests += r.Kind == TRecordKind::Digest;
+  EXPECT_GE(digests, 20);
+  EXPECT_EQ(records.back().Kind, TRecordKind::End);
+}
+
+// The editor builds a map, SAVEMAP stores it and MAP plays on it. Played back, the replay serves
+// the saved map's bytes: the file is neither needed nor written.
+TEST_F(ReplayTest, MapBuiltInTheEditorRoundTripsWithoutItsFile) {
+  TScript s;
+  StartFromMenu(s).Tap(key::E, 12).Mouse(-5000, -5000).Mouse(300, 400).Tick();
+  s.Tap(key::Num1);
+  for (int i = 0; i < 12; ++i) s.Mouse(16, 0).Click(0);  // a floor of walls
+  s.Tap(key::Num2).Mouse(-64, -48).Click(0);             // a respawn point above it
+  s.Tap(key::Num3).Mouse(32, 0).Click(0);                // a weapon
+  s.Tap(key::Num4).Mouse(32, 0).Click(0).Click(1);       // health, placed and removed
+  s.Tap(key::E, 12).Exec("SAVEMAP mine").Exec("MAP mine.map 4").Tick(400).Line("dump");
+  const test::TRunResult rec = ExpectRoundTrip(s.Str(), "editor.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  const nlohmann::json log = rec.LastDump()["Console"]["Log"];
+  EXPECT_NE(std::find(log.begin(), log.end(), "Map: mine.map"), log.end());  // the match on it started
+  const test::fs::path saved = Maps() / "MINE.map";
+  ASSERT_TRUE(test::fs::exists(saved));
+  test::fs::remove(saved);
+  const test::TRunResult verified = Verify("editor.vrp");
+  EXPECT_EQ(verified.Status, 0) << verified.Err;
+  EXPECT_FALSE(test::fs::exists(saved));  // SAVEMAP wrote nothing while playing
+}
+
+// Commands typed into the console run inside the tick, those of the runner between ticks; both
+// come back at their places, with a map that is missing and one that cannot be read.
+TEST_F(ReplayTest, ConsoleCommandsRoundTrip) {
+  test::WriteAll((Maps() / "broken.map").string(), {1, 2, 3});
+  TScript s;
+  StartFromMenu(s).Tap(key::Grave, 12);
+  auto type = [&](std::initializer_list<int> keys) {
+    for (const int k : keys) s.Tap(k, 4);
+    s.Tap(key::Enter, 4);
+  };
+  type({key::G, key::O, key::D});
+  type({key::A, key::M, key::M, key::O});
+  type({key::S, key::E, key::T, key::P, key::O, key::S, key::Space, key::Num1, key::Space, key::Num3,
+        key::Num0, key::Num0, key::Space, key::Num2, key::Num0, key::Num0});
+  type({key::S, key::A, key::V, key::E, key::M, key::A, key::P, key::Space, key::T, key::Y, key::P, key::E,
+        key::D});
+  s.Tap(key::Grave, 12).Tick(100);
+  s.Exec("MAP towers.map 3").Tick(200).Exec("SETPOS 2 500 300").Exec("GOD").Exec("AMMO").Tick(300);
+  s.Exec("MAP nowhere.map 2").Exec("MAP broken.map 5").Exec("SETPOS 1 x 5").Tick(100).Line("dump");
+  const test::TRunResult rec = ExpectRoundTrip(s.Str(), "console.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  // Typed GOD and AMMO switched the cheats on, the runner's switched them off again.
+  const nlohmann::json log = rec.LastDump()["Console"]["Log"];
+  auto logged = [&](const std::string& part) {
+    return std::any_of(log.begin(), log.end(), [&](const nlohmann::json& line) {
+      return line.get<std::string>().find(part) != std::string::npos;
+    });
+  };
+  for (const char* line : {"God Mode enabled!", "God Mode disabled!", "Ammo Mode enabled!", "Map: towers.map",
+                           "broken.map is too short"})
+    EXPECT_TRUE(logged(line)) << line;
+  EXPECT_TRUE(test::fs::exists(Maps() / "TYPED.map"));
+}
+
+// Everything the start-up and the commands read from the data folder is in the replay.
+TEST_F(ReplayTest, PlaysTheSameWithoutTheMapsAndBots) {
+  TScript s;
+  StartFromMenu(s).Tick(300).Exec("MAP caverns.map 8").Tick(1200).Line("dump");
+  const test::TRunResult rec = Record(s.Str(), "nodata.vrp");
+  ASSERT_EQ(rec.Status, 0) << rec.Err;
+  test::fs::remove_all(Maps());
+  test::fs::remove_all(test::fs::path(Paths.DataDir) / "Bots");
+  const test::TRunResult verified = Verify("nodata.vrp");
+  EXPECT_EQ(verified.Status, 0) << verified.Err;
+  const test::TRunResult played = Play("nodata.vrp", "dump\n");
+  ASSERT_EQ(played.Status, 0) << played.Err;
+  EXPECT_EQ(played.LastDump()["Soldiers"], rec.LastDump()["Soldiers"]);
+  EXPECT_EQ(played.LastDump()["Console"], rec.LastDump()["Console"]);
+  EXPECT_FALSE(test::fs::exists(Maps()));  // nothing was written
+}
+
+// A QUIT in the recording ends the playback there, and the script after it is not read.
+TEST_F(ReplayTest, QuitEndsThePlayback) {
+  TScript s;
+  s.Tick(30).Exec("GOD").Tick(10).Exec("QUIT").Tick(10);
+  ASSERT_EQ(Record(s.Str(), "quit.vrp").Status, 0);
+  EXPECT_EQ(Verify("quit.vrp").Status, 0);
+  const test::TRunResult played = Play("quit.vrp", "dump\n");
+  EXPECT_EQ(played.Status, 0) << played.Err;
+  EXPECT_TRUE(played.Out.empty());
+}
+
+}  // namespace
+}  // namespace vorlax

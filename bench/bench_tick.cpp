@@ -2,10 +2,14 @@
 // player walking back and forth and jumping; the heaviest tick of a full-load fight; and a typical
 // match on a shipped map with the bots thinking.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "ai/MatchSoak.h"
+#include "game/MainUnit.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/sim/Keys.h"
 #include "sim/FullLoad.h"
 #include "sim/SimSupport.h"
@@ -73,6 +77,47 @@ void BM_TypicalMatchWithBots(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TypicalMatchWithBots)->Unit(benchmark::kMicrosecond);
+
+// The same match with a replay being recorded, the mouse moving every tick as it does in the
+// window (every tick then has input to write). Reports what a minute of play at 35 ticks per
+// second adds to the replay.
+void BM_ProcessTickRecording(benchmark::State& state) {
+  test::TSim sim(std::make_unique<TWorld>());
+  sim.W = test::ArenaMatch(8, sim.Env);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("vorlax-bench-" + std::to_string(::getpid()) + ".vrp"))
+          .string();
+  TReplayRecording recording;
+  TPlatformServices services;
+  services.Seed = 1;
+  if (auto error = recording.Open(path, services)) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  recording.Attach(*sim.W, sim.Env, &sim.Timer);
+  recording.Started();
+  const uint64_t start = recording.Writer.Size();
+  int64_t tick = 0;
+  for (auto _ : state) {
+    if (tick % 40 == 0) {
+      const bool right = (tick / 40) % 2 == 0;
+      sim.Release(right ? key::Left : key::Right);
+      sim.Press(right ? key::Right : key::Left);
+    }
+    if (tick % 25 == 0) sim.Press(key::LeftAlt);
+    if (tick % 25 == 1) sim.Release(key::LeftAlt);
+    sim.Move(static_cast<int>(tick % 7) - 3, static_cast<int>(tick % 5) - 2);
+    ProcessTick(*sim.W, sim.Env);
+    ++tick;
+  }
+  const double bytesPerTick =
+      static_cast<double>(recording.Writer.Size() - start) / static_cast<double>(tick);
+  state.counters["replay_KB_per_minute"] = bytesPerTick * 35 * 60 / 1024;
+  recording.Finish();
+  std::filesystem::remove(path);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProcessTickRecording);
 
 }  // namespace
 

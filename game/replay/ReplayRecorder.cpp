@@ -140,6 +140,7 @@ bool TReplayWriter::Flush() {
     IdleRun = 0;
   }
   if (!Buffer.empty() && std::fwrite(Buffer.data(), 1, Buffer.size(), File) != Buffer.size()) Failed = true;
+  Written += Buffer.size();
   Buffer.clear();
   if (std::fflush(File) != 0) Failed = true;
   return !Failed;
@@ -242,17 +243,22 @@ std::optional<std::string> TReplayRecording::Open(const std::string& path, TPlat
   return std::nullopt;
 }
 
-void TReplayRecording::Attach(TMainForm& form) {
-  Form = &form;
-  Files = std::make_unique<TFiles>(*form.Env.Files, Writer);
-  Input = std::make_unique<TInput>(*form.Env.Input, *this);
-  form.Env.Files = Files.get();
-  form.Env.Input = Input.get();
+void TReplayRecording::Attach(TMainForm& form) { Attach(form.W, form.Env, &form.PowerTimer); }
+
+void TReplayRecording::Attach(const TWorld& world, TTickEnv& env, const FrameTimer* timer) {
+  World = &world;
+  Timer = timer;
+  Files = std::make_unique<TFiles>(*env.Files, Writer);
+  Input = std::make_unique<TInput>(*env.Input, *this);
+  env.Files = Files.get();
+  env.Input = Input.get();
 }
+
+uint64_t TReplayRecording::Digest() const { return StateDigest(*World, Timer ? Timer->Fps() : 0); }
 
 void TReplayRecording::Started() {
   Writer.Scratch.clear();
-  TByteWriter(Writer.Scratch).U64(StateDigest(Form->W, Form->PowerTimer.Fps()));
+  TByteWriter(Writer.Scratch).U64(Digest());
   Writer.Put(TRecordKind::Started, Writer.Scratch);
   Writer.Flush();
 }
@@ -265,7 +271,7 @@ void TReplayRecording::DigestIfDue() {
   Writer.Scratch.clear();
   TByteWriter w(Writer.Scratch);
   w.Varint(Ticks);
-  w.U64(StateDigest(Form->W, Form->PowerTimer.Fps()));
+  w.U64(Digest());
   Writer.Put(TRecordKind::Digest, Writer.Scratch);
 }
 
@@ -279,12 +285,12 @@ void TReplayRecording::Exec(std::string_view text) {
 bool TReplayRecording::Finish() {
   if (Finished) return !Writer.Failed;
   Finished = true;
-  if (Form) {
+  if (World) {
     DigestIfDue();
     Writer.Scratch.clear();
     TByteWriter w(Writer.Scratch);
     w.Varint(Ticks);
-    w.U64(StateDigest(Form->W, Form->PowerTimer.Fps()));
+    w.U64(Digest());
     Writer.Put(TRecordKind::End, Writer.Scratch);
   }
   return Writer.Finish();

@@ -19,8 +19,11 @@
 
 namespace vorlax {
 
+class FrameTimer;
 class TMainForm;
 struct TPlatformServices;
+struct TTickEnv;
+struct TWorld;
 
 // The byte stream of a recording, written to a file as it goes.
 class TReplayWriter {
@@ -42,6 +45,8 @@ class TReplayWriter {
   bool Flush();
   // The pending count, then flush and close the file.
   bool Finish();
+  // Bytes of the replay so far, written or still buffered.
+  uint64_t Size() const { return Written + Buffer.size(); }
 
   std::vector<uint8_t> Scratch;  // a payload being built, reused so that a tick allocates nothing
   bool Failed = false;
@@ -54,6 +59,7 @@ class TReplayWriter {
   std::vector<uint8_t> Buffer;
   std::vector<uint8_t> RunPayload;
   uint64_t IdleRun = 0;
+  uint64_t Written = 0;
   double LastFlush = 0;
 };
 
@@ -68,6 +74,8 @@ class TReplayRecording {
   std::optional<std::string> Open(const std::string& path, TPlatformServices& services);
   // Puts the recording's files and input in front of the form's own.
   void Attach(TMainForm& form);
+  // The same for any world and tick environment (the timer's rate goes into the digests).
+  void Attach(const TWorld& world, TTickEnv& env, const FrameTimer* timer);
   // Start-up is over (FormCreate succeeded).
   void Started();
   // The headless runner runs a console command between two ticks.
@@ -82,8 +90,10 @@ class TReplayRecording {
   class TFiles;
   class TInput;
   void DigestIfDue();
+  uint64_t Digest() const;
 
-  TMainForm* Form = nullptr;
+  const TWorld* World = nullptr;
+  const FrameTimer* Timer = nullptr;
   TReplayHeader Header;
   std::unique_ptr<TFiles> Files;
   std::unique_ptr<TInput> Input;

@@ -309,5 +309,29 @@ class Editor(unittest.TestCase):
         self.assertEqual([s["Active"] for s in loaded["Soldiers"]], [True] * 3 + [False] * 5)
 
 
+class Replay(unittest.TestCase):
+    def test_record_verify_and_refuse(self):
+        with DataCopy() as d:
+            replay = os.path.join(d.dir, "run.vrp")
+            script = hold(SPACE, 1) + "tick 5\n" + hold(RIGHT, 1) + "tick 5\n" + hold(SPACE, 1) + "tick 1200\ndump\n"
+            recorded = run(script, d.dir, "--record", replay)
+            self.assertEqual(recorded.returncode, 0, recorded.stderr)
+            env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+            play = lambda *args, script="": subprocess.run([BIN, "--headless", *args], input=script.encode(),
+                                                            cwd=d.dir, capture_output=True, timeout=120, env=env)
+            verified = play("--replay", replay, "--verify")
+            self.assertEqual(verified.returncode, 0, verified.stderr)
+            shutil.rmtree(d.path("Maps"))
+            played = play("--replay", replay, script="dump\n")
+            self.assertEqual(played.returncode, 0, played.stderr)
+            self.assertEqual(dumps(played.stdout)[-1]["Soldiers"], dumps(recorded.stdout)[-1]["Soldiers"])
+            with open(replay, "r+b") as f:
+                f.write(b"NOTAREPLAY")
+            bad = play("--replay", replay, "--verify")
+            self.assertEqual(bad.returncode, 2)
+            self.assertIn(b"not a Vorlax replay", bad.stderr)
+            self.assertEqual(play("--replay", replay, "--seed", "3").returncode, 2)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])

@@ -1,8 +1,9 @@
 // A 64-bit digest of the simulation state: every field of the world that the tick reads or
 // writes, fed one by one in a fixed order (never raw struct bytes, so padding and layout play no
 // part), plus the timer's tick rate. Left out is what real time or the machine decides: the sound
-// handles, the music stream and the music list; and the pools' slot indexes, which only mirror
-// the Active flags that are covered. Two runs that match here are the same simulation.
+// handles, the music stream and the music list; and the pools' slot indexes and the map's list of
+// pick-up cells, shortcuts that only mirror fields that are covered. Two runs that match here are the same
+// simulation.
 #pragma once
 
 #include <cstdint>

@@ -206,7 +206,8 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         const std::size_t at = line.find("exec") + 4;
         std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
         if (recording) {
-          if (text.size() > MaxReplayText) return bad("a recorded console command is at most 65536 bytes");
+          if (text.size() > MaxReplayText)
+            return bad("a recorded console command is at most " + std::to_string(MaxReplayText) + " bytes");
           recording->Exec(text);
         }
         form.RunCommand(std::string(text));

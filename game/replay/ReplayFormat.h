@@ -23,7 +23,9 @@ inline constexpr uint32_t DigestInterval = 1000;
 // No record is longer than this (a packed map is far smaller): a damaged length allocates nothing.
 inline constexpr uint32_t MaxRecordPayload = 1u << 20;
 // A text in a record (a console command, a bot's line, an error message) is at most this long.
-inline constexpr uint32_t MaxReplayText = 65536;
+// Texts read from the data files are cut to it when recorded: the game uses at most their first
+// 128 bytes, and a longer option text means the same cut (no number, not "0", not "16").
+inline constexpr uint32_t MaxReplayText = 16384;
 
 enum class TRecordKind : uint8_t {
   Options = 1,     // the four option texts
@@ -62,6 +64,8 @@ class TByteWriter {
   void Varint(uint64_t v);
   void Zigzag(int64_t v) { Varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
   void Text(std::string_view s);
+  // A text from the data files: the first MaxReplayText bytes.
+  void FileText(std::string_view s) { Text(s.substr(0, MaxReplayText)); }
   void Bytes(const uint8_t* p, std::size_t n) { Out.insert(Out.end(), p, p + n); }
 
  private:

@@ -48,37 +48,37 @@ void EncodeTick(std::vector<uint8_t>& out, bool readable, const TInputReport& r)
 
 void EncodeOptions(std::vector<uint8_t>& out, const TOptionsText& o) {
   TByteWriter w(out);
-  for (const std::string* t : {&o.YourNick, &o.RefreshRate, &o.VSync, &o.BitDepth}) w.Text(*t);
+  for (const std::string* t : {&o.YourNick, &o.RefreshRate, &o.VSync, &o.BitDepth}) w.FileText(*t);
 }
 
 void EncodeBotProfile(std::vector<uint8_t>& out, int k, const TBotProfileText& p) {
   TByteWriter w(out);
   w.Varint(static_cast<uint64_t>(k));
-  w.Text(p.Name);
+  w.FileText(p.Name);
   for (const auto* lines : {&p.Dead, &p.Kill, &p.Respawn})
-    for (const std::string& line : *lines) w.Text(line);
+    for (const std::string& line : *lines) w.FileText(line);
 }
 
 void EncodeMapList(std::vector<uint8_t>& out, const std::vector<std::string>& names) {
   TByteWriter w(out);
   w.Varint(names.size());
-  for (const std::string& n : names) w.Text(n);
+  for (const std::string& n : names) w.FileText(n);
 }
 
 void EncodeMapRead(std::vector<uint8_t>& out, std::string_view name, const TMapRead& read) {
   TByteWriter w(out);
-  w.Text(name);
+  w.FileText(name);
   w.U8(static_cast<uint8_t>(read.Status));
   if (read.Status == TFileStatus::Found) PackMap(w, read.Bytes);
-  if (read.Status == TFileStatus::Failed) w.Text(read.Error);
+  if (read.Status == TFileStatus::Failed) w.FileText(read.Error);
 }
 
 void EncodeMapSave(std::vector<uint8_t>& out, std::string_view name,
                    const std::optional<std::string>& error) {
   TByteWriter w(out);
-  w.Text(name);
+  w.FileText(name);
   w.U8(error ? static_cast<uint8_t>(TFileStatus::Failed) : static_cast<uint8_t>(TFileStatus::Found));
-  if (error) w.Text(*error);
+  if (error) w.FileText(*error);
 }
 
 // ---- the writer ----

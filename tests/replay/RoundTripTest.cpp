@@ -130,8 +130,14 @@ TEST_F(ReplayTest, ConsoleCommandsRoundTrip) {
   EXPECT_TRUE(test::fs::exists(Maps() / "TYPED.map"));
 }
 
-// Everything the start-up and the commands read from the data folder is in the replay.
+// Everything the start-up and the commands read from the data folder is in the replay, texts
+// far longer than the game uses among them.
 TEST_F(ReplayTest, PlaysTheSameWithoutTheMapsAndBots) {
+  const std::string huge(20000, 'N');
+  const std::string options = "[Options]\nYourNick=" + huge + "\nRefreshRate=" + huge + "0\n";
+  test::WriteAll(Paths.DataDir + "/Options.txt", std::vector<uint8_t>(options.begin(), options.end()));
+  const std::string bot = "[Bot]\nName=" + huge + "\n[BotChat]\nRespawn1=" + huge + "\n";
+  test::WriteAll(Paths.DataDir + "/Bots/Bot1.txt", std::vector<uint8_t>(bot.begin(), bot.end()));
   TScript s;
   StartFromMenu(s).Tick(300).Exec("MAP caverns.map 8").Tick(1200).Line("dump");
   const test::TRunResult rec = Record(s.Str(), "nodata.vrp");
@@ -145,6 +151,7 @@ TEST_F(ReplayTest, PlaysTheSameWithoutTheMapsAndBots) {
   EXPECT_EQ(played.LastDump()["Soldiers"], rec.LastDump()["Soldiers"]);
   EXPECT_EQ(played.LastDump()["Console"], rec.LastDump()["Console"]);
   EXPECT_FALSE(test::fs::exists(Maps()));  // nothing was written
+  EXPECT_EQ(played.LastDump()["Soldiers"][0]["Name"], std::string(32, 'N'));
 }
 
 // A QUIT in the recording ends the playback there, and the script after it is not read.

@@ -83,8 +83,11 @@ void EncodeMapSave(std::vector<uint8_t>& out, std::string_view name,
 
 // ---- the writer ----
 
+// A recording dropped without Finish (start-up failed) still keeps every record made so far.
 TReplayWriter::~TReplayWriter() {
-  if (File) std::fclose(File);
+  if (!File) return;
+  Flush();
+  std::fclose(File);
 }
 
 std::optional<std::string> TReplayWriter::Open(const std::string& path) {

@@ -35,7 +35,8 @@ int ChatLines(const TWorld& W, const char* event) {
 
 TEST_P(SoakTest, EightSoldiersPlayAMatch) {
   test::TMatchSoak soak(test::ReadWholeFile(GetParam()), 1);
-  LoadBotProfiles(soak.World(), TGamePaths{VORLAX_BINARY_DIR "/Data"});
+  TDiskFiles files(TGamePaths{VORLAX_BINARY_DIR "/Data"});
+  LoadBotProfiles(soak.World(), files);
   soak.Run(SoakTicks);
   const test::TSoakFigures& f = soak.Results();
   for (const std::string& fault : soak.Faults()) ADD_FAILURE() << fault;

@@ -20,7 +20,7 @@ TScript& StartFromMenu(TScript& s) { return s.Tap(key::Space).Tap(key::Right).Ta
 // takes bullet time, gives up lives and runs cheats, in a seeded random order.
 std::string LongMatch() {
   TScript s;
-  s.Exec("MAP default.map 8").Tick(50);
+  StartFromMenu(s).Exec("MAP default.map 8").Tick(50);
   std::mt19937 pick(2024);
   int ticks = 0;
   int held = -1;
@@ -64,7 +64,13 @@ std::string LongMatch() {
 }
 
 TEST_F(ReplayTest, LongEightSoldierMatchRoundTrips) {
-  ExpectRoundTrip(LongMatch(), "long.vrp");
+  const test::TRunResult rec = ExpectRoundTrip(LongMatch(), "long.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  // A real fight: soldiers died and scored.
+  const nlohmann::json dump = rec.LastDump();
+  int frags = 0;
+  for (const auto& soldier : dump["Soldiers"]) frags += soldier["Frags"].get<int>();
+  EXPECT_GT(frags, 0);
   // Digests every thousand ticks: twenty of them, and the end.
   const auto records = test::Records(test::ReadAll(File("long.vrp")));
   int digests = 0;

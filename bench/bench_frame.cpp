@@ -385,13 +385,14 @@ std::unique_ptr<TWorld> ShowcaseWorld(const TGamePaths& paths, std::string& erro
 // and the explosion are the game's own spawns.
 std::unique_ptr<TWorld> FirefightWorld(const TGamePaths& paths, std::string& error) {
   auto W = std::make_unique<TWorld>();
+  TDiskFiles files(paths);
   TTickEnv env;
-  env.Paths = paths;
+  env.Files = &files;
   try {
     InitWeapons(*W);
-    LoadBotProfiles(*W, paths);
+    LoadBotProfiles(*W, files);
     W->Soldiers[1].Name = "Player";
-    NewMatch(*W, paths, "DEFAULT.MAP", "8");
+    NewMatch(*W, files, "DEFAULT.MAP", "8");
     W->Menu.Active = false;
     W->Cheats.GodMode = true;
     for (int t = 0; t < 600; ++t) ProcessTick(*W, env);

@@ -18,7 +18,7 @@ struct TRenderContext {
   const ImageList& Images;
   int Fps = 35;              // the timer's current tick rate
   int FrameRate = 0;         // the timer's measured frames per second
-  std::string_view Caption;  // shown above the frame counter when not empty (a replay's time)
+  std::string_view Caption = {};  // shown above the frame counter when not empty (a replay's time)
 };
 
 void RenderFrame(const TWorld& W, TRenderContext& ctx);

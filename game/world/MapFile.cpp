@@ -76,6 +76,7 @@ void ClearMap(TMap& map) {
   for (auto& column : map.Tiles)
     for (auto& tile : column) tile = TTile{};
   for (auto& point : map.RespawnPoints) point = TRespawnPoint{};
+  map.PickUpCells.Clear();
 }
 
 std::string ErrnoText() { return std::strerror(errno); }

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (build-fuzz/, ASan + UBSan) and runs each for SECONDS
+# (default 20), starting from the seeds in fuzz/corpus/<name>. New inputs go to a scratch corpus,
+# never into the repository; a crash stops the script with the input saved in build-fuzz/.
+# Needs the Data/ folder of the normal build (build/Data, or $VORLAX_DATA).
+# Usage: scripts/fuzz.sh [SECONDS [NAME...]]   NAME: match console ini tga archive script
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+shift || true
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=(match console ini tga archive script)
+
+cmake -S . -B build-fuzz -DVORLAX_FUZZ=ON -DVORLAX_TESTS=OFF -DVORLAX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+targets=()
+for n in "${names[@]}"; do targets+=("fuzz_$n"); done
+cmake --build build-fuzz --target "${targets[@]}" -j"$(nproc)"
+
+export VORLAX_DATA=${VORLAX_DATA:-$PWD/build/Data}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for n in "${names[@]}"; do
+  work=$(mktemp -d)
+  dict=()
+  [ -f "fuzz/$n.dict" ] && dict=(-dict="$PWD/fuzz/$n.dict")
+  echo "== fuzz_$n for ${seconds}s =="
+  (cd build-fuzz && ./"fuzz_$n" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" \
+    -artifact_prefix="$PWD/crash-$n-" "$work" ../fuzz/corpus/"$n") 2>&1 |
+    grep -E '^(#[0-9]+ +DONE|Done|stat::number_of_executed_units|==[0-9]+==|SUMMARY|.*runtime error)' || true
+  rm -rf "$work"
+  ls build-fuzz/crash-"$n"-* >/dev/null 2>&1 && { echo "fuzz_$n found a crash: build-fuzz/crash-$n-*"; exit 1; }
+done

@@ -202,9 +202,18 @@ void TMainForm::RunCommand(const std::string& line) {
 
 void TMainForm::PowerTimerRender() {
   if (!DeviceCreated) return;  // nothing to draw on until the device is made
+  // A frame drawn 60 times a second fails the same way each time: each message is said once, and
+  // after MaxDrawErrors different ones the rest go unsaid rather than piling up.
+  constexpr std::size_t MaxDrawErrors = 64;
   TRenderContext ctx{PowerDraw, PowerFont1, PowerFont2, Images, PowerTimer.Fps(), PowerTimer.FrameRate(),
                      Caption};
-  RenderFrame(W, ctx);
+  try {
+    RenderFrame(W, ctx);
+  } catch (const std::exception& e) {
+    if (DrawErrorsReported.size() >= MaxDrawErrors || !DrawErrorsReported.insert(e.what()).second) return;
+    std::cerr << "Drawing error (frame skipped): " << e.what() << '\n';
+    if (DrawErrorsReported.size() == MaxDrawErrors) std::cerr << "Further drawing errors are not reported\n";
+  }
 }
 
 int TMainForm::LoadAssets() {

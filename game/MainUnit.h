@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ class TMainForm {
   // with a non-zero status.
   bool FormCreate();
   // The timer's events. PowerTimerProcess lets TQuitRequest through: the program ends at once.
+  // PowerTimerRender abandons a frame whose drawing fails and says so on standard error, once
+  // for each distinct message; the game goes on.
   void PowerTimerProcess();
   void PowerTimerRender();
   // The device's events.
@@ -122,6 +125,7 @@ class TMainForm {
   bool DeviceCreated = false;
   bool AssetsLoaded = false;
   bool InputStarted = false;
+  std::set<std::string> DrawErrorsReported;
 };
 
 }  // namespace vorlax

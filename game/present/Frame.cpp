@@ -13,13 +13,10 @@
 
 namespace vorlax {
 
-void RenderFrame(const TWorld& W, TRenderContext& ctx) {
-  Display& d = ctx.Draw;
-  d.Clear(ColorClear);
-  d.BeginScene();
-  ctx.Font1.Spacing = -1;
-  ctx.Font2.Spacing = -1;
+namespace {
 
+void DrawScene(const TWorld& W, TRenderContext& ctx) {
+  Display& d = ctx.Draw;
   TPainter paint{d, ctx.Images};
   const TView view = TView::Of(W);
   THudPainter hud{paint, ctx.Font1, ctx.Font2, ctx.Fps, ctx.FrameRate};
@@ -40,7 +37,24 @@ void RenderFrame(const TWorld& W, TRenderContext& ctx) {
   DrawFrameCounter(hud);
   if (!ctx.Caption.empty()) DrawCaption(hud, ctx.Caption);
   if (W.Editor.Active) DrawEditorCursor(W, d, view);
+}
 
+}  // namespace
+
+// A drawing step that throws ends the scene and leaves the frame unpresented: the screen keeps
+// the last whole frame, and the caller decides what to say about it.
+void RenderFrame(const TWorld& W, TRenderContext& ctx) {
+  Display& d = ctx.Draw;
+  d.Clear(ColorClear);
+  d.BeginScene();
+  ctx.Font1.Spacing = -1;
+  ctx.Font2.Spacing = -1;
+  try {
+    DrawScene(W, ctx);
+  } catch (...) {
+    d.EndScene();
+    throw;
+  }
   d.EndScene();
   d.Present();
 }

@@ -21,6 +21,8 @@ struct TRenderContext {
   std::string_view Caption = {};  // shown above the frame counter when not empty (a replay's time)
 };
 
+// When a drawing step throws, the scene is ended, nothing is presented and the error goes on to
+// the caller.
 void RenderFrame(const TWorld& W, TRenderContext& ctx);
 
 }  // namespace vorlax

@@ -159,12 +159,18 @@ void ConsoleStep(TWorld& W, TTickEnv& env) {
   }
   // 3-4. Typing; a line that did not change does not restart the repeat delay.
   const TLine before = c.Line;
+  if (!KeyDown(W, key::Enter)) c.EnterSpent = false;
   if (c.Open && c.RepeatDelay == 0) {
     const std::string_view k = TypedKey(W);
     if (k == EnterText) {
-      if (!c.Line.empty()) {
-        // A failing command leaves the line as it is, so Enter runs it again.
-        ExecuteCommand(W, env, c.Line.View());
+      if (!c.Line.empty() && !c.EnterSpent) {
+        // A failing command leaves the line as it is; it runs again when Enter is pressed anew.
+        try {
+          ExecuteCommand(W, env, c.Line.View());
+        } catch (const TGameError&) {
+          c.EnterSpent = true;
+          throw;
+        }
         c.Line.Clear();
       }
     } else if (k == BackspaceText) {

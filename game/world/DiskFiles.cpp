@@ -7,6 +7,7 @@
 #include "game/world/MapFile.h"
 #include "platform/IniFile.h"
 #include "platform/SystemServices.h"
+#include "platform/TextEncoding.h"
 
 namespace vorlax {
 
@@ -50,11 +51,12 @@ TMapRead TDiskFiles::ReadMap(std::string_view name) {
 }
 
 // A file of that name in another case is replaced rather than joined by a second one (MAP finds
-// names without regard to case).
+// names without regard to case). A new file's name is written in UTF-8, as the map list reads
+// names on disk.
 std::optional<std::string> TDiskFiles::SaveMap(std::string_view fileName, const TMap& map) {
   const std::optional<std::string> existing = FindMapFile(Paths, fileName);
   try {
-    SaveMapFile(existing ? *existing : Paths.MapsDir() + "/" + std::string(fileName), map);
+    SaveMapFile(existing ? *existing : Paths.MapsDir() + "/" + Cp1250ToUtf8(fileName), map);
   } catch (const TGameError& e) {
     return std::string(e.what());
   }

@@ -201,6 +201,9 @@ struct TConsole {
   std::vector<std::string> Log;  // the message log: the one structure that grows
   TLine Line;
   uint8_t RepeatDelay = 0;
+  // Set when the command on the line failed while Enter was down: Enter runs no command until it
+  // has been let go (a held Enter would otherwise repeat the failing command every tick).
+  bool EnterSpent = false;
 };
 
 struct TEditor {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "game/ai/AIUnit.h"
+#include "game/present/Assets.h"
 #include "game/sim/Tick.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/MapText.h"
@@ -155,7 +157,8 @@ class TMatchSoak {
     Reached.assign(static_cast<std::size_t>(MapWidth + 1) * (MapHeight + 1), false);
     for (int x = 1; x <= MapWidth; ++x)
       for (int y = 1; y <= MapHeight; ++y) Figures.FloorCells += IsFloor(x, y);
-    EveryThousand = {CheckSlotIndexes, CheckWeapons, CheckRespawns};
+    EveryThousand = {CheckSlotIndexes, CheckWeapons, CheckRespawns,
+                     CheckIndexes,     CheckFinite,  CheckFreeSlots};
   }
 
   TWorld& World() { return *W; }
@@ -291,6 +294,72 @@ class TMatchSoak {
         Fault("soldier " + std::to_string(n) + " has health " + std::to_string(s.Health) +
               " outside the world at " + std::to_string(s.X) + "," + std::to_string(s.Y));
     }
+  }
+
+  // The free-slot answer of a plain scan: the first slot whose Active is false, 0 for none.
+  template <typename Pool>
+  static long FirstInactive(const Pool& pool) {
+    for (long i = Pool::Low; i <= Pool::High; ++i)
+      if (!pool[i].Active) return i;
+    return 0;
+  }
+
+  // Each pool's fast free-slot answer is the plain scan's (a full projectile pool answers 1).
+  static void CheckFreeSlots(TMatchSoak& m) {
+    const TWorld& W = *m.W;
+    const long projectile = FirstInactive(W.Projectiles);
+    if (FreeProjectile(W) != (projectile ? projectile : 1))
+      m.Fault("the projectile pool's free slot is wrong");
+    if (FreeGrenade(W) != FirstInactive(W.Grenades)) m.Fault("the grenade pool's free slot is wrong");
+    if (FreeEffect(W) != FirstInactive(W.Effects)) m.Fault("the effect pool's free slot is wrong");
+  }
+
+  static bool IsImage(int32_t i) { return i >= 0 && i < ImageCount; }
+  static bool IsSoldier(int32_t n) { return n >= 1 && n <= SoldierCount; }
+
+  // Every index the world keeps points into its table: weapon slots and images of the soldiers'
+  // weapons, the owners and images of shots, grenades and effects.
+  static void CheckIndexes(TMatchSoak& m) {
+    const TWorld& W = *m.W;
+    for (int n = 1; n <= SoldierCount; ++n) {
+      const TSoldier& s = W.Soldiers[n];
+      if (!s.Active) continue;
+      if (!s.Weapons.InRange(s.CurWeapon))
+        m.Fault("soldier " + std::to_string(n) + " has weapon slot " + std::to_string(s.CurWeapon));
+      for (const TWeapon& w : s.Weapons)
+        if (w.Owned && !(IsImage(w.Image) && IsImage(w.CaseImage) && IsImage(w.ProjectileImage)))
+          m.Fault("soldier " + std::to_string(n) + " holds " + w.Name.Str() + " with an image off the list");
+    }
+    for (const TProjectile& p : W.Projectiles)
+      if (p.Active && !(IsSoldier(p.Owner) && IsImage(p.Image)))
+        m.Fault("a projectile of owner " + std::to_string(p.Owner) + " has image " + std::to_string(p.Image));
+    for (const TGrenade& g : W.Grenades)
+      if (g.Active && !IsSoldier(g.Owner)) m.Fault("a grenade has owner " + std::to_string(g.Owner));
+    for (const TEffect& e : W.Effects)
+      if (e.Active && !(e.Kind <= Gib && IsImage(e.Image)))
+        m.Fault("an effect of kind " + std::to_string(e.Kind) + " has image " + std::to_string(e.Image));
+  }
+
+  // Every position and angle is a finite number.
+  static void CheckFinite(TMatchSoak& m) {
+    const TWorld& W = *m.W;
+    auto finite = [](std::initializer_list<double> values) {
+      for (double v : values)
+        if (!std::isfinite(v)) return false;
+      return true;
+    };
+    for (const TSoldier& s : W.Soldiers)
+      if (s.Active && !finite({s.Angle})) m.Fault("a soldier's angle is not a number");
+    for (const TProjectile& p : W.Projectiles)
+      if (p.Active && !finite({p.X, p.Y, p.Angle})) m.Fault("a projectile's position is not a number");
+    for (const TGrenade& g : W.Grenades)
+      if (g.Active && !finite({g.X, g.Y, g.VX, g.VY, g.Angle}))
+        m.Fault("a grenade's position is not a number");
+    for (const TEffect& e : W.Effects)
+      if (e.Active && !finite({e.X, e.Y, e.VX, e.VY, e.Angle, e.Spin}))
+        m.Fault("an effect's position is not a number");
+    if (!finite({W.CameraX, W.CameraY, W.CameraSpeedX, W.CameraSpeedY}))
+      m.Fault("the camera is not a number");
   }
 
   static void CheckSlotIndexes(TMatchSoak& m) {

@@ -236,15 +236,28 @@ TEST_F(CommandTest, ACountThatIsNoNumberFailsAfterTheMapIsLoaded) {
   EXPECT_FALSE(Logged("New game started..."));
 }
 
-TEST_F(CommandTest, AFailingCommandKeepsTheConsoleLine) {
+TEST_F(CommandTest, AFailingCommandKeepsTheLineAndWaitsForEnterPressedAnew) {
   Sim->Console.Open = true;
   Sim->Console.Line = "map default.map x";
   Sim.Press(key::Enter);
   EXPECT_THROW(Sim.Tick(), TGameError);
   EXPECT_EQ(Sim->Console.Line.View(), "map default.map x");
-  // Enter still held: the same command runs again on the next tick.
-  EXPECT_THROW(Sim.Tick(), TGameError);
+  // Enter still held: the failed command does not run again, however long Enter stays down.
+  Sim->Console.Log.clear();
+  EXPECT_NO_THROW(Sim.Tick(40));
   EXPECT_EQ(Sim->Console.Line.View(), "map default.map x");
+  // Pressed anew, Enter runs it again.
+  Sim.Release(key::Enter);
+  Sim.Tick();
+  Sim.Press(key::Enter);
+  EXPECT_THROW(Sim.Tick(), TGameError);
+  // A good command after a failed one runs at the first press.
+  Sim.Release(key::Enter);
+  Sim.Tick();
+  Sim->Console.Line = "god";
+  Sim.Press(key::Enter);
+  Sim.Tick();
+  EXPECT_TRUE(Sim->Cheats.GodMode);
 }
 
 TEST_F(CommandTest, UnsafeMapNamesAreRefusedWithALogLine) {
@@ -279,6 +292,21 @@ TEST_F(CommandTest, SaveMapWritesTheUpperCasedNameAndMapLoadsItBack) {
   EXPECT_TRUE(Sim->Map.Tiles[8][8].Wall);
   EXPECT_TRUE(Sim->Map.RespawnPoints[3].Used);
   EXPECT_EQ(Sim->Map.RespawnPoints[3].X, 20);
+}
+
+// Typed with Czech letters (Windows-1250 bytes in the game), the name is UTF-8 on disk, so the map
+// list of the next start shows it as typed and MAP finds it.
+TEST_F(CommandTest, ASavedMapWithCzechLettersIsListedUnderItsNameAtTheNextStart) {
+  Sim->Map.RespawnPoints[5] = {true, 30, 31};
+  Run("savemap \xE8\xE1ra");  // c-caron, a-acute
+  EXPECT_TRUE(std::filesystem::exists(Data.Dir / "Maps" / "\xC4\x8D\xC3\xA1RA.map"));
+  ListMaps(*Sim, *Sim.Env.Files);
+  std::vector<std::string> names;
+  for (int i = 1; i <= Sim->Menu.MapCount; ++i) names.push_back(Sim->Menu.Maps[i].Str());
+  EXPECT_NE(std::find(names.begin(), names.end(), "\xE8\xE1RA.map"), names.end());
+  Sim->Map = TMap{};
+  Run("map \xE8\xE1ra.map 2");
+  EXPECT_TRUE(Sim->Map.RespawnPoints[5].Used);
 }
 
 TEST_F(CommandTest, SaveMapReplacesAFileOfTheSameNameInAnotherCase) {

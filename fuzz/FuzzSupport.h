@@ -31,12 +31,6 @@ class TScratch {
     std::error_code ec;
     std::filesystem::remove_all(Root, ec);
   }
-  // Empties the folder (what a previous input wrote is gone) and makes it again.
-  void Empty() const {
-    std::error_code ec;
-    std::filesystem::remove_all(Root, ec);
-    std::filesystem::create_directories(Root);
-  }
   std::string Path(const std::string& name) const { return (Root / name).string(); }
   std::filesystem::path Root;
 };

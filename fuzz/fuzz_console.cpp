@@ -4,7 +4,10 @@
 // Enter running it). Nothing may be written outside Data/Maps.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "game/sim/Console.h"
@@ -15,12 +18,27 @@ using namespace vorlax;
 
 namespace {
 
+// Data/Maps holding only arena.map as first written. The file is written without the game's
+// flush to disk (which would slow every input down) and only when an input changed it.
 void PrepareData(const fuzz::TScratch& scratch) {
-  scratch.Empty();
-  std::filesystem::create_directories(scratch.Root / "Data" / "Maps");
-  TMap map;
-  map.RespawnPoints[1] = {true, 10, 10};
-  SaveMapFile((scratch.Root / "Data" / "Maps" / "arena.map").string(), map);
+  static const std::vector<uint8_t> arena = [] {
+    TMap map;
+    map.RespawnPoints[1] = {true, 10, 10};
+    return EncodeMap(map);
+  }();
+  const std::filesystem::path maps = scratch.Root / "Data" / "Maps";
+  const std::filesystem::path file = maps / "arena.map";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(scratch.Root, ec))
+    if (e.path().filename() != "Data") std::filesystem::remove_all(e.path(), ec);
+  for (const auto& e : std::filesystem::directory_iterator(scratch.Root / "Data", ec))
+    if (e.path().filename() != "Maps") std::filesystem::remove_all(e.path(), ec);
+  for (const auto& e : std::filesystem::directory_iterator(maps, ec))
+    if (e.path() != file) std::filesystem::remove_all(e.path(), ec);
+  std::filesystem::create_directories(maps);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (now != arena) fuzz::WriteFile(file.string(), arena.data(), arena.size());
 }
 
 // Only Data/ in the scratch folder and only Data/Maps in Data/.

@@ -21,21 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    if (j > i) out.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
 bool Kept(std::string_view line) {
-  const auto words = Words(line);
+  const auto words = ScriptWords(line);
   if (words.empty()) return true;
   if (words[0] == "wait") return false;
   if (words[0] == "dump" && words.size() > 1) return false;

@@ -82,7 +82,9 @@ int ClampToInt(long v) {
       std::clamp<long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::vector<std::string_view> Words(std::string_view line) {
+}  // namespace
+
+std::vector<std::string_view> ScriptWords(std::string_view line) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
   while (i < line.size()) {
@@ -94,6 +96,8 @@ std::vector<std::string_view> Words(std::string_view line) {
   }
   return out;
 }
+
+namespace {
 
 int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, std::istream& script,
               std::ostream& out, std::ostream& err);
@@ -178,7 +182,7 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
       ++lineNo;
       std::string_view line(raw);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      const auto words = Words(line);
+      const auto words = ScriptWords(line);
       if (words.empty() || words[0].front() == '#') continue;
       const std::string_view cmd = words[0];
       long a = 0, b = 0;

@@ -16,11 +16,16 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/MainUnit.h"
 #include "game/replay/ReplaySession.h"
 
 namespace vorlax {
+
+// The words of a script line, split at spaces and tabs.
+std::vector<std::string_view> ScriptWords(std::string_view line);
 
 // Exit status: 0 finished (or QUIT/EXIT), 1 start-up failed, 2 a script line was wrong (the
 // message names the line) or the replay cannot be played, 3 a render, dump or replay could not

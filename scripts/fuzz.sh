@@ -22,12 +22,20 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for n in "${names[@]}"; do
   work=$(mktemp -d)
+  log=build-fuzz/fuzz_$n.log
   dict=()
   [ -f "fuzz/$n.dict" ] && dict=(-dict="$PWD/fuzz/$n.dict")
   echo "== fuzz_$n for ${seconds}s =="
+  status=0
   (cd build-fuzz && ./"fuzz_$n" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" \
-    -artifact_prefix="$PWD/crash-$n-" "$work" ../fuzz/corpus/"$n") 2>&1 |
-    grep -E '^(#[0-9]+ +DONE|Done|stat::number_of_executed_units|==[0-9]+==|SUMMARY|.*runtime error)' || true
+    -artifact_prefix="$PWD/crash-$n-" "$work" ../fuzz/corpus/"$n") >"$log" 2>&1 || status=$?
   rm -rf "$work"
-  ls build-fuzz/crash-"$n"-* >/dev/null 2>&1 && { echo "fuzz_$n found a crash: build-fuzz/crash-$n-*"; exit 1; }
+  # The last coverage line and the run count.
+  grep -E '^#[0-9]+ ' "$log" | tail -n 1 || true
+  grep -E '^stat::number_of_executed_units' "$log" || true
+  if [ "$status" -ne 0 ]; then
+    grep -E 'ERROR|SUMMARY|runtime error' "$log" | head -n 5 || true
+    echo "fuzz_$n failed (status $status): see $log and build-fuzz/crash-$n-*"
+    exit 1
+  fi
 done

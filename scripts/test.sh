@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (unit tests, headless
 # scenarios, the end-to-end run under Xvfb) and then the AddressSanitizer + UndefinedBehaviorSanitizer
-# build of the same tests and of the benchmarks.
+# build of the same tests and of the benchmarks, a 50,000-tick soak per shipped map in that build,
+# and each fuzz target for 20 seconds in a clang build of the fuzz targets alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,3 +20,9 @@ scripts/build.sh build-asan -DVORLAX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # on our own code by the unit tests, which create no OpenGL context.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== soak: 50,000 ticks per shipped map (ASan + UBSan) =="
+SOAK_BUILD_DIR=build-asan scripts/soak.sh 50000
+
+echo "== fuzzers: 20 seconds each (clang, ASan + UBSan) =="
+VORLAX_DATA="$PWD/build/Data" scripts/fuzz.sh 20

@@ -197,12 +197,19 @@ const std::vector<TRow>& Rows() {
       // Map files at start-up.
       {"default.map of 10 bytes", [](TGame& g) { g.WriteMap("default.map", RandomBytes(10, 4)); }, nullptr,
        TOutcome::Refused, nullptr},
-      {"default.map unreadable (a folder)",
+      // A file whose every read fails, whoever runs the test (permissions do not stop root).
+      {"default.map unreadable (reads fail)",
+       [](TGame& g) {
+         fs::remove(g.MapPath("default.map"));
+         fs::create_symlink("/proc/self/mem", g.MapPath("default.map"));
+       },
+       nullptr, TOutcome::Refused, nullptr},
+      {"default.map is a folder",
        [](TGame& g) {
          fs::remove(g.MapPath("default.map"));
          fs::create_directory(g.MapPath("default.map"));
        },
-       nullptr, TOutcome::Refused, nullptr},
+       nullptr, TOutcome::SilentDefault, [](TGame& g) { EXPECT_TRUE(g.W().Map.RespawnPoints[16].Used); }},
       {"default.map missing", [](TGame& g) { fs::remove(g.MapPath("default.map")); }, nullptr,
        TOutcome::SilentDefault, [](TGame& g) { EXPECT_TRUE(g.W().Map.RespawnPoints[16].Used); }},
       // The options file.

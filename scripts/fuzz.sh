@@ -30,8 +30,8 @@ for n in "${names[@]}"; do
   (cd build-fuzz && ./"fuzz_$n" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$PWD/crash-$n-" "$work" ../fuzz/corpus/"$n") >"$log" 2>&1 || status=$?
   rm -rf "$work"
-  # The last coverage line and the run count.
-  grep -E '^#[0-9]+ ' "$log" | tail -n 1 || true
+  # The final coverage line and the run count.
+  grep -aE '^#[0-9]+[[:space:]]+DONE' "$log" || true
   grep -E '^stat::number_of_executed_units' "$log" || true
   if [ "$status" -ne 0 ]; then
     grep -E 'ERROR|SUMMARY|runtime error' "$log" | head -n 5 || true

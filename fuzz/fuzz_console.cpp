@@ -12,6 +12,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "game/sim/Console.h"
 #include "game/world/Errors.h"
+#include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
 
 using namespace vorlax;
@@ -75,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   PrepareData(scratch);
   auto W = std::make_unique<TWorld>();
   W->Menu.Active = false;
+  static TDiskFiles files(TGamePaths{(scratch.Root / "Data").string()});
   TTickEnv env;
-  env.Paths.DataDir = (scratch.Root / "Data").string();
+  env.Files = &files;
 
   std::string_view text(reinterpret_cast<const char*>(data), size);
   while (!text.empty()) {

@@ -5,6 +5,7 @@
 #include "common/Options.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/world/BotProfiles.h"
+#include "game/world/GameFiles.h"
 
 using namespace vorlax;
 
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (options.BitDepth != 16 && options.BitDepth != 32) __builtin_trap();
 
   auto W = std::make_unique<TWorld>();
-  LoadBotProfiles(*W, paths);
+  TDiskFiles files(paths);
+  LoadBotProfiles(*W, files);
   BotSay(*W, 2, "KILL");
   return 0;
 }

@@ -18,19 +18,23 @@ namespace {
 
 using namespace vorlax;
 
+// The player's keys at a tick: every 40 ticks he turns round, every 25 he jumps.
+void WalkAndJump(test::TSim& sim, int64_t tick) {
+  if (tick % 40 == 0) {
+    const bool right = (tick / 40) % 2 == 0;
+    sim.Release(right ? key::Left : key::Right);
+    sim.Press(right ? key::Right : key::Left);
+  }
+  if (tick % 25 == 0) sim.Press(key::LeftAlt);
+  if (tick % 25 == 1) sim.Release(key::LeftAlt);
+}
+
 void BM_ProcessTick(benchmark::State& state) {
   test::TSim sim(std::make_unique<TWorld>());
   sim.W = test::ArenaMatch(8, sim.Env);
   int64_t tick = 0;
   for (auto _ : state) {
-    // Every 40 ticks the player turns round; every 25 it jumps.
-    if (tick % 40 == 0) {
-      const bool right = (tick / 40) % 2 == 0;
-      sim.Release(right ? key::Left : key::Right);
-      sim.Press(right ? key::Right : key::Left);
-    }
-    if (tick % 25 == 0) sim.Press(key::LeftAlt);
-    if (tick % 25 == 1) sim.Release(key::LeftAlt);
+    WalkAndJump(sim, tick);
     ProcessTick(*sim.W, sim.Env);
     ++tick;
   }
@@ -99,13 +103,7 @@ void BM_ProcessTickRecording(benchmark::State& state) {
   const uint64_t start = recording.Writer.Size();
   int64_t tick = 0;
   for (auto _ : state) {
-    if (tick % 40 == 0) {
-      const bool right = (tick / 40) % 2 == 0;
-      sim.Release(right ? key::Left : key::Right);
-      sim.Press(right ? key::Right : key::Left);
-    }
-    if (tick % 25 == 0) sim.Press(key::LeftAlt);
-    if (tick % 25 == 1) sim.Release(key::LeftAlt);
+    WalkAndJump(sim, tick);
     sim.Move(static_cast<int>(tick % 7) - 3, static_cast<int>(tick % 5) - 2);
     ProcessTick(*sim.W, sim.Env);
     ++tick;

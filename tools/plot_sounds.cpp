@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     sounds.push_back(std::move(snd));
   }
 
-  const int width = 1600, label = 260, rowH = 190, wave = 80, spec = 90;
+  const int width = 1600, label = 260, rowH = 190, wave = 80, spectro = 90;
   TCanvas c(width, static_cast<int>(sounds.size()) * rowH + 10);
   for (std::size_t r = 0; r < sounds.size(); ++r) {
     const TSound& s = sounds[r];
@@ -252,12 +252,12 @@ int main(int argc, char** argv) {
       TSignal join(s.Samples.end() - static_cast<long>(std::min(n, size)), s.Samples.end());
       join.insert(join.end(), s.Samples.begin(), s.Samples.begin() + static_cast<long>(std::min(n, size)));
       const int jx = label + plotW + 10;
-      DrawWave(c, join, 0, join.size(), jx, y, joinW, wave + spec);
-      for (int j = y; j < y + wave + spec; ++j) c.Put(jx + joinW / 2, j, 255, 255, 0);
+      DrawWave(c, join, 0, join.size(), jx, y, joinW, wave + spectro);
+      for (int j = y; j < y + wave + spectro; ++j) c.Put(jx + joinW / 2, j, 255, 255, 0);
       c.Text(jx + 4, y + 4, "end | start", 200);
     }
     DrawWave(c, s.Samples, 0, s.Samples.size(), label, y, plotW, wave);
-    DrawSpectrogram(c, s, label, y + wave, plotW, spec);
+    DrawSpectrogram(c, s, label, y + wave, plotW, spectro);
   }
   if (!c.Save(argv[1])) {
     std::fprintf(stderr, "plot_sounds: cannot write %s\n", argv[1]);

@@ -30,14 +30,7 @@ std::unique_ptr<TWorld> BotWorld(uint64_t seed = 1) {
 }
 
 TSoldier& Place(TWorld& W, int n, int32_t x, int32_t y, uint8_t facing = 1) {
-  TSoldier& s = W.Soldiers[n];
-  s.Active = true;
-  s.Dead = false;
-  s.Health = 100;
-  s.X = x;
-  s.Y = y;
-  s.Facing = facing;
-  return s;
+  return test::PlaceSoldier(W, n, x, y, facing);
 }
 
 void Think(TWorld& W, int n = 2) {

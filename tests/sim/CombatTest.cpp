@@ -39,15 +39,7 @@ struct Combat : testing::Test {
 
   // Brings soldier n into the match alive at (x, y).
   TSoldier& Place(int n, int32_t x, int32_t y = 509, uint8_t facing = 1) {
-    TSoldier& s = W.Soldiers[n];
-    s.Active = true;
-    s.Dead = false;
-    s.Health = 100;
-    s.X = x;
-    s.Y = y;
-    s.Facing = facing;
-    s.Hurt = false;
-    s.HurtTime = 0;
+    TSoldier& s = test::PlaceSoldier(W, n, x, y, facing);
     s.Name = "Bot" + std::to_string(n);
     return s;
   }

@@ -38,6 +38,20 @@ inline void PaintMap(TMap& map, int col0, int row0, std::initializer_list<std::s
   }
 }
 
+// Brings soldier n into the match, alive and unhurt with full health, at (x, y) facing `facing`.
+inline TSoldier& PlaceSoldier(TWorld& W, int n, int32_t x, int32_t y, uint8_t facing = 1) {
+  TSoldier& s = W.Soldiers[n];
+  s.Active = true;
+  s.Dead = false;
+  s.Health = 100;
+  s.X = x;
+  s.Y = y;
+  s.Facing = facing;
+  s.Hurt = false;
+  s.HurtTime = 0;
+  return s;
+}
+
 // Pixel of the top-left corner of tile (col, row).
 constexpr int32_t TilePx(int tile) { return (tile - 1) * TileSize; }
 

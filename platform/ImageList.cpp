@@ -111,14 +111,23 @@ bool DecodeTga(const uint8_t* data, std::size_t size, TPicture& out) {
 
 namespace {
 
-// Reads a whole file; the result code tells a missing file from an unreadable one.
-int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+// Opens a regular file for reading at its end and tells its size; the result code tells a
+// missing file from an unreadable one.
+int OpenWithSize(const std::string& path, std::ifstream& in, std::streamoff& size) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return ResultFileNotFound;
   if (!std::filesystem::is_regular_file(path, ec)) return ResultFileUnreadable;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  in.open(path, std::ios::binary | std::ios::ate);
   if (!in) return ResultFileUnreadable;
-  const std::streamoff size = in.tellg();
+  size = in.tellg();
+  return ResultOk;
+}
+
+// Reads a whole file; the result code tells a missing file from an unreadable one.
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in;
+  std::streamoff size = 0;
+  if (const int r = OpenWithSize(path, in, size); r != ResultOk) return r;
   if (size < 0 || size > static_cast<std::streamoff>(INT_MAX)) return ResultFileUnreadable;
   bytes.resize(static_cast<std::size_t>(size));
   in.seekg(0);
@@ -130,12 +139,9 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 // header, and that the pixel data is all there (the file's size for a raw picture, a complete run
 // of packets for a run-length encoded one). Only a run-length encoded file is read whole.
 int CheckTgaFile(const std::string& path, TTgaHeader& header) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return ResultFileNotFound;
-  if (!std::filesystem::is_regular_file(path, ec)) return ResultFileUnreadable;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return ResultFileUnreadable;
-  const std::streamoff size = in.tellg();
+  std::ifstream in;
+  std::streamoff size = 0;
+  if (const int r = OpenWithSize(path, in, size); r != ResultOk) return r;
   if (size < static_cast<std::streamoff>(TgaHeaderSize) || size > static_cast<std::streamoff>(INT_MAX))
     return ResultBadFormat;
   uint8_t head[TgaHeaderSize];

@@ -35,7 +35,7 @@ void DrawMenuScreen(const TWorld& W, TPainter& p, const BitmapFont& bold) {
     TTextBuffer<32> soldiers;
     soldiers << "Soldiers Count: " << int64_t{M.SoldierCount};
     p.Draw.TextOut(bold, soldiers.View(), 200, 364, ColorGrey);
-    p.Draw.TextOut(bold, "Star Game", 824, 364, ColorGrey);
+    p.Draw.TextOut(bold, "Start Game", 824, 364, ColorGrey);
 
     DrawFrameRect(p.Draw, 412, FrameTop, 612, FrameBottom, ColorLightGrey);
     switch (M.Row) {

@@ -11,9 +11,15 @@ void NoticeCountdown(TWorld& W) {
   if (W.Notice.Time > 0) W.Notice.Time -= 1;
 }
 
+// God mode gives the player his health back after the tick's damage. A hit that took him to 0
+// before that has already scored for the attacker; the death it booked never happens, so it is
+// forgotten with it, and whoever really kills him later still gets his frag.
 void ApplyCheats(TWorld& W) {
   TSoldier& p = W.Soldiers[1];
-  if (W.Cheats.GodMode) p.Health = GodHealth;
+  if (W.Cheats.GodMode) {
+    p.Health = GodHealth;
+    p.DeathCounted = false;
+  }
   if (W.Cheats.AmmoMode && p.Weapons.InRange(p.CurWeapon)) {
     TWeapon& w = p.Weapons[p.CurWeapon];
     w.Loaded = w.Capacity;

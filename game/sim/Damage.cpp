@@ -25,7 +25,8 @@ void ShowNotice(TWorld& W, std::string_view text) {
 
 // Soldier j has taken damage from killer k. The death it causes is booked once (a frag for the
 // killer, or one taken away for killing oneself); every hit that finds the soldier at or below
-// 0 health lets the bots talk and tells the player whom he killed.
+// 0 health lets the bots talk and tells the player whom he killed. A player caught in his own
+// blast is not told that he killed himself: his death tells him he has been killed.
 void BookHit(TWorld& W, int j, int k) {
   TSoldier& t = W.Soldiers[j];
   t.Hurt = true;
@@ -37,7 +38,7 @@ void BookHit(TWorld& W, int j, int k) {
   }
   if (k != Player) BotSay(W, k, "KILL");
   if (j != Player) BotSay(W, j, "DEAD");
-  if (k == Player) {
+  if (k == Player && j != Player) {
     TLine text = "You have killed ";
     text.Append(t.Name);
     text.Append("!");

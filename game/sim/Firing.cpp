@@ -131,11 +131,16 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
 }
 
 // One tick of grenade i: a step unless it would enter a wall, bounces looked up one step ahead,
-// drag while rolling, gravity, spin, and the fuse.
+// drag while rolling, gravity, spin, and the fuse. A grenade found outside the world (thrown by
+// a soldier SETPOS put out there) is taken away at once, silently and without a blast, as a projectile leaving the
+// world is; one that flies out during its step still burns its fuse this tick.
 void MoveGrenade(TWorld& W, TTickEnv& env, int i) {
   TGrenade& g = W.Grenades[i];
   auto outside = [&g] { return g.X < 0 || g.Y < 0 || g.X > WorldWidth || g.Y > WorldHeight; };
-  if (outside()) return;
+  if (outside()) {
+    SetGrenadeActive(W, i, false);
+    return;
+  }
 
   if (!WallAtPoint(W.Map, g.X + g.VX, g.Y + g.VY)) {
     g.X += g.VX;

@@ -79,7 +79,7 @@ void MenuStep(TWorld& W, TTickEnv& env) {
       m.InNewGame = static_cast<uint8_t>(m.Item);
       if (m.Item == 1) m.Row = 2;
     } else if (m.Row == LastRow) {
-      // "Star Game": the menu closes first, so it stays closed even when the command fails; a
+      // "Start Game": the menu closes first, so it stays closed even when the command fails; a
       // failure skips the rest of the tick, this delay included (the menu is closed, so it does
       // not matter to any key).
       m.Active = false;

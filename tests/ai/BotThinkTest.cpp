@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/ai/AIUnit.h"
+#include "game/sim/Firing.h"
 #include "game/sim/Geometry.h"
 #include "sim/SimSupport.h"
 
@@ -169,6 +170,24 @@ TEST(TargetScan, FiresAtALevelPlayerOnEveryCoolDownUntilEmpty) {
     EXPECT_EQ(b.Weapons[1].Loaded, 0);
     EXPECT_EQ(sim.Sound.Count(5), 5) << "the pistol's sound";
     EXPECT_TRUE(sim->Soldiers[1].Hurt) << "the bullets reach the player";
+  }
+}
+
+TEST(TargetScan, TheReachIsStillDrawnForTheRecordJustShotAt) {
+  // The scan stops at the player (record 1) after the shot, but not before it has drawn that
+  // record's 300 + Random(50): a think makes the shot's own draws, then exactly one more. A shot
+  // the weapon refuses makes no draws of its own and still that one.
+  for (int32_t cooldown : {0, 1}) {
+    TScanScene s(1);
+    s.Bot->Weapons[1].Cooldown = cooldown;
+    auto shot = std::make_unique<TWorld>(*s.W);
+    TTickEnv env;
+    Fire(*shot, env, shot->Soldiers[2], 2);
+    TRandom expected = shot->Rng;
+    expected.Next(50);
+    Think(*s.W);
+    EXPECT_EQ(s.Bot->Weapons[1].Loaded, cooldown == 0 ? 4 : 5);
+    EXPECT_EQ(s.W->Rng.NextU64(), expected.NextU64()) << "cool-down " << cooldown;
   }
 }
 

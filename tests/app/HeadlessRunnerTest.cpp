@@ -60,7 +60,7 @@ TEST_F(Headless, HugeMouseMovementsKeepTheirDirection) {
 // The runner hears every sound: the player's self-kill plays the death sound once.
 TEST_F(Headless, DumpListsTheSoundsPlayedSinceThePreviousDump) {
   const nlohmann::json dump = Run(
-      // New Game, the start column, Star Game: the menu closes on a match.
+      // New Game, the start column, Start Game: the menu closes on a match.
       "down 57\ntick\nup 57\ntick 5\n"
       "down 205\ntick\nup 205\ntick 5\n"
       "down 57\ntick\nup 57\n"

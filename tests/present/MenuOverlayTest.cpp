@@ -117,7 +117,7 @@ TEST(MenuScreen, NewGamePageListsMapsUnderTheFrame) {
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->X, 200);
   EXPECT_EQ(count->Y, 364);
-  const TDrawCall* start = f->Display.FindText("Star Game");
+  const TDrawCall* start = f->Display.FindText("Start Game");
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->X, 824);
   EXPECT_EQ(start->Y, 364);
@@ -164,7 +164,7 @@ TEST(MenuScreen, ListScrollsAndUnknownPagesDrawNoPage) {
   Render(*W);
   W->Menu.InNewGame = 2;
   auto g = Render(*W);
-  EXPECT_EQ(g->Display.FindText("Star Game"), nullptr);
+  EXPECT_EQ(g->Display.FindText("Start Game"), nullptr);
   EXPECT_EQ(g->Display.FindText("New Game"), nullptr);
   EXPECT_TRUE(g->Display.Of(TDrawKind::Line).empty());
 }

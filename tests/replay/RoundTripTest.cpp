@@ -13,7 +13,7 @@ namespace {
 using test::ReplayTest;
 using test::TScript;
 
-// Starts a match from the menu: New Game, the start column, Star Game (the first map listed).
+// Starts a match from the menu: New Game, the start column, Start Game (the first map listed).
 TScript& StartFromMenu(TScript& s) { return s.Tap(key::Space).Tap(key::Right).Tap(key::Space).Tick(60); }
 
 // Eight soldiers for 20,000 ticks: the player walks and turns, jumps, fires, switches weapons,

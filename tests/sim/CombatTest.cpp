@@ -20,13 +20,26 @@ using test::TSim;
 // Catalogue rows.
 constexpr int Pistol = 1, Shotgun = 2, RocketLauncher = 4, SniperRifle = 5, GrenadeLauncher = 6;
 
+// A floor on row 35 (pixels 544..559), where soldiers stand at y = 509, and, unless wallCol is
+// 0, a wall in that column five rows high standing on it.
+void FloorAndWall(TWorld& w, int wallCol) {
+  for (int x = 1; x <= MapWidth; ++x) w.Map.Tiles[x][35].Wall = true;
+  if (wallCol != 0)
+    for (int row = 30; row <= 34; ++row) w.Map.Tiles[wallCol][row].Wall = true;
+}
+
+// Gives soldier s catalogue row `row` in slot 2 and makes it current.
+void Arm(TWorld& w, TSoldier& s, int row) {
+  s.Weapons[2] = w.WeaponCatalogue[row];
+  s.CurWeapon = 2;
+}
+
 struct Combat : testing::Test {
   TSim Sim{test::RunningWorld(95, 500)};
   TWorld& W = *Sim;
 
   void SetUp() override {
-    // A floor under everyone at row 35 (pixels 544..559): soldiers stand at y = 509.
-    for (int x = 1; x <= MapWidth; ++x) W.Map.Tiles[x][35].Wall = true;
+    FloorAndWall(W, 0);
     W.Soldiers[1].Y = 509;
     W.Soldiers[1].Facing = 1;
     for (int b = 1; b <= BotProfileCount; ++b) {
@@ -43,10 +56,7 @@ struct Combat : testing::Test {
     s.Name = "Bot" + std::to_string(n);
     return s;
   }
-  void Arm(TSoldier& s, int row) {
-    s.Weapons[2] = W.WeaponCatalogue[row];
-    s.CurWeapon = 2;
-  }
+  void Arm(TSoldier& s, int row) { vorlax::Arm(W, s, row); }
   std::vector<int> ActiveProjectiles() const {
     std::vector<int> out;
     for (int i = 1; i <= ProjectilePool; ++i)
@@ -61,6 +71,19 @@ struct Combat : testing::Test {
     return std::count(W.Console.Log.begin(), W.Console.Log.end(), line);
   }
   void Wall(int col, int row) { W.Map.Tiles[col][row].Wall = true; }
+  // Puts a pistol bullet of soldier `owner` into slot 1 at (x, 520), flying left at 30 px a tick.
+  void BulletFlyingLeft(int owner, double x) {
+    SetProjectileActive(W, 1, true);
+    W.Projectiles[1] = {.Active = true,
+                        .Owner = static_cast<uint8_t>(owner),
+                        .X = x,
+                        .Y = 520,
+                        .Angle = 270,
+                        .Speed = 30,
+                        .Kind = 0,
+                        .Range = 10,
+                        .Damage = 20};
+  }
 };
 
 TEST_F(Combat, AShotgunShotPutsOutSixPelletsForOneRound) {
@@ -363,19 +386,251 @@ TEST_F(Combat, TheOwnerIsImmuneToItsOwnBulletsOnly) {
   p.X = 300;
   p.Facing = 0;
   // A bullet of the player's own flying through him does nothing.
-  SetProjectileActive(W, 1, true);
-  W.Projectiles[1] = {.Active = true,
-                      .Owner = 1,
-                      .X = 320,
-                      .Y = 520,
-                      .Angle = 270,
-                      .Speed = 30,
-                      .Kind = 0,
-                      .Range = 10,
-                      .Damage = 20};
+  BulletFlyingLeft(1, 320);
   MoveProjectiles(W, Sim.Env);
   EXPECT_EQ(p.Health, 100);
   EXPECT_TRUE(W.Projectiles[1].Active);
+}
+
+TEST_F(Combat, ARocketOnAWallSoundsExactlyOnceWhoeverIsInTheBlast) {
+  // The rocket leaves x 310 at 2.5 px a sub-step and goes off at x 337.5 in the wall of column 22
+  // (pixels 336..351); soldiers standing just behind the wall are inside its 20 px.
+  struct Case {
+    const char* Name;
+    std::vector<int32_t> Behind;  // x of each soldier behind the wall
+  };
+  for (const Case& c : {Case{"no soldier", {}}, {"two soldiers", {352, 356}}}) {
+    TSim sim(test::RunningWorld(300, 509));
+    TWorld& w = *sim;
+    FloorAndWall(w, 22);
+    TSoldier& p = w.Soldiers[1];
+    p.Facing = 1;
+    vorlax::Arm(w, p, RocketLauncher);
+    for (std::size_t k = 0; k < c.Behind.size(); ++k) test::PlaceSoldier(w, 2 + static_cast<int>(k), c.Behind[k], 509);
+    Fire(w, sim.Env, p, 1);
+    for (int t = 0; t < 4 && w.Projectiles[1].Active; ++t) MoveProjectiles(w, sim.Env);
+    EXPECT_FALSE(w.Projectiles[1].Active) << c.Name;
+    EXPECT_EQ(sim.Sound.Slots, std::vector<int>{2}) << c.Name;
+    for (std::size_t k = 0; k < c.Behind.size(); ++k) {
+      EXPECT_EQ(w.Soldiers[2 + static_cast<int>(k)].Health, 50) << c.Name << ", soldier " << 2 + k;
+    }
+    EXPECT_EQ(p.Health, 100) << c.Name;
+  }
+}
+
+TEST_F(Combat, TwoPistolHitsInOneTickSpeakTwiceForABotKillerAndTellThePlayerTwice) {
+  // Bot 3 with 15 health takes two 20-point bullets in one tick from the killer 30 px away.
+  struct Case {
+    int Killer;
+    long KillLines;
+    const char* Notice;
+  };
+  for (const Case c : {Case{2, 2, ""}, {1, 0, "You have killed Bot3!"}}) {
+    TSim sim(test::RunningWorld(900, 509));
+    TWorld& w = *sim;
+    for (int b = 1; b <= BotProfileCount; ++b) {
+      for (int k = 1; k <= ChatLinesPerEvent; ++k) {
+        w.BotChat[b].Kill[k] = "got you";
+        w.BotChat[b].Dead[k] = "ouch";
+      }
+    }
+    TSoldier& killer = test::PlaceSoldier(w, c.Killer, 300, 509, 1);
+    killer.Name = "Bot" + std::to_string(c.Killer);
+    TSoldier& t = test::PlaceSoldier(w, 3, 330, 509);
+    t.Name = "Bot3";
+    t.Health = 15;
+    killer.Weapons[1] = w.WeaponCatalogue[Pistol];
+    killer.CurWeapon = 1;
+    Fire(w, sim.Env, killer, c.Killer);
+    killer.Weapons[1].Cooldown = 0;
+    Fire(w, sim.Env, killer, c.Killer);
+    MoveProjectiles(w, sim.Env);
+    EXPECT_EQ(t.Health, -25) << c.Killer;
+    EXPECT_EQ(killer.Frags, 1) << c.Killer;
+    EXPECT_EQ(std::count(w.Console.Log.begin(), w.Console.Log.end(), "Bot2 : got you"), c.KillLines) << c.Killer;
+    EXPECT_EQ(std::count(w.Console.Log.begin(), w.Console.Log.end(), "Bot3 : ouch"), 2) << c.Killer;
+    EXPECT_EQ(w.Notice.Text.View(), c.Notice) << c.Killer;
+
+    // Every hit that finds the victim down writes the notice anew, not just the one that scored.
+    w.Notice = {};
+    TProjectile bullet{.Active = true, .Owner = static_cast<uint8_t>(c.Killer), .Damage = 20};
+    HitSoldier(w, sim.Env, 3, bullet);
+    EXPECT_EQ(killer.Frags, 1) << c.Killer;
+    EXPECT_EQ(w.Notice.Text.View(), c.Notice) << c.Killer;
+    EXPECT_EQ(w.Notice.Time, c.Killer == 1 ? 100 : 0) << c.Killer;
+  }
+}
+
+TEST_F(Combat, AGrenadeKillIsBookedToTheGrenadesOwner) {
+  struct Case {
+    int Owner;
+    const char* KillLine;
+    const char* Notice;
+  };
+  for (const Case c : {Case{3, "Bot3 : got you", ""}, {1, nullptr, "You have killed Bot2!"}}) {
+    W.Soldiers[1].Frags = 0;
+    W.Notice = {};
+    W.Console.Log.clear();
+    TSoldier& t = Place(2, 300, 200);
+    t.Health = 35;
+    t.DeathCounted = false;
+    TSoldier& owner = c.Owner == 1 ? W.Soldiers[1] : Place(c.Owner, 900, 509);
+    owner.Frags = 0;
+    SetGrenadeActive(W, 1, true);
+    W.Grenades[1].X = 310;
+    W.Grenades[1].Y = 210;
+    W.Grenades[1].Owner = static_cast<uint8_t>(c.Owner);
+    ExplodeGrenade(W, Sim.Env, 1);
+    EXPECT_EQ(t.Health, 0) << c.Owner;
+    EXPECT_TRUE(t.DeathCounted) << c.Owner;
+    EXPECT_EQ(owner.Frags, 1) << c.Owner;
+    EXPECT_EQ(t.Frags, 0) << c.Owner;
+    std::vector<std::string> lines;
+    if (c.KillLine) lines.push_back(c.KillLine);
+    lines.push_back("Bot2 : ouch");
+    EXPECT_EQ(W.Console.Log, lines) << c.Owner;
+    EXPECT_EQ(W.Notice.Text.View(), c.Notice) << c.Owner;
+  }
+}
+
+TEST_F(Combat, AGrenadeRollingOnTheFloorBouncesFallsSpinsAndDragsOnlyAbove0_1) {
+  // The floor is row 35 (pixels 544..559). A grenade at y 543 falling at 0.3 px a tick lands: its
+  // look-ahead to 543.6 rounds into the floor, so it bounces, then falls and spins in the air. One
+  // at y 543.46 with no fall does not bounce; gravity then points its look-ahead into the floor,
+  // where a slow grenade stops spinning. Only a VX of 0.1 or more is slowed by drag.
+  struct Case {
+    const char* Name;
+    double VX, Y, VY, Angle;
+    bool Bounces, Drags;
+    double AngleAfter;
+  };
+  for (const Case c : {Case{"landing at 0.11", 0.11, 543, 0.3, 0, true, true, 7},
+                       {"landing at 0.09", 0.09, 543, 0.3, 357, true, false, 0},  // past 360: back to 0
+                       {"resting at 0.11", 0.11, 543.46, 0, 20, false, true, 20},
+                       {"resting at 0.09", 0.09, 543.46, 0, 20, false, false, 20},
+                       {"resting at -0.09", -0.09, 543.46, 0, 20, false, false, 20},
+                       {"resting at -0.1", -0.1, 543.46, 0, 20, false, true, 20}}) {
+    SetGrenadeActive(W, 1, true);
+    TGrenade& g = W.Grenades[1];
+    g = {.Active = true, .X = 500, .Y = c.Y, .VX = c.VX, .VY = c.VY, .Angle = c.Angle, .Fuse = 50, .Owner = 1};
+    // The draws the rules make, in their order: bounce, drag, gravity.
+    TRandom draws = W.Rng;
+    const int32_t bounce = c.Bounces ? draws.Next(100) : 0;
+    const int32_t drag = c.Drags ? draws.Next(100) : 0;
+    const int32_t gravity = draws.Next(500);
+    MoveGrenades(W, Sim.Env);
+    EXPECT_EQ(g.X, 500 + c.VX) << c.Name;
+    EXPECT_EQ(g.Y, c.Y + c.VY) << c.Name;
+    EXPECT_EQ(g.VX, c.Drags ? c.VX / (1 + drag / 10000.0) : c.VX) << c.Name;
+    const double bounced = c.Bounces ? -c.VY / (1.2 + bounce / 1000.0) : c.VY;
+    EXPECT_EQ(g.VY, bounced + 0.05 + gravity / 10000.0) << c.Name;
+    EXPECT_EQ(g.Angle, c.AngleAfter) << c.Name;
+    EXPECT_EQ(g.Fuse, 49) << c.Name;
+    EXPECT_EQ(W.Rng.NextU64(), draws.NextU64()) << c.Name << ": no other draw";
+    SetGrenadeActive(W, 1, false);
+  }
+}
+
+TEST_F(Combat, AGrenadeOutsideTheWorldIsRemovedSilentlyWithoutABlast) {
+  // A soldier put outside the world by SETPOS throws his grenades out there. Such a grenade is
+  // gone at the start of its tick: no move, no draw, no fuse, no blast even on its last tick, and
+  // its slot is free again. On the world's very edge it is still inside and flies on.
+  struct Case {
+    double X, Y;
+    bool Removed;
+  };
+  for (const Case c : {Case{-0.5, 500, true},
+                       {500, -0.5, true},
+                       {WorldWidth + 0.5, 500, true},
+                       {500, WorldHeight + 0.5, true},
+                       {-1000000, -1000000, true},
+                       {0, 500, false},
+                       {WorldWidth, 500, false}}) {
+    SetGrenadeActive(W, 1, true);
+    TGrenade& g = W.Grenades[1];
+    g = {.Active = true, .X = c.X, .Y = c.Y, .VX = 7, .VY = -0.2, .Fuse = 1, .Owner = 1};
+    Sim.Sound.Slots.clear();
+    const TRandom before = W.Rng;
+    MoveGrenades(W, Sim.Env);
+    if (c.Removed) {
+      EXPECT_FALSE(g.Active) << c.X << "," << c.Y;
+      EXPECT_EQ(FreeGrenade(W), 1) << c.X << "," << c.Y;
+      EXPECT_EQ(g.X, c.X) << c.X << "," << c.Y;
+      EXPECT_EQ(g.Fuse, 1) << c.X << "," << c.Y;
+      EXPECT_TRUE(Sim.Sound.Slots.empty()) << c.X << "," << c.Y;
+      EXPECT_EQ(EffectsOfKind(Explosion), 0) << c.X << "," << c.Y;
+      TRandom untouched = before;
+      EXPECT_EQ(W.Rng.NextU64(), untouched.NextU64()) << c.X << "," << c.Y;
+    } else {
+      EXPECT_NE(g.X, c.X) << c.X << "," << c.Y;
+      EXPECT_EQ(Sim.Sound.Slots, std::vector<int>{2}) << "its fuse ran out: " << c.X;
+    }
+    SetGrenadeActive(W, 1, false);
+    for (int i = 1; i <= EffectPool; ++i) SetEffectActive(W, i, false);
+  }
+  ASSERT_TRUE(SlotIndexesAgree(W));
+}
+
+TEST_F(Combat, APlayerKilledByHisOwnBlastIsOnlyToldHeHasBeenKilled) {
+  // The player stands flush against a wall (column 8, pixels 112..127) and fires into it, or a
+  // grenade of his own goes off at his feet, with just enough health left to die of it.
+  struct Case {
+    const char* Name;
+    int Row;  // 0: his grenade
+    int32_t Health;
+  };
+  for (const Case c : {Case{"rocket", RocketLauncher, 50}, {"ZF-1", 7, 10}, {"grenade", 0, 35}}) {
+    TSim sim(test::RunningWorld(95, 509));
+    TWorld& w = *sim;
+    FloorAndWall(w, 8);
+    TSoldier& p = w.Soldiers[1];
+    p.Facing = 1;
+    p.Health = c.Health;
+    w.Notice = {};
+    if (c.Row != 0) {
+      vorlax::Arm(w, p, c.Row);
+      Fire(w, sim.Env, p, 1);
+      MoveProjectiles(w, sim.Env);
+    } else {
+      SetGrenadeActive(w, 1, true);
+      w.Grenades[1] = {.Active = true, .X = 100, .Y = 530, .Fuse = 1, .Owner = 1};
+      ExplodeGrenade(w, sim.Env, 1);
+    }
+    EXPECT_EQ(p.Health, 0) << c.Name;
+    EXPECT_EQ(p.Frags, -1) << c.Name;
+    EXPECT_EQ(w.Notice.Text.View(), "") << c.Name << ": no word of killing himself";
+    EXPECT_EQ(w.Notice.Time, 0) << c.Name;
+    sim.Tick();
+    EXPECT_TRUE(p.Dead) << c.Name;
+    EXPECT_EQ(w.Notice.Text.View(), "You have been killed!") << c.Name;
+  }
+}
+
+TEST_F(Combat, GodModeForgetsTheDeathItUndoesSoALaterKillStillScores) {
+  // A bullet of bot 2 takes the protected player from 20 to 0: bot 2 scores, and at the end of the
+  // tick god mode gives the health back and the death booked with it. With the cheat off, a
+  // bullet of bot 3 then really kills him, and bot 3 scores too.
+  TSoldier& p = W.Soldiers[1];
+  p.X = 500;
+  p.Health = 20;
+  W.Cheats.GodMode = true;
+  BulletFlyingLeft(2, 520);
+  Sim.Tick();
+  EXPECT_EQ(W.Soldiers[2].Frags, 1);
+  EXPECT_EQ(p.Health, 100);
+  EXPECT_FALSE(p.DeathCounted);
+  EXPECT_FALSE(p.Dead);
+
+  W.Cheats.GodMode = false;
+  p.Health = 20;
+  BulletFlyingLeft(3, 520);
+  Sim.Tick();
+  EXPECT_EQ(p.Health, 0);
+  EXPECT_TRUE(p.DeathCounted);
+  EXPECT_EQ(W.Soldiers[3].Frags, 1);
+  EXPECT_EQ(W.Soldiers[2].Frags, 1);
+  Sim.Tick();
+  EXPECT_TRUE(p.Dead);
 }
 
 TEST_F(Combat, CooldownsCountDownInEverySlotOfEverySoldier) {

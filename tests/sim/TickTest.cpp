@@ -1,6 +1,8 @@
 // The order and conditions of the tick's steps, and a whole session driven by keys alone.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/sim/Keys.h"
 #include "game/world/Errors.h"
 #include "sim/SimSupport.h"
@@ -67,6 +69,33 @@ TEST(Tick, CheatsComeAfterPlayerControl) {
   EXPECT_EQ(p.CurWeapon, 4);
   EXPECT_EQ(p.Weapons[4].Loaded, p.Weapons[4].Capacity);
   EXPECT_EQ(p.Weapons[1].Loaded, 0);
+}
+
+TEST(Tick, OnlyActiveLivingBotsThink) {
+  // Bot 2 stands on a floor facing the player 200 px ahead, level with him, its pistol loaded: a
+  // bot that thinks shoots at once. Waiting to respawn or out of the match, it does nothing.
+  struct Case {
+    const char* Name;
+    bool Active, Dead;
+    bool Thinks;
+  };
+  for (const Case c : {Case{"alive", true, false, true},
+                       {"waiting to respawn", true, true, false},
+                       {"out of the match", false, false, false}}) {
+    TSim sim(test::RunningWorld(1200, TilePx(60) - 35));
+    PaintMap(sim->Map, 1, 60, {std::string(MapWidth, '#')});
+    sim->Cheats.GodMode = true;
+    TSoldier& b = test::PlaceSoldier(*sim, 2, 1000, TilePx(60) - 35, 1);
+    b.Weapons[1] = sim->WeaponCatalogue[1];
+    b.CurWeapon = 1;
+    b.Active = c.Active;
+    b.Dead = c.Dead;
+    b.RespawnTime = 100;
+    sim.Tick();
+    EXPECT_EQ(b.Weapons[1].Loaded, c.Thinks ? 4 : 5) << c.Name;
+    EXPECT_EQ(sim.Sound.Count(5), c.Thinks ? 1 : 0) << c.Name;
+    EXPECT_EQ(b.Facing, 1) << c.Name;
+  }
 }
 
 TEST(Tick, QuitFromTheConsoleEndsTheTickAtOnce) {

@@ -82,7 +82,7 @@ std::unique_ptr<TWorld> FullLoadWorld() {
   for (int x = 1; x <= MapWidth; ++x)
     for (int y = 1; y <= MapHeight; ++y) {
       TTile& t = W->Map.Tiles[x][y];
-      t.Wall = y < 40 || y > 45;
+      SetWall(W->Map, x, y, y < 40 || y > 45);
       t.Image = 9 + (x * 7 + y) % 16;
       if (!t.Wall && (x + y) % 3 == 0) {
         t.WeaponSpawn = true;

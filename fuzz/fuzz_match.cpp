@@ -32,9 +32,9 @@ constexpr int TickKeys[8] = {key::Left,  key::Right,  key::LeftAlt, key::Space,
 
 std::vector<uint8_t> ArenaFile() {
   TMap map;
-  for (int x = 1; x <= MapWidth; ++x) map.Tiles[x][1].Wall = map.Tiles[x][MapHeight].Wall = true;
-  for (int y = 1; y <= MapHeight; ++y) map.Tiles[1][y].Wall = map.Tiles[MapWidth][y].Wall = true;
-  for (int x = 10; x < 60; ++x) map.Tiles[x][40].Wall = true;
+  for (int x = 1; x <= MapWidth; ++x) { SetWall(map, x, 1, true); SetWall(map, x, MapHeight, true); }
+  for (int y = 1; y <= MapHeight; ++y) { SetWall(map, 1, y, true); SetWall(map, MapWidth, y, true); }
+  for (int x = 10; x < 60; ++x) SetWall(map, x, 40, true);
   for (int i = 1; i <= 8; ++i) map.RespawnPoints[i] = {true, 4 + i * 12, 30 + (i % 2) * 40};
   map.Tiles[20][39].WeaponSpawn = true;
   map.Tiles[20][39].WeaponNo = 4;

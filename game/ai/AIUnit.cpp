@@ -179,7 +179,7 @@ bool GroundRules(TWorld& W, TSoldier& b, int tx, int ty) {
 bool GroundBelow(const TMap& map, int c, int r) {
   if (c < 1 || c > MapWidth) return false;
   for (int y = std::max(r, 1); y <= MapHeight; ++y)
-    if (map.Tiles[c][y].Wall) return true;
+    if (map.WallBits.At(c - 1, y - 1)) return true;
   return false;
 }
 
@@ -187,7 +187,7 @@ bool WallInRow(const TMap& map, int c, int r, int n) {
   if (r < 1 || r > MapHeight || n < 0) return false;
   const int64_t last = std::min<int64_t>(int64_t{c} + n, MapWidth);
   for (int64_t x = std::max(c, 1); x <= last; ++x)
-    if (map.Tiles[x][r].Wall) return true;
+    if (map.WallBits.At(static_cast<int>(x) - 1, r - 1)) return true;
   return false;
 }
 

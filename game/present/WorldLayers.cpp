@@ -369,7 +369,7 @@ int32_t WalkLaserSight(const TMap& map, TLaserSight& sight) {
     sight.At(d, px, py);
     const int tx = PixelToTile(px), ty = PixelToTile(py);
     if (tx < 1 || tx > MapWidth || ty < 1 || ty > MapHeight) break;
-    if (map.Tiles[tx][ty].Wall) break;
+    if (map.WallBits.At(tx - 1, ty - 1)) break;
   }
   sight.StopDistance = d;
   return d;

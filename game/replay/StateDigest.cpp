@@ -17,7 +17,7 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 370952 && sizeof(TWorld) == 771440, "feed the new world field to the digest");
+static_assert(sizeof(TMap) == 372488 && sizeof(TWorld) == 772976, "feed the new world field to the digest");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 12,
               "feed the new field to the digest");
 
@@ -79,6 +79,7 @@ void FeedMap(THasher& h, const TMap& map) {
       h.Int(t.PowerUpSpawn), h.Int(t.PowerUpNo), h.Int(t.PowerUpTime), h.Int(t.PowerUpFrame);
     }
   for (const TRespawnPoint& r : map.RespawnPoints) h.Int(r.Used), h.Int(r.X), h.Int(r.Y);
+  // PickUpCells and WallBits are left out: both only repeat what the tiles hold.
 }
 
 void FeedPools(THasher& h, const TWorld& W) {

@@ -22,7 +22,7 @@ int32_t Next(int32_t value, int32_t last) { return (value >= last || value < 0) 
 void Place(TWorld& W, TTile& c, int col, int row) {
   switch (W.Editor.Mode) {
     case WallMode:
-      c.Wall = true;
+      SetWall(W.Map, col, row, true);
       c.Image = W.Editor.Tile + WallImageBase;
       break;
     case RespawnMode:
@@ -55,7 +55,7 @@ void Place(TWorld& W, TTile& c, int col, int row) {
 void Remove(TWorld& W, TTile& c, int col, int row) {
   switch (W.Editor.Mode) {
     case WallMode:
-      c.Wall = false;  // the image stays
+      SetWall(W.Map, col, row, false);  // the image stays
       break;
     case RespawnMode:
       for (TRespawnPoint& p : W.Map.RespawnPoints)

@@ -104,45 +104,6 @@ TKindRule RuleOf(uint8_t kind) {
   return kind < std::size(KindRules) ? KindRules[kind] : TKindRule{false, false, false};
 }
 
-// Which tiles are walls, for the physics step. A crowded pool asks about thousands of tiles all
-// over the map in one step; reading them from one bit per tile (1.5 KB, packed at the start of the
-// step) instead of from the tile records (344 KB) keeps the step out of slow memory. With few
-// effects the tile records are read directly.
-class TWalls {
- public:
-  static constexpr long PackedFrom = 256;  // active effects from which packing pays
-
-  TWalls(const TMap& map, bool packed) : Map(map), Packed(packed) {
-    if (!packed) return;
-    // Columns one after the other, 64 tiles to a word (the grid fills whole words).
-    std::size_t bit = 0;
-    uint64_t word = 0;
-    for (const auto& column : Map.Tiles)
-      for (const TTile& tile : column) {
-        word |= uint64_t{tile.Wall} << (bit % 64);
-        if (++bit % 64 == 0) {
-          Bits[bit / 64 - 1] = word;
-          word = 0;
-        }
-      }
-  }
-
-  // Whether the tile holding the pixel point (x, y) is a wall; points off the grid are free.
-  bool At(double x, double y) const {
-    if (!Packed) return WallAtPoint(Map, x, y);
-    int col, row;
-    if (!CellOfPoint(x, y, col, row)) return false;
-    const auto bit = static_cast<std::size_t>(col * MapHeight + row);
-    return (Bits[bit / 64] >> (bit % 64)) & 1u;
-  }
-
- private:
-  const TMap& Map;
-  bool Packed;
-  static_assert(MapWidth * MapHeight % 64 == 0);
-  std::array<uint64_t, MapWidth * MapHeight / 64> Bits{};
-};
-
 // Takes the lowest free slot for a new effect of `kind`: active, at frame 0 and age 0, every
 // other field as the slot held it. Null when the pool is full.
 TEffect* NewEffect(TWorld& W, TEffectKind kind) {
@@ -285,16 +246,17 @@ void FollowMuzzle(const TWorld& W, TEffect& e) {
 double BounceLoss(TWorld& W) { return 1.2 + W.Random(500) / 1000.0; }
 
 // One physics step of the active effect in slot i.
-void StepEffect(TWorld& W, const TWalls& walls, int i) {
+void StepEffect(TWorld& W, int i) {
+  const TMap& map = W.Map;
   TEffect& e = W.Effects[i];
   const TKindRule rule = RuleOf(e.Kind);
-  if (rule.Moves && !walls.At(e.X + e.VX, e.Y + e.VY)) {
+  if (rule.Moves && !WallAtPoint(map, e.X + e.VX, e.Y + e.VY)) {
     e.X += e.VX;
     e.Y += e.VY;
   }
   if (rule.Bounces) {
-    if (walls.At(e.X, e.Y + e.VY)) e.VY = -e.VY / BounceLoss(W);
-    if (walls.At(e.X + e.VX, e.Y)) e.VX = -e.VX / BounceLoss(W);
+    if (WallAtPoint(map, e.X, e.Y + e.VY)) e.VY = -e.VY / BounceLoss(W);
+    if (WallAtPoint(map, e.X + e.VX, e.Y)) e.VX = -e.VX / BounceLoss(W);
   }
   if (e.Kind == MuzzleFlash) FollowMuzzle(W, e);
   if (rule.Falls) {
@@ -302,7 +264,7 @@ void StepEffect(TWorld& W, const TWalls& walls, int i) {
     e.VY = e.VY + 0.2;
   }
   // An effect resting against a wall stops turning.
-  if (!walls.At(e.X + e.VX, e.Y + e.VY)) {
+  if (!WallAtPoint(map, e.X + e.VX, e.Y + e.VY)) {
     e.Angle += e.Spin;
     if (e.Angle > 360) e.Angle -= 360;
     if (e.Angle < 0) e.Angle += 360;
@@ -437,8 +399,7 @@ void AnimateEffects(TWorld& W) {
 }
 
 void MoveEffects(TWorld& W) {
-  const TWalls walls(W.Map, W.EffectSlots.UsedCount() >= TWalls::PackedFrom);
-  ForEachActive(W, [&](int i) { StepEffect(W, walls, i); });
+  ForEachActive(W, [&W](int i) { StepEffect(W, i); });
 }
 
 }  // namespace vorlax

@@ -93,7 +93,7 @@ TIntPoint PolarPoint(int32_t x, int32_t y, int32_t d, int32_t a) {
 
 bool IsWall(const TMap& map, int x, int y) {
   if (x < 1 || x > MapWidth || y < 1 || y > MapHeight) return false;
-  return map.Tiles[x][y].Wall;
+  return map.WallBits.At(x - 1, y - 1);
 }
 
 // One step of a soldier: the whole step is made or, when any of the eight test points of the

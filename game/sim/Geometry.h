@@ -45,7 +45,7 @@ inline bool CellOfPoint(double x, double y, int& col, int& row) {
 inline bool WallAtPoint(const TMap& map, double x, double y) {
   int col, row;
   if (!CellOfPoint(x, y, col, row)) return false;
-  return map.Tiles.Items[static_cast<std::size_t>(col)].Items[static_cast<std::size_t>(row)].Wall;
+  return map.WallBits.At(col, row);
 }
 
 int32_t NonNegative(int32_t x);

@@ -73,8 +73,11 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
 }
 
 void ClearMap(TMap& map) {
-  for (auto& column : map.Tiles)
-    for (auto& tile : column) tile = TTile{};
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y) {
+      map.Tiles[x][y] = TTile{};
+      SetWall(map, x, y, false);
+    }
   for (auto& point : map.RespawnPoints) point = TRespawnPoint{};
   map.PickUpCells.Clear();
 }
@@ -121,7 +124,7 @@ bool DecodeMap(const uint8_t* data, std::size_t size, TMap& map) {
       TTile& t = map.Tiles[x][y];
       const uint8_t* p = data + static_cast<std::size_t>(x - 1) * ColumnStride +
                          static_cast<std::size_t>(y - 1) * TileRecordSize;
-      t.Wall = p[0] != 0;
+      SetWall(map, x, y, p[0] != 0);
       t.Image = GetI32(p + 4);
       t.WeaponSpawn = p[8] != 0;
       t.WeaponNo = p[9];
@@ -148,6 +151,13 @@ void IndexPickUps(TMap& map) {
   for (int x = 1; x <= MapWidth; ++x)
     for (int y = 1; y <= MapHeight; ++y)
       if (map.Tiles[x][y].WeaponSpawn || map.Tiles[x][y].PowerUpSpawn) map.PickUpCells.Add(x, y);
+}
+
+bool WallsAgree(const TMap& map) {
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y)
+      if (map.Tiles[x][y].Wall != map.WallBits.At(x - 1, y - 1)) return false;
+  return true;
 }
 
 bool PickUpsIndexed(const TMap& map) {

@@ -70,7 +70,7 @@ void MapFromText(std::string_view text, TMap& map) {
       const char c = row[static_cast<std::size_t>(x - 1)];
       TTile& t = built->Tiles[x][y];
       if (c == '#') {
-        t.Wall = true;
+        SetWall(*built, x, y, true);
       } else if (c == '.') {
       } else if (c == 'R') {
         if (++points > RespawnPointCount)

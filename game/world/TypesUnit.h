@@ -4,6 +4,8 @@
 // their own fresh instances. Arrays keep the game's own numbering (Soldiers 1..8 and so on).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +61,27 @@ struct TRespawnPoint {
   int32_t Y = 0;  // tile row
 };
 
+// Which tiles are walls, one bit per tile, column after column (64 tiles to a word; the grid
+// fills whole words): 1.5 KB that the steps asking thousands of times a tick read instead of the
+// 344 KB of tile records. Cells are 0-based here (column 0..127, row 0..95).
+class TWallBits {
+ public:
+  bool At(int col, int row) const {
+    const std::size_t i = Bit(col, row);
+    return (Words[i / 64] >> (i % 64)) & 1u;
+  }
+  void Set(int col, int row, bool wall) {
+    const std::size_t i = Bit(col, row);
+    const uint64_t mask = uint64_t{1} << (i % 64);
+    Words[i / 64] = wall ? Words[i / 64] | mask : Words[i / 64] & ~mask;
+  }
+
+ private:
+  static std::size_t Bit(int col, int row) { return static_cast<std::size_t>(col * MapHeight + row); }
+  static_assert(MapWidth * MapHeight % 64 == 0);
+  std::array<uint64_t, MapWidth * MapHeight / 64> Words{};
+};
+
 struct TMap {
   // Tiles[x][y]: column x 1..128, row y 1..96 (row 1 at the top).
   Array1<Array1<TTile, 1, MapHeight>, 1, MapWidth> Tiles;
@@ -66,12 +89,25 @@ struct TMap {
   // Every cell that holds or held a pick-up since the map was loaded: not part of the map file,
   // only a shortcut for the steps that count down and animate pick-ups (see IndexPickUps).
   TCellList<MapWidth, MapHeight> PickUpCells;
+  // Every tile's Wall flag again, as bits: what the game's wall look-ups read. Not part of the
+  // map file; written together with the flags by SetWall, the one way a wall changes.
+  TWallBits WallBits;
 };
+
+// Makes tile (x, y) a wall or not, in its record and in the map's wall bits; a tile off the grid
+// is left alone.
+inline void SetWall(TMap& map, int x, int y, bool wall) {
+  if (x < 1 || x > MapWidth || y < 1 || y > MapHeight) return;
+  map.Tiles[x][y].Wall = wall;
+  map.WallBits.Set(x - 1, y - 1, wall);
+}
 
 // Lists every cell holding a weapon or power-up pick-up; done whenever a whole map is written.
 void IndexPickUps(TMap& map);
 // Whether every cell holding a pick-up is listed.
 bool PickUpsIndexed(const TMap& map);
+// Whether the wall bits say of every tile what its record says.
+bool WallsAgree(const TMap& map);
 
 struct TWeapon {
   bool Owned = false;

@@ -506,9 +506,9 @@ TEST(BotMoves, HopsAOneCellStepWithAirControl) {
   for (uint64_t seed = 1; seed <= 10; ++seed) {
     test::TSim sim(BotWorld(seed));
     TMap& m = sim->Map;
-    for (int x = 40; x <= 94; ++x) m.Tiles[x][FloorRow].Wall = true;
-    for (int x = 74; x <= 94; ++x) m.Tiles[x][FloorRow - 1].Wall = true;
-    for (int y = 55; y < FloorRow; ++y) m.Tiles[40][y].Wall = m.Tiles[94][y].Wall = true;
+    for (int x = 40; x <= 94; ++x) SetWall(m, x, FloorRow, true);
+    for (int x = 74; x <= 94; ++x) SetWall(m, x, FloorRow - 1, true);
+    for (int y = 55; y < FloorRow; ++y) { SetWall(m, 40, y, true); SetWall(m, 94, y, true); }
     TSoldier& b = Place(*sim, 2, TilePx(45), StandY, 1);
     const int32_t onStep = TilePx(FloorRow - 1) - 35;
     int tick = 0;

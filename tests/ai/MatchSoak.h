@@ -157,8 +157,8 @@ class TMatchSoak {
     Reached.assign(static_cast<std::size_t>(MapWidth + 1) * (MapHeight + 1), false);
     for (int x = 1; x <= MapWidth; ++x)
       for (int y = 1; y <= MapHeight; ++y) Figures.FloorCells += IsFloor(x, y);
-    EveryThousand = {CheckSlotIndexes, CheckWeapons, CheckRespawns,
-                     CheckIndexes,     CheckFinite,  CheckFreeSlots};
+    EveryThousand = {CheckSlotIndexes, CheckWeapons, CheckRespawns, CheckIndexes,
+                     CheckFinite,      CheckFreeSlots, CheckWalls};
   }
 
   TWorld& World() { return *W; }
@@ -360,6 +360,11 @@ class TMatchSoak {
         m.Fault("an effect's position is not a number");
     if (!finite({W.CameraX, W.CameraY, W.CameraSpeedX, W.CameraSpeedY}))
       m.Fault("the camera is not a number");
+  }
+
+  // The map's wall bits, which every wall look-up of the game reads, say what its tiles say.
+  static void CheckWalls(TMatchSoak& m) {
+    if (!WallsAgree(m.W->Map)) m.Fault("the map's wall bits disagree with its tiles");
   }
 
   static void CheckSlotIndexes(TMatchSoak& m) {

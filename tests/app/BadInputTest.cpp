@@ -119,7 +119,7 @@ std::vector<uint8_t> RandomBytes(std::size_t n, uint32_t seed) {
 // A map with every field of the file out of the game's ranges, and one good respawn point.
 std::vector<uint8_t> OutOfRangeMap() {
   TMap m;
-  for (int x = 1; x <= MapWidth; ++x) m.Tiles[x][MapHeight].Wall = true;
+  for (int x = 1; x <= MapWidth; ++x) SetWall(m, x, MapHeight, true);
   m.Tiles[10][MapHeight].Image = -1;
   m.Tiles[11][MapHeight].Image = 500;
   const uint8_t weapons[] = {0, 8, 255};

@@ -393,8 +393,8 @@ TEST_F(SoundAndMusic, TheListHoldsTheFirst256TracksByName) {
 TEST_F(SoundAndMusic, CombatIsHeardOnTheWeaponsChannels) {
   test::TSim sim(test::RunningWorld(300, 509));
   TWorld& w = *sim;
-  for (int x = 1; x <= MapWidth; ++x) w.Map.Tiles[x][35].Wall = true;     // the floor under the player
-  for (int row = 30; row <= 34; ++row) w.Map.Tiles[40][row].Wall = true;  // a wall ahead (x 624..639)
+  for (int x = 1; x <= MapWidth; ++x) SetWall(w.Map, x, 35, true);     // the floor under the player
+  for (int row = 30; row <= 34; ++row) SetWall(w.Map, 40, row, true);  // a wall ahead (x 624..639)
   TSoundSystem audio(w, &Library, Paths, Said);
   audio.StartSoundAndMusic(1);
   sim.Env.Sound = &audio;

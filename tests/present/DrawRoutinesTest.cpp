@@ -158,7 +158,7 @@ TEST(LaserSight, StopsAtTheFirstWallOrTheWorldEdge) {
   auto W = std::make_unique<TWorld>();
   TLaserSight s;
   // From x = 100 going right, the first pixel of column 8 (x 112) is 12 px away.
-  W->Map.Tiles[8][7].Wall = true;
+  SetWall(W->Map, 8, 7, true);
   ASSERT_TRUE(StartLaserSight(100, 100, 90, s));
   EXPECT_EQ(WalkLaserSight(W->Map, s), 12);
   // Going left there is no wall: it stops at x = -16, whose tile number is 0.

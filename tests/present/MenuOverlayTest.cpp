@@ -78,7 +78,7 @@ TEST(MenuScreen, MainPageItemsAroundTheFixedFrame) {
 
 TEST(MenuScreen, BackgroundTitleAndNothingOfTheWorld) {
   auto W = MenuWorld();
-  W->Map.Tiles[1][1].Wall = true;
+  SetWall(W->Map, 1, 1, true);
   W->Map.Tiles[1][1].Image = 9;
   W->Notice = {50, "notice"};
   auto f = Render(*W);
@@ -252,7 +252,7 @@ TEST(EditorOverlay, GridBeforeWallsAndMarkersAfterPowerUps) {
   auto W = EditorWorld();
   W->CameraX = 0;
   W->CameraY = 0;
-  W->Map.Tiles[2][2].Wall = true;
+  SetWall(W->Map, 2, 2, true);
   W->Map.Tiles[2][2].Image = 9;
   W->Map.Tiles[3][3].PowerUpSpawn = true;
   W->Map.RespawnPoints[1] = {true, 5, 7};

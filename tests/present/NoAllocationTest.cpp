@@ -37,7 +37,10 @@ TEST(FramePerformance, DrawsWithoutAllocating) {
         .Active = true, .X = 5.0 * i, .Y = 300, .Angle = 3.0 * i, .Kind = uint8_t(i % 10), .Image = 40};
     W->Projectiles[i] = {.Active = true, .Image = 25, .X = 7.0 * i, .Y = 200, .Angle = 2.0 * i};
   }
-  for (int x = 1; x <= MapWidth; ++x) W->Map.Tiles[x][40] = {.Wall = true, .Image = 9 + x % 16};
+  for (int x = 1; x <= MapWidth; ++x) {
+    SetWall(W->Map, x, 40, true);
+    W->Map.Tiles[x][40].Image = 9 + x % 16;
+  }
   W->Map.Tiles[10][10].WeaponSpawn = true;
   W->Map.Tiles[10][10].WeaponNo = 3;
   W->Notice = {10, "You have killed Bot!"};

@@ -39,7 +39,7 @@ TEST(WorldBorder, CameraLeftOfTheWorldLeavesTheClearColourLeftOfTheBorder) {
   auto W = EmptyWorld();
   W->CameraX = -100;
   W->CameraY = 0;
-  W->Map.Tiles[1][1].Wall = true;
+  SetWall(W->Map, 1, 1, true);
   W->Map.Tiles[1][1].Image = ImgWall1;
   auto f = Render(*W);
   const auto lines = f->Display.Of(TDrawKind::Line);
@@ -76,14 +76,14 @@ TEST(WorldBorder, AllFourLinesWhenTheWorldFitsAroundTheScreen) {
 
 TEST(Walls, TileOneOneAtTheTopLeftCorner) {
   auto W = EmptyWorld();
-  W->Map.Tiles[1][1].Wall = true;
+  SetWall(W->Map, 1, 1, true);
   W->Map.Tiles[1][1].Image = ImgWall1;
-  W->Map.Tiles[3][2].Wall = true;
+  SetWall(W->Map, 3, 2, true);
   W->Map.Tiles[3][2].Image = 24;
   W->Map.Tiles[5][5].Image = 10;  // a picture without the Wall flag is not drawn
-  W->Map.Tiles[6][6].Wall = true;  // walls naming no loaded picture draw nothing
+  SetWall(W->Map, 6, 6, true);  // walls naming no loaded picture draw nothing
   W->Map.Tiles[6][6].Image = 999;
-  W->Map.Tiles[7][6].Wall = true;
+  SetWall(W->Map, 7, 6, true);
   W->Map.Tiles[7][6].Image = -3;
   auto f = Render(*W);
   const auto draws = f->Display.Of(TDrawKind::TextureMap);
@@ -103,7 +103,7 @@ TEST(Walls, DrawnColumnByColumnAndCulledOnlyWhenWhollyOffScreen) {
   W->CameraX = 8.4;  // rounds to 8
   W->CameraY = 7.6;  // rounds to 8
   auto wall = [&](int x, int y, int img) {
-    W->Map.Tiles[x][y].Wall = true;
+    SetWall(W->Map, x, y, true);
     W->Map.Tiles[x][y].Image = img;
   };
   wall(1, 2, 10);    // partly visible at the left edge
@@ -129,9 +129,9 @@ TEST(Walls, ALargePictureFarLeftOfTheScreenStillShowsInItsPlace) {
   // tile far left of the screen it still reaches into it, and keeps its place in the walk.
   auto W = EmptyWorld();
   W->CameraX = 600;
-  W->Map.Tiles[1][1].Wall = true;
+  SetWall(W->Map, 1, 1, true);
   W->Map.Tiles[1][1].Image = ImgMenu;
-  W->Map.Tiles[60][1].Wall = true;
+  SetWall(W->Map, 60, 1, true);
   W->Map.Tiles[60][1].Image = ImgWall1;
   auto f = Render(*W);
   const auto draws = f->Display.Of(TDrawKind::TextureMap);
@@ -341,7 +341,7 @@ TEST(LaserSight, DotsEverySevenPixelsEndingInTheSpotShortOfTheWall) {
   };
   for (const TLaserCase& c : cases) {
     auto W = MatchWorld();
-    for (int row = 1; row <= MapHeight; ++row) W->Map.Tiles[27][row].Wall = true;  // pixels 416..431
+    for (int row = 1; row <= MapHeight; ++row) SetWall(W->Map, 27, row, true);  // pixels 416..431
     TSoldier& s = W->Soldiers[1];
     s.X = c.X, s.Y = Y, s.Facing = 1, s.Angle = 0;
     s.Weapons[2] = W->WeaponCatalogue[5];  // the sniper rifle has the sight
@@ -360,7 +360,7 @@ TEST(LaserSight, FacingLeftPointsLeftAndComesBetweenHandsAndWeapon) {
   TSoldier& s = W->Soldiers[1];
   s.X = 100, s.Y = 300, s.Facing = 0, s.Angle = 0;
   s.Weapons[1] = W->WeaponCatalogue[5];
-  W->Map.Tiles[5][20].Wall = true;  // pixels 64..79 of row 20 (y 304..319); the origin is (108, 318)
+  SetWall(W->Map, 5, 20, true);  // pixels 64..79 of row 20 (y 304..319); the origin is (108, 318)
   auto f = Render(*W);
   const auto spots = f->Display.ImageDraws(ImgSpotBig);
   ASSERT_EQ(spots.size(), 1u);
@@ -504,7 +504,7 @@ TEST(Effects, PartlyVisibleEffectsAreKept) {
 
 TEST(Layers, FollowTheFixedOrder) {
   auto W = MatchWorld();
-  W->Map.Tiles[2][2].Wall = true;
+  SetWall(W->Map, 2, 2, true);
   W->Map.Tiles[2][2].Image = ImgWall1;
   W->Map.Tiles[4][4].WeaponSpawn = true;
   W->Map.Tiles[4][4].WeaponNo = 2;
@@ -572,7 +572,7 @@ void ExpectSameWorld(const TWorld& a, const TWorld& b) {
 
 TEST(Frame, ReadsTheWorldAndChangesOnlyTheFontSpacing) {
   auto W = MatchWorld();
-  W->Map.Tiles[30][20].Wall = true;
+  SetWall(W->Map, 30, 20, true);
   W->Map.Tiles[30][20].Image = 12;
   W->Map.Tiles[31][20].WeaponSpawn = true;
   W->Map.Tiles[31][20].WeaponNo = 5;

@@ -23,9 +23,9 @@ constexpr int Pistol = 1, Shotgun = 2, RocketLauncher = 4, SniperRifle = 5, Gren
 // A floor on row 35 (pixels 544..559), where soldiers stand at y = 509, and, unless wallCol is
 // 0, a wall in that column five rows high standing on it.
 void FloorAndWall(TWorld& w, int wallCol) {
-  for (int x = 1; x <= MapWidth; ++x) w.Map.Tiles[x][35].Wall = true;
+  for (int x = 1; x <= MapWidth; ++x) SetWall(w.Map, x, 35, true);
   if (wallCol != 0)
-    for (int row = 30; row <= 34; ++row) w.Map.Tiles[wallCol][row].Wall = true;
+    for (int row = 30; row <= 34; ++row) SetWall(w.Map, wallCol, row, true);
 }
 
 // Gives soldier s catalogue row `row` in slot 2 and makes it current.
@@ -70,7 +70,7 @@ struct Combat : testing::Test {
   long LogLines(const std::string& line) const {
     return std::count(W.Console.Log.begin(), W.Console.Log.end(), line);
   }
-  void Wall(int col, int row) { W.Map.Tiles[col][row].Wall = true; }
+  void Wall(int col, int row) { SetWall(W.Map, col, row, true); }
   // Puts a pistol bullet of soldier `owner` into slot 1 at (x, 520), flying left at 30 px a tick.
   void BulletFlyingLeft(int owner, double x) {
     SetProjectileActive(W, 1, true);
@@ -208,7 +208,7 @@ TEST_F(Combat, ARocketSoundsOnceOnAWallAndOncePerSoldierCaughtOnABody) {
 
   // Into a soldier with a second one beside him: one sound for each soldier caught.
   Sim.Sound.Slots.clear();
-  for (int row = 30; row <= 34; ++row) W.Map.Tiles[22][row].Wall = false;
+  for (int row = 30; row <= 34; ++row) SetWall(W.Map, 22, row, false);
   Place(2, 700, 509);
   Place(3, 712, 509);
   p.X = 600;

@@ -686,7 +686,7 @@ TEST_F(Effects, GibsAndSplashesBounceLosingSpeed) {
       double lowest = 10, highest = 0;
       for (uint64_t seed = 1; seed <= 300; ++seed) {
         W.Map = TMap{};
-        W.Map.Tiles[row.Col][row.Row].Wall = true;
+        SetWall(W.Map, row.Col, row.Row, true);
         W.Rng.Seed(seed);
         TDraws d{W.Rng};
         TEffect& e = Put(1, kind, row.X, row.Y, row.VX, row.VY);

@@ -114,8 +114,8 @@ TEST(Geometry, PolarPointQuadrants) {
 
 TEST(Geometry, IsWallOutsideTheGridIsFree) {
   auto W = test::RunningWorld();
-  W->Map.Tiles[1][1].Wall = true;
-  W->Map.Tiles[128][96].Wall = true;
+  SetWall(W->Map, 1, 1, true);
+  SetWall(W->Map, 128, 96, true);
   EXPECT_TRUE(IsWall(W->Map, 1, 1));
   EXPECT_TRUE(IsWall(W->Map, 128, 96));
   EXPECT_FALSE(IsWall(W->Map, 2, 1));

@@ -159,7 +159,7 @@ TEST(Menu, KeysAreIgnoredWithTheConsoleOpen) {
 TEST(Menu, StartWithAnEmptyMapNameClosesTheMenuAndPlayGoesOnWithThePlayerOnly) {
   TSim sim(MenuWorld());
   sim->Map.RespawnPoints[1] = {true, 20, 20};
-  sim->Map.Tiles[5][5].Wall = true;  // the map already loaded
+  SetWall(sim->Map, 5, 5, true);  // the map already loaded
   TMenu& m = sim->Menu;
   m.InNewGame = 1;
   m.Row = 3;
@@ -197,7 +197,7 @@ TEST(Menu, StartRunsTheMapCommandWithTheChosenMapAndCount) {
   test::TTempData data;
   TMap map;
   map.RespawnPoints[1] = {true, 30, 30};
-  map.Tiles[6][6].Wall = true;
+  SetWall(map, 6, 6, true);
   data.WriteMap("arena.map", map);
   TSim sim(MenuWorld(), data.Paths());
   TMenu& m = sim->Menu;

@@ -31,7 +31,7 @@ inline void PaintMap(TMap& map, int col0, int row0, std::initializer_list<std::s
     for (std::size_t i = 0; i < line.size(); ++i) {
       const int col = col0 + static_cast<int>(i);
       if (col < 1 || col > MapWidth || row < 1 || row > MapHeight) continue;
-      map.Tiles[col][row].Wall = line[i] == '#';
+      SetWall(map, col, row, line[i] == '#');
       if (line[i] == '#') map.Tiles[col][row].Image = 9;
     }
     ++row;
@@ -83,14 +83,15 @@ inline std::unique_ptr<TWorld> RunningWorld(int32_t x = 500, int32_t y = 500) {
 inline void BuildArena(TMap& map) {
   map = TMap{};
   for (int x = 1; x <= MapWidth; ++x) {
-    map.Tiles[x][1].Wall = map.Tiles[x][MapHeight].Wall = true;
-    map.Tiles[x][MapHeight - 1].Wall = true;
+    SetWall(map, x, 1, true);
+    SetWall(map, x, MapHeight, true);
+    SetWall(map, x, MapHeight - 1, true);
   }
-  for (int y = 1; y <= MapHeight; ++y) map.Tiles[1][y].Wall = map.Tiles[MapWidth][y].Wall = true;
+  for (int y = 1; y <= MapHeight; ++y) { SetWall(map, 1, y, true); SetWall(map, MapWidth, y, true); }
   for (int level = 0; level < 8; ++level) {
     const int row = 86 - level * 10;
     const int col0 = 6 + (level % 2) * 50;
-    for (int x = col0; x < col0 + 60 && x < MapWidth; ++x) map.Tiles[x][row].Wall = true;
+    for (int x = col0; x < col0 + 60 && x < MapWidth; ++x) SetWall(map, x, row, true);
     map.RespawnPoints[level + 1] = {true, col0 + 5 + level, row - 3};
     map.Tiles[col0 + 20][row - 1].WeaponSpawn = true;
     map.Tiles[col0 + 20][row - 1].WeaponNo = static_cast<uint8_t>(level % 7 + 1);

@@ -19,7 +19,7 @@ std::unique_ptr<TMap> BusyMap() {
   for (int x = 1; x <= MapWidth; ++x)
     for (int y = 1; y <= MapHeight; ++y) {
       TTile& t = m->Tiles[x][y];
-      t.Wall = (x * 7 + y) % 5 == 0;
+      SetWall(*m, x, y, (x * 7 + y) % 5 == 0);
       t.Image = t.Wall ? 9 + (x + y) % 16 : 0;
       t.WeaponSpawn = (x + y) % 11 == 0;
       t.WeaponNo = static_cast<uint8_t>((x + y) % 9);
@@ -42,6 +42,7 @@ TEST(MapFile, FieldsLandAtTheirOffsets) {
   auto m = std::make_unique<TMap>();
   TTile& t = m->Tiles[2][3];
   t = TTile{true, 0x01020304, true, 7, -2, true, 5, 0x11223344, 15};
+  SetWall(*m, 2, 3, true);
   m->RespawnPoints[5] = TRespawnPoint{true, -1, 0x0A0B0C0D};
   const std::vector<uint8_t> b = EncodeMap(*m);
   ASSERT_EQ(b.size(), 344640u);
@@ -174,7 +175,7 @@ TEST(MapFile, FailedSaveKeepsTheOldFile) {
   test::TempData data;
   const auto first = BusyMap();
   auto second = std::make_unique<TMap>();
-  second->Tiles[1][1].Wall = true;
+  SetWall(*second, 1, 1, true);
 
   // A folder standing where the file should go.
   const std::string folder = data.Paths.MapsDir() + "/taken.map";
@@ -201,7 +202,7 @@ TEST(MapFile, FailedSaveKeepsTheOldFile) {
 TEST(MapFile, DefaultMapFallsBackToTheDiagonalPoints) {
   test::TempData data;
   auto W = test::NewWorld();
-  W->Map.Tiles[3][3].Wall = true;
+  SetWall(W->Map, 3, 3, true);
   LoadDefaultMap(*W, data.Files);
   EXPECT_FALSE(W->Map.Tiles[3][3].Wall);
   for (int i = 1; i <= 64; ++i) {

@@ -102,7 +102,7 @@ TEST(MapText, TextToMapToTextReproducesTheGrid) {
 
 TEST(MapText, WhatTheTextCannotShowIsNoted) {
   auto m = std::make_unique<TMap>();
-  m->Tiles[5][5].Wall = true;
+  SetWall(*m, 5, 5, true);
   m->Tiles[5][5].WeaponSpawn = true;
   m->Tiles[5][5].WeaponNo = 2;
   m->Tiles[6][6].WeaponSpawn = true;

@@ -176,10 +176,10 @@ class NewMatchTest : public ::testing::Test {
   void SetUp() override {
     W = ReadyWorld();
     auto map = std::make_unique<TMap>();
-    map->Tiles[7][7].Wall = true;
+    SetWall(*map, 7, 7, true);
     map->RespawnPoints[1] = TRespawnPoint{true, 30, 40};
     SaveMapFile(Data.Paths.MapsDir() + "/Arena.map", *map);
-    W->Map.Tiles[1][1].Wall = true;  // the map before the match
+    SetWall(W->Map, 1, 1, true);  // the map before the match
     for (int i = 1; i <= 8; ++i) W->Soldiers[i].Frags = i;
     W->Effects[3000].Active = true;
     W->Projectiles[1].Active = true;
@@ -227,7 +227,7 @@ TEST_F(NewMatchTest, CountIsClampedToTheEightSoldiers) {
 
 TEST_F(NewMatchTest, CountThatIsNoNumberFailsAfterTheMapIsReplaced) {
   for (const char* word : {"X", "4a", "", "1.5", "+", "99999999999"}) {
-    W->Map.Tiles[7][7].Wall = false;
+    SetWall(W->Map, 7, 7, false);
     W->Soldiers[2].Frags = 9;
     W->Console.Log.clear();
     if (*word == '\0') {

@@ -1,5 +1,5 @@
-// Lowers the process's file size limit (as a full disk or a quota would) while it lives, so that
-// a write fails part-way for any user, root included.
+// A low file size limit for the process (as a full disk or a quota would give) while it lives:
+// writes beyond it fail with EFBIG, whoever runs the tests, root included.
 #pragma once
 
 #include <sys/resource.h>
@@ -23,7 +23,6 @@ class TFileSizeLimit {
   }
   TFileSizeLimit(const TFileSizeLimit&) = delete;
   TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
   bool Ok = false;
 
  private:

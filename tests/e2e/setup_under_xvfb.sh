@@ -17,17 +17,8 @@ setup_pid=""
 xvfb_pid=""
 trap 'kill $setup_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# Xvfb picks a free display itself and writes its number once it accepts clients: the display
-# used is the one this server opened, never another that happens to answer.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 $xvfb_pid 2>/dev/null || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb reported no display within 20 s"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+. "$(dirname "$0")/start_xvfb.sh"
+start_xvfb "$work"
 
 mkdir -p "$work/Data"
 options="$work/Data/Options.txt"

@@ -15,7 +15,7 @@ void NoticeCountdown(TWorld& W) {
 // before that has already scored for the attacker; the death it booked never happens, so it is
 // forgotten with it, and whoever really kills him later still gets his frag.
 void ApplyCheats(TWorld& W) {
-  TSoldier& p = W.Soldiers[1];
+  TSoldier& p = W.Soldiers[W.LocalSoldier];
   if (W.Cheats.GodMode) {
     p.Health = GodHealth;
     p.DeathCounted = false;

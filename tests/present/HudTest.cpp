@@ -157,6 +157,33 @@ TEST(ScoreTable, PlayerFirstThenActiveBotsMovingUp) {
   EXPECT_EQ(rows, expected);
 }
 
+// On a machine whose own soldier is number 3, the status block and the first, bold row of the
+// score table are his; soldier 1 takes his place among the others.
+TEST(ScoreTable, ThisMachinesSoldierFirstThenTheOthersInOrder) {
+  auto W = MatchWorld();
+  const char* names[] = {"", "Player", "Ann", "Ben", "Cid"};
+  for (int i = 1; i <= 4; ++i) {
+    TSoldier& s = W->Soldiers[i];
+    s = W->Soldiers[1];
+    s.Name = names[i];
+    s.Frags = i;
+    s.X = -1000;  // off screen: no name above a head
+  }
+  W->Soldiers[3].Health = 40;
+  W->Soldiers[4].Active = false;
+  W->LocalSoldier = 3;
+  auto f = Render(*W);
+  TPresentAssets& a = TPresentAssets::Get();
+  EXPECT_NE(f->Display.FindText(":: Ben ::"), nullptr);
+  EXPECT_EQ(Bars(*f).at(0).Pattern, 39) << "the health bar shows soldier 3's 40";
+  std::vector<std::tuple<std::string, int, const BitmapFont*>> rows;
+  for (const TDrawCall& c : f->Display.Of(TDrawKind::Text))
+    if (c.X == 914) rows.emplace_back(c.Text, c.Y, c.Font);
+  const std::vector<std::tuple<std::string, int, const BitmapFont*>> expected = {
+      {"Ben", 6, &a.Bold}, {"Player", 21, &a.Regular}, {"Ann", 36, &a.Regular}};
+  EXPECT_EQ(rows, expected);
+}
+
 TEST(Notice, EndsAtTheMiddleWhileItsTimeLasts) {
   auto W = MatchWorld();
   W->Notice.Text = "You have got the Shotgun!";
@@ -192,10 +219,18 @@ TEST(MessageLog, AShortLogKeepsTheNewestLineAtTheBottom) {
   auto W = MatchWorld();
   W->Console.Log = {"only", "two"};
   auto f = Render(*W);
-  EXPECT_EQ(f->Display.FindText("only")->Y, 68);
-  EXPECT_EQ(f->Display.FindText("two")->Y, 83);
+  const TDrawCall* only = f->Display.FindText("only");
+  const TDrawCall* two = f->Display.FindText("two");
+  ASSERT_NE(only, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(only->Y, 68);
+  EXPECT_EQ(two->Y, 83);
+  // An empty log shows no line (and reads nothing outside the log); the rest of the frame is drawn.
   W->Console.Log.clear();
-  Render(*W);  // nothing to show, nothing read outside the log
+  auto empty = Render(*W);
+  for (const TDrawCall& t : empty->Display.Of(TDrawKind::Text))
+    EXPECT_FALSE(t.X == 10 && t.Y >= 8 && t.Y <= 83) << "'" << t.Text << "' in the log's place";
+  EXPECT_NE(empty->Display.FindText("Player"), nullptr);
 }
 
 TEST(FrameCounter, MeasuredInBoldDrawnInRegular) {

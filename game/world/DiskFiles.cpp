@@ -1,5 +1,7 @@
 // The data folder on disk behind the game's file seam.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "game/world/Errors.h"
@@ -38,11 +40,7 @@ TBotProfileText TDiskFiles::ReadBotProfile(int k) {
   return p;
 }
 
-std::vector<std::string> TDiskFiles::ListMaps() {
-  std::vector<std::string> names = FindFiles(Paths.MapsDir(), ".map");
-  if (names.size() > static_cast<std::size_t>(MapNameCount)) names.resize(MapNameCount);
-  return names;
-}
+std::vector<std::string> TDiskFiles::ListMaps() { return ListMapFiles(Paths); }
 
 TMapRead TDiskFiles::ReadMap(std::string_view name) {
   const std::optional<std::string> path = FindMapFile(Paths, name);
@@ -52,11 +50,17 @@ TMapRead TDiskFiles::ReadMap(std::string_view name) {
 
 // A file of that name in another case is replaced rather than joined by a second one (MAP finds
 // names without regard to case). A new file's name is written in UTF-8, as the map list reads
-// names on disk.
+// names on disk. The player's own maps folder is made when the first map is saved into it.
 std::optional<std::string> TDiskFiles::SaveMap(std::string_view fileName, const TMap& map) {
-  const std::optional<std::string> existing = FindMapFile(Paths, fileName);
+  const std::string dir = Paths.SaveMapsDir();
+  if (!Paths.UserMapsDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "Cannot create the maps folder " + dir + ": " + ec.message();
+  }
+  const std::optional<std::string> existing = FindFileNoCase(dir, fileName);
   try {
-    SaveMapFile(existing ? *existing : Paths.MapsDir() + "/" + Cp1250ToUtf8(fileName), map);
+    SaveMapFile(existing ? *existing : dir + "/" + Cp1250ToUtf8(fileName), map);
   } catch (const TGameError& e) {
     return std::string(e.what());
   }

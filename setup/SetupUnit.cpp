@@ -5,6 +5,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Widget.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
@@ -83,6 +84,12 @@ TMainForm::TMainForm(std::string optionsPath) : Path(std::move(optionsPath)) {
   Window->border(0);
   Window->color(FormColour);
   Window->xclass("vorlax-setup");
+  // The game's icon, drawn by make_icons (64 x 64 RGBA); the window copies it.
+  static const unsigned char iconBytes[] = {
+#include "WindowIcon.inc"
+  };
+  const Fl_RGB_Image icon(iconBytes, 64, 64, 4);
+  Window->icon(&icon);
 
   const TStaticTextRow texts[] = {
       {10, 10, 139, 17, "Vorlax v1.0 Setup", BoldFont, 11, LabelColour},

@@ -24,6 +24,8 @@ export DISPLAY=":$display_no"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
 
 mkdir -p "$work/Data"
+# The font archive makes the folder the game's data folder (its content does not matter to setup).
+: >"$work/Data/Fonts.vtd"
 options="$work/Data/Options.txt"
 fail() { echo "FAIL: $*"; [ -f "$work/setup.err" ] && cat "$work/setup.err"; exit 1; }
 

@@ -141,7 +141,7 @@ class Installed(unittest.TestCase):
 
     def wait_window(self, env, cls, proc):
         for _ in range(200):
-            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", f"^{cls}$"], env=env,
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", f"^{cls}$"], env=env,
                                capture_output=True)
             if r.returncode == 0 and r.stdout.split():
                 return r.stdout.split()[0].decode()
@@ -152,9 +152,9 @@ class Installed(unittest.TestCase):
     def window_has_our_icon(self, env, window, cls):
         props = subprocess.run(["xprop", "-id", window, "WM_CLASS", "_NET_WM_ICON"], env=env,
                                capture_output=True).stdout.decode()
+        # The instance name is the class the desktop entry names (FLTK capitalises the class part).
         self.assertIn(f'WM_CLASS(STRING) = "{cls}", ', props)
-        self.assertIn("_NET_WM_ICON(CARDINAL)", props)
-        self.assertIn("64, 64", props.replace("\n", " ")[:400] if "Icon (64 x 64)" not in props else "64, 64")
+        self.assertIn("Icon (64 x 64)", props)
 
     def setup_saves_into_the_xdg_file(self, env):
         setup = subprocess.Popen([os.path.join(self.games, "vorlax-setup")], cwd=self.work, env=env,

@@ -107,7 +107,7 @@ class Installed(unittest.TestCase):
         self.assertFalse(state["Menu"]["Active"])
         self.assertEqual(sum(s["Active"] for s in state["Soldiers"]), 2)
         self.assertFalse(any("annot" in line for line in state["Console"]["Log"]), state["Console"]["Log"])
-        self.assertEqual(os.path.getsize(os.path.join(self.user_maps, "mine.map")), MAP_FILE_SIZE)
+        self.assertEqual(os.path.getsize(os.path.join(self.user_maps, "MINE.map")), MAP_FILE_SIZE)
         with open(self.options, "rb") as mine, open(os.path.join(self.data, "Options.txt"), "rb") as shipped:
             self.assertEqual(mine.read(), shipped.read())
         self.assertEqual(os.listdir(os.path.join(self.work, "Data", "Maps")), [])
@@ -117,7 +117,7 @@ class Installed(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr.decode())
         (state,) = dumps(r.stdout)
         maps = [m for m in state["Menu"]["Maps"] if m]
-        self.assertEqual(maps, sorted(os.listdir(os.path.join(self.data, "Maps")) + ["mine.map"]))
+        self.assertEqual(maps, sorted(os.listdir(os.path.join(self.data, "Maps")) + ["MINE.map"]))
         # The nickname is the shipped options' one, read from the player's copy.
         self.assertEqual(state["Soldiers"][0]["Name"], "Player")
 
@@ -173,6 +173,7 @@ class Installed(unittest.TestCase):
             if setup.poll() is None:
                 setup.kill()
                 setup.wait()
+            setup.stderr.close()
         with open(self.options, "rb") as f:
             self.assertIn(b"YourNick=Installed\n", f.read())
 
@@ -188,6 +189,7 @@ class Installed(unittest.TestCase):
             if game.poll() is None:
                 game.send_signal(signal.SIGKILL)
                 game.wait()
+            game.stderr.close()
 
     def test_5_nothing_under_the_staged_tree_changed(self):
         after = tree(self.stage)

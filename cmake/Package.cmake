@@ -14,14 +14,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vorlax.example.org/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The long description: continuation lines start with a space; an empty line is " .".
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "side-view 2D deathmatch shooter against bots
- Vorlax is a single-player 2D deathmatch shooter seen from the side. You and
- up to seven bots run, jump and shoot across a world of 128 x 96 tiles;
- weapons and health lie on the map and come back after a while. A console
- takes commands, an in-game editor builds new maps, and whole matches can be
- recorded and replayed.
- .
- Every picture, sound, piece of music and map is made by the game's own
- tools. A small dialog, vorlax-setup, sets the nickname and the display.")
+# The long description; CPack puts the summary above it and formats it for the control file.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vorlax is a single-player 2D deathmatch shooter seen from the side. You and
+up to seven bots run, jump and shoot across a world of 128 x 96 tiles;
+weapons and health lie on the map and come back after a while. A console
+takes commands, an in-game editor builds new maps, and whole matches can be
+recorded and replayed.
+
+Every picture, sound, piece of music and map is made by the game's own
+tools. A small dialog, vorlax-setup, sets the nickname and the display.")
 include(CPack)

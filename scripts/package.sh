@@ -8,7 +8,7 @@ rm -f "$dir"/vorlax_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$dir"/vorlax_*.deb)
 echo "== $deb =="
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/games/vorlax ./usr/games/vorlax-setup ./usr/share/games/vorlax/Fonts.vtd \
   ./usr/share/games/vorlax/Options.txt ./usr/share/games/vorlax/Maps/default.map \
@@ -30,5 +30,5 @@ desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 grep -qx 'Exec=/usr/games/vorlax' "$unpacked"/usr/share/applications/vorlax.desktop
 # Warnings are listed; an error fails the check.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "package checked"

@@ -263,13 +263,12 @@ int main(int argc, char** argv) {
   TGamePaths paths{located.Folders.DataDir};
   if (located.Folders.Installed) {
     paths.OptionsFile = located.Folders.OptionsFile;
+    paths.ShippedOptions = located.Folders.DefaultOptions;
     paths.UserMapsDir = located.Folders.UserMapsDir;
-    // The game only reads the options: when the player's copy cannot be made, it plays on the
-    // shipped ones.
-    if (const std::optional<std::string> problem = PrepareOptionsFile(located.Folders)) {
+    // When the player's copy cannot be made, the game plays on the shipped options (and never
+    // writes them).
+    if (const std::optional<std::string> problem = PrepareOptionsFile(located.Folders))
       std::cerr << "vorlax: " << *problem << "; playing with the shipped options\n";
-      paths.OptionsFile = located.Folders.DefaultOptions;
-    }
   }
   if (!headless) return RunWindowed(services, paths, loop, replay);
 

@@ -14,6 +14,9 @@ struct TGamePaths {
   std::string DataDir = "Data";
   // The options file when it is not the one in the data folder (an installed game).
   std::string OptionsFile;
+  // An installed game's shipped options: read while the player's own file does not exist (it
+  // could not be made), never written.
+  std::string ShippedOptions;
   // The player's maps when they are kept apart from the shipped ones (an installed game): saved
   // maps go there, and its maps shadow shipped ones of the same name.
   std::string UserMapsDir;

@@ -342,6 +342,30 @@ TEST(MapFile, PlayerMapsShadowAndReceiveSaves) {
   EXPECT_FALSE(fs::exists(data.Paths.MapsDir() + "/new.map"));
 }
 
+// An installed game reads the shipped options while the player has no file of his own, and
+// writes only the player's file, never the shipped one.
+TEST(GameFiles, InstalledOptionsAreReadFromTheShippedFileAndWrittenToThePlayers) {
+  test::TempData data;
+  TDiskFiles& files = data.Files;
+  const std::string shipped = data.Paths.DataDir + "/Options.txt";
+  const std::string own = data.Root + "/config/Options.txt";
+  test::WriteText(shipped, "[Options]\nYourNick=Player\n");
+  files.Paths.OptionsFile = own;
+  files.Paths.ShippedOptions = shipped;
+
+  EXPECT_EQ(files.ReadOptions().YourNick, "Player");
+  // The player's folder cannot be made (its parent is a file): the edit fails, the shipped file stays.
+  test::WriteText(data.Root + "/config", "x");
+  EXPECT_TRUE(files.EditOptions({{"Options", "YourNick", "Mine"}}));
+  EXPECT_EQ(files.ReadOptions().YourNick, "Player");
+  fs::remove(data.Root + "/config");
+  fs::create_directories(data.Root + "/config");
+  EXPECT_FALSE(files.EditOptions({{"Options", "YourNick", "Mine"}}));
+  EXPECT_EQ(files.ReadOptions().YourNick, "Mine");
+  const std::string before = "[Options]\nYourNick=Player\n";
+  EXPECT_EQ(test::ReadBytes(shipped), std::vector<uint8_t>(before.begin(), before.end()));
+}
+
 TEST(FindFiles, MissingFolderGivesNothing) {
   EXPECT_TRUE(FindFiles("/nonexistent/vorlax/folder", ".map").empty());
 }

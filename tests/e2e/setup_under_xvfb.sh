@@ -197,8 +197,9 @@ sed 's/BitDepth = 32   ; colours/BitDepth = 16/' "$options" >"$work/expected"
 start_setup
 wait_for_window 539x101+225+112
 focus_setup
+snap_window "$work/before.png"
 xdotool key Tab Tab Tab && xdotool type --delay 40 "16"
-sleep 0.3
+wait_for_typed "$work/before.png"
 kill -TERM "$setup_pid"
 expect_exit 0
 cmp -s "$options" "$work/expected" || { od -c "$options"; fail "run 6 changed more than the bit depth"; }

@@ -15,6 +15,8 @@ TOptionsText ReadOptions(const std::string& path, bool* unreadable) {
   t.RefreshRate = ini.ReadString(OptionsSection, "RefreshRate", "RefreshRate");
   t.VSync = ini.ReadString(OptionsSection, "VSync", "VSync");
   t.BitDepth = ini.ReadString(OptionsSection, "BitDepth", "BitDepth");
+  t.SmoothMotion = ini.ReadString(OptionsSection, "SmoothMotion", "SmoothMotion");
+  t.ExclusiveMode = ini.ReadString(OptionsSection, "ExclusiveMode", "ExclusiveMode");
   return t;
 }
 
@@ -49,6 +51,8 @@ TGameOptions InterpretOptions(const TOptionsText& text) {
   o.RefreshRate = RefreshRateOf(text.RefreshRate);
   o.VSync = text.VSync != "0";
   o.BitDepth = text.BitDepth == "16" ? 16 : 32;
+  o.SmoothMotion = text.SmoothMotion != "0";
+  o.ExclusiveMode = text.ExclusiveMode == "1";
   return o;
 }
 

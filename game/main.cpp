@@ -55,7 +55,8 @@ constexpr const char* Usage =
     "  button B down|up          mouse button B (0 left, 1 right)\n"
     "  tick [N]                  run N process ticks (default 1)\n"
     "  exec TEXT                 run a console command\n"
-    "  render FILE.png           draw one frame into a PNG\n"
+    "  render FILE.png [F]       draw one frame into a PNG; F from 0 (the previous tick's\n"
+    "                            places) to 1 (the current tick, the default)\n"
     "  dump [FILE]               write the state as JSON\n"
     "  wait MS                   let MS milliseconds of real time pass without a tick\n";
 

@@ -245,6 +245,8 @@ struct TNotice {
 };
 
 // Every global variable of the game, in declaration order, plus the random generator.
+struct TSpawnMarks;
+
 struct TWorld {
   TMap Map;
   Array1<TSoldier, 1, SoldierCount> Soldiers;
@@ -274,6 +276,9 @@ struct TWorld {
   TSlotIndex<ProjectilePool> ProjectileSlots;
   TSlotIndex<GrenadePool> GrenadeSlots;
   TSlotIndex<EffectPool> EffectSlots;
+  // Where the pools note each slot that takes a new object (see game/world/SpawnMarks.h); set by
+  // whoever draws frames between ticks, null otherwise. Not part of the game's state.
+  TSpawnMarks* SpawnMarks = nullptr;
 
   TRandom Rng;
   // Random(k): uniform in 0..k-1, and 0 for k <= 0.

@@ -154,6 +154,13 @@ class SdlDisplay final : public Display {
 
   void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                   int blend) override {
+    TQuadF q;
+    for (int i = 0; i < 4; ++i) q.P[i] = {static_cast<float>(quad.P[i].X), static_cast<float>(quad.P[i].Y)};
+    TextureMapSubPixel(image, q, colors, pattern, blend);
+  }
+
+  void TextureMapSubPixel(const TImage& image, const TQuadF& quad, const TColor colors[4], int pattern,
+                          int blend) override {
     if (!Renderer) return;
     if (image.Texture < 0 || image.Texture >= static_cast<int>(Textures.size())) return;
     const TTexture& texture = Textures[image.Texture];
@@ -177,7 +184,7 @@ class SdlDisplay final : public Display {
     for (int i = 0; i < 4; ++i) {
       const TColor c = colors ? colors[i] : ColorWhite;
       SDL_Vertex v;
-      v.position = {static_cast<float>(quad.P[i].X), static_cast<float>(quad.P[i].Y)};
+      v.position = {quad.P[i].X, quad.P[i].Y};
       // The image's own alpha decides the blend; the corner colour only tints.
       v.color = {c.R, c.G, c.B, 255};
       v.tex_coord = uv[i];

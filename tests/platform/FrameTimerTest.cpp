@@ -52,6 +52,44 @@ TEST_F(TimerFixture, RendersOnceThenRunsTheTicksDue) {
   EXPECT_EQ(Order, (std::vector<char>{'r', 'p', 'p', 'p'}));
 }
 
+// Drawing between ticks: the due ticks run first, then the frame, which sees how far the clock has
+// gone into the next tick, at the tick rate of the pass (bullet time lengthens the tick).
+TEST_F(TimerFixture, TicksFirstRunsTheTicksThenRendersAtTheFraction) {
+  Timer.TicksFirst = true;
+  Timer.SetFps(10);
+  std::vector<double> seen;
+  Timer.OnRender = [&] {
+    Order.push_back('r');
+    seen.push_back(Timer.Fraction());
+  };
+  PassAt(0);
+  EXPECT_EQ(PassAt(0.25), 2);
+  EXPECT_EQ(Order, (std::vector<char>{'p', 'p', 'r'}));
+  struct TStep {
+    double At;
+    int Fps;
+    double Fraction;
+  };
+  const TStep steps[] = {
+      {0.30, 10, 0.0},   // 0.5 + 0.5: one tick, nothing left over
+      {0.32, 10, 0.2},
+      {0.34, 10, 0.4},
+      {0.36, 20, 0.8},   // twice the rate: 0.02 s is 0.4 of a tick
+      {0.38, 20, 0.2},   // 0.8 + 0.4 = 1.2
+      {0.48, 5, 0.7},    // a long tick: 0.1 s is half of one
+  };
+  for (const TStep& s : steps) {
+    Timer.SetFps(s.Fps);
+    PassAt(s.At);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NEAR(seen.back(), s.Fraction, 1e-9) << s.At;
+    EXPECT_NEAR(Timer.Fraction(), s.Fraction, 1e-9) << s.At;
+  }
+  // Dropped ticks leave no part of one owed.
+  PassAt(10.0);
+  EXPECT_EQ(seen.back(), 0.0);
+}
+
 TEST_F(TimerFixture, FractionOfATickCarriesOver) {
   Timer.SetFps(10);
   PassAt(0);

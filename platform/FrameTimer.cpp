@@ -69,6 +69,11 @@ void FrameTimer::Pass(double now, bool applicationActive) {
   if (TicksFirst) render();
 }
 
+double FramePacer::PassTime(double now) const {
+  if (!Scheduled() || !(now == now)) return now;
+  return std::fabs(now - Next) < 0.5 / CapValue ? Next : now;
+}
+
 void FramePacer::SetCap(int cap) {
   if (cap <= 0)
     cap = 0;

@@ -63,6 +63,13 @@ class FramePacer {
 
   // Seconds to wait, after a pass that ended at clock time `now`, until the next pass is due.
   double Wait(double now);
+  // The clock time the next pass is due at, once the schedule runs (a cap and one Wait made).
+  bool Scheduled() const { return Started && CapValue > 0; }
+  double Due() const { return Next; }
+  // The time a pass woken at `now` stands for: the time it was due at when it comes within
+  // half a period of it, so frames drawn between ticks advance by even steps although the sleep before
+  // each wakes it a little early or late; `now` itself otherwise (no cap, or a pass far off).
+  double PassTime(double now) const;
 
  private:
   int CapValue = 0;

@@ -18,6 +18,6 @@ trap 'rm -rf "$work"' EXIT
 (cd "$build" && ./vorlax --headless --no-sound --seed 3 --script "$work/script.txt")
 for f in 0 0.3333 0.6667 1; do
   convert "$work/f$f.png" -crop "$crop" +repage -filter point -resize 200% \
-    -gravity south -background white -splice 0x18 -pointsize 14 -annotate +0+2 "fraction $f" "$work/c$f.png"
+    -gravity south -background white -splice 0x18 -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 14 -annotate +0+2 "fraction $f" "$work/c$f.png"
 done
 convert "$work/c0.png" "$work/c0.3333.png" "$work/c0.6667.png" "$work/c1.png" -bordercolor white -border 4 +append "$out"

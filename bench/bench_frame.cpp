@@ -15,7 +15,9 @@
 
 #include "game/present/Assets.h"
 #include "game/present/Frame.h"
+#include "game/present/Motion.h"
 #include "game/sim/Firing.h"
+#include "game/sim/Geometry.h"
 #include "game/sim/Tick.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/BotProfiles.h"
@@ -217,9 +219,10 @@ std::unique_ptr<TWorld> TypicalWorld(const TGamePaths& paths, std::string& error
 
 // ---- (a) our side only ----
 
-void RunNull(benchmark::State& state, const TWorld& W, TAssets& a) {
+void RunNull(benchmark::State& state, const TWorld& W, TAssets& a, const TMotionHistory* motion = nullptr,
+             double fraction = 1) {
   NullDisplay display;
-  TRenderContext ctx{display, a.Font1, a.Font2, a.Images, 35, 60};
+  TRenderContext ctx{display, a.Font1, a.Font2, a.Images, 35, 60, {}, motion, fraction};
   for (auto _ : state) {
     RenderFrame(W, ctx);
     benchmark::ClobberMemory();
@@ -245,6 +248,23 @@ void BM_FullLoadFrame_OurSide(benchmark::State& state) {
   if (!a.Ok) return state.SkipWithError(a.Error.c_str());
   const auto W = FullLoadWorld();
   RunNull(state, *W, a);
+}
+
+// The full load drawn halfway between two ticks: every soldier, projectile, grenade and effect
+// moved 3 px (and turned) since the previous tick, the camera too.
+void BM_FullLoadFrameBetweenTicks_OurSide(benchmark::State& state) {
+  TAssets& a = NullAssets();
+  if (!a.Ok) return state.SkipWithError(a.Error.c_str());
+  const auto W = FullLoadWorld();
+  TMotionHistory motion;
+  motion.AfterTick(*W, nullptr);
+  for (TSoldier& s : W->Soldiers) s.X += 3;
+  for (TProjectile& p : W->Projectiles) p.X += 3, p.Angle = AddAngle(p.Angle, 5);
+  for (TGrenade& g : W->Grenades) g.Y += 3, g.Angle = AddAngle(g.Angle, 5);
+  for (TEffect& e : W->Effects) e.X -= 3, e.Angle = AddAngle(e.Angle, 5);
+  W->CameraX += 3;
+  motion.AfterTick(*W, nullptr);
+  RunNull(state, *W, a, &motion, 0.5);
 }
 
 void BM_TypicalFrame_OurSide(benchmark::State& state) {
@@ -472,6 +492,7 @@ void WritePictures(const std::string& dir) {
 }
 
 BENCHMARK(BM_FullLoadFrame_OurSide)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullLoadFrameBetweenTicks_OurSide)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypicalFrame_OurSide)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullLoadFrame_EndToEnd)->ArgName("read_back")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypicalFrame_EndToEnd)->ArgName("read_back")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

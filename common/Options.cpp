@@ -12,6 +12,8 @@ TOptionsText ReadOptions(const std::string& path, bool* unreadable) {
   const TIniText ini = LoadIniFile(path, unreadable);
   TOptionsText t;
   for (const auto& [key, text] : OptionKeys()) t.*text = ini.Get(OptionsSection, key).value_or(key);
+  t.SmoothMotion = ini.Get(OptionsSection, "SmoothMotion").value_or("SmoothMotion");
+  t.ExclusiveMode = ini.Get(OptionsSection, "ExclusiveMode").value_or("ExclusiveMode");
   return t;
 }
 
@@ -43,6 +45,8 @@ TGameOptions InterpretOptions(const TOptionsText& text) {
   o.RefreshRate = RefreshRateOf(text.RefreshRate);
   o.VSync = text.VSync != "0";
   o.BitDepth = text.BitDepth == "16" ? 16 : 32;
+  o.SmoothMotion = text.SmoothMotion != "0";
+  o.ExclusiveMode = text.ExclusiveMode == "1";
   return o;
 }
 

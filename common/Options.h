@@ -18,6 +18,9 @@ struct TOptionsText {
   std::string RefreshRate = "RefreshRate";
   std::string VSync = "VSync";
   std::string BitDepth = "BitDepth";
+  // Two keys of the game's own, kept in the file like any other (setup does not show them).
+  std::string SmoothMotion = "SmoothMotion";
+  std::string ExclusiveMode = "ExclusiveMode";
 };
 
 // The four keys in the order the programs read and write them, each with its text.
@@ -32,7 +35,8 @@ inline constexpr std::array<TOptionKey, 4> OptionKeys() {
            {"BitDepth", &TOptionsText::BitDepth}}};
 }
 
-// Reads the four keys in the order YourNick, RefreshRate, VSync, BitDepth. Never fails: an
+// Reads the four keys in the order YourNick, RefreshRate, VSync, BitDepth, then the game's own
+// SmoothMotion and ExclusiveMode. Never fails: an
 // absent or unreadable file gives the missing-key values. When `unreadable` is given, it tells
 // whether the file exists but could not be read (an absent file is not unreadable).
 TOptionsText ReadOptions(const std::string& path, bool* unreadable = nullptr);
@@ -48,11 +52,14 @@ struct TGameOptions {
   int RefreshRate = 0;  // 0 = the display's default rate
   bool VSync = true;
   int BitDepth = 32;  // 16 or 32
+  bool SmoothMotion = true;    // frames drawn between ticks
+  bool ExclusiveMode = false;  // full screen switches the display's mode
 };
 
 // Nick: the first 32 bytes. RefreshRate: a whole decimal number (optional sign, then digits,
 // fitting in 32 bits) that is not negative, else 0. VSync: off only for exactly "0". BitDepth:
-// 16 only for exactly "16", else 32.
+// 16 only for exactly "16", else 32. SmoothMotion: off only for exactly "0". ExclusiveMode: on only
+// for exactly "1".
 TGameOptions InterpretOptions(const TOptionsText& text);
 
 }  // namespace vorlax

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -50,6 +51,13 @@ class TCapturingDisplay final : public Display {
                   int blend) override {
     Inner.TextureMap(image, quad, colors, pattern, blend);
   }
+  void TextureMapSubPixel(const TImage& image, const TQuadF& quad, const TColor colors[4], int pattern,
+                          int blend) override {
+    Inner.TextureMapSubPixel(image, quad, colors, pattern, blend);
+  }
+  void TextOutSubPixel(const BitmapFont& font, std::string_view text, double x, double y, TColor color) override {
+    Inner.TextOutSubPixel(font, text, x, y, color);
+  }
   void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) override {
     Inner.TextOut(font, text, x, y, color);
   }
@@ -74,6 +82,19 @@ bool ParseInt(std::string_view word, long& value) {
   const char* end = word.data() + word.size();
   auto [p, ec] = std::from_chars(word.data(), end, value);
   return ec == std::errc() && p == end;
+}
+
+// A number from 0 to 1 written in decimal ("0", "0.5", "1", ".25").
+bool ParseFraction(std::string_view word, double& value) {
+  if (word.empty() || word.size() > 32) return false;
+  const std::string text(word);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(v >= 0 && v <= 1)) return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.')) return false;  // no signs, exponents, inf or nan
+  value = v;
+  return true;
 }
 
 // A mouse movement beyond what an int holds moves as far as an int can, in the same direction.
@@ -182,7 +203,7 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
       ++lineNo;
       std::string_view line(raw);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      const auto words = ScriptWords(line);
+      auto words = ScriptWords(line);
       if (words.empty() || words[0].front() == '#') continue;
       const std::string_view cmd = words[0];
       long a = 0, b = 0;
@@ -216,11 +237,14 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         }
         form.RunCommand(std::string(text));
       } else if (cmd == "render") {
-        if (words.size() != 2) return bad("expected render FILE.png");
+        double fraction = 1;
+        if (words.size() == 3 && !ParseFraction(words[2], fraction)) words.clear();
+        if (words.size() != 2 && words.size() != 3)
+          return bad("expected render FILE.png [FRACTION] with FRACTION from 0 to 1");
         // The graphics device is made for the first frame; failing, it ends the run as start-up would.
         if (!form.EnsureDevice()) return 1;
         capture.Arm();
-        form.PowerTimerRender();
+        form.DrawFrame(fraction);
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         if (!capture.ReadPixels(rgba, w, h)) {

@@ -6,6 +6,7 @@
 
 #include "common/Options.h"
 #include "game/present/Assets.h"
+#include "game/present/DrawRoutines.h"
 #include "game/present/Frame.h"
 #include "game/sim/Console.h"
 #include "game/sim/Tick.h"
@@ -56,6 +57,7 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
   PowerDraw.OnInitDevice = [this] { return PowerDrawInitDevice(); };
   PowerDraw.OnDoneDevice = [this] { PowerDrawDoneDevice(); };
   DisplaySettings.Windowed = Services.Windowed;
+  W.SpawnMarks = &SpawnMarks;
 }
 
 TMainForm::~TMainForm() {
@@ -105,6 +107,12 @@ bool TMainForm::FormCreate() {
   DisplaySettings.RefreshRate = options.RefreshRate;
   DisplaySettings.VSync = options.VSync;
   DisplaySettings.BitDepth = options.BitDepth;
+  // How this machine shows the frames comes from its own options file, also when a replay
+  // brings the recorded ones: the simulation never depends on it.
+  const TGameOptions own = InterpretOptions(DiskFiles.ReadOptions());
+  SmoothMotion = own.SmoothMotion;
+  PowerTimer.TicksFirst = SmoothMotion;
+  DisplaySettings.ExclusiveMode = own.ExclusiveMode;
 
   // 7. The world. An unreadable default map is reported and start-up ends here.
   try {
@@ -188,6 +196,7 @@ void TMainForm::PowerTimerProcess() {
   } catch (const TBoundsError& e) {
     ReportPlayError(std::string("Internal error: ") + e.what());
   }
+  Motion.AfterTick(W, &SpawnMarks);
 }
 
 void TMainForm::RunCommand(const std::string& line) {
@@ -200,13 +209,18 @@ void TMainForm::RunCommand(const std::string& line) {
   }
 }
 
-void TMainForm::PowerTimerRender() {
+void TMainForm::PowerTimerRender() { DrawFrame(SmoothMotion ? PowerTimer.Fraction() : 1.0); }
+
+void TMainForm::DrawFrame(double fraction) {
   if (!DeviceCreated) return;  // nothing to draw on until the device is made
   // A frame drawn 60 times a second fails the same way each time: each message is said once, and
   // after MaxDrawErrors different ones the rest go unsaid rather than piling up.
   constexpr std::size_t MaxDrawErrors = 64;
-  TRenderContext ctx{PowerDraw, PowerFont1, PowerFont2, Images, PowerTimer.Fps(), PowerTimer.FrameRate(),
-                     Caption};
+  TRenderContext ctx{PowerDraw, PowerFont1,           PowerFont2, Images, PowerTimer.Fps(),
+                     PowerTimer.FrameRate(), Caption, &Motion,    fraction};
+  const TBetween cam = Motion.Camera(W, fraction);
+  DrawnCameraX = static_cast<double>(RoundWide(W.CameraX)) + cam.DX;
+  DrawnCameraY = static_cast<double>(RoundWide(W.CameraY)) + cam.DY;
   try {
     RenderFrame(W, ctx);
   } catch (const std::exception& e) {

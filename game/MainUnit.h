@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/audio/SoundAndMusic.h"
+#include "game/present/Motion.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/GameFiles.h"
 #include "game/world/Paths.h"
@@ -76,8 +77,13 @@ class TMainForm {
   // The timer's events. PowerTimerProcess lets TQuitRequest through: the program ends at once.
   // PowerTimerRender abandons a frame whose drawing fails and says so on standard error, once
   // for each distinct message; the game goes on.
+  // With smooth motion on, the timer runs the ticks first and the frame is drawn at the fraction
+  // of the next tick that has passed; off, the frame comes first and shows the last tick.
   void PowerTimerProcess();
   void PowerTimerRender();
+  // Draws one frame with the world `fraction` of the way from the previous tick to the current
+  // one (1: exactly the current tick; see game/present/Motion.h).
+  void DrawFrame(double fraction);
   // The device's events.
   int PowerDrawInitDevice();
   void PowerDrawDoneDevice();
@@ -109,6 +115,14 @@ class TMainForm {
   TDisplaySettings DisplaySettings;
   // A line the frame shows in its corner (a replay's "Replay" and time); empty: nothing.
   std::string Caption;
+  // Frames between ticks: the previous places of everything that moves (refreshed after every
+  // tick, a re-simulated one too, through Motion.AfterTick(W, &SpawnMarks)), the pools' notes of
+  // new objects, and whether the option is on.
+  TSpawnMarks SpawnMarks;
+  TMotionHistory Motion;
+  bool SmoothMotion = true;
+  // Where the last frame drew the camera's corner (world pixels, fractional between ticks).
+  double DrawnCameraX = 0, DrawnCameraY = 0;
 
  private:
   // Shows an error raised during play: message log and standard error; the tick is abandoned.

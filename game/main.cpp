@@ -2,6 +2,7 @@
 // and runs the idle loop that drives the frame timer.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,8 @@ constexpr const char* Usage =
     "  button B down|up          mouse button B (0 left, 1 right)\n"
     "  tick [N]                  run N process ticks (default 1)\n"
     "  exec TEXT                 run a console command\n"
-    "  render FILE.png           draw one frame into a PNG\n"
+    "  render FILE.png [F]       draw one frame into a PNG; F from 0 (the previous tick's\n"
+    "                            places) to 1 (the current tick, the default)\n"
     "  dump [FILE]               write the state as JSON\n"
     "  wait MS                   let MS milliseconds of real time pass without a tick\n";
 
@@ -116,11 +118,25 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   FramePacer pacer(options.FpsCap >= 0 ? options.FpsCap
                                        : (refresh > 0 ? refresh : FramePacer::UnknownRefreshRate));
   TRunMeasure measure;
-  if (options.Measure > 0) measure.Hook(form.PowerTimer);
+  // How evenly the camera is drawn from frame to frame while it moves at constant speed.
+  TStepVariation cameraSteps;
+  TSteadyMotion cameraPace;
+  if (options.Measure > 0) {
+    measure.Hook(form.PowerTimer);
+    form.PowerTimer.OnProcess = [&, process = std::move(form.PowerTimer.OnProcess)] {
+      if (process) process();
+      cameraPace.Tick(form.W.CameraX, form.W.CameraY);
+    };
+    form.PowerTimer.OnRender = [&, render = std::move(form.PowerTimer.OnRender)] {
+      if (render) render();
+      if (!form.W.Menu.Active) cameraSteps.Frame(form.DrawnCameraX, form.DrawnCameraY, cameraPace.Steady());
+    };
+  }
   try {
     while (PumpSdlEvents(&form.PowerInput)) {
       const bool active = form.PowerDraw.IsActive();
-      double now = NowSeconds();
+      // Drawn between ticks, a frame stands for the time it was due at.
+      double now = form.SmoothMotion ? pacer.PassTime(NowSeconds()) : NowSeconds();
       if (watch) {
         // A replay runs on its own clock, which the watcher's keys stop, speed up or end.
         now = watch->Pass(now, form.PowerInput);
@@ -136,7 +152,11 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   } catch (const TQuitRequest&) {
     // The menu's Exit or the console's QUIT / EXIT: the program ends at once.
   }
-  if (options.Measure > 0) measure.Print(std::cout);
+  if (options.Measure > 0) {
+    char extra[64];
+    std::snprintf(extra, sizeof extra, " camera-step-cv %.4f", cameraSteps.Variation());
+    measure.Print(std::cout, extra);
+  }
   form.Shutdown();
   if (player && !player->Mismatch.empty())
     std::cerr << "replay: the simulation differs " << player->Mismatch << "\n";

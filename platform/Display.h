@@ -22,6 +22,10 @@ struct TDisplaySettings {
   int RefreshRate = 0;    // 0: the display's default rate
   bool VSync = true;
   int BitDepth = 32;  // 16 or 32
+  // Full screen switches the display to the frame's own mode. Otherwise it covers the desktop at
+  // the desktop's resolution and scales the frame to fit, unless a refresh rate or 16-bit colour
+  // was asked for, which only a mode switch gives.
+  bool ExclusiveMode = false;
 };
 
 class Display {
@@ -52,9 +56,15 @@ class Display {
   // Stretches pattern `pattern` (clamped by the image) of `image` over the quadrilateral.
   virtual void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                           int blend) = 0;
+  // The same with corners at sub-pixel precision (things drawn between two ticks). The default
+  // rounds the corners to whole pixels; the SDL backend places them exactly.
+  virtual void TextureMapSubPixel(const TImage& image, const TQuadF& quad, const TColor colors[4], int pattern,
+                                  int blend);
   // Text with a bitmap font, top-left at (x, y), glyphs tinted with color, blend 4. The default
   // draws the font's glyphs through TextureMap; the recording backend keeps the text itself.
   virtual void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color);
+  // Text at a sub-pixel position: the glyphs go through TextureMapSubPixel.
+  virtual void TextOutSubPixel(const BitmapFont& font, std::string_view text, double x, double y, TColor color);
 
   // The frame just drawn as RGBA8 (width * height * 4), for screenshots; empty if unsupported.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

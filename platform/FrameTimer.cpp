@@ -51,17 +51,27 @@ void FrameTimer::Pass(double now, bool applicationActive) {
     FramesInWindow = 0;
   }
 
-  if (MayRender && applicationActive) {
-    ++FramesInWindow;
-    if (OnRender) OnRender();
-  }
+  auto render = [&] {
+    if (MayRender && applicationActive) {
+      ++FramesInWindow;
+      if (OnRender) OnRender();
+    }
+  };
+  if (!TicksFirst) render();
   // Ticks that fall due while processing is held back are dropped, not saved up.
-  if (!MayProcess) return;
-  for (int i = 0; i < due; ++i) {
-    if (OnProcess) OnProcess();
-    // A handler may hold processing back (start-up failure, shutdown) in the middle of a pass.
-    if (!MayProcess) break;
+  if (MayProcess) {
+    for (int i = 0; i < due; ++i) {
+      if (OnProcess) OnProcess();
+      // A handler may hold processing back (start-up failure, shutdown) in the middle of a pass.
+      if (!MayProcess) break;
+    }
   }
+  if (TicksFirst) render();
+}
+
+double FramePacer::PassTime(double now) const {
+  if (!Scheduled() || !(now == now)) return now;
+  return std::fabs(now - Next) < 0.5 / CapValue ? Next : now;
 }
 
 void FramePacer::SetCap(int cap) {

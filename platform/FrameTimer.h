@@ -2,6 +2,9 @@
 // is active), then runs as many whole process ticks as have fallen due at FPS ticks per second
 // (if MayProcess). The fraction of a tick carries over; more than 8 due ticks run as 8 and the
 // rest is dropped. Time is an input: the caller passes the clock's reading in seconds.
+//
+// With TicksFirst the pass runs the due ticks first and renders after them, so a frame can be
+// drawn at Fraction(): how much of the next tick has passed on the game's clock.
 #pragma once
 
 #include <functional>
@@ -14,12 +17,17 @@ class FrameTimer {
   std::function<void()> OnProcess;
   bool MayRender = false;
   bool MayProcess = false;
+  bool TicksFirst = false;
 
   int Fps() const { return FpsValue; }
   void SetFps(int fps);  // kept within 1..240
 
   // One pass of the idle loop at clock time `now` (seconds).
   void Pass(double now, bool applicationActive);
+
+  // The part of the next tick already due (0 <= f < 1), at the rate of the last pass: a frame drawn
+  // now lies that far between the last tick and the next.
+  double Fraction() const { return Owed < 0 ? 0 : (Owed < 1 ? Owed : 1); }
 
   // Frames rendered per second, measured over the last whole second.
   int FrameRate() const { return MeasuredRate; }
@@ -55,6 +63,13 @@ class FramePacer {
 
   // Seconds to wait, after a pass that ended at clock time `now`, until the next pass is due.
   double Wait(double now);
+  // The clock time the next pass is due at, once the schedule runs (a cap and one Wait made).
+  bool Scheduled() const { return Started && CapValue > 0; }
+  double Due() const { return Next; }
+  // The time a pass woken at `now` stands for: the time it was due at when it comes within
+  // half a period of it, so frames drawn between ticks advance by even steps although the sleep before
+  // each wakes it a little early or late; `now` itself otherwise (no cap, or a pass far off).
+  double PassTime(double now) const;
 
  private:
   int CapValue = 0;

@@ -23,6 +23,18 @@ struct TQuad {
   friend bool operator==(const TQuad&, const TQuad&) = default;
 };
 
+// A point at sub-pixel precision (what the display's vertices take).
+struct TPointF {
+  float X = 0, Y = 0;
+  friend bool operator==(const TPointF&, const TPointF&) = default;
+};
+
+// Four corners at sub-pixel precision, in the same order as TQuad.
+struct TQuadF {
+  TPointF P[4];
+  friend bool operator==(const TQuadF&, const TQuadF&) = default;
+};
+
 struct TRect {
   int X = 0, Y = 0, W = 0, H = 0;
   friend bool operator==(const TRect&, const TRect&) = default;

@@ -107,6 +107,82 @@ bool RotatedScaledSquare(int64_t cx, int64_t cy, int w, int h, int rx, int ry, i
   return true;
 }
 
+namespace {
+
+bool Whole(double v) { return v == std::floor(v) && std::fabs(v) < 9.0e15; }
+
+// A shift by whole pixels is a whole-pixel draw: it moves into (x, y) and leaves no shift.
+void FoldWholeShift(int64_t& x, int64_t& y, double& dx, double& dy) {
+  if (!Whole(dx) || !Whole(dy) || std::fabs(dx) > 1e12 || std::fabs(dy) > 1e12) return;
+  x += static_cast<int64_t>(dx), y += static_cast<int64_t>(dy);
+  dx = 0, dy = 0;
+}
+
+// The whole-pixel box that holds a shifted box, for culling.
+bool ShiftedRectVisible(int64_t x, int64_t y, double dx, double dy, int64_t w, int64_t h) {
+  if (!(std::fabs(dx) < 1e9 && std::fabs(dy) < 1e9)) return false;
+  const auto fx = static_cast<int64_t>(std::floor(dx)), fy = static_cast<int64_t>(std::floor(dy));
+  return RectVisible(x + fx, y + fy, w + 1, h + 1);
+}
+
+TQuadF ToQuadF(const TQuad& q) {
+  TQuadF f;
+  for (int i = 0; i < 4; ++i) f.P[i] = {static_cast<float>(q.P[i].X), static_cast<float>(q.P[i].Y)};
+  return f;
+}
+
+TQuadF ShiftedRectQuad(int64_t x, int64_t y, double dx, double dy, int w, int h) {
+  const auto l = static_cast<float>(static_cast<double>(x) + dx), t = static_cast<float>(static_cast<double>(y) + dy);
+  const auto r = static_cast<float>(static_cast<double>(x + w) + dx), b = static_cast<float>(static_cast<double>(y + h) + dy);
+  return TQuadF{{{l, t}, {r, t}, {r, b}, {l, b}}};
+}
+
+}  // namespace
+
+bool RotatedScaledSquareShifted(int64_t cx, int64_t cy, double dx, double dy, int w, int h, int rx, int ry,
+                                double angle, double scale, TQuadF& out) {
+  FoldWholeShift(cx, cy, dx, dy);
+  const bool wholeTurn = Whole(angle) && Whole(scale);
+  if (wholeTurn && dx == 0 && dy == 0) {
+    TQuad q;
+    if (!RotatedScaledSquare(cx, cy, w, h, rx, ry, static_cast<int64_t>(angle), static_cast<int64_t>(scale), q))
+      return false;
+    out = ToQuadF(q);
+    return true;
+  }
+  if (!(std::fabs(scale) <= static_cast<double>(MaxQuadExtent)) || !(std::fabs(dx) < 1e9 && std::fabs(dy) < 1e9) ||
+      !std::isfinite(angle))
+    return false;
+  double sw, sh, srx, sry;
+  if (Whole(scale)) {
+    const auto sc = static_cast<int64_t>(scale);
+    sw = static_cast<double>(w * sc / 256), sh = static_cast<double>(h * sc / 256);
+    srx = static_cast<double>(rx * sc / 256), sry = static_cast<double>(ry * sc / 256);
+  } else {
+    sw = w * scale / 256, sh = h * scale / 256, srx = rx * scale / 256, sry = ry * scale / 256;
+  }
+  const double reach = std::max(std::fabs(srx), std::fabs(sw - srx)) + std::max(std::fabs(sry), std::fabs(sh - sry)) + 2;
+  const double x0 = static_cast<double>(cx) + dx, y0 = static_cast<double>(cy) + dy;
+  if (x0 + reach < -1 || x0 - reach > ScreenW + 1 || y0 + reach < -1 || y0 - reach > ScreenH + 1) return false;
+
+  double c, s;
+  if (Whole(angle)) {
+    const std::size_t k = static_cast<std::size_t>(static_cast<uint64_t>(static_cast<int64_t>(angle)) & 255u);
+    c = Turns().Cos[k], s = Turns().Sin[k];
+  } else {
+    constexpr double Pi = 3.14159265358979323846;
+    c = std::cos(angle * (2 * Pi / 256)), s = std::sin(angle * (2 * Pi / 256));
+  }
+  const double ox[4] = {-srx, sw - srx, sw - srx, -srx};
+  const double oy[4] = {-sry, -sry, sh - sry, sh - sry};
+  for (int i = 0; i < 4; ++i) {
+    double ex = ox[i] * c - oy[i] * s, ey = ox[i] * s + oy[i] * c;
+    if (wholeTurn) ex = RoundToWhole(ex), ey = RoundToWhole(ey);
+    out.P[i] = {static_cast<float>(x0 + ex), static_cast<float>(y0 + ey)};
+  }
+  return true;
+}
+
 void DrawPattern(TPainter& p, int64_t image, int64_t x, int64_t y, int64_t pattern, int blend) {
   if (image < 0 || image > INT32_MAX) return;
   DrawPattern(p, p.Images.Find(static_cast<int>(image)), x, y, pattern, blend);
@@ -148,7 +224,44 @@ void DrawPatternStretched(TPainter& p, const TImage* image, int64_t x, int64_t y
   p.Draw.TextureMap(*image, q, WhiteCorners, PatternArg(pattern), blend);
 }
 
+void DrawPatternShifted(TPainter& p, const TImage* image, int64_t x, int64_t y, double dx, double dy,
+                        int64_t pattern, int blend) {
+  FoldWholeShift(x, y, dx, dy);
+  if (dx == 0 && dy == 0) return DrawPattern(p, image, x, y, pattern, blend);
+  if (image == nullptr || image->PatternCount() == 0) return;
+  const int w = image->PatternWidth, h = image->PatternHeight;
+  if (!ShiftedRectVisible(x, y, dx, dy, w, h)) return;
+  p.Draw.TextureMapSubPixel(*image, ShiftedRectQuad(x, y, dx, dy, w, h), WhiteCorners, PatternArg(pattern), blend);
+}
+
+void DrawPatternRotatedShifted(TPainter& p, const TImage* image, int64_t x, int64_t y, double dx, double dy,
+                               double angle, int64_t pattern, int blend) {
+  FoldWholeShift(x, y, dx, dy);
+  if (dx == 0 && dy == 0 && Whole(angle))
+    return DrawPatternRotated(p, image, x, y, static_cast<int64_t>(angle), pattern, blend);
+  if (image == nullptr || image->PatternCount() == 0) return;
+  const int w = image->PatternWidth, h = image->PatternHeight;
+  TQuadF q;
+  if (!RotatedScaledSquareShifted(x, y, dx, dy, w, h, w / 2, h / 2, angle, 256, q)) return;
+  p.Draw.TextureMapSubPixel(*image, q, WhiteCorners, PatternArg(pattern), blend);
+}
+
+void DrawPatternStretchedShifted(TPainter& p, const TImage* image, int64_t x, int64_t y, double dx, double dy,
+                                 int w, int h, int64_t pattern, int blend) {
+  FoldWholeShift(x, y, dx, dy);
+  if (dx == 0 && dy == 0) return DrawPatternStretched(p, image, x, y, w, h, pattern, blend);
+  if (image == nullptr || image->PatternCount() == 0) return;
+  if (!ShiftedRectVisible(x, y, dx, dy, w, h)) return;
+  p.Draw.TextureMapSubPixel(*image, ShiftedRectQuad(x, y, dx, dy, w, h), WhiteCorners, PatternArg(pattern), blend);
+}
+
 void DrawText(Display& d, const BitmapFont& font, std::string_view text, int64_t x, int64_t y, TColor color) {
+  DrawTextShifted(d, font, text, x, y, 0, 0, color);
+}
+
+void DrawTextShifted(Display& d, const BitmapFont& font, std::string_view text, int64_t x, int64_t y, double dx,
+                     double dy, TColor color) {
+  FoldWholeShift(x, y, dx, dy);
   // The box the glyphs cover, pen by pen as the text is laid out (a pen may even move left with a
   // negative spacing); a text is skipped only when that box lies wholly off screen.
   int64_t pen = 0, left = 0, right = 0, top = 0, bottom = 0;
@@ -165,8 +278,13 @@ void DrawText(Display& d, const BitmapFont& font, std::string_view text, int64_t
     }
     pen += static_cast<int64_t>(g.Advance) * font.Scale / 256 + font.Spacing;
   }
-  if (!any || !RectVisible(x + left, y + top, right - left, bottom - top)) return;
-  d.TextOut(font, text, static_cast<int>(x), static_cast<int>(y), color);
+  if (dx == 0 && dy == 0) {
+    if (!any || !RectVisible(x + left, y + top, right - left, bottom - top)) return;
+    d.TextOut(font, text, static_cast<int>(x), static_cast<int>(y), color);
+    return;
+  }
+  if (!any || !ShiftedRectVisible(x + left, y + top, dx, dy, right - left, bottom - top)) return;
+  d.TextOutSubPixel(font, text, static_cast<double>(x) + dx, static_cast<double>(y) + dy, color);
 }
 
 void DrawTextCentred(Display& d, const BitmapFont& font, std::string_view text, int64_t y, TColor color) {

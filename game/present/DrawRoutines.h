@@ -69,6 +69,13 @@ TQuad RectQuad(int x, int y, int w, int h);
 bool RotatedScaledSquare(int64_t cx, int64_t cy, int w, int h, int rx, int ry, int64_t angle, int64_t scale,
                          TQuad& out);
 
+// The same square with its rotation centre at a sub-pixel screen point (cx + dx, cy + dy), and an
+// angle and a scale that may fall between whole units (a thing drawn between two ticks). With
+// whole units and no shift it gives exactly the corners above. Corner offsets from the centre are
+// rounded to whole pixels while angle and scale are whole, and exact otherwise.
+bool RotatedScaledSquareShifted(int64_t cx, int64_t cy, double dx, double dy, int w, int h, int rx, int ry,
+                                double angle, double scale, TQuadF& out);
+
 // The world's images and the display, bundled for the drawing routines.
 struct TPainter {
   Display& Draw;
@@ -87,6 +94,17 @@ void DrawPatternRotated(TPainter& p, const TImage* image, int64_t x, int64_t y, 
 // Texture map of a pattern onto the rectangle (x, y, w, h), stretched, opaque white corners.
 void DrawPatternStretched(TPainter& p, const TImage* image, int64_t x, int64_t y, int w, int h,
                           int64_t pattern, int blend);
+// The routines above at a whole-pixel screen position (x, y) shifted by a fraction of a pixel or
+// more (dx, dy), for things drawn between two ticks. Without a shift (and, for the rotated draw,
+// with a whole angle) each is exactly its whole-pixel routine.
+void DrawPatternShifted(TPainter& p, const TImage* image, int64_t x, int64_t y, double dx, double dy,
+                        int64_t pattern, int blend);
+void DrawPatternRotatedShifted(TPainter& p, const TImage* image, int64_t x, int64_t y, double dx, double dy,
+                               double angle, int64_t pattern, int blend);
+void DrawPatternStretchedShifted(TPainter& p, const TImage* image, int64_t x, int64_t y, double dx, double dy,
+                                 int w, int h, int64_t pattern, int blend);
+void DrawTextShifted(Display& d, const BitmapFont& font, std::string_view text, int64_t x, int64_t y, double dx,
+                     double dy, TColor color);
 // DrawTextCentred: text at x = 512 - (text width div 2), y.
 void DrawTextCentred(Display& d, const BitmapFont& font, std::string_view text, int64_t y, TColor color);
 // DrawFrameRect: four opaque lines (x1,y1)-(x2,y1), (x1,y1)-(x1,y2), (x2,y2)-(x1,y2), (x2,y2)-(x2,y1).

@@ -22,7 +22,7 @@ void DrawScene(const TWorld& W, TRenderContext& ctx) {
   THudPainter hud{paint, ctx.Font1, ctx.Font2, ctx.Fps, ctx.FrameRate};
 
   if (!W.Menu.Active) {
-    TWorldPainter world{paint, ctx.Font1, ctx.Font2, view};
+    TWorldPainter world{paint, ctx.Font1, ctx.Font2, view, ctx.Motion, ctx.Fraction};
     DrawWorldLayers(W, world);
     DrawStatusBlock(W, hud);
     DrawScoreTable(W, hud);

@@ -10,6 +10,7 @@ namespace vorlax {
 class Display;
 class BitmapFont;
 class ImageList;
+class TMotionHistory;
 
 struct TRenderContext {
   Display& Draw;
@@ -19,6 +20,11 @@ struct TRenderContext {
   int Fps = 35;              // the timer's current tick rate
   int FrameRate = 0;         // the timer's measured frames per second
   std::string_view Caption = {};  // shown above the frame counter when not empty (a replay's time)
+  // Drawing between two ticks: the world is drawn Fraction of the way from the previous tick's
+  // places kept in Motion (0) to the current tick (1). The heads-up display always shows the
+  // current tick. Without a history, or at 1, the frame is exactly the current tick.
+  const TMotionHistory* Motion = nullptr;
+  double Fraction = 1;
 };
 
 // When a drawing step throws, the scene is ended, nothing is presented and the error goes on to

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/present/Motion.h"
 #include "game/sim/Geometry.h"
 #include "platform/BitmapFont.h"
 #include "platform/Display.h"
@@ -49,9 +50,9 @@ struct TTileRange {
 
 // Tiles t (1..count) whose draw, starting `off` px from the tile's corner and at most
 // OrdinaryExtent px across, can reach a screen `screen` px wide seen from `cam`.
-TTileRange NearRange(int64_t cam, int off, int64_t screen, int count) {
-  const int64_t lo = FloorDiv(cam - off - OrdinaryExtent - 1, TileSize) + 1;
-  const int64_t hi = FloorDiv(cam - off + screen + 1, TileSize) + 1;
+TTileRange NearRange(int64_t cam, int off, int64_t screen, int count, int64_t slack) {
+  const int64_t lo = FloorDiv(cam - off - OrdinaryExtent - 1 - slack, TileSize) + 1;
+  const int64_t hi = FloorDiv(cam - off + screen + 1 + slack, TileSize) + 1;
   TTileRange r;
   r.Lo = static_cast<int>(std::clamp<int64_t>(lo, 1, count + 1));
   r.Hi = static_cast<int>(std::clamp<int64_t>(hi, 0, count));
@@ -62,11 +63,12 @@ TTileRange NearRange(int64_t cam, int off, int64_t screen, int count) {
 // 1..96), calling visit(x, y, tile, near). Tiles right of or below the screen are skipped: a
 // picture never reaches left of or above its own top-left corner by more than the layer's offset.
 // Tiles left of or above the near range are visited (with near = false) only when the layer may
-// name a picture larger than the ordinary extent.
+// name a picture larger than the ordinary extent. `slack` widens the near range by that many
+// pixels on every side (a camera drawn between two ticks).
 template <class F>
-void WalkTiles(const TMap& map, const TView& v, int offX, int offY, bool farPossible, F&& visit) {
-  const TTileRange cols = NearRange(v.CamX, offX, ScreenWidth, MapWidth);
-  const TTileRange rows = NearRange(v.CamY, offY, ScreenHeight, MapHeight);
+void WalkTiles(const TMap& map, const TView& v, int offX, int offY, bool farPossible, int64_t slack, F&& visit) {
+  const TTileRange cols = NearRange(v.CamX, offX, ScreenWidth, MapWidth, slack);
+  const TTileRange rows = NearRange(v.CamY, offY, ScreenHeight, MapHeight, slack);
   const int xFirst = farPossible ? 1 : cols.Lo;
   const int yFirst = farPossible ? 1 : rows.Lo;
   for (int x = xFirst; x <= cols.Hi; ++x) {
@@ -84,11 +86,21 @@ const TImage* FindImage(const ImageList& images, int64_t index) {
 
 class TLayers {
  public:
-  TLayers(const TWorld& w, TWorldPainter& wp) : W(w), P(wp.Paint), WP(wp), V(wp.View) {}
+  TLayers(const TWorld& w, TWorldPainter& wp) : W(w), P(wp.Paint), WP(wp), V(wp.View) {
+    Tween = wp.Motion != nullptr && wp.Fraction < 1;
+    T = wp.Fraction;
+    if (Tween) {
+      // Everything on screen moves against the camera's own shift.
+      const TBetween cam = wp.Motion->Camera(w, T);
+      CX = -cam.DX, CY = -cam.DY;
+      LineX = RoundWide(CX), LineY = RoundWide(CY);
+      Slack = static_cast<int64_t>(std::ceil(std::max(std::fabs(CX), std::fabs(CY)))) + 1;
+    }
+  }
 
   void Border() {
-    const int64_t x0 = V.X(int64_t{0}), y0 = V.Y(int64_t{0});
-    const int64_t x1 = V.X(int64_t{WorldWidth}), y1 = V.Y(int64_t{WorldHeight});
+    const int64_t x0 = V.X(int64_t{0}) + LineX, y0 = V.Y(int64_t{0}) + LineY;
+    const int64_t x1 = V.X(int64_t{WorldWidth}) + LineX, y1 = V.Y(int64_t{WorldHeight}) + LineY;
     const TColor c = ColorGridBlue;
     DrawLine(P.Draw, x0, y0, x1, y0, c);  // top
     DrawLine(P.Draw, x0, y0, x0, y1, c);  // left
@@ -98,12 +110,12 @@ class TLayers {
 
   void EditorGrid() {
     for (int k = 1; k <= MapWidth; ++k) {
-      const int64_t x = V.X(int64_t{(k - 1) * TileSize});
-      DrawLine(P.Draw, x, V.Y(int64_t{0}), x, V.Y(int64_t{WorldHeight}), ColorGridBlue);
+      const int64_t x = V.X(int64_t{(k - 1) * TileSize}) + LineX;
+      DrawLine(P.Draw, x, V.Y(int64_t{0}) + LineY, x, V.Y(int64_t{WorldHeight}) + LineY, ColorGridBlue);
     }
     for (int k = 1; k <= MapHeight; ++k) {
-      const int64_t y = V.Y(int64_t{(k - 1) * TileSize});
-      DrawLine(P.Draw, V.X(int64_t{0}), y, V.X(int64_t{WorldWidth}), y, ColorGridBlue);
+      const int64_t y = V.Y(int64_t{(k - 1) * TileSize}) + LineY;
+      DrawLine(P.Draw, V.X(int64_t{0}) + LineX, y, V.X(int64_t{WorldWidth}) + LineX, y, ColorGridBlue);
     }
   }
 
@@ -120,15 +132,15 @@ class TLayers {
       ++bigCount;
     }
     const bool checkAllFar = bigCount > MaxBig;
-    WalkTiles(W.Map, V, 0, 0, anyBigAtAll, [&](int x, int y, const TTile& t, bool near) {
+    WalkTiles(W.Map, V, 0, 0, anyBigAtAll, Slack, [&](int x, int y, const TTile& t, bool near) {
       if (!t.Wall) return;
       if (!near && !checkAllFar) {
         bool isBig = false;
         for (int i = 0; i < bigCount; ++i) isBig |= t.Image == big[i];
         if (!isBig) return;
       }
-      DrawPattern(P, FindImage(P.Images, t.Image), V.X(int64_t{(x - 1) * TileSize}),
-                  V.Y(int64_t{(y - 1) * TileSize}), 0, BlendAlpha);
+      DrawPatternShifted(P, FindImage(P.Images, t.Image), V.X(int64_t{(x - 1) * TileSize}),
+                         V.Y(int64_t{(y - 1) * TileSize}), CX, CY, 0, BlendAlpha);
     });
   }
 
@@ -144,12 +156,12 @@ class TLayers {
       anyBig |= rowBig[r];
     }
     constexpr int OffX = -11, OffY = 1;
-    WalkTiles(W.Map, V, OffX, OffY, anyBig, [&](int x, int y, const TTile& t, bool near) {
+    WalkTiles(W.Map, V, OffX, OffY, anyBig, Slack, [&](int x, int y, const TTile& t, bool near) {
       if (!t.WeaponSpawn || t.WeaponTime > 0) return;
       if (t.WeaponNo < 1 || t.WeaponNo > WeaponSlots) return;
       if (!near && !rowBig[t.WeaponNo]) return;
-      DrawPattern(P, rowImage[t.WeaponNo], V.X(int64_t{(x - 1) * TileSize + OffX}),
-                  V.Y(int64_t{(y - 1) * TileSize + OffY}), 2, BlendAlpha);
+      DrawPatternShifted(P, rowImage[t.WeaponNo], V.X(int64_t{(x - 1) * TileSize + OffX}),
+                         V.Y(int64_t{(y - 1) * TileSize + OffY}), CX, CY, 2, BlendAlpha);
     });
   }
 
@@ -157,17 +169,17 @@ class TLayers {
     const TImage* img = P.Images.Find(ImageHealthPowerUp);
     if (img == nullptr) return;
     constexpr int Off = -4;
-    WalkTiles(W.Map, V, Off, Off, Oversized(img), [&](int x, int y, const TTile& t, bool) {
+    WalkTiles(W.Map, V, Off, Off, Oversized(img), Slack, [&](int x, int y, const TTile& t, bool) {
       if (!t.PowerUpSpawn || t.PowerUpTime > 0 || t.PowerUpNo != 0) return;
-      DrawPattern(P, img, V.X(int64_t{(x - 1) * TileSize + Off}), V.Y(int64_t{(y - 1) * TileSize + Off}),
-                  t.PowerUpFrame, BlendAlpha);
+      DrawPatternShifted(P, img, V.X(int64_t{(x - 1) * TileSize + Off}), V.Y(int64_t{(y - 1) * TileSize + Off}), CX,
+                         CY, t.PowerUpFrame, BlendAlpha);
     });
   }
 
   void RespawnMarkers() {
     for (const TRespawnPoint& r : W.Map.RespawnPoints) {
       if (!r.Used) continue;
-      const int64_t x = V.X((int64_t{r.X} - 1) * TileSize), y = V.Y((int64_t{r.Y} - 1) * TileSize);
+      const int64_t x = V.X((int64_t{r.X} - 1) * TileSize) + LineX, y = V.Y((int64_t{r.Y} - 1) * TileSize) + LineY;
       if (!RectVisible(x, y, 2, 2)) continue;
       const int sx = static_cast<int>(x), sy = static_cast<int>(y);
       P.Draw.PutPixel({sx, sy}, ColorMarkerRed);
@@ -178,54 +190,66 @@ class TLayers {
   }
 
   void Projectiles() {
-    for (const TProjectile& pr : W.Projectiles) {
+    for (int i = 1; i <= ProjectilePool; ++i) {
+      const TProjectile& pr = W.Projectiles[i];
       if (!pr.Active) continue;
       const int64_t pattern = std::min<int64_t>(int64_t{pr.Range} - pr.Age, int64_t{pr.Frames} - 1);
-      DrawPatternRotated(P, FindImage(P.Images, pr.Image), V.X(pr.X), V.Y(pr.Y),
-                         AngleUnits(AddAngle(pr.Angle, -270)), pattern, BlendAlpha);
+      const TBetween b = Tween ? WP.Motion->Projectile(W, i, T) : TBetween{0, 0, pr.Angle};
+      DrawPatternRotatedShifted(P, FindImage(P.Images, pr.Image), V.X(pr.X), V.Y(pr.Y), b.DX + CX, b.DY + CY,
+                                Units(AddAngle(b.Angle, -270), SameAngle(b.Angle, pr.Angle)), pattern, BlendAlpha);
     }
   }
 
   void Grenades() {
     const TImage* img = P.Images.Find(ImageGrenade);
     if (img == nullptr) return;
-    for (const TGrenade& g : W.Grenades) {
+    for (int i = 1; i <= GrenadePool; ++i) {
+      const TGrenade& g = W.Grenades[i];
       if (!g.Active) continue;
-      DrawPatternRotated(P, img, V.X(g.X), V.Y(g.Y), AngleUnits(g.Angle), 0, BlendAlpha);
+      const TBetween b = Tween ? WP.Motion->Grenade(W, i, T) : TBetween{0, 0, g.Angle};
+      DrawPatternRotatedShifted(P, img, V.X(g.X), V.Y(g.Y), b.DX + CX, b.DY + CY, Units(b.Angle, SameAngle(b.Angle, g.Angle)), 0,
+                                BlendAlpha);
     }
   }
 
   void Soldiers() {
     const TImage* body = P.Images.Find(ImageSoldier);
     const TImage* hands = P.Images.Find(ImageHands);
-    for (const TSoldier& s : W.Soldiers) {
+    for (int i = 1; i <= SoldierCount; ++i) {
+      const TSoldier& s = W.Soldiers[i];
       if (!s.Active || s.Dead || s.Facing > 1) continue;
       const bool right = s.Facing == 1;
       const int64_t x = s.X, y = s.Y;
+      const TBetween b = SoldierShift(i);
+      const double dx = b.DX + CX, dy = b.DY + CY;
       const TWeapon* w =
           Array1<TWeapon, 1, WeaponSlots>::InRange(s.CurWeapon) ? &s.Weapons[s.CurWeapon] : nullptr;
       const int64_t walk = s.State.Walking ? s.WalkFrame : -1;
       if (right) {
-        DrawPattern(P, body, V.X(x - 4), V.Y(y + 1), walk >= 0 ? 1 + walk : 0, BlendAlpha);
-        DrawPattern(P, hands, V.X(x - 2), V.Y(y + 9), 0, BlendAlpha);
+        DrawPatternShifted(P, body, V.X(x - 4), V.Y(y + 1), dx, dy, walk >= 0 ? 1 + walk : 0, BlendAlpha);
+        DrawPatternShifted(P, hands, V.X(x - 2), V.Y(y + 9), dx, dy, 0, BlendAlpha);
       } else {
-        DrawPattern(P, body, V.X(x), V.Y(y + 1), walk >= 0 ? 16 + walk : 15, BlendAlpha);
-        DrawPattern(P, hands, V.X(x - 4), V.Y(y + 9), 1, BlendAlpha);
+        DrawPatternShifted(P, body, V.X(x), V.Y(y + 1), dx, dy, walk >= 0 ? 16 + walk : 15, BlendAlpha);
+        DrawPatternShifted(P, hands, V.X(x - 4), V.Y(y + 9), dx, dy, 1, BlendAlpha);
       }
-      if (w != nullptr && w->LaserSight) LaserSight(s, AddAngle(s.Angle, right ? 90 : -90));
+      if (w != nullptr && w->LaserSight) LaserSight(s, AddAngle(s.Angle, right ? 90 : -90), b);
       if (w != nullptr) {
         const TImage* img = FindImage(P.Images, w->Image);
         if (right)
-          DrawPattern(P, img, V.X(x - 6), V.Y(y + 7), 0, BlendAlpha);
+          DrawPatternShifted(P, img, V.X(x - 6), V.Y(y + 7), dx, dy, 0, BlendAlpha);
         else
-          DrawPattern(P, img, V.X(x - 19), V.Y(y + 7), 1, BlendAlpha);
+          DrawPatternShifted(P, img, V.X(x - 19), V.Y(y + 7), dx, dy, 1, BlendAlpha);
       }
     }
   }
 
-  void LaserSight(const TSoldier& s, double direction) {
+  // The sight is walked from the whole pixel nearest the soldier's drawn place (so that at either
+  // tick it is exactly the sight of that tick) and drawn with the rest of the soldier's shift.
+  void LaserSight(const TSoldier& s, double direction, const TBetween& b) {
+    const int64_t wx = RoundWide(b.DX), wy = RoundWide(b.DY);
+    const double dx = b.DX - static_cast<double>(wx) + CX, dy = b.DY - static_cast<double>(wy) + CY;
     TLaserSight sight;
-    if (!StartLaserSight(int64_t{s.X} + 8, int64_t{s.Y} + 18, direction, sight)) return;
+    if (!StartLaserSight(int64_t{s.X} + 8 + wx, int64_t{s.Y} + 18 + wy, direction, sight)) return;
     const int32_t n = WalkLaserSight(W.Map, sight) / 7;
     const TImage* dot = P.Images.Find(ImageLaserSpotSmall);
     const TImage* spot = P.Images.Find(ImageLaserSpotBig);
@@ -233,9 +257,9 @@ class TLayers {
       int32_t qx, qy;
       sight.At(7 * i, qx, qy);
       if (i < n)
-        DrawPattern(P, dot, V.X(int64_t{qx}), V.Y(int64_t{qy}), 0, BlendAlpha);
+        DrawPatternShifted(P, dot, V.X(int64_t{qx}), V.Y(int64_t{qy}), dx, dy, 0, BlendAlpha);
       else
-        DrawPattern(P, spot, V.X(int64_t{qx}) - 1, V.Y(int64_t{qy}) - 1, 0, BlendAlpha);
+        DrawPatternShifted(P, spot, V.X(int64_t{qx}) - 1, V.Y(int64_t{qy}) - 1, dx, dy, 0, BlendAlpha);
     }
   }
 
@@ -247,46 +271,59 @@ class TLayers {
       const std::string_view name = s.Name.View();
       const int64_t x = int64_t{s.X} + 8 - font.TextWidth(name) / 2;
       const int64_t y = int64_t{s.Y} - font.TextHeight(name) - 3;
-      DrawText(P.Draw, font, name, V.X(x), V.Y(y), ColorGrey);
+      const TBetween b = SoldierShift(i);
+      DrawTextShifted(P.Draw, font, name, V.X(x), V.Y(y), b.DX + CX, b.DY + CY, ColorGrey);
     }
   }
 
   void HealthBars() {
-    for (const TSoldier& s : W.Soldiers) {
+    for (int i = 1; i <= SoldierCount; ++i) {
+      const TSoldier& s = W.Soldiers[i];
       if (!s.Active || s.Dead || s.BarFade > 11) continue;
       const TImage* img = FindImage(P.Images, int64_t{ImageHealthBar0} + s.BarFade / 2);
       const int64_t pattern = RoundWideL(static_cast<long double>(s.Health) / 100 * 16);
-      DrawPatternStretched(P, img, V.X(int64_t{s.X}), V.Y(int64_t{s.Y} - 3), 16, 2, pattern, BlendAlpha);
+      const TBetween b = SoldierShift(i);
+      DrawPatternStretchedShifted(P, img, V.X(int64_t{s.X}), V.Y(int64_t{s.Y} - 3), b.DX + CX, b.DY + CY, 16, 2,
+                                  pattern, BlendAlpha);
     }
   }
 
   void Effects() {
-    for (const TEffect& e : W.Effects) {
+    for (int i = 1; i <= EffectPool; ++i) {
+      const TEffect& e = W.Effects[i];
       if (!e.Active) continue;
+      TBetween b{0, 0, e.Angle};
+      double age = e.Age;
+      if (Tween) {
+        b = WP.Motion->Effect(W, i, T);
+        age = WP.Motion->EffectAge(W, i, T);
+      }
+      const double turned = Units(b.Angle, SameAngle(b.Angle, e.Angle));
+      const double size = e.Size;
       switch (e.Kind) {
         case BloodDrop:
         case Case:
         case BloodSplash:
         case Gib:
-          Rotated(e, AngleUnits(e.Angle));
+          Rotated(e, b, turned);
           break;
         case MuzzleFlash:
-          Rotated(e, 0);
+          Rotated(e, b, 0);
           break;
         case ExplosionSmoke:
-          Square(e, 0, 50 + 50 * int64_t{e.Age});
+          Square(e, b, 0, 50 + 50 * age);
           break;
         case Explosion:
-          Square(e, 0, 100 + 50 * int64_t{e.Age});
+          Square(e, b, 0, 100 + 50 * age);
           break;
         case RocketSmoke:
-          Square(e, AngleUnits(e.Angle), 100 + 2 * int64_t{e.Size} + (int64_t{e.Size} + 7) * e.Age);
+          Square(e, b, turned, 100 + 2 * size + (size + 7) * age);
           break;
         case BodyExplosion:
-          Square(e, 0, 50 + 35 * int64_t{e.Age});
+          Square(e, b, 0, 50 + 35 * age);
           break;
         case GunSmoke:
-          Square(e, AngleUnits(e.Angle), 90 + 2 * int64_t{e.Size} + int64_t{e.Size} * e.Age);
+          Square(e, b, turned, 90 + 2 * size + size * age);
           break;
         default:
           break;  // no other kind is drawn
@@ -295,24 +332,54 @@ class TLayers {
   }
 
  private:
-  void Rotated(const TEffect& e, int64_t angle) {
-    DrawPatternRotated(P, FindImage(P.Images, e.Image), V.X(e.X), V.Y(e.Y), angle, e.Frame, BlendAlpha);
+  TBetween SoldierShift(int i) const { return Tween ? WP.Motion->Soldier(W, i, T) : TBetween{}; }
+
+  static bool SameAngle(double a, double b) { return a == b || (a != a && b != b); }
+
+  // Degrees in the drawing's rotation unit: exactly AngleUnits for an angle of the current tick,
+  // the unrounded value for one between two ticks.
+  double Units(double degrees, bool current) const {
+    if (current || T <= 0) return static_cast<double>(AngleUnits(degrees));
+    return degrees / 360 * 255;
+  }
+
+  void Rotated(const TEffect& e, const TBetween& b, double angle) {
+    DrawPatternRotatedShifted(P, FindImage(P.Images, e.Image), V.X(e.X), V.Y(e.Y), b.DX + CX, b.DY + CY, angle,
+                              e.Frame, BlendAlpha);
   }
 
   // The rotated, scaled square of the smoke and explosion kinds: nominal 32 x 32 about (16, 16).
-  void Square(const TEffect& e, int64_t angle, int64_t scale) {
+  void Square(const TEffect& e, const TBetween& b, double angle, double scale) {
     const TImage* img = FindImage(P.Images, e.Image);
     if (img == nullptr || img->PatternCount() == 0) return;
-    TQuad q;
-    if (!RotatedScaledSquare(V.X(e.X), V.Y(e.Y), 32, 32, 16, 16, angle, scale, q)) return;
     const TColor white[4] = {ColorWhite, ColorWhite, ColorWhite, ColorWhite};
-    P.Draw.TextureMap(*img, q, white, e.Frame, BlendAlpha);
+    const double dx = b.DX + CX, dy = b.DY + CY;
+    const auto whole = [](double v) { return v == std::floor(v) && std::fabs(v) < 1e12; };
+    if (whole(dx) && whole(dy) && whole(angle) && whole(scale)) {
+      TQuad q;
+      if (!RotatedScaledSquare(V.X(e.X) + static_cast<int64_t>(dx), V.Y(e.Y) + static_cast<int64_t>(dy), 32, 32, 16,
+                               16, static_cast<int64_t>(angle),
+                               static_cast<int64_t>(scale), q))
+        return;
+      P.Draw.TextureMap(*img, q, white, e.Frame, BlendAlpha);
+      return;
+    }
+    TQuadF q;
+    if (!RotatedScaledSquareShifted(V.X(e.X), V.Y(e.Y), dx, dy, 32, 32, 16, 16, angle, scale, q)) return;
+    P.Draw.TextureMapSubPixel(*img, q, white, e.Frame, BlendAlpha);
   }
 
   const TWorld& W;
   TPainter& P;
   TWorldPainter& WP;
   TView V;
+  // Between two ticks: how far along (T), the camera's shift of every screen position (CX, CY;
+  // LineX, LineY for lines and pixels, in whole pixels) and the tile walk's extra reach.
+  bool Tween = false;
+  double T = 1;
+  double CX = 0, CY = 0;
+  int64_t LineX = 0, LineY = 0;
+  int64_t Slack = 0;
 };
 
 constexpr double DegToRad = 3.14159265358979323846 / 180.0;

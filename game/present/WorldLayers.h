@@ -12,11 +12,17 @@ namespace vorlax {
 
 class BitmapFont;
 
+class TMotionHistory;
+
 struct TWorldPainter {
   TPainter& Paint;
   const BitmapFont& Font1;  // regular
   const BitmapFont& Font2;  // bold
   TView View;
+  // Drawing between two ticks: the previous places and how far along from them (0 the previous
+  // tick, 1 the current one). Without a history, or at 1, the frame shows the current tick.
+  const TMotionHistory* Motion = nullptr;
+  double Fraction = 1;
 };
 
 void DrawWorldLayers(const TWorld& W, TWorldPainter& wp);

@@ -1,6 +1,8 @@
 // Pool slots: searches through the slot indexes, and flag writes that keep them in step.
 #include "game/world/Pools.h"
 
+#include "game/world/SpawnMarks.h"
+
 namespace vorlax {
 
 namespace {
@@ -32,16 +34,19 @@ int FreeEffect(const TWorld& W) { return static_cast<int>(W.EffectSlots.FirstFre
 void SetProjectileActive(TWorld& W, int i, bool active) {
   W.Projectiles[i].Active = active;
   W.ProjectileSlots.Mark(i, active);
+  if (active && W.SpawnMarks) W.SpawnMarks->Projectiles.Mark(i, true);
 }
 
 void SetGrenadeActive(TWorld& W, int i, bool active) {
   W.Grenades[i].Active = active;
   W.GrenadeSlots.Mark(i, active);
+  if (active && W.SpawnMarks) W.SpawnMarks->Grenades.Mark(i, true);
 }
 
 void SetEffectActive(TWorld& W, int i, bool active) {
   W.Effects[i].Active = active;
   W.EffectSlots.Mark(i, active);
+  if (active && W.SpawnMarks) W.SpawnMarks->Effects.Mark(i, true);
 }
 
 void RebuildSlotIndexes(TWorld& W) {

@@ -305,6 +305,8 @@ struct TMatch {
   int32_t Random(int32_t k) { return Rng.Next(k); }
 };
 
+struct TSpawnMarks;
+
 // The whole world of one machine: the shared match, and beside it what belongs to this machine
 // alone: bullet time and the tick rate it steers, sound handles and music, the camera, the cursor,
 // keys and buttons, the console with its message log, the editor, the menu, the cheats, the
@@ -329,6 +331,9 @@ struct TWorld : TMatch {
   // The soldier this machine's player controls, follows with the camera and reads on the HUD;
   // the notice speaks to him and the cheats act on him. Soldier 1 in a game played alone.
   int LocalSoldier = 1;
+  // Where the pools note each slot that takes a new object (see game/world/SpawnMarks.h); set by
+  // whoever draws frames between ticks, null otherwise. Not part of the game's state.
+  TSpawnMarks* SpawnMarks = nullptr;
 };
 
 }  // namespace vorlax

@@ -33,6 +33,10 @@ class NullDisplay : public Display {
   void PutPixel(TPoint, TColor) override { ++Counts.Pixels; }
   void TextureMap(const TImage&, const TQuad&, const TColor[4], int, int) override { ++Counts.TextureMaps; }
   void TextOut(const BitmapFont&, std::string_view, int, int, TColor) override { ++Counts.Texts; }
+  void TextureMapSubPixel(const TImage&, const TQuadF&, const TColor[4], int, int) override {
+    ++Counts.TextureMaps;
+  }
+  void TextOutSubPixel(const BitmapFont&, std::string_view, double, double, TColor) override { ++Counts.Texts; }
 
   TDisplayCounts Counts;
 

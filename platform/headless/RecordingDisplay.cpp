@@ -1,5 +1,7 @@
 #include "platform/headless/RecordingDisplay.h"
 
+#include <cmath>
+
 #include "platform/Result.h"
 
 namespace vorlax {
@@ -77,9 +79,26 @@ void RecordingDisplay::TextureMap(const TImage& image, const TQuad& quad, const 
   c.Pattern = pattern;
   c.ClampedPattern = image.ClampPattern(pattern);
   c.Quad = quad;
+  for (int i = 0; i < 4; ++i)
+    c.QuadF.P[i] = {static_cast<float>(quad.P[i].X), static_cast<float>(quad.P[i].Y)};
   for (int i = 0; i < 4; ++i) c.Colors[i] = colors[i];
   c.Blend = blend;
   Recorded.push_back(std::move(c));
+}
+
+void RecordingDisplay::TextureMapSubPixel(const TImage& image, const TQuadF& quad, const TColor colors[4],
+                                          int pattern, int blend) {
+  // Recorded as the whole-pixel call would be, with the exact corners beside.
+  Display::TextureMapSubPixel(image, quad, colors, pattern, blend);
+  Recorded.back().QuadF = quad;
+  Recorded.back().SubPixel = true;
+}
+
+void RecordingDisplay::TextOutSubPixel(const BitmapFont& font, std::string_view text, double x, double y,
+                                       TColor color) {
+  TextOut(font, text, static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y)), color);
+  Recorded.back().FX = x;
+  Recorded.back().FY = y;
 }
 
 void RecordingDisplay::TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) {
@@ -89,6 +108,8 @@ void RecordingDisplay::TextOut(const BitmapFont& font, std::string_view text, in
   c.Text.assign(text);
   c.X = x;
   c.Y = y;
+  c.FX = x;
+  c.FY = y;
   c.ColorA = color;
   Recorded.push_back(std::move(c));
 }

@@ -33,13 +33,18 @@ struct TDrawCall {
   int ImageIndex = -1;
   int Pattern = 0;
   int ClampedPattern = 0;
+  // Quad: the corners in whole pixels; QuadF: as given (a whole-pixel draw gives the same corners).
   TQuad Quad;
+  TQuadF QuadF;
+  bool SubPixel = false;  // drawn through the sub-pixel calls
   TColor Colors[4];
   int Blend = 0;
-  // Text: the font, the text and its top-left corner; the colour is ColorA.
+  // Text: the font, the text and its top-left corner (X, Y rounded; FX, FY as given); the
+  // colour is ColorA.
   const BitmapFont* Font = nullptr;
   std::string Text;
   int X = 0, Y = 0;
+  double FX = 0, FY = 0;
 };
 
 class RecordingDisplay : public Display {
@@ -58,6 +63,10 @@ class RecordingDisplay : public Display {
   void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                   int blend) override;
   void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) override;
+  void TextureMapSubPixel(const TImage& image, const TQuadF& quad, const TColor colors[4], int pattern,
+                          int blend) override;
+  void TextOutSubPixel(const BitmapFont& font, std::string_view text, double x, double y,
+                       TColor color) override;
 
   // Every call since creation or the last Forget, in order.
   const std::vector<TDrawCall>& Calls() const { return Recorded; }

@@ -40,6 +40,10 @@ struct TTexture {
   int Height = 0;
 };
 
+class SdlDisplay;
+// The display whose window is open (Alt+Enter switches it), or nullptr.
+SdlDisplay* ActiveDisplay = nullptr;
+
 class SdlDisplay final : public Display {
  public:
   ~SdlDisplay() override {
@@ -94,6 +98,7 @@ class SdlDisplay final : public Display {
     Renderer = nullptr;
     if (Window) {
       if (CurrentGameWindow() == Window) SetCurrentGameWindow(nullptr);
+      if (ActiveDisplay == this) ActiveDisplay = nullptr;
       SDL_DestroyWindow(Window);
     }
     Window = nullptr;
@@ -165,6 +170,13 @@ class SdlDisplay final : public Display {
 
   void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                   int blend) override {
+    TQuadF q;
+    for (int i = 0; i < 4; ++i) q.P[i] = {static_cast<float>(quad.P[i].X), static_cast<float>(quad.P[i].Y)};
+    TextureMapSubPixel(image, q, colors, pattern, blend);
+  }
+
+  void TextureMapSubPixel(const TImage& image, const TQuadF& quad, const TColor colors[4], int pattern,
+                          int blend) override {
     if (!Renderer) return;
     if (image.Texture < 0 || image.Texture >= static_cast<int>(Textures.size())) return;
     const TTexture& texture = Textures[image.Texture];
@@ -188,7 +200,7 @@ class SdlDisplay final : public Display {
     for (int i = 0; i < 4; ++i) {
       const TColor c = colors ? colors[i] : ColorWhite;
       SDL_Vertex v;
-      v.position = {static_cast<float>(quad.P[i].X), static_cast<float>(quad.P[i].Y)};
+      v.position = {quad.P[i].X, quad.P[i].Y};
       // The image's own alpha decides the blend; the corner colour only tints.
       v.color = {c.R, c.G, c.B, 255};
       v.tex_coord = uv[i];
@@ -253,16 +265,26 @@ class SdlDisplay final : public Display {
     const int w = Settings.Width, h = Settings.Height;
     if (Settings.Windowed) {
       Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
       if (!Window) return ResultDeviceFailed;
     } else {
-      Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+      // Made over the whole display at once, so that the window has that size and place even
+      // where no window manager carries out the full-screen request.
+      SDL_Rect bounds{0, 0, w, h};
+      const bool whole = !ModeSwitch() && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+      if (whole)
+        Window = SDL_CreateWindow(WindowTitle, bounds.x, bounds.y, bounds.w, bounds.h,
+                                  SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_BORDERLESS);
+      else
+        Window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_ALLOW_HIGHDPI);
       if (!Window) return ResultDeviceFailed;
       EnterFullScreen();
       SDL_ShowCursor(SDL_DISABLE);
       CursorHidden = true;
     }
     SetCurrentGameWindow(Window);
+    ActiveDisplay = this;
     SetIcon();
 
     // SDL turns its own command batching off when a driver is named; ours needs it on.
@@ -278,26 +300,65 @@ class SdlDisplay final : public Display {
     return ResultOk;
   }
 
-  // Full screen in the asked mode (size, colour depth, refresh rate) where the display has it;
-  // otherwise full screen at the desktop's own mode, the frame scaled into it. Neither failing
-  // stops the game: it then runs in the window.
-  void EnterFullScreen() {
-    SDL_DisplayMode want{};
-    want.format = Settings.BitDepth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-    want.w = Settings.Width;
-    want.h = Settings.Height;
-    want.refresh_rate = std::max(0, Settings.RefreshRate);
-    SDL_DisplayMode mode{};
-    int display = SDL_GetWindowDisplayIndex(Window);
-    if (display < 0) display = 0;
-    if (SDL_GetClosestDisplayMode(display, &want, &mode) && mode.w == want.w && mode.h == want.h &&
-        SDL_SetWindowDisplayMode(Window, &mode) == 0 &&
-        SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN) == 0) {
-      return;
-    }
-    SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Full screen. Without a mode switch (the default) the window covers its display at the
+  // desktop's own resolution and the frame is scaled to fit with bars; the window is first given
+  // the display's whole area, so that with no window manager to honour the request it still
+  // covers the screen and the frame is scaled to the window it really has. The display's mode is
+  // switched only when asked (ExclusiveMode) or for what only a switch gives (a refresh rate,
+  // 16-bit colour); where that mode is missing the desktop way is taken. Neither failing stops
+  // the game: it then runs in the window.
+  bool ModeSwitch() const {
+    return Settings.ExclusiveMode || Settings.RefreshRate != 0 || Settings.BitDepth == 16;
   }
 
+  void EnterFullScreen() {
+    int display = SDL_GetWindowDisplayIndex(Window);
+    if (display < 0) display = 0;
+    if (ModeSwitch()) {
+      SDL_DisplayMode want{};
+      want.format = Settings.BitDepth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+      want.w = Settings.Width;
+      want.h = Settings.Height;
+      want.refresh_rate = std::max(0, Settings.RefreshRate);
+      SDL_DisplayMode mode{};
+      if (SDL_GetClosestDisplayMode(display, &want, &mode) && mode.w == want.w && mode.h == want.h &&
+          SDL_SetWindowDisplayMode(Window, &mode) == 0 &&
+          SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN) == 0) {
+        return;
+      }
+    }
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+      SDL_SetWindowBordered(Window, SDL_FALSE);
+      SDL_SetWindowPosition(Window, bounds.x, bounds.y);
+      SDL_SetWindowSize(Window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (bounds.w > 0) SDL_SetWindowPosition(Window, bounds.x, bounds.y);
+  }
+
+ public:
+  // Alt+Enter: from full screen to a window of the frame's size and back.
+  void ToggleFullScreen() {
+    if (!Window || Headless) return;
+    if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) {
+      SDL_SetWindowFullscreen(Window, 0);
+      SDL_SetWindowBordered(Window, SDL_TRUE);
+      SDL_SetWindowResizable(Window, SDL_TRUE);
+      SDL_SetWindowSize(Window, Settings.Width, Settings.Height);
+      SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      if (CursorHidden) SDL_ShowCursor(SDL_ENABLE);
+      CursorHidden = false;
+      Settings.Windowed = true;
+    } else {
+      EnterFullScreen();
+      SDL_ShowCursor(SDL_DISABLE);
+      CursorHidden = true;
+      Settings.Windowed = false;
+    }
+  }
+
+ private:
   void Flush() {
     if (Vertices.empty()) return;
     if (Renderer && BatchTexture >= 0 && BatchTexture < static_cast<int>(Textures.size())) {
@@ -400,6 +461,10 @@ class SdlDisplay final : public Display {
 }  // namespace
 
 std::unique_ptr<Display> MakeSdlDisplay() { return std::make_unique<SdlDisplay>(); }
+
+void ToggleGameFullScreen() {
+  if (ActiveDisplay) ActiveDisplay->ToggleFullScreen();
+}
 
 std::string SdlRendererName(const Display& display) {
   const auto* sdl = dynamic_cast<const SdlDisplay*>(&display);

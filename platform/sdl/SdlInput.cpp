@@ -51,6 +51,11 @@ bool Push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
 
 std::unique_ptr<InputDevice> MakeSdlInput() { return std::make_unique<SdlInput>(); }
 
+namespace {
+// Set by Alt+Enter until every Alt key is up again.
+bool AltTaken = false;
+}  // namespace
+
 bool PumpSdlEvents(InputDevice* input) {
   bool keepRunning = true;
   SDL_Event event;
@@ -61,8 +66,27 @@ bool PumpSdlEvents(InputDevice* input) {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        const SDL_Scancode sc = event.key.keysym.scancode;
+        const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+        const bool alt = sc == SDL_SCANCODE_LALT || sc == SDL_SCANCODE_RALT;
+        if (enter && event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT)) {
+          // Alt+Enter belongs to the platform: the window goes full screen or back, the Enter
+          // reaches no one, and the Alt is let go for the game until it is really released.
+          if (!event.key.repeat) ToggleGameFullScreen();
+          AltTaken = true;
+          if (input) {
+            input->FeedKey(DirectInputScanCode(SDL_SCANCODE_LALT), false);
+            input->FeedKey(DirectInputScanCode(SDL_SCANCODE_RALT), false);
+          }
+          break;
+        }
+        if (enter && event.type == SDL_KEYUP && AltTaken) break;  // its release goes nowhere either
+        if (alt && AltTaken) {
+          if (event.type == SDL_KEYUP && !(SDL_GetModState() & KMOD_ALT)) AltTaken = false;
+          break;
+        }
         if (!input || event.key.repeat) break;  // a held key's repeats are no new presses
-        const int code = DirectInputScanCode(event.key.keysym.scancode);
+        const int code = DirectInputScanCode(sc);
         if (code > 0) input->FeedKey(code, event.type == SDL_KEYDOWN);
         break;
       }

@@ -10,6 +10,9 @@ namespace vorlax {
 SDL_Window* CurrentGameWindow();
 void SetCurrentGameWindow(SDL_Window* window);
 
+// Alt+Enter: the open display's window from full screen to a window and back.
+void ToggleGameFullScreen();
+
 // Whether SDL runs (or, before it starts, is asked to run) without a window system: the headless
 // drivers "offscreen" and "dummy".
 bool SdlIsHeadless();

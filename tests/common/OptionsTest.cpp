@@ -39,11 +39,15 @@ TEST_F(OptionsTest, AbsentFileGivesKeyNamesAndTheGameDefaults) {
   EXPECT_EQ(t.RefreshRate, "RefreshRate");
   EXPECT_EQ(t.VSync, "VSync");
   EXPECT_EQ(t.BitDepth, "BitDepth");
+  EXPECT_EQ(t.SmoothMotion, "SmoothMotion");
+  EXPECT_EQ(t.ExclusiveMode, "ExclusiveMode");
   const TGameOptions o = InterpretOptions(t);
   EXPECT_EQ(o.Nick, "YourNick");
   EXPECT_EQ(o.RefreshRate, 0);
   EXPECT_TRUE(o.VSync);
   EXPECT_EQ(o.BitDepth, 32);
+  EXPECT_TRUE(o.SmoothMotion);
+  EXPECT_FALSE(o.ExclusiveMode);
 }
 
 // Each line of the file as written, and what the game makes of it after the INI reader.
@@ -89,6 +93,37 @@ TEST_F(OptionsTest, ValuesReadFromTheFile) {
     EXPECT_EQ(o.RefreshRate, c.RefreshRate);
     EXPECT_EQ(o.VSync, c.VSync);
     EXPECT_EQ(o.BitDepth, c.BitDepth);
+  }
+}
+
+// The game's own keys: smooth motion is on unless exactly "0"; the mode switch is off unless
+// exactly "1". An absent key reads as its name and takes the default.
+TEST_F(OptionsTest, SmoothMotionAndExclusiveModeFromTheFile) {
+  struct TCase {
+    const char* Lines;
+    bool Smooth;
+    bool Exclusive;
+  };
+  const TCase cases[] = {
+      {"", true, false},
+      {"SmoothMotion=0", false, false},
+      {"SmoothMotion=1", true, false},
+      {"SmoothMotion=off", true, false},
+      {"SmoothMotion=00", true, false},
+      {"smoothmotion = 0", false, false},
+      {"ExclusiveMode=1", true, true},
+      {"ExclusiveMode=0", true, false},
+      {"ExclusiveMode=yes", true, false},
+      {"ExclusiveMode=01", true, false},
+      {"SmoothMotion=0\nExclusiveMode=1", false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Lines);
+    WriteText(std::string("[Options]\nYourNick=Kim\n") + c.Lines + "\n");
+    const TGameOptions o = InterpretOptions(ReadOptions(Path));
+    EXPECT_EQ(o.SmoothMotion, c.Smooth);
+    EXPECT_EQ(o.ExclusiveMode, c.Exclusive);
+    EXPECT_EQ(o.Nick, "Kim");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/FrameTimer.h"
+#include "platform/ProcessStats.h"
 
 namespace vorlax {
 namespace {
@@ -50,6 +51,44 @@ TEST_F(TimerFixture, RendersOnceThenRunsTheTicksDue) {
   PassAt(0);
   EXPECT_EQ(PassAt(0.35), 3);
   EXPECT_EQ(Order, (std::vector<char>{'r', 'p', 'p', 'p'}));
+}
+
+// Drawing between ticks: the due ticks run first, then the frame, which sees how far the clock has
+// gone into the next tick, at the tick rate of the pass (bullet time lengthens the tick).
+TEST_F(TimerFixture, TicksFirstRunsTheTicksThenRendersAtTheFraction) {
+  Timer.TicksFirst = true;
+  Timer.SetFps(10);
+  std::vector<double> seen;
+  Timer.OnRender = [&] {
+    Order.push_back('r');
+    seen.push_back(Timer.Fraction());
+  };
+  PassAt(0);
+  EXPECT_EQ(PassAt(0.25), 2);
+  EXPECT_EQ(Order, (std::vector<char>{'p', 'p', 'r'}));
+  struct TStep {
+    double At;
+    int Fps;
+    double Fraction;
+  };
+  const TStep steps[] = {
+      {0.30, 10, 0.0},   // 0.5 + 0.5: one tick, nothing left over
+      {0.32, 10, 0.2},
+      {0.34, 10, 0.4},
+      {0.36, 20, 0.8},   // twice the rate: 0.02 s is 0.4 of a tick
+      {0.38, 20, 0.2},   // 0.8 + 0.4 = 1.2
+      {0.48, 5, 0.7},    // a long tick: 0.1 s is half of one
+  };
+  for (const TStep& s : steps) {
+    Timer.SetFps(s.Fps);
+    PassAt(s.At);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NEAR(seen.back(), s.Fraction, 1e-9) << s.At;
+    EXPECT_NEAR(Timer.Fraction(), s.Fraction, 1e-9) << s.At;
+  }
+  // Dropped ticks leave no part of one owed.
+  PassAt(10.0);
+  EXPECT_EQ(seen.back(), 0.0);
 }
 
 TEST_F(TimerFixture, FractionOfATickCarriesOver) {
@@ -239,6 +278,52 @@ TEST(FramePacer, ALongStallOrAClockSteppingBackStartsTheScheduleAfresh) {
   EXPECT_NEAR(pacer.Wait(2.001), 0.019, 1e-9);  // ...and count on from there, no burst
   EXPECT_NEAR(pacer.Wait(0.500), 0.020, 1e-9);  // the clock stepped back
   EXPECT_EQ(pacer.Wait(std::nan("")), 0.0);
+}
+
+}  // namespace
+}  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+// A pass woken near its due time stands for the due time, so frames drawn between ticks advance
+// evenly; one far off, or any pass without a cap, stands for the clock.
+TEST(FramePacer, PassTimeIsTheDueTimeForAPassNearIt) {
+  FramePacer free(0);
+  EXPECT_EQ(free.PassTime(3.25), 3.25);
+  FramePacer pacer(100);  // due every 10 ms
+  EXPECT_EQ(pacer.PassTime(1.0), 1.0);  // no schedule yet
+  pacer.Wait(1.0);                      // the next pass is due at 1.010
+  struct TCase {
+    double Now, Stands;
+  };
+  const TCase cases[] = {{1.0102, 1.010}, {1.0098, 1.010}, {1.0149, 1.010}, {1.0151, 1.0151}, {1.003, 1.003}};
+  for (const TCase& c : cases) EXPECT_DOUBLE_EQ(pacer.PassTime(c.Now), c.Stands) << c.Now;
+}
+
+// The camera-step-cv figure: steps between steady frames, their spread over their mean.
+TEST(StepVariation, EvenStepsGiveNoneAndJudderGivesMuch) {
+  TStepVariation even, judder, unsteady;
+  for (int i = 0; i < 60; ++i) {
+    even.Frame(2.5 * i, 100, true);
+    judder.Frame(4.0 * ((i * 7) / 12), 100, true);  // 0 or 4 px a frame, as whole ticks at 60 Hz
+    unsteady.Frame(i * (i % 2 ? 1.0 : 3.0), 0, i % 2 == 0);
+  }
+  EXPECT_EQ(even.Steps(), 59);
+  EXPECT_NEAR(even.Variation(), 0, 1e-12);
+  EXPECT_GT(judder.Variation(), 0.5);
+  EXPECT_EQ(unsteady.Steps(), 0);  // a step counts only between two steady frames
+  EXPECT_EQ(unsteady.Variation(), 0);
+}
+
+TEST(StepVariation, SteadyMotionNeedsTwoEqualStepsThatMove) {
+  TSteadyMotion m;
+  const double xs[] = {0, 4, 8, 12, 12, 12, 16, 21, 26};
+  const bool steady[] = {false, false, true, true, false, false, false, false, true};
+  for (int i = 0; i < 9; ++i) {
+    m.Tick(xs[i], 7);
+    EXPECT_EQ(m.Steady(), steady[i]) << i;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# How evenly the camera is drawn while it follows a walking player at constant speed: the
+# camera-step-cv of `vorlax --measure` (standard deviation over mean of the camera's drawn
+# movement per frame), windowed under Xvfb, replaying build/camera_walk.vrp (made at build time by
+# bench/make_camera_walk.sh), with SmoothMotion on and off, at --fps-cap 60 and 144 (vertical sync
+# off, so that the cap sets the rate).
+# Usage: bench/camera_pace.sh BUILD_DIR [RUNS]   (needs xvfb: scripts/setup.sh installs it)
+set -euo pipefail
+build=$(readlink -f "${1:-build}")
+runs=${2:-3}
+game="$build/vorlax"
+walk="$build/camera_walk.vrp"
+[ -x "$game" ] && [ -f "$walk" ] || { echo "build vorlax and camera_walk first"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+display_no=$((300 + RANDOM % 100))
+Xvfb ":$display_no" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_no"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+export SDL_AUDIODRIVER=dummy
+
+# A data folder of the build's with an options file of its own.
+mkdir -p "$work/Data"
+for entry in "$build"/Data/*; do
+  [ "$(basename "$entry")" = Options.txt ] || ln -s "$entry" "$work/Data/"
+done
+median() { sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+field() { awk -v k="$1" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
+
+for smooth in 1 0; do
+  printf '[Options]\nYourNick=Pacer\nVSync=0\nSmoothMotion=%s\n' "$smooth" >"$work/Data/Options.txt"
+  for cap in 60 144; do
+    : >"$work/rows"
+    for _ in $(seq "$runs"); do
+      (cd "$work" && "$game" --windowed --no-sound --fps-cap "$cap" --measure 15 --replay "$walk") >"$work/out"
+      line=$(cat "$work/out")
+      echo "$(echo "$line" | field camera-step-cv) $(echo "$line" | field frames) $(echo "$line" | field seconds)" >>"$work/rows"
+    done
+    printf "SmoothMotion=%s  fps-cap %-3s  camera-step-cv %s  (runs: %s)  frames/s %s\n" "$smooth" "$cap" \
+      "$(cut -d' ' -f1 "$work/rows" | median)" "$(cut -d' ' -f1 "$work/rows" | tr '\n' ' ')" \
+      "$(awk '{print $2 / $3}' "$work/rows" | median)"
+  done
+done

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# End to end: full screen without a mode switch. The real program starts full screen under Xvfb
+# on a 1280 x 1024 screen with no window manager: its window must cover the whole screen and show
+# the whole 1024 x 768 frame scaled to fit (1280 x 960, black bars of 32 rows above and below),
+# its top and right edges included. Alt+Enter then turns it into a 1024 x 768 window and back to
+# full screen; the menu's Exit ends it with status 0.
+# Usage: full_screen_under_xvfb.sh VORLAX_BINARY
+set -euo pipefail
+bin=$(readlink -f "$1")
+work=$(mktemp -d)
+trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+game_pid=""
+xvfb_pid=""
+
+display_no=$((400 + RANDOM % 100))
+Xvfb ":$display_no" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_no"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+
+export SDL_AUDIODRIVER=dummy
+cd "$(dirname "$bin")"
+"$bin" >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name "Vorlax" 2>/dev/null | tail -1 || true)
+  [ -n "$win" ] && break
+  kill -0 $game_pid 2>/dev/null || { echo "game ended early"; cat "$work/game.err"; exit 1; }
+  sleep 0.1
+done
+[ -n "$win" ] || { echo "no game window"; exit 1; }
+shot() { import -display "$DISPLAY" -window root "$work/shot.png"; }
+pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
+# Waits until the window has the geometry "W H X Y" (a size change takes a few frames).
+expect_geometry() {
+  local want=$1 got=""
+  for _ in $(seq 50); do
+    # SDL may show a short-lived window of the same name first: look the window up each time.
+    win=$(xdotool search --onlyvisible --name "Vorlax" 2>/dev/null | tail -1 || true)
+    eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null || echo WIDTH=0 HEIGHT=0 X=0 Y=0)"
+    got="$WIDTH $HEIGHT $X $Y"
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  echo "window geometry: expected $want, got $got"; exit 1
+}
+
+expect_geometry "1280 1024 0 0"
+# The frame's band above the menu background is the clear colour right up to its top-right
+# corner: frame pixel (1020, 4) is screen pixel (1275, 37); frame (1000, 110) is (1250, 169).
+for _ in $(seq 60); do
+  sleep 0.5
+  shot
+  [ "$(pixel 1250 169)" = "223,234,255" ] && break
+done
+cp "$work/shot.png" "${SCREENSHOT_OUT:-/dev/null}" 2>/dev/null || true
+for at in "1250 169" "1275 37" "5 37"; do
+  # shellcheck disable=SC2086
+  got=$(pixel $at)
+  [ "$got" = "223,234,255" ] || { echo "expected the clear colour at screen $at, got $got"; exit 1; }
+done
+# The bars above and below the scaled frame stay black; the frame's bottom row is drawn.
+for at in "640 10" "640 1015"; do
+  # shellcheck disable=SC2086
+  got=$(pixel $at)
+  [ "$got" = "0,0,0" ] || { echo "expected a black bar at screen $at, got $got"; exit 1; }
+done
+# shellcheck disable=SC2046
+[ "$(pixel 640 990)" != "0,0,0" ] || { echo "the frame's bottom is not shown"; exit 1; }
+
+# Alt+Enter: a window of the frame's size, then full screen again.
+xdotool keydown alt; xdotool key Return; xdotool keyup alt
+expect_geometry "1024 768 128 128"
+xdotool keydown alt; xdotool key Return; xdotool keyup alt
+expect_geometry "1280 1024 0 0"
+
+# The menu's Exit: Down, then Space.
+xdotool keydown Down; sleep 0.4; xdotool keyup Down; sleep 0.6
+xdotool keydown space; sleep 0.4; xdotool keyup space
+for _ in $(seq 100); do
+  kill -0 $game_pid 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $game_pid 2>/dev/null; then echo "the menu's Exit did not end the game"; exit 1; fi
+status=0
+wait $game_pid || status=$?
+game_pid=""
+[ $status -eq 0 ] || { echo "game exited with $status"; cat "$work/game.err"; exit 1; }
+echo "full-screen run passed"

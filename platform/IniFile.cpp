@@ -78,6 +78,18 @@ IniFile::~IniFile() = default;
 
 bool IniFile::LoadFailed() const { return Impl->ReadFailed; }
 
+std::vector<std::pair<std::string, std::string>> IniFile::Keys(const std::string& section) const {
+  CSimpleIniA::TNamesDepend keys;
+  Impl->Ini.GetAllKeys(section.c_str(), keys);
+  keys.sort(CSimpleIniA::Entry::LoadOrder());
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const CSimpleIniA::Entry& k : keys) {
+    const char* value = Impl->Ini.GetValue(section.c_str(), k.pItem, "");
+    out.emplace_back(k.pItem, value ? value : "");
+  }
+  return out;
+}
+
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
   const char* v = Impl->Ini.GetValue(section.c_str(), key.c_str(), nullptr);

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorlax {
 
@@ -16,6 +18,8 @@ class IniFile {
 
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  // A section's keys and values in file order (the first of equal keys only); empty when absent.
+  std::vector<std::pair<std::string, std::string>> Keys(const std::string& section) const;
   // True when the file exists but could not be read (or parsed): it then reads as empty, and Save
   // refuses to replace it. A missing file is no failure.
   bool LoadFailed() const;

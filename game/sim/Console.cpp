@@ -153,7 +153,7 @@ void ConsoleStep(TWorld& W, TTickEnv& env) {
   TConsole& c = W.Console;
   // 1-2. The toggle.
   if (c.KeyDelay > 0) c.KeyDelay -= 1;
-  if (KeyDown(W, key::Grave) && c.KeyDelay == 0) {
+  if (W.Actions.Held(TAction::Console) && c.KeyDelay == 0) {
     c.Open = !c.Open;
     c.KeyDelay = ToggleDelay;
   }

@@ -26,6 +26,11 @@ void ReadLines(const IniFile& ini, const char* word, std::array<std::string, Cha
 
 TOptionsText TDiskFiles::ReadOptions() { return vorlax::ReadOptions(Paths.Options()); }
 
+TBindingsText TDiskFiles::ReadBindings() {
+  const IniFile ini(Paths.Options());
+  return TBindingsText{ini.Keys(std::string(KeysSection)), ini.Keys(std::string(PadSection))};
+}
+
 // Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing file, section or key gives
 // the defaults.
 TBotProfileText TDiskFiles::ReadBotProfile(int k) {

@@ -74,7 +74,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
       {"another format version", otherVersion, "format version 1; this game reads version 2"},
-      {"another game version", Header(1, "0.9.00"), "recorded by Vorlax 0.9.00, this is Vorlax 1.0.00"},
+      {"another game version", Header(ReplayFormatVersion, "0.9.00"), "recorded by Vorlax 0.9.00, this is Vorlax 1.0.00"},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},
       {"mouse button 8", Tick({}, {8}), "names mouse button 8, outside 0..7"},

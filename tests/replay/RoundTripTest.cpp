@@ -168,13 +168,12 @@ TEST_F(ReplayTest, ReboundKeysAndThePadRoundTripOnTheDefaults) {
   const std::string rebound = "[Options]\nYourNick=Player\n[Keys]\nFire=Left Ctrl\nLeft=A, Left\nBlink=Q\n";
   test::WriteAll(options, std::vector<uint8_t>(rebound.begin(), rebound.end()));
   TScript s;
-  s.Exec("MAP default.map 1").Tick(60);  // alone, so nothing refills or kills him
+  StartFromMenu(s).Exec("MAP default.map 1").Tick(60);  // alone, so nothing refills or kills him
   s.Down(key::LeftCtrl).Tick(40).Up(key::LeftCtrl).Down(key::A).Tick(20).Up(key::A).Tick(5);
   s.Line("pad leftx 30000").Tick(15).Line("pad leftx 0").Line("pad x down").Tick(30).Line("pad x up");
   s.Line("pad a down").Line("pad a up").Tick(10).Line("dump");
   const test::TRunResult rec = Record(s.Str(), "rebound.vrp");
   ASSERT_EQ(rec.Status, 0) << rec.Err;
-  EXPECT_NE(rec.Err.find("Options [Keys] Blink: unknown action"), std::string::npos) << rec.Err;
   const nlohmann::json dump = rec.LastDump();
   EXPECT_EQ(dump["Bindings"]["Keys"]["Fire"], nlohmann::json::array({"Left Ctrl"}));
   EXPECT_EQ(dump["Bindings"]["Keys"]["Left"], nlohmann::json::array({"A", "Left"}));

@@ -100,7 +100,7 @@ void InputStep(TWorld& W, TTickEnv& env) {
 }
 
 bool PlayerMayAct(const TWorld& W) {
-  return !W.Editor.Active && !W.Console.Open && !W.Soldiers[1].Dead && !W.Menu.Active;
+  return !W.Editor.Active && !W.Console.Open && !W.Soldiers[W.LocalSoldier].Dead && !W.Menu.Active;
 }
 
 void SoldierControl(TWorld& W, TTickEnv& env, int soldier, TActionSet actions) {
@@ -146,7 +146,7 @@ void SoldierControl(TWorld& W, TTickEnv& env, int soldier, TActionSet actions) {
 
 // The same set the input step kept, made again from Keys and the pad, so that a caller who sets
 // keys directly gets them too.
-void PlayerControl(TWorld& W, TTickEnv& env) { SoldierControl(W, env, 1, LocalActions(W)); }
+void PlayerControl(TWorld& W, TTickEnv& env) { SoldierControl(W, env, W.LocalSoldier, LocalActions(W)); }
 
 void BulletTimeStep(TWorld& W) {
   TBulletTime& bt = W.BulletTime;
@@ -171,7 +171,7 @@ void BulletTimeStep(TWorld& W) {
   if (bt.Active && bt.Energy > 0) bt.Energy -= 1;
   if (!bt.Active && bt.Energy < BulletTimeRechargeBelow) bt.Energy += BulletTimeRecharge;
   if (bt.Energy <= 0) bt.Active = false;
-  if (W.Soldiers[1].Dead) bt.Active = false;
+  if (W.Soldiers[W.LocalSoldier].Dead) bt.Active = false;
 }
 
 // The tick rate follows bullet time by one tick per second each tick: down to 15 while it is

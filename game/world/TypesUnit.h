@@ -188,9 +188,9 @@ struct TEffect {
 
 struct TBulletTime {
   bool Active = false;
-  bool ToggleHeld = false;  // the toggle action was held last tick (it acts on the press)
   int32_t Energy = 0;
   int32_t KeyDelay = 0;
+  bool ToggleHeld = false;  // the toggle action was held last tick (it acts on the press)
 };
 
 struct TSoundSlot {

@@ -258,17 +258,18 @@ TEST(Actions, TheBulletTimeToggleSwitchesOncePerPress) {
   sim.Tick(40);
   EXPECT_FALSE(sim->BulletTime.Active);
   // Bound to a key, a quick tap toggles too; with no energy it cannot switch on.
+  sim.Input.FeedPadAxis(LeftTrigger, 0);
+  sim.Tick();
   std::vector<std::string> errors;
   sim->Bindings = ReadBindings({{{"BulletTimeToggle", "B"}}, {}}, errors);
   ASSERT_TRUE(errors.empty());
-  sim.Input.FeedPadAxis(LeftTrigger, 0);
   sim.Press(key::B);
   sim.Release(key::B);
   sim.Tick();
   EXPECT_TRUE(sim->BulletTime.Active);
   sim->BulletTime.Active = false;
-  sim->BulletTime.Energy = 0;
   sim.Tick(2);
+  sim->BulletTime.Energy = 0;
   sim.Press(key::B);
   sim.Tick();
   EXPECT_FALSE(sim->BulletTime.Active);

@@ -209,12 +209,17 @@ SDL_Joystick* VirtualPad = nullptr;
 
 bool AttachVirtualPad() {
   if (VirtualPad) return false;
+  // A test's window never has the focus, without which SDL drops a pad's input.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) return false;
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
   desc.naxes = SDL_CONTROLLER_AXIS_MAX;
   desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  // SDL maps only the buttons and axes named in these masks.
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
   desc.name = "Vorlax test pad";
   VirtualPadIndex = SDL_JoystickAttachVirtualEx(&desc);
   if (VirtualPadIndex < 0) return false;

@@ -124,11 +124,11 @@ TMainForm::TMainForm(std::string optionsPath) : Path(std::move(optionsPath)) {
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
-  const TOptionsText boxes = LoadBoxTexts(Path, Unreadable);
-  YourNickEdit->value(boxes.YourNick.c_str());
-  RefreshRateEdit->value(boxes.RefreshRate.c_str());
-  VSyncEdit->value(boxes.VSync.c_str());
-  BitDepthEdit->value(boxes.BitDepth.c_str());
+  Opened = OpenOptions(Path);
+  YourNickEdit->value(Opened.Boxes.YourNick.c_str());
+  RefreshRateEdit->value(Opened.Boxes.RefreshRate.c_str());
+  VSyncEdit->value(Opened.Boxes.VSync.c_str());
+  BitDepthEdit->value(Opened.Boxes.BitDepth.c_str());
 }
 
 TSaveResult TMainForm::FormClose() {
@@ -137,7 +137,7 @@ TSaveResult TMainForm::FormClose() {
   boxes.RefreshRate = RefreshRateEdit->value();
   boxes.VSync = VSyncEdit->value();
   boxes.BitDepth = BitDepthEdit->value();
-  return SaveBoxTexts(Path, boxes, Unreadable);
+  return SaveBoxTexts(Path, Opened, boxes);
 }
 
 void TMainForm::Show() { Window->show(); }

@@ -14,6 +14,7 @@
 #include "game/StateDump.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
+#include "game/world/Bindings.h"
 #include "game/world/Errors.h"
 #include "platform/ImageWrite.h"
 
@@ -221,6 +222,17 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
             (words[2] != "down" && words[2] != "up"))
           return bad("expected button 0..7 down|up");
         form.PowerInput.FeedButton(static_cast<int>(a), words[2] == "down");
+      } else if (cmd == "pad") {
+        // A button goes down or up, or an axis moves, as if a pad had sent it.
+        const std::optional<int> button = words.size() == 3 ? PadButtonByName(words[1]) : std::nullopt;
+        const std::optional<int> axis = words.size() == 3 ? PadAxisByName(words[1]) : std::nullopt;
+        if (button && (words[2] == "down" || words[2] == "up")) {
+          form.PowerInput.FeedPadButton(*button, words[2] == "down");
+        } else if (axis && ParseInt(words[2], a) && a >= -32768 && a <= 32767) {
+          form.PowerInput.FeedPadAxis(*axis, static_cast<int>(a));
+        } else {
+          return bad("expected pad BUTTON down|up or pad AXIS -32768..32767");
+        }
       } else if (cmd == "tick") {
         a = 1;
         if (words.size() > 2 || (words.size() == 2 && (!ParseInt(words[1], a) || a < 0)))

@@ -113,6 +113,11 @@ bool TMainForm::FormCreate() {
   SmoothMotion = own.SmoothMotion;
   PowerTimer.TicksFirst = SmoothMotion;
   DisplaySettings.ExclusiveMode = own.ExclusiveMode;
+  // The player's keys and pad; each line the game cannot take is named on standard error and
+  // leaves that action's default.
+  std::vector<std::string> bindingErrors;
+  W.Bindings = ReadBindings(Env.Files->ReadBindings(), bindingErrors);
+  for (const std::string& e : bindingErrors) std::cerr << e << '\n';
 
   // 7. The world. An unreadable default map is reported and start-up ends here.
   try {

@@ -130,6 +130,22 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   for (int b = 0; b <= 7; ++b)
     if (W.MouseButtons[b]) buttons.push_back(b);
 
+  Json keyBindings = Json::object(), padBindings = Json::object();
+  for (int a = 0; a < ActionCount; ++a) {
+    const std::string action(ActionName(static_cast<TAction>(a)));
+    Json names = Json::array(), pads = Json::array();
+    for (const uint8_t k : W.Bindings.Keys[a])
+      if (k != 0) names.push_back(std::string(KeyName(k)));
+    for (const TPadInput in : W.Bindings.Pad[a])
+      if (in.Kind != TPadInput::None) pads.push_back(PadInputName(in));
+    keyBindings[action] = names;
+    padBindings[action] = pads;
+  }
+  Json padButtons = Json::array(), padAxes = Json::object();
+  for (int b = 0; b < PadButtonCount; ++b)
+    if (W.Pad.Buttons[b]) padButtons.push_back(std::string(PadButtonName(b)));
+  for (int a = 0; a < PadAxisCount; ++a) padAxes[std::string(PadAxisName(a))] = W.Pad.Axes[a];
+
   Json out;
   out["Soldiers"] = List(W.Soldiers, Soldier);
   out["Projectiles"] = List(W.Projectiles, Projectile);
@@ -170,6 +186,8 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   out["FPS"] = fps;
   out["Keys"] = keys;
   out["MouseButtons"] = buttons;
+  out["Bindings"] = Json{{"Keys", keyBindings}, {"Pad", padBindings}};
+  out["Pad"] = Json{{"Buttons", padButtons}, {"Axes", padAxes}};
   out["SoundsPlayed"] = soundsPlayed;
   out["MusicTrack"] = Text(musicTrack);
   return out;

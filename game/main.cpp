@@ -57,6 +57,8 @@ constexpr const char* Usage =
     "  down CODE | up CODE       a key (DirectInput scan code) goes down / up\n"
     "  mouse DX DY               mouse movement\n"
     "  button B down|up          mouse button B (0 left, 1 right)\n"
+    "  pad NAME down|up          a gamepad button by SDL's name (a, b, x, start, dpleft, ...)\n"
+    "  pad NAME VALUE            a gamepad axis (leftx, lefttrigger, ...) at -32768..32767\n"
     "  tick [N]                  run N process ticks (default 1)\n"
     "  exec TEXT                 run a console command\n"
     "  render FILE.png [F]       draw one frame into a PNG; F from 0 (the previous tick's\n"

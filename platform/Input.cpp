@@ -1,5 +1,6 @@
 #include "platform/Input.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -17,50 +18,74 @@ int SaturatingAdd(int a, int b) {
 
 }  // namespace
 
+template <std::size_t N>
+void InputDevice::TSwitches<N>::Feed(std::size_t i, bool down) {
+  if (i >= N) return;
+  // A switch goes down only from up and up only from down: a second "down" without a release in
+  // between is the keyboard repeating and changes nothing.
+  if (down == Held[i]) return;
+  Held[i] = down;
+  (down ? Down : Up)[i] = true;
+}
+
+template <std::size_t N>
+void InputDevice::TSwitches<N>::Close(std::array<bool, N>& down, std::array<bool, N>& up) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const bool tapped = Down[i] && Up[i] && !Held[i];
+    down[i] = Down[i];
+    up[i] = Up[i] && !Held[i] && !tapped;
+    Down[i] = false;
+    Up[i] = tapped;  // the tap's release belongs to the next update
+  }
+}
+
 bool InputDevice::Update() {
-  Reported.Down = PendingDown;
-  // A key released and pressed again since the last update is held now: it reports going down
-  // but not going up, so a reader that applies downs and then ups still sees it held. A key
-  // pressed and released in between reports both.
-  for (std::size_t code = 0; code < Reported.Up.size(); ++code)
-    Reported.Up[code] = PendingUp[code] && !Held[code];
-  Reported.Pressed = PendingPressed;
-  Reported.Released = PendingReleased;
+  KeysFed.Close(Reported.Down, Reported.Up);
+  ButtonsFed.Close(Reported.Pressed, Reported.Released);
+  PadFed.Close(Reported.PadDown, Reported.PadUp);
   Reported.DeltaX = PendingDX;
   Reported.DeltaY = PendingDY;
-
-  PendingDown.fill(false);
-  PendingUp.fill(false);
-  PendingPressed.fill(false);
-  PendingReleased.fill(false);
+  Reported.AxisMoved = PendingAxisMoved;
+  Reported.Axes = PendingAxes;
   PendingDX = 0;
   PendingDY = 0;
+  PendingAxisMoved.fill(false);
   return true;
 }
 
 void InputDevice::FeedKey(int code, bool down) {
-  if (!InRange(code)) return;
-  // A key goes down only from up and up only from down: a second "down" without a release in
-  // between is the keyboard repeating and changes nothing.
-  if (down == Held[code]) return;
-  Held[code] = down;
-  if (down) {
-    PendingDown[code] = true;
-  } else {
-    PendingUp[code] = true;
-  }
+  if (InRange(code)) KeysFed.Feed(static_cast<std::size_t>(code), down);
 }
 
 void InputDevice::FeedButton(int button, bool pressed) {
-  if (button < 0 || button >= 8) return;
-  // The update reports each button's last event of the period.
-  PendingPressed[button] = pressed;
-  PendingReleased[button] = !pressed;
+  if (button >= 0 && button < 8) ButtonsFed.Feed(static_cast<std::size_t>(button), pressed);
 }
 
 void InputDevice::FeedMotion(int dx, int dy) {
   PendingDX = SaturatingAdd(PendingDX, dx);
   PendingDY = SaturatingAdd(PendingDY, dy);
+}
+
+void InputDevice::FeedPadButton(int button, bool down) {
+  if (button >= 0 && button < PadButtonCount) PadFed.Feed(static_cast<std::size_t>(button), down);
+}
+
+void InputDevice::FeedPadAxis(int axis, int value) {
+  if (axis < 0 || axis >= PadAxisCount) return;
+  PendingAxes[axis] = static_cast<int16_t>(std::clamp(value, -32768, 32767));
+  PendingAxisMoved[axis] = true;
+}
+
+void InputDevice::ReleasePad() {
+  for (int b = 0; b < PadButtonCount; ++b) FeedPadButton(b, false);
+  for (int a = 0; a < PadAxisCount; ++a)
+    if (PendingAxes[a] != 0) FeedPadAxis(a, 0);
+}
+
+void InputDevice::ReleaseAll() {
+  for (int code = 0; code < 256; ++code) FeedKey(code, false);
+  for (int b = 0; b < 8; ++b) FeedButton(b, false);
+  ReleasePad();
 }
 
 }  // namespace vorlax

@@ -1,6 +1,8 @@
-// The input device: keys by DirectInput scan code (0..255) and mouse buttons 0..7. Backends feed
-// events as they arrive; Update() closes the current period, so a tick sees every key that went
-// down or up since the previous update, even one pressed and released in between.
+// The input device: keys by DirectInput scan code (0..255), mouse buttons 0..7 and one gamepad
+// (SDL's game-controller buttons and axes, by their numbers). Backends feed events as they
+// arrive; Update() closes the current period, so a tick sees every key that went down or up
+// since the previous update, even one pressed and released in between: such a tap is reported
+// as going down now and as going up at the next update, so the tick sees it held once.
 #pragma once
 
 #include <array>
@@ -8,12 +10,19 @@
 
 namespace vorlax {
 
-// What one update reports: the keys that went down and up, each button's last event and the
-// summed mouse movement of the period.
+inline constexpr int PadButtonCount = 21;  // a, b, x, y, back, guide, start, ... touchpad
+inline constexpr int PadAxisCount = 6;     // leftx, lefty, rightx, righty, lefttrigger, righttrigger
+
+// What one update reports: the keys that went down and up, the buttons pressed and released, the
+// summed mouse movement of the period, the pad buttons that went down and up and the pad axes
+// that moved, with their last positions.
 struct TInputReport {
   std::array<bool, 256> Down{}, Up{};
   std::array<bool, 8> Pressed{}, Released{};
   int DeltaX = 0, DeltaY = 0;
+  std::array<bool, PadButtonCount> PadDown{}, PadUp{};
+  std::array<bool, PadAxisCount> AxisMoved{};
+  std::array<int16_t, PadAxisCount> Axes{};
 };
 
 class InputDevice {
@@ -39,9 +48,15 @@ class InputDevice {
   void FeedKey(int code, bool down);
   void FeedButton(int button, bool pressed);
   void FeedMotion(int dx, int dy);
+  void FeedPadButton(int button, bool down);
+  void FeedPadAxis(int axis, int value);  // clamped to -32768..32767
+  // The pad was unplugged: its buttons go up and its axes back to rest.
+  void ReleasePad();
+  // The window lost the keyboard: every key, button and pad input held goes up.
+  void ReleaseAll();
 
   // Keys currently held according to the events fed so far.
-  bool KeyHeld(int code) const { return InRange(code) && Held[code]; }
+  bool KeyHeld(int code) const { return InRange(code) && KeysFed.Held[code]; }
 
  protected:
   static bool InRange(int code) { return code >= 0 && code < 256; }
@@ -49,10 +64,22 @@ class InputDevice {
   void SetReport(const TInputReport& report) { Reported = report; }
 
  private:
-  // Collected since the last update.
-  std::array<bool, 256> PendingDown{}, PendingUp{}, Held{};
-  std::array<bool, 8> PendingPressed{}, PendingReleased{};
+  // Keys, buttons or pad buttons: what went down and up since the last update, and what is held.
+  template <std::size_t N>
+  struct TSwitches {
+    std::array<bool, N> Down{}, Up{}, Held{};
+    void Feed(std::size_t i, bool down);
+    // Fills the report: a switch released and pressed again is held (down, not up); one pressed
+    // and released is held for this update (down) and released at the next (up).
+    void Close(std::array<bool, N>& down, std::array<bool, N>& up);
+  };
+
+  TSwitches<256> KeysFed;
+  TSwitches<8> ButtonsFed;
+  TSwitches<PadButtonCount> PadFed;
   int PendingDX = 0, PendingDY = 0;
+  std::array<bool, PadAxisCount> PendingAxisMoved{};
+  std::array<int16_t, PadAxisCount> PendingAxes{};
   // Reported by the last update.
   TInputReport Reported;
 };

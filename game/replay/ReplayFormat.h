@@ -17,7 +17,7 @@
 namespace vorlax {
 
 inline constexpr char ReplaySignature[8] = {'V', 'O', 'R', 'L', 'A', 'X', 'R', 'P'};
-inline constexpr uint16_t ReplayFormatVersion = 1;
+inline constexpr uint16_t ReplayFormatVersion = 2;
 // The game's version: a replay of another version may simulate differently.
 inline constexpr std::string_view GameVersion = ProjectVersion;
 // A digest every this many ticks, so a divergence is pinned to its first thousand ticks.
@@ -37,7 +37,8 @@ enum class TRecordKind : uint8_t {
   MapSave = 5,     // a map saved: the name and the outcome
   Started = 6,     // start-up is over: the digest of the state it built
   OptionsEdit = 7,  // keys of the options file changed: the edits and the outcome
-  Tick = 10,       // one tick's input
+  Bindings = 8,    // the [Keys] and [Pad] lines of the options file
+  Tick = 10,       // one tick's input: keys, mouse, pad
   IdleTicks = 11,  // a run of ticks whose input update reported nothing
   Exec = 12,       // a console command the headless runner ran between two ticks
   Digest = 13,     // the digest after a number of ticks

@@ -39,7 +39,7 @@ enum class TReadOutcome { Record, EndOfFile, Cut };
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload) {
   const int k = std::fgetc(f);
   if (k == EOF) return TReadOutcome::EndOfFile;
-  const bool known = (k >= 1 && k <= 7) || (k >= 10 && k <= 14);
+  const bool known = (k >= 1 && k <= 8) || (k >= 10 && k <= 14);
   if (!known) throw TReplayBad("unknown record kind " + std::to_string(k));
   kind = static_cast<TRecordKind>(k);
   uint64_t length = 0;
@@ -75,7 +75,28 @@ TTickInput DecodeTick(TByteReader& r) {
   GetSet(r, t.Report.Released, 0, "mouse button");
   t.Report.DeltaX = GetMotion(r);
   t.Report.DeltaY = GetMotion(r);
+  GetSet(r, t.Report.PadDown, 0, "pad button");
+  GetSet(r, t.Report.PadUp, 0, "pad button");
+  GetSet(r, t.Report.AxisMoved, 0, "pad axis");
+  for (std::size_t a = 0; a < t.Report.AxisMoved.size(); ++a) {
+    if (!t.Report.AxisMoved[a]) continue;
+    const int64_t v = r.Zigzag();
+    if (v < INT16_MIN || v > INT16_MAX) throw TReplayBad("a tick record moves a pad axis too far");
+    t.Report.Axes[a] = static_cast<int16_t>(v);
+  }
   return t;
+}
+
+TBindingsText DecodeBindings(TByteReader& r) {
+  TBindingsText b;
+  for (auto* lines : {&b.Keys, &b.Pad}) {
+    lines->resize(r.Count(r.Left(), "a bindings section of"));
+    for (auto& [key, value] : *lines) {
+      key = r.Text();
+      value = r.Text();
+    }
+  }
+  return b;
 }
 
 TOptionsText DecodeOptions(TByteReader& r) {
@@ -173,6 +194,10 @@ class TReplayPlayer::TFiles final : public TGameFiles {
     TByteReader r = P.NextFile(TRecordKind::Options, "the options");
     return DecodeOptions(r);
   }
+  TBindingsText ReadBindings() override {
+    TByteReader r = P.NextFile(TRecordKind::Bindings, "the bindings");
+    return DecodeBindings(r);
+  }
   TBotProfileText ReadBotProfile(int k) override {
     TByteReader r = P.NextFile(TRecordKind::BotProfile, "a bot profile");
     int recorded = 0;
@@ -267,6 +292,9 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
       switch (kind) {
         case TRecordKind::Options:
           DecodeOptions(r);
+          break;
+        case TRecordKind::Bindings:
+          DecodeBindings(r);
           break;
         case TRecordKind::BotProfile:
           DecodeBotProfile(r, k);

@@ -35,6 +35,7 @@ struct TTickInput {
 // Decoders of the records' payloads; each throws TReplayBad on a damaged payload.
 TTickInput DecodeTick(TByteReader& r);
 TOptionsText DecodeOptions(TByteReader& r);
+TBindingsText DecodeBindings(TByteReader& r);
 TBotProfileText DecodeBotProfile(TByteReader& r, int& k);
 std::vector<std::string> DecodeMapList(TByteReader& r);
 TMapRead DecodeMapRead(TByteReader& r, std::string& name);

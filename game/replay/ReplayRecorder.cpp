@@ -29,11 +29,16 @@ bool IsIdle(bool readable, const TInputReport& r) {
     if (r.Down[i] || r.Up[i]) return false;
   for (std::size_t i = 0; i < r.Pressed.size(); ++i)
     if (r.Pressed[i] || r.Released[i]) return false;
+  for (std::size_t i = 0; i < r.PadDown.size(); ++i)
+    if (r.PadDown[i] || r.PadUp[i]) return false;
+  for (const bool moved : r.AxisMoved)
+    if (moved) return false;
   return true;
 }
 
 // Flags (bit 0: the devices could not be read), the keys that went down, those that went up, the
-// buttons pressed, those released, the movement.
+// buttons pressed, those released, the movement; the pad buttons that went down, those that went
+// up, and the axes that moved with their positions.
 void EncodeTick(std::vector<uint8_t>& out, bool readable, const TInputReport& r) {
   TByteWriter w(out);
   w.U8(readable ? 0 : 1);
@@ -44,11 +49,24 @@ void EncodeTick(std::vector<uint8_t>& out, bool readable, const TInputReport& r)
   PutSet(w, r.Released, 0);
   w.Zigzag(r.DeltaX);
   w.Zigzag(r.DeltaY);
+  PutSet(w, r.PadDown, 0);
+  PutSet(w, r.PadUp, 0);
+  PutSet(w, r.AxisMoved, 0);
+  for (std::size_t a = 0; a < r.AxisMoved.size(); ++a)
+    if (r.AxisMoved[a]) w.Zigzag(r.Axes[a]);
 }
 
 void EncodeOptions(std::vector<uint8_t>& out, const TOptionsText& o) {
   TByteWriter w(out);
   for (const std::string* t : {&o.YourNick, &o.RefreshRate, &o.VSync, &o.BitDepth}) w.FileText(*t);
+}
+
+void EncodeBindings(std::vector<uint8_t>& out, const TBindingsText& b) {
+  TByteWriter w(out);
+  for (const auto* lines : {&b.Keys, &b.Pad}) {
+    w.Varint(lines->size());
+    for (const auto& [key, value] : *lines) w.FileText(key), w.FileText(value);
+  }
 }
 
 void EncodeBotProfile(std::vector<uint8_t>& out, int k, const TBotProfileText& p) {
@@ -181,6 +199,12 @@ class TReplayRecording::TFiles final : public TGameFiles {
     EncodeOptions(Start(), o);
     W.Put(TRecordKind::Options, W.Scratch);
     return o;
+  }
+  TBindingsText ReadBindings() override {
+    TBindingsText b = Inner.ReadBindings();
+    EncodeBindings(Start(), b);
+    W.Put(TRecordKind::Bindings, W.Scratch);
+    return b;
   }
   TBotProfileText ReadBotProfile(int k) override {
     TBotProfileText p = Inner.ReadBotProfile(k);

@@ -17,10 +17,12 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684064 && sizeof(TWorld) == 772992,
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684064 && sizeof(TWorld) == 773120,
               "feed the new world field to the digest (the spawn marks pointer is not state)");
-static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 12,
+static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
               "feed the new field to the digest");
+static_assert(sizeof(TBindings) == 78 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
+              "feed the new controls field to the digest");
 
 // A word-at-a-time mixer (multiply, rotate, multiply), finished with an avalanche.
 class THasher {
@@ -130,11 +132,19 @@ uint64_t StateDigest(const TWorld& W, int fps) {
   FeedPools(h, W);
   for (const TWeapon& w : W.WeaponCatalogue) Feed(h, w);
   h.Int(W.BulletTime.Active), h.Int(W.BulletTime.Energy), h.Int(W.BulletTime.KeyDelay);
+  h.Int(W.BulletTime.ToggleHeld);
   // Sounds, MusicStream and MusicFiles are left out: the machine and real time decide them.
   h.Int(W.CameraTargetX), h.Int(W.CameraTargetY), h.Real(W.CameraX), h.Real(W.CameraY);
   h.Real(W.CameraSpeedX), h.Real(W.CameraSpeedY), h.Int(W.MouseX), h.Int(W.MouseY);
   for (const bool k : W.Keys) h.Int(k);
   for (const bool b : W.MouseButtons) h.Int(b);
+  for (const TKeyList& keys : W.Bindings.Keys)
+    for (const uint8_t k : keys) h.Int(k);
+  for (const TPadList& pad : W.Bindings.Pad)
+    for (const TPadInput in : pad) h.Int(in.Kind), h.Int(in.Index);
+  for (const bool b : W.Pad.Buttons) h.Int(b);
+  for (const int16_t a : W.Pad.Axes) h.Int(a);
+  h.Int(W.Actions.Bits);
   FeedPanels(h, W);
   for (int i = 0; i < 4; ++i) h.Word(W.Rng.StateWord(i));
   h.Int(fps);

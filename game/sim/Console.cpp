@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "game/sim/BindCommands.h"
 #include "game/sim/Control.h"
 #include "game/sim/Keys.h"
 #include "game/world/Errors.h"
@@ -153,7 +154,7 @@ void ConsoleStep(TWorld& W, TTickEnv& env) {
   TConsole& c = W.Console;
   // 1-2. The toggle.
   if (c.KeyDelay > 0) c.KeyDelay -= 1;
-  if (KeyDown(W, key::Grave) && c.KeyDelay == 0) {
+  if (W.Actions.Held(TAction::Console) && c.KeyDelay == 0) {
     c.Open = !c.Open;
     c.KeyDelay = ToggleDelay;
   }
@@ -213,6 +214,8 @@ void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {
     AddMessage(W, W.Cheats.AmmoMode ? "Ammo Mode enabled!" : "Ammo Mode disabled!");
   } else if (cmd == "QUIT" || cmd == "EXIT") {
     throw TQuitRequest{};
+  } else {
+    BindCommand(W, env, cmd, line);  // BIND, UNBIND, BINDS; any other word does nothing
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include "game/sim/Firing.h"
 #include "game/sim/Geometry.h"
-#include "game/sim/Keys.h"
 #include "game/sim/Movement.h"
 #include "platform/FrameTimer.h"
 #include "platform/Input.h"
@@ -53,12 +52,24 @@ bool StandsOnWall(const TWorld& W, const TSoldier& s) {
 
 bool KeyDown(const TWorld& W, int code) { return W.Keys.InRange(code) && W.Keys[code]; }
 
+TActionSet LocalActions(const TWorld& W) {
+  TActionSet set;
+  for (int a = 0; a < ActionCount; ++a) {
+    bool held = false;
+    for (const uint8_t code : W.Bindings.Keys[a]) held = held || (code != 0 && KeyDown(W, code));
+    for (const TPadInput in : W.Bindings.Pad[a]) held = held || PadInputHeld(W.Pad, in);
+    set.Set(static_cast<TAction>(a), held);
+  }
+  return set;
+}
+
 void InputStep(TWorld& W, TTickEnv& env) {
   if (!env.Input) return;
   // When the devices cannot be read nothing goes down or up and the cursor stays.
   if (!env.Input->Update()) return;
   InputDevice& in = *env.Input;
-  // Downs first, then ups: a key pressed and released since the last tick ends up released.
+  // Downs first, then ups. A key tapped since the last tick is reported down now and up at the
+  // next update, so it is held for exactly this tick.
   for (int code = 1; code <= 256; ++code)
     if (in.KeyWentDown(code)) W.Keys[code] = true;
   for (int code = 1; code <= 256; ++code)
@@ -67,6 +78,14 @@ void InputStep(TWorld& W, TTickEnv& env) {
     if (in.ButtonPressed(b)) W.MouseButtons[b] = true;
   for (int b = 0; b <= 7; ++b)
     if (in.ButtonReleased(b)) W.MouseButtons[b] = false;
+  // The pad, in the same way; it never enters Keys.
+  const TInputReport& r = in.LastReport();
+  for (int b = 0; b < PadButtonCount; ++b)
+    if (r.PadDown[b]) W.Pad.Buttons[b] = true;
+  for (int b = 0; b < PadButtonCount; ++b)
+    if (r.PadUp[b]) W.Pad.Buttons[b] = false;
+  for (int a = 0; a < PadAxisCount; ++a)
+    if (r.AxisMoved[a]) W.Pad.Axes[a] = r.Axes[a];
 
   // Summed in 64 bits: a huge movement clamps instead of overflowing.
   int64_t mx = static_cast<int64_t>(W.MouseX) + in.MouseDeltaX();
@@ -77,60 +96,77 @@ void InputStep(TWorld& W, TTickEnv& env) {
   if (my > WorldHeight) my = WorldHeight;
   W.MouseX = static_cast<int32_t>(mx);
   W.MouseY = static_cast<int32_t>(my);
+  W.Actions = LocalActions(W);
 }
 
 bool PlayerMayAct(const TWorld& W) {
   return !W.Editor.Active && !W.Console.Open && !W.Soldiers[W.LocalSoldier].Dead && !W.Menu.Active;
 }
 
-void PlayerControl(TWorld& W, TTickEnv& env) {
-  TSoldier& p = W.Soldiers[W.LocalSoldier];
+void SoldierControl(TWorld& W, TTickEnv& env, int soldier, TActionSet actions) {
+  if (!W.Soldiers.InRange(soldier)) return;
+  TSoldier& p = W.Soldiers[soldier];
+  const bool left = actions.Held(TAction::Left), right = actions.Held(TAction::Right);
 
-  // 1-2. Walking: both arrows walk left, then turn and walk right within the same tick.
-  if (KeyDown(W, key::Left)) {
+  // 1-2. Walking: both directions walk left, then turn and walk right within the same tick.
+  if (left) {
     if (p.Facing != 0) TurnSoldier(p, 0);
     WalkSoldier(W, p, -1);
   }
-  if (KeyDown(W, key::Right)) {
+  if (right) {
     if (p.Facing != 1) TurnSoldier(p, 1);
     WalkSoldier(W, p, +1);
   }
   // 3. Jump, only from the ground.
-  if (KeyDown(W, key::LeftAlt) && !p.State.Falling && p.FallSpeed <= 0 && p.JumpTime <= 0 &&
+  if (actions.Held(TAction::Jump) && !p.State.Falling && p.FallSpeed <= 0 && p.JumpTime <= 0 &&
       StandsOnWall(W, p)) {
     p.JumpTime = 15;
     p.State.Jumping = true;
   }
   // 4. Fire, every tick while held (the weapon's cool-down decides).
-  if (KeyDown(W, key::Space)) Fire(W, env, p, 1);
+  if (actions.Held(TAction::Fire)) Fire(W, env, p, soldier);
   // 5-6. Next / previous owned weapon.
-  if (KeyDown(W, key::Period) && p.SwitchDelay <= 0) {
+  if (actions.Held(TAction::NextWeapon) && p.SwitchDelay <= 0) {
     CycleWeapon(p, +1);
     p.SwitchDelay = WeaponSwitchDelay;
   }
-  if (KeyDown(W, key::Comma) && p.SwitchDelay <= 0) {
+  if (actions.Held(TAction::PrevWeapon) && p.SwitchDelay <= 0) {
     CycleWeapon(p, -1);
     p.SwitchDelay = WeaponSwitchDelay;
   }
-  // 7. Weapon-switch delays count only while the player may act.
-  for (TSoldier& s : W.Soldiers)
-    if (s.SwitchDelay > 0) s.SwitchDelay -= 1;
+  // 7. The weapon-switch delay counts only while the soldier's controls run. Only a controlled
+  // soldier's delay is ever set, so counting each soldier's own in his control is the same as
+  // counting all eight here, and stays right when several soldiers are controlled.
+  if (p.SwitchDelay > 0) p.SwitchDelay -= 1;
   // 8. Self-kill: the death step of this tick's world takes it from here.
-  if (KeyDown(W, key::S)) p.Health = 0;
+  if (actions.Held(TAction::SelfKill)) p.Health = 0;
   // 9. Standing still.
-  if (!KeyDown(W, key::Left) && !KeyDown(W, key::Right)) p.State.Walking = false;
+  if (!left && !right) p.State.Walking = false;
 }
+
+// The same set the input step kept, made again from Keys and the pad, so that a caller who sets
+// keys directly gets them too.
+void PlayerControl(TWorld& W, TTickEnv& env) { SoldierControl(W, env, W.LocalSoldier, LocalActions(W)); }
 
 void BulletTimeStep(TWorld& W) {
   TBulletTime& bt = W.BulletTime;
-  if (KeyDown(W, key::NumMinus) && bt.KeyDelay <= 0 && !bt.Active && bt.Energy > 0) {
+  const TActionSet actions = LocalActions(W);
+  if (actions.Held(TAction::BulletTimeOn) && bt.KeyDelay <= 0 && !bt.Active && bt.Energy > 0) {
     bt.Active = true;
     bt.KeyDelay = BulletTimeKeyDelay;
   }
-  if (KeyDown(W, key::NumPlus) && bt.KeyDelay <= 0 && bt.Active) {
+  if (actions.Held(TAction::BulletTimeOff) && bt.KeyDelay <= 0 && bt.Active) {
     bt.Active = false;
     bt.KeyDelay = BulletTimeKeyDelay;
   }
+  // The toggle acts once per press, however long it is held: on when off (with energy left),
+  // off when on.
+  const bool toggle = actions.Held(TAction::BulletTimeToggle);
+  if (toggle && !bt.ToggleHeld && (bt.Active || bt.Energy > 0)) {
+    bt.Active = !bt.Active;
+    bt.KeyDelay = BulletTimeKeyDelay;
+  }
+  bt.ToggleHeld = toggle;
   if (bt.KeyDelay > 0) bt.KeyDelay -= 1;
   if (bt.Active && bt.Energy > 0) bt.Energy -= 1;
   if (!bt.Active && bt.Energy < BulletTimeRechargeBelow) bt.Energy += BulletTimeRecharge;

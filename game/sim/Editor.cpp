@@ -80,7 +80,7 @@ void EditorStep(TWorld& W) {
 
   // 1-3. The toggle; entering starts in wall mode with tile 1.
   if (e.KeyDelay > 0) e.KeyDelay -= 1;
-  if (KeyDown(W, key::E) && e.KeyDelay == 0 && keysFree) {
+  if (W.Actions.Held(TAction::Editor) && e.KeyDelay == 0 && keysFree) {
     e.Active = !e.Active;
     e.KeyDelay = ToggleDelay;
     if (e.Active) {

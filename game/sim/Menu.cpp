@@ -2,6 +2,7 @@
 // move between its pages, columns and entries, each key only when the menu's delay has run out.
 #include "game/sim/Menu.h"
 
+#include <array>
 #include <string>
 
 #include "game/sim/Console.h"
@@ -21,9 +22,27 @@ constexpr uint8_t LastRow = 3;  // 1 soldier count, 2 map list, 3 start
 
 bool MenuKeysWork(const TWorld& W) { return W.Menu.Active && !W.Console.Open && !W.Editor.Active; }
 
-// Whether `code` is held and may act now: keys act only with the menu shown and its delay at 0.
-bool MenuKey(const TWorld& W, int code) {
-  return MenuKeysWork(W) && W.Menu.KeyDelay == 0 && KeyDown(W, code);
+// The menu's own keys, fixed, each with the pad's inputs that do the same: the D-pad or the left
+// stick move, A chooses, B goes back.
+struct TMenuKey {
+  int Code;
+  std::array<TPadInput, 2> Pad;
+};
+constexpr TPadInput PadButton(int b) { return {TPadInput::Button, static_cast<uint8_t>(b)}; }
+constexpr int PadA = 0, PadB = 1, PadUp = 11, PadDown = 12, PadLeft = 13, PadRight = 14;
+constexpr int LeftX = 0, LeftY = 1;
+constexpr TMenuKey MenuEscape{key::Escape, {PadButton(PadB), {}}};
+constexpr TMenuKey MenuDown{key::Down, {PadButton(PadDown), {TPadInput::AxisPlus, LeftY}}};
+constexpr TMenuKey MenuUp{key::Up, {PadButton(PadUp), {TPadInput::AxisMinus, LeftY}}};
+constexpr TMenuKey MenuLeft{key::Left, {PadButton(PadLeft), {TPadInput::AxisMinus, LeftX}}};
+constexpr TMenuKey MenuRight{key::Right, {PadButton(PadRight), {TPadInput::AxisPlus, LeftX}}};
+constexpr TMenuKey MenuChoose{key::Space, {PadButton(PadA), {}}};
+
+// Whether the key (or its pad input) is held and may act now: keys act only with the menu shown
+// and its delay at 0.
+bool MenuKey(const TWorld& W, const TMenuKey& k) {
+  if (!MenuKeysWork(W) || W.Menu.KeyDelay != 0) return false;
+  return KeyDown(W, k.Code) || PadInputHeld(W.Pad, k.Pad[0]) || PadInputHeld(W.Pad, k.Pad[1]);
 }
 
 }  // namespace
@@ -34,18 +53,18 @@ void MenuStep(TWorld& W, TTickEnv& env) {
   if (m.KeyDelay > 0) m.KeyDelay -= 1;
 
   // 2. Escape during a match (or with the player dead) opens the menu and abandons the match.
-  if (KeyDown(W, key::Escape) && !m.Active && m.KeyDelay == 0 && !W.Console.Open && !W.Editor.Active) {
+  if (W.Actions.Held(TAction::Menu) && !m.Active && m.KeyDelay == 0 && !W.Console.Open && !W.Editor.Active) {
     m.Active = true;
     m.KeyDelay = EscapeDelay;
     ResetSoldiers(W, 1);
   }
 
   // 3. The menu's keys, in this order, each against the delay the earlier ones left.
-  if (MenuKey(W, key::Escape) && m.InNewGame != 0) {
+  if (MenuKey(W, MenuEscape) && m.InNewGame != 0) {
     m.InNewGame = 0;
     m.KeyDelay = EscapeDelay;
   }
-  if (MenuKey(W, key::Down)) {
+  if (MenuKey(W, MenuDown)) {
     if (m.InNewGame == 0) {
       if (m.Item < m.ItemCount) m.Item += 1;
     } else if (m.Row == 2) {
@@ -55,7 +74,7 @@ void MenuStep(TWorld& W, TTickEnv& env) {
     }
     m.KeyDelay = KeyDelayAfterKey;
   }
-  if (MenuKey(W, key::Up)) {
+  if (MenuKey(W, MenuUp)) {
     if (m.InNewGame == 0) {
       if (m.Item > 1) m.Item -= 1;
     } else if (m.Row == 2) {
@@ -65,15 +84,15 @@ void MenuStep(TWorld& W, TTickEnv& env) {
     }
     m.KeyDelay = KeyDelayAfterKey;
   }
-  if (MenuKey(W, key::Left)) {
+  if (MenuKey(W, MenuLeft)) {
     if (m.InNewGame != 0 && m.Row > 1) m.Row -= 1;
     m.KeyDelay = KeyDelayAfterKey;
   }
-  if (MenuKey(W, key::Right)) {
+  if (MenuKey(W, MenuRight)) {
     if (m.InNewGame != 0 && m.Row < LastRow) m.Row += 1;
     m.KeyDelay = KeyDelayAfterKey;
   }
-  if (MenuKey(W, key::Space)) {
+  if (MenuKey(W, MenuChoose)) {
     if (m.InNewGame == 0) {
       if (m.Item == 2) throw TQuitRequest{};  // "Exit"
       m.InNewGame = static_cast<uint8_t>(m.Item);

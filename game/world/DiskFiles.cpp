@@ -37,6 +37,13 @@ TOptionsText TDiskFiles::ReadOptions() {
   return vorlax::ReadOptions(own ? Paths.Options() : Paths.ShippedOptions);
 }
 
+// Sections [Keys] and [Pad] of the options file, read by the same rules as its other keys; a
+// missing or unreadable file reads as empty (every action keeps its default).
+TBindingsText TDiskFiles::ReadBindings() {
+  const TIniText ini = LoadIniFile(Paths.Options());
+  return TBindingsText{ini.Keys(KeysSection), ini.Keys(PadSection)};
+}
+
 // Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing or unreadable file, section
 // or key gives the defaults. Read by the options file's rules: the first of equal sections and of
 // equal keys counts.

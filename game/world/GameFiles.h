@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/Options.h"
+#include "game/world/Bindings.h"
 #include "game/world/Paths.h"
 #include "game/world/TypesUnit.h"
 #include "platform/IniText.h"
@@ -40,6 +41,8 @@ class TGameFiles {
 
   // The four option texts; a missing file or key reads as the key's own name.
   virtual TOptionsText ReadOptions() = 0;
+  // Sections [Keys] and [Pad] of the options file (empty when absent).
+  virtual TBindingsText ReadBindings() = 0;
   // Bot file k (1..7).
   virtual TBotProfileText ReadBotProfile(int k) = 0;
   // The map files' names, sorted, at most MapNameCount of them.
@@ -61,6 +64,7 @@ class TDiskFiles final : public TGameFiles {
   explicit TDiskFiles(TGamePaths paths = {}) : Paths(std::move(paths)) {}
 
   TOptionsText ReadOptions() override;
+  TBindingsText ReadBindings() override;
   TBotProfileText ReadBotProfile(int k) override;
   std::vector<std::string> ListMaps() override;
   TMapRead ReadMap(std::string_view name) override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/world/Containers.h"
+#include "game/world/Bindings.h"
 #include "game/world/CellList.h"
 #include "game/world/Random.h"
 #include "game/world/SlotIndex.h"
@@ -225,6 +226,7 @@ struct TBulletTime {
   bool Active = false;
   int32_t Energy = 0;
   int32_t KeyDelay = 0;
+  bool ToggleHeld = false;  // the toggle action was held last tick (it acts on the press)
 };
 
 struct TSoundSlot {
@@ -322,6 +324,11 @@ struct TWorld : TMatch {
   int32_t MouseX = 0, MouseY = 0;
   Array1<bool, 1, 256> Keys;
   Array1<bool, 0, 7> MouseButtons;
+  // The player's controls: his bindings, the pad as last heard, and the actions the input step
+  // made of keys and pad for this tick.
+  TBindings Bindings = DefaultBindings();
+  TPadState Pad;
+  TActionSet Actions;
   TConsole Console;
   TEditor Editor;
   TMenu Menu;

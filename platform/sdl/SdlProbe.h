@@ -18,5 +18,21 @@ bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat);
 bool PushSdlButtonEvent(int sdlButton, bool pressed);
 bool PushSdlMotionEvent(int dx, int dy);
 bool PushSdlQuitEvent();
+// The window lost the keyboard to another one.
+bool PushSdlFocusLostEvent();
+
+// SDL's own name of a scancode ("Left Ctrl"); empty for one it does not name.
+std::string SdlScancodeName(int sdlScancode);
+// SDL's names of its game-controller buttons and axes.
+std::string SdlPadButtonName(int button);
+std::string SdlPadAxisName(int axis);
+
+// A virtual gamepad attached through SDL's joystick layer, which opens it as a game controller
+// with every button and axis; SDL then sends the events a real pad would. Each returns false when
+// SDL refuses.
+bool AttachVirtualPad();
+bool SetVirtualPadButton(int button, bool down);
+bool SetVirtualPadAxis(int axis, int value);
+bool DetachVirtualPad();
 
 }  // namespace vorlax

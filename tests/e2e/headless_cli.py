@@ -162,7 +162,8 @@ class Folders(unittest.TestCase):
 
 class Script(unittest.TestCase):
     def test_errors_name_the_line(self):
-        cases = ["tick 1\nfly away\n", "tick x\n", "down 300\n", "button 9 down\n", "mouse 1\n", "dump a b\n"]
+        cases = ["tick 1\nfly away\n", "tick x\n", "down 300\n", "button 9 down\n", "mouse 1\n", "dump a b\n",
+                 "pad z down\n", "pad leftx 40000\n", "pad a\n", "pad a 5\n", "pad leftx down\n"]
         with DataCopy() as d:
             for script in cases:
                 with self.subTest(script):
@@ -222,6 +223,32 @@ class Match(unittest.TestCase):
         self.assertTrue(killed["Soldiers"][0]["Dead"])
         self.assertFalse(respawned["Soldiers"][0]["Dead"])
         self.assertEqual(respawned["Soldiers"][0]["Health"], 100)
+
+
+class Controls(unittest.TestCase):
+    def test_bindings_from_the_options_file_and_the_pad(self):
+        with DataCopy() as d:
+            with open(d.path("Options.txt"), "a", encoding="ascii") as f:
+                f.write("\n[Keys]\nFire=Left Ctrl, Space\nJump=Hop\n[Pad]\nJump=b\n")
+            # New game, start column, start; then spawn, and walk right on the stick.
+            script = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1) + "tick 50\ndump\n"
+            script += "pad leftx 32767\npad b down\ntick 5\ndump\npad leftx 0\npad b up\ntick 1\ndump\n"
+            r = run(script, d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            err = r.stderr.decode().splitlines()
+            self.assertEqual(err, ['Options [Keys] Jump: unknown name "Hop"; the default is kept'])
+            spawned, walking, stopped = dumps(r.stdout)
+        keys, pad = spawned["Bindings"]["Keys"], spawned["Bindings"]["Pad"]
+        self.assertEqual(keys["Fire"], ["Left Ctrl", "Space"])
+        self.assertEqual(keys["Jump"], ["Left Alt"])
+        self.assertEqual(pad["Jump"], ["b"])
+        self.assertEqual(pad["Left"], ["-leftx", "dpleft"])
+        self.assertEqual(walking["Pad"]["Buttons"], ["b"])
+        self.assertEqual(walking["Pad"]["Axes"]["leftx"], 32767)
+        self.assertEqual(walking["Keys"], [])
+        self.assertGreater(walking["Soldiers"][0]["X"], spawned["Soldiers"][0]["X"])
+        self.assertEqual(stopped["Pad"]["Buttons"], [])
+        self.assertEqual(stopped["Soldiers"][0]["X"], walking["Soldiers"][0]["X"])
 
 
 def small_map_text():

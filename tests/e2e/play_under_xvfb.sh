@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End to end: the real program full screen under Xvfb. Checks the first screen (clear colour in
-# the band above the menu background, the start-up lines of the message log drawn in grey), plays
-# a short match, then chooses the menu's Exit with real key presses and expects the program to end
-# with status 0. SDL chooses the audio device itself, as for a player: where there is none the game
-# plays silent and says so in one line, the only one it may write to standard error.
+# the band above the menu background, the start-up lines of the message log drawn in grey), opens
+# the new-game page with a quick tap of a few milliseconds, plays a short match, then chooses the
+# menu's Exit with real key presses and expects the program to end with status 0. SDL chooses the
+# audio device itself, as for a player: where there is none the game plays silent and says so in
+# one line, the only one it may write to standard error.
 # Usage: play_under_xvfb.sh VORLAX_BINARY
 set -euo pipefail
 bin=$(readlink -f "$1")
@@ -60,8 +61,16 @@ done
 win=$(xdotool search --name "Vorlax" | head -1)
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.4; }
-# A match: the new-game page, the start column, start; then back to the menu's main page.
-tap space; tap Right; tap space
+# A quick tap, pressed and released within a few milliseconds (one xdotool run, no pause), falls
+# between two ticks: it must still open the new-game page.
+import -display "$DISPLAY" -window root "$work/before.png"
+xdotool keydown space keyup space
+sleep 0.5
+import -display "$DISPLAY" -window root "$work/after.png"
+changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 1000 ] 2>/dev/null || { echo "a quick tap of Space did not open the new-game page ($changed pixels changed)"; exit 1; }
+# A match: the start column, start; then back to the menu's main page.
+tap Right; tap space
 # The match is on when the HUD's health bar shows at the bottom left (blue where the menu's
 # picture is pale): look for it for up to 15 s.
 blue() { convert "$work/shot.png" -format "%[fx:int(255*(p{$1,$2}.b-p{$1,$2}.r))]" info:; }

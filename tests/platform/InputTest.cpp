@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
 
 #include "platform/Input.h"
 
@@ -31,50 +33,90 @@ TEST(InputDevice, KeyWentDownAndUpAreReportedForOneUpdate) {
   EXPECT_FALSE(input.KeyWentUp(57));
 }
 
-TEST(InputDevice, KeyPressedAndReleasedBetweenTwoUpdatesReportsBoth) {
-  InputDevice input;
-  input.FeedKey(203, true);
-  input.FeedKey(203, false);
-  input.Update();
-  EXPECT_TRUE(input.KeyWentDown(203));
-  EXPECT_TRUE(input.KeyWentUp(203));
-  EXPECT_FALSE(input.KeyHeld(203));
-
-  // Released and pressed again between updates: the key is held afterwards, so it reports the new
-  // press but no release, and a reader that applies downs and then ups still sees it held.
-  input.FeedKey(1, true);
-  input.Update();
-  input.FeedKey(1, false);
-  input.FeedKey(1, true);
-  input.Update();
-  EXPECT_TRUE(input.KeyWentDown(1));
-  EXPECT_FALSE(input.KeyWentUp(1));
-  EXPECT_TRUE(input.KeyHeld(1));
-}
-
-TEST(InputDevice, DownsThenUpsLeaveEveryKeyAsItIsHeld) {
-  // Event sequences between two updates ('d' down, 'u' up), starting held or not.
+// Keys, mouse buttons and pad buttons follow one rule. Between two updates a switch may go down
+// and up any number of times: the update reports it down when it was pressed at all, and up when
+// it ends released; a tap (pressed and released in between) is reported down now and up at the
+// next update, so a reader that applies downs and then ups sees it held for exactly one update.
+TEST(InputDevice, SwitchesAreReportedSoThatATapIsHeldOnce) {
+  struct TKind {
+    const char* Name;
+    void (InputDevice::*Feed)(int, bool);
+    int Index;
+    std::function<bool(const InputDevice&, int)> Down, Up;
+  };
+  const TKind kinds[] = {
+      {"key", &InputDevice::FeedKey, 57, [](const InputDevice& d, int i) { return d.KeyWentDown(i); },
+       [](const InputDevice& d, int i) { return d.KeyWentUp(i); }},
+      {"mouse button", &InputDevice::FeedButton, 1, [](const InputDevice& d, int i) { return d.ButtonPressed(i); },
+       [](const InputDevice& d, int i) { return d.ButtonReleased(i); }},
+      {"pad button", &InputDevice::FeedPadButton, 20,
+       [](const InputDevice& d, int i) { return d.LastReport().PadDown[i]; },
+       [](const InputDevice& d, int i) { return d.LastReport().PadUp[i]; }},
+  };
   const struct {
     bool HeldBefore;
-    const char* Events;
+    const char* Events;  // 'd' down, 'u' up, in order
+    const char* First;   // what the next update reports: "D" down, "U" up, "" nothing
+    const char* Second;  // and the one after, with no events in between
   } cases[] = {
-      {false, "d"}, {false, "du"}, {false, "dud"}, {false, "dudu"},
-      {true, "u"},  {true, "ud"},  {true, "udu"},  {true, "udud"},
+      {false, "d", "D", ""},   {false, "du", "D", "U"}, {false, "dud", "D", ""}, {false, "dudu", "D", "U"},
+      {true, "u", "U", ""},    {true, "ud", "D", ""},   {true, "udu", "D", "U"}, {true, "udud", "D", ""},
+      {false, "u", "", ""},    {true, "d", "", ""},     {false, "", "", ""},
   };
-  for (const auto& c : cases) {
-    InputDevice input;
-    bool keys = false;  // the game's flag for the key, kept as its input step keeps it
-    auto step = [&] {
+  for (const TKind& k : kinds) {
+    for (const auto& c : cases) {
+      InputDevice input;
+      if (c.HeldBefore) (input.*k.Feed)(k.Index, true);
       input.Update();
-      if (input.KeyWentDown(57)) keys = true;
-      if (input.KeyWentUp(57)) keys = false;
-    };
-    if (c.HeldBefore) input.FeedKey(57, true);
-    step();
-    for (const char* e = c.Events; *e; ++e) input.FeedKey(57, *e == 'd');
-    step();
-    EXPECT_EQ(keys, input.KeyHeld(57)) << c.HeldBefore << " " << c.Events;
+      for (const char* e = c.Events; *e; ++e) (input.*k.Feed)(k.Index, *e == 'd');
+      auto seen = [&] { return std::string(k.Down(input, k.Index) ? "D" : "") + (k.Up(input, k.Index) ? "U" : ""); };
+      input.Update();
+      EXPECT_EQ(seen(), c.First) << k.Name << " " << c.HeldBefore << " " << c.Events;
+      input.Update();
+      EXPECT_EQ(seen(), c.Second) << k.Name << " " << c.HeldBefore << " " << c.Events;
+      EXPECT_FALSE(k.Down(input, k.Index - 1)) << "a neighbour stays untouched";
+    }
   }
+}
+
+TEST(InputDevice, PadAxesReportTheirLastPositionWhenMoved) {
+  InputDevice input;
+  input.FeedPadAxis(0, 100);
+  input.FeedPadAxis(0, -40000);  // clamped
+  input.FeedPadAxis(5, 40000);
+  input.FeedPadAxis(6, 1);  // no such axis
+  input.FeedPadAxis(-1, 1);
+  input.Update();
+  const TInputReport& r = input.LastReport();
+  EXPECT_TRUE(r.AxisMoved[0]);
+  EXPECT_EQ(r.Axes[0], -32768);
+  EXPECT_TRUE(r.AxisMoved[5]);
+  EXPECT_EQ(r.Axes[5], 32767);
+  EXPECT_FALSE(r.AxisMoved[1]);
+  input.Update();
+  EXPECT_FALSE(input.LastReport().AxisMoved[0]) << "reported once";
+  EXPECT_EQ(input.LastReport().Axes[0], -32768) << "the position stays";
+}
+
+TEST(InputDevice, ReleasingAllLetsGoOfEverythingHeld) {
+  InputDevice input;
+  input.FeedKey(30, true);
+  input.FeedButton(1, true);
+  input.FeedPadButton(3, true);
+  input.FeedPadAxis(1, -30000);
+  input.Update();
+  input.ReleaseAll();
+  input.Update();
+  const TInputReport& r = input.LastReport();
+  EXPECT_TRUE(r.Up[30]);
+  EXPECT_FALSE(r.Up[31]) << "a key never held does not go up";
+  EXPECT_TRUE(r.Released[1]);
+  EXPECT_FALSE(r.Released[0]);
+  EXPECT_TRUE(r.PadUp[3]);
+  EXPECT_TRUE(r.AxisMoved[1]);
+  EXPECT_EQ(r.Axes[1], 0);
+  EXPECT_FALSE(r.AxisMoved[0]) << "an axis at rest does not move";
+  EXPECT_FALSE(input.KeyHeld(30));
 }
 
 TEST(InputDevice, RepeatedEventsChangeNothing) {
@@ -115,28 +157,6 @@ TEST(InputDevice, OutOfRangeCodesAreIgnored) {
   EXPECT_TRUE(input.KeyWentDown(255));
   EXPECT_TRUE(input.ButtonPressed(0));
   EXPECT_TRUE(input.ButtonPressed(7));
-}
-
-TEST(InputDevice, ButtonsReportTheirLastEventOfThePeriod) {
-  const struct {
-    const char* Events;  // 'p' press, 'r' release, in order
-    bool Pressed, Released;
-  } cases[] = {
-      {"", false, false},  {"p", true, false},  {"r", false, true},
-      {"pr", false, true}, {"rp", true, false}, {"prp", true, false},
-  };
-  for (const auto& c : cases) {
-    InputDevice input;
-    for (const char* e = c.Events; *e; ++e) input.FeedButton(1, *e == 'p');
-    input.Update();
-    EXPECT_EQ(input.ButtonPressed(1), c.Pressed) << c.Events;
-    EXPECT_EQ(input.ButtonReleased(1), c.Released) << c.Events;
-    EXPECT_FALSE(input.ButtonPressed(0)) << c.Events;
-    // The next update without events reports nothing.
-    input.Update();
-    EXPECT_FALSE(input.ButtonPressed(1));
-    EXPECT_FALSE(input.ButtonReleased(1));
-  }
 }
 
 TEST(InputDevice, MotionIsSummedPerUpdate) {

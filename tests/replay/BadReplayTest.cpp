@@ -30,8 +30,11 @@ std::vector<uint8_t> WithRecord(TRecordKind kind, std::vector<uint8_t> payload) 
   return out;
 }
 
-// A tick record whose key and button lists are given as they stand.
-std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pressed) {
+// A tick record whose key, button, pad button and pad axis lists are given as they stand (each
+// axis listed moves to `axisValue`).
+std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pressed,
+                          std::vector<uint64_t> padDowns = {}, std::vector<uint64_t> axes = {},
+                          int64_t axisValue = 0) {
   std::vector<uint8_t> p;
   TByteWriter w(p);
   w.U8(0);
@@ -43,6 +46,12 @@ std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pre
   w.Varint(0);
   w.Zigzag(0);
   w.Zigzag(0);
+  w.Varint(padDowns.size());
+  for (const uint64_t b : padDowns) w.Varint(b);
+  w.Varint(0);
+  w.Varint(axes.size());
+  for (const uint64_t a : axes) w.Varint(a);
+  for (std::size_t i = 0; i < axes.size(); ++i) w.Zigzag(axisValue);
   return WithRecord(TRecordKind::Tick, p);
 }
 
@@ -50,7 +59,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   ASSERT_EQ(Record("tick 40\nexec GOD\ntick 1100\n", "good.vrp").Status, 0);
   const std::vector<uint8_t> good = ReadAll(File("good.vrp"));
   std::vector<uint8_t> otherVersion = good;
-  otherVersion[8] = 2;
+  otherVersion[8] = 1;  // the format before pads and bindings were recorded
   std::vector<uint8_t> cut(good.begin(), good.end() - 5);
 
   struct TCase {
@@ -65,11 +74,15 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"empty file", {}, "this is not a Vorlax replay"},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
-      {"another format version", otherVersion, "format version 2; this game reads version 1"},
-      {"another game version", Header(1, "0.9.00"), otherGame.c_str()},
+      {"another format version", otherVersion, "format version 1; this game reads version 2"},
+      {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},
       {"mouse button 8", Tick({}, {8}), "names mouse button 8, outside 0..7"},
+      {"pad button 21", Tick({}, {}, {21}), "names pad button 21, outside 0..20"},
+      {"pad axis 6", Tick({}, {}, {}, {6}), "names pad axis 6, outside 0..5"},
+      {"pad axis past its end", Tick({}, {}, {}, {0}, 32768), "moves a pad axis too far"},
+      {"bindings past their record", WithRecord(TRecordKind::Bindings, {1, 4, 'F'}), "out of range"},
       {"unknown record", WithRecord(static_cast<TRecordKind>(99), {}), "unknown record kind 99"},
       {"record too long", WithRecord(TRecordKind::Exec, std::vector<uint8_t>(MaxRecordPayload + 1, 'a')),
        "too long"},

@@ -160,6 +160,34 @@ TEST_F(ReplayTest, PlaysTheSameWithoutTheMapsAndBots) {
   EXPECT_EQ(played.LastDump()["Soldiers"][0]["Name"], std::string(32, 'N'));
 }
 
+// A recording made with rebound keys and a pad plays identically on a machine with the default
+// keys and no pad: the bindings and the pad's input are in the replay.
+TEST_F(ReplayTest, ReboundKeysAndThePadRoundTripOnTheDefaults) {
+  const std::string options = Paths.DataDir + "/Options.txt";
+  const std::vector<uint8_t> defaults = test::ReadAll(options);
+  const std::string rebound = "[Options]\nYourNick=Player\n[Keys]\nFire=Left Ctrl\nLeft=A, Left\nBlink=Q\n";
+  test::WriteAll(options, std::vector<uint8_t>(rebound.begin(), rebound.end()));
+  TScript s;
+  StartFromMenu(s).Exec("MAP default.map 1").Tick(60);  // alone, so nothing refills or kills him
+  s.Down(key::LeftCtrl).Tick(40).Up(key::LeftCtrl).Down(key::A).Tick(20).Up(key::A).Tick(5);
+  s.Line("pad leftx 30000").Tick(15).Line("pad leftx 0").Line("pad x down").Tick(30).Line("pad x up");
+  s.Line("pad a down").Line("pad a up").Tick(10).Line("dump");
+  const test::TRunResult rec = Record(s.Str(), "rebound.vrp");
+  ASSERT_EQ(rec.Status, 0) << rec.Err;
+  const nlohmann::json dump = rec.LastDump();
+  EXPECT_EQ(dump["Bindings"]["Keys"]["Fire"], nlohmann::json::array({"Left Ctrl"}));
+  EXPECT_EQ(dump["Bindings"]["Keys"]["Left"], nlohmann::json::array({"A", "Left"}));
+  EXPECT_LT(dump["Soldiers"][0]["Weapons"][0]["Loaded"], dump["WeaponCatalogue"][0]["Loaded"])
+      << "Left Ctrl and the pad fired";
+
+  test::WriteAll(options, defaults);
+  const test::TRunResult verified = Verify("rebound.vrp");
+  EXPECT_EQ(verified.Status, 0) << verified.Err;
+  const test::TRunResult played = Play("rebound.vrp", "dump\n");
+  ASSERT_EQ(played.Status, 0) << played.Err;
+  for (const char* key : {"Soldiers", "Bindings", "Pad", "Keys"}) EXPECT_EQ(played.LastDump()[key], dump[key]) << key;
+}
+
 // A QUIT in the recording ends the playback there, and the script after it is not read.
 TEST_F(ReplayTest, QuitEndsThePlayback) {
   TScript s;

@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 
+#include "game/world/Bindings.h"
 #include "platform/Result.h"
+#include "sim/SimSupport.h"
 #include "platform/sdl/ScanCodes.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlProbe.h"
@@ -154,7 +156,7 @@ TEST_F(SdlEventPumpTest, KeysButtonsAndMotionReachTheInputDevice) {
   Input->Update();
   EXPECT_TRUE(Input->KeyWentDown(56));
   EXPECT_TRUE(Input->KeyWentDown(57));
-  EXPECT_TRUE(Input->KeyWentUp(57));
+  EXPECT_FALSE(Input->KeyWentUp(57)) << "a tap goes up at the next update";
   EXPECT_TRUE(Input->KeyHeld(56));
   EXPECT_FALSE(Input->KeyHeld(57));
   EXPECT_TRUE(Input->ButtonPressed(1));
@@ -188,6 +190,71 @@ TEST_F(SdlEventPumpTest, CloseRequestEndsTheLoopAfterDrainingTheQueue) {
   Input->Update();
   EXPECT_TRUE(Input->KeyWentDown(1));
   EXPECT_TRUE(PumpSdlEvents(Input.get()));  // the queue is empty now
+}
+
+TEST_F(SdlEventPumpTest, LosingTheKeyboardReleasesEveryKey) {
+  ASSERT_TRUE(PushSdlKeyEvent(UsbRight, true, false));
+  PumpSdlEvents(Input.get());
+  Input->Update();
+  ASSERT_TRUE(PushSdlFocusLostEvent());
+  PumpSdlEvents(Input.get());
+  Input->Update();
+  EXPECT_TRUE(Input->KeyWentUp(205));
+  EXPECT_FALSE(Input->KeyHeld(205));
+}
+
+// The game's names of keys and pad inputs are SDL's (the comma key aside, written "Comma").
+TEST(KeyNames, AreSdlsNames) {
+  int named = 0;
+  for (int sdl = 0; sdl < 512; ++sdl) {
+    const int code = DirectInputScanCode(sdl);
+    if (code == 0) continue;
+    const std::string sdlName = SdlScancodeName(sdl);
+    if (code == 51) {
+      EXPECT_EQ(sdlName, ",");
+      EXPECT_EQ(KeyName(code), "Comma");
+      continue;
+    }
+    EXPECT_EQ(KeyName(code), sdlName) << "SDL scancode " << sdl;
+    named += !sdlName.empty();
+  }
+  EXPECT_GT(named, 100);
+  for (int b = 0; b < PadButtonCount; ++b) EXPECT_EQ(PadButtonName(b), SdlPadButtonName(b)) << b;
+  for (int a = 0; a < PadAxisCount; ++a) EXPECT_EQ(PadAxisName(a), SdlPadAxisName(a)) << a;
+}
+
+// A pad on SDL's real path: a virtual joystick that SDL opens as a game controller. A makes the
+// soldier jump, the stick walks him, and unplugging the pad mid-walk stops him.
+TEST_F(SdlEventPumpTest, AVirtualPadPlays) {
+  constexpr int FloorRow = 40;
+  auto W = test::RunningWorld(300, test::TilePx(FloorRow) - 35);
+  test::PaintMap(W->Map, 11, FloorRow, {"##############################"});
+  TTickEnv env;
+  env.Input = Input.get();
+  auto tick = [&] {
+    PumpSdlEvents(Input.get());
+    ProcessTick(*W, env);
+  };
+  ASSERT_TRUE(AttachVirtualPad());
+  tick();  // the pad is plugged in and opened
+  const TSoldier& p = W->Soldiers[1];
+  ASSERT_TRUE(SetVirtualPadButton(0, true));  // A
+  tick();
+  EXPECT_TRUE(p.State.Jumping);
+  ASSERT_TRUE(SetVirtualPadButton(0, false));
+  for (int i = 0; i < 60; ++i) tick();  // up and down again
+  ASSERT_FALSE(p.State.Jumping || p.State.Falling);
+  const int32_t x0 = p.X;
+  ASSERT_TRUE(SetVirtualPadAxis(0, -30000));  // the left stick, leftwards
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_EQ(p.X, x0 - 20);
+  EXPECT_EQ(p.Facing, 0);
+  ASSERT_TRUE(DetachVirtualPad());
+  tick();
+  const int32_t stopped = p.X;
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_EQ(p.X, stopped) << "unplugged mid-walk: the walk stops";
+  EXPECT_EQ(W->Pad.Axes[0], 0);
 }
 
 TEST(SdlInput, NeedsTheVideoSystem) {

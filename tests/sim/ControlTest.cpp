@@ -24,7 +24,7 @@ std::unique_ptr<TWorld> FloorWorld(int32_t x = 300) {
   return W;
 }
 
-TEST(Input, KeysFollowTheDeviceAndAQuickTapEndsReleased) {
+TEST(Input, KeysFollowTheDeviceAndAQuickTapIsHeldForOneTick) {
   TSim sim(FloorWorld());
   sim.Press(key::Up);
   sim.Tick();
@@ -32,24 +32,27 @@ TEST(Input, KeysFollowTheDeviceAndAQuickTapEndsReleased) {
   sim.Tick();
   EXPECT_TRUE(sim->Keys[key::Up]) << "held keys stay held";
   sim.Release(key::Up);
-  // Down and up between two ticks: downs are applied first, then ups.
+  // Down and up between two ticks: held in the next tick, released in the one after.
   sim.Press(key::Down);
   sim.Release(key::Down);
   sim.Tick();
   EXPECT_FALSE(sim->Keys[key::Up]);
+  EXPECT_TRUE(sim->Keys[key::Down]);
+  sim.Tick();
   EXPECT_FALSE(sim->Keys[key::Down]);
   EXPECT_FALSE(sim->Keys[256]);
 }
 
-TEST(Input, ButtonsTakeTheirLastEvent) {
+TEST(Input, ButtonsFollowTheDeviceAndAQuickClickIsHeldForOneTick) {
   TSim sim(FloorWorld());
   sim.Button(0, true);
   sim.Button(1, true);
   sim.Button(1, false);
   sim.Tick();
   EXPECT_TRUE(sim->MouseButtons[0]);
-  EXPECT_FALSE(sim->MouseButtons[1]);
+  EXPECT_TRUE(sim->MouseButtons[1]);
   sim.Tick();
+  EXPECT_FALSE(sim->MouseButtons[1]);
   EXPECT_TRUE(sim->MouseButtons[0]);
   sim.Button(0, false);
   sim.Tick();

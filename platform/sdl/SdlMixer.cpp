@@ -1,5 +1,6 @@
 // Sound through SDL2_mixer: samples on the mixer's channels, one music track streamed from its
-// file. Handles are positions in our own tables plus one, so 0 always means "none".
+// file. Handles are positions in our own tables plus one, so 0 always means "none". A freed entry
+// is given to the next load, so the tables never grow beyond what is loaded at once.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -97,14 +98,14 @@ class MixerSoundLibrary final : public SoundLibrary {
       LastError = Mix_GetError();
       return 0;
     }
-    Samples.push_back(chunk);
-    return static_cast<int>(Samples.size());
+    return Place(Samples, chunk);
   }
 
   void SampleFree(int sample) override {
     if (Mix_Chunk** c = Sample(sample)) {
       Mix_FreeChunk(*c);  // also stops the channels playing it
       *c = nullptr;
+      TrimFreed(Samples);
     }
   }
 
@@ -128,8 +129,7 @@ class MixerSoundLibrary final : public SoundLibrary {
       LastError = Mix_GetError();
       return 0;
     }
-    Streams.push_back({music, false});
-    return static_cast<int>(Streams.size());
+    return Place(Streams, TStream{music, false});
   }
 
   bool StreamPlay(int stream) override {
@@ -153,8 +153,9 @@ class MixerSoundLibrary final : public SoundLibrary {
   void StreamClose(int stream) override {
     if (TStream* s = Stream(stream)) {
       Mix_FreeMusic(s->Music);  // halts it first when it is the one playing
-      s->Music = nullptr;
+      *s = TStream();
       if (Playing == stream) Playing = 0;
+      TrimFreed(Streams);
     }
   }
 
@@ -168,11 +169,30 @@ class MixerSoundLibrary final : public SoundLibrary {
     return s ? Milliseconds(Mix_MusicDuration(s->Music)) : 0;
   }
 
+  bool StreamPlaying(int stream) override {
+    return Stream(stream) && Playing == stream && Mix_PlayingMusic() != 0;
+  }
+
  private:
   struct TStream {
     Mix_Music* Music = nullptr;
     bool Loop = false;
   };
+  static bool Empty(Mix_Chunk* c) { return c == nullptr; }
+  static bool Empty(const TStream& s) { return s.Music == nullptr; }
+  // Puts `item` into the lowest free entry of `table` (or a new one at its end); returns its handle.
+  template <typename T>
+  static int Place(std::vector<T>& table, T item) {
+    auto free = std::find_if(table.begin(), table.end(), [](const T& e) { return Empty(e); });
+    if (free == table.end()) free = table.insert(table.end(), T());
+    *free = item;
+    return static_cast<int>(free - table.begin()) + 1;
+  }
+  // Drops the free entries at the end of `table`, so that nothing is kept for a freed handle.
+  template <typename T>
+  static void TrimFreed(std::vector<T>& table) {
+    while (!table.empty() && Empty(table.back())) table.pop_back();
+  }
 
   Mix_Chunk** Sample(int handle) {
     if (!Opened || handle <= 0 || handle > static_cast<int>(Samples.size()) || !Samples[handle - 1])

@@ -1,6 +1,5 @@
 // Sound through SDL2_mixer: samples on the mixer's channels, one music track streamed from its
-// file. Handles are positions in our own tables plus one, so 0 always means "none". A freed entry
-// is given to the next load, so the tables never grow beyond what is loaded at once.
+// file. Handles name entries of our own tables (0 always means "none").
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -9,8 +8,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/HandleTable.h"
 #include "platform/SoundLibrary.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -73,16 +72,8 @@ class MixerSoundLibrary final : public SoundLibrary {
     if (!Opened) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (Mix_Chunk*& c : Samples) {
-      if (c) Mix_FreeChunk(c);
-      c = nullptr;
-    }
-    for (TStream& s : Streams) {
-      if (s.Music) Mix_FreeMusic(s.Music);
-      s.Music = nullptr;
-    }
-    Samples.clear();
-    Streams.clear();
+    Samples.FreeAll([](Mix_Chunk* c) { Mix_FreeChunk(c); });
+    Streams.FreeAll([](const TStream& s) { Mix_FreeMusic(s.Music); });
     Playing = 0;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -98,14 +89,13 @@ class MixerSoundLibrary final : public SoundLibrary {
       LastError = Mix_GetError();
       return 0;
     }
-    return Place(Samples, chunk);
+    return Samples.Place(chunk);
   }
 
   void SampleFree(int sample) override {
     if (Mix_Chunk** c = Sample(sample)) {
       Mix_FreeChunk(*c);  // also stops the channels playing it
-      *c = nullptr;
-      TrimFreed(Samples);
+      Samples.Free(sample);
     }
   }
 
@@ -129,7 +119,7 @@ class MixerSoundLibrary final : public SoundLibrary {
       LastError = Mix_GetError();
       return 0;
     }
-    return Place(Streams, TStream{music, false});
+    return Streams.Place(TStream{music, false});
   }
 
   bool StreamPlay(int stream) override {
@@ -153,9 +143,8 @@ class MixerSoundLibrary final : public SoundLibrary {
   void StreamClose(int stream) override {
     if (TStream* s = Stream(stream)) {
       Mix_FreeMusic(s->Music);  // halts it first when it is the one playing
-      *s = TStream();
+      Streams.Free(stream);
       if (Playing == stream) Playing = 0;
-      TrimFreed(Streams);
     }
   }
 
@@ -178,32 +167,8 @@ class MixerSoundLibrary final : public SoundLibrary {
     Mix_Music* Music = nullptr;
     bool Loop = false;
   };
-  static bool Empty(Mix_Chunk* c) { return c == nullptr; }
-  static bool Empty(const TStream& s) { return s.Music == nullptr; }
-  // Puts `item` into the lowest free entry of `table` (or a new one at its end); returns its handle.
-  template <typename T>
-  static int Place(std::vector<T>& table, T item) {
-    auto free = std::find_if(table.begin(), table.end(), [](const T& e) { return Empty(e); });
-    if (free == table.end()) free = table.insert(table.end(), T());
-    *free = item;
-    return static_cast<int>(free - table.begin()) + 1;
-  }
-  // Drops the free entries at the end of `table`, so that nothing is kept for a freed handle.
-  template <typename T>
-  static void TrimFreed(std::vector<T>& table) {
-    while (!table.empty() && Empty(table.back())) table.pop_back();
-  }
-
-  Mix_Chunk** Sample(int handle) {
-    if (!Opened || handle <= 0 || handle > static_cast<int>(Samples.size()) || !Samples[handle - 1])
-      return nullptr;
-    return &Samples[handle - 1];
-  }
-  TStream* Stream(int handle) {
-    if (!Opened || handle <= 0 || handle > static_cast<int>(Streams.size()) || !Streams[handle - 1].Music)
-      return nullptr;
-    return &Streams[handle - 1];
-  }
+  Mix_Chunk** Sample(int handle) { return Opened ? Samples.Find(handle) : nullptr; }
+  TStream* Stream(int handle) { return Opened ? Streams.Find(handle) : nullptr; }
   bool ValidChannel(int channel) const { return Opened && channel >= 0 && channel < ChannelCount; }
   // Seconds as the mixer reports them (negative when it cannot tell) to milliseconds.
   static int Milliseconds(double seconds) {
@@ -216,8 +181,8 @@ class MixerSoundLibrary final : public SoundLibrary {
   int ChannelCount = 0;
   int Playing = 0;  // the stream started last, 0 when none
   std::string LastError;
-  std::vector<Mix_Chunk*> Samples;
-  std::vector<TStream> Streams;
+  THandleTable<Mix_Chunk*> Samples;
+  THandleTable<TStream> Streams;
 };
 
 }  // namespace

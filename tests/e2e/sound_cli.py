@@ -154,5 +154,24 @@ class Script(unittest.TestCase):
                     self.assertIn("script line 1", p.stderr.decode())
 
 
+class NoVariable(unittest.TestCase):
+    def test_headless_opens_no_device_and_dumps_what_the_dummy_driver_does(self):
+        # Without SDL_AUDIODRIVER nothing is opened (the disk driver would write its file), and a
+        # match with shots, deaths and music dumps exactly what a run on the dummy driver dumps.
+        script = START_MATCH + hold(KEY_S, 1) + "tick 100\ndump\n"
+        results = {}
+        for driver in (None, "dummy"):
+            with Run() as r:
+                p = r.run(script, driver)
+                self.assertEqual(p.returncode, 0, p.stderr.decode())
+                self.assertEqual(p.stderr.decode(), "")
+                self.assertFalse(os.path.exists(r.raw))
+                results[driver] = p.stdout
+        (state,) = dumps(results[None])
+        self.assertIn(1, state["SoundsPlayed"])
+        self.assertTrue(state["MusicTrack"].endswith(".mp3"))
+        self.assertEqual(results[None], results["dummy"])
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]], verbosity=2)

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/Mp3Length.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace vorlax {
@@ -185,6 +187,26 @@ TEST_F(SdlMixerTest, ATrackThatDoesNotLoopEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(sound->StreamPlaying(stream));
   EXPECT_EQ(sound->StreamGetLengthMs(stream), 20);
+  sound->Close();
+}
+
+// Headless, the length of a track is read from its frame headers; for our tracks it is the very
+// length the mixer tells after decoding them.
+TEST_F(SdlMixerTest, OurTracksLengthsFromTheirHeadersAreTheMixers) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto sound = MakeMixerSoundLibrary();
+  ASSERT_TRUE(sound->Init(44100, 32));
+  int tracks = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(VORLAX_BINARY_DIR) / "Data" / "Music")) {
+    SCOPED_TRACE(entry.path().string());
+    const std::optional<TMp3Length> length = ReadMp3Length(entry.path().string());
+    ASSERT_TRUE(length.has_value());
+    const int stream = sound->StreamOpen(entry.path().string());
+    EXPECT_EQ(length->Milliseconds(), sound->StreamGetLengthMs(stream));
+    sound->StreamClose(stream);
+    ++tracks;
+  }
+  EXPECT_GE(tracks, 2);
   sound->Close();
 }
 

@@ -120,6 +120,8 @@ TEST_F(SdlMixerTest, NoAudioDeviceMeansInitFails) {
 }
 
 // The music our build makes: at least two tracks, each streams as MP3 and lasts a minute or more.
+// Read from its frame headers (as headless runs do), a track's length is the very length the mixer
+// tells after decoding it.
 TEST_F(SdlMixerTest, OurTracksStreamForAtLeastAMinute) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto sound = MakeMixerSoundLibrary();
@@ -131,6 +133,9 @@ TEST_F(SdlMixerTest, OurTracksStreamForAtLeastAMinute) {
     ASSERT_GT(stream, 0) << sound->ErrorText();
     EXPECT_GE(sound->StreamGetLengthMs(stream), 60000);
     EXPECT_LE(sound->StreamGetLengthMs(stream), 90000);
+    const std::optional<TMp3Length> length = ReadMp3Length(entry.path().string());
+    ASSERT_TRUE(length.has_value());
+    EXPECT_EQ(length->Milliseconds(), sound->StreamGetLengthMs(stream));
     EXPECT_TRUE(sound->StreamPlay(stream));
     sound->StreamClose(stream);
     ++tracks;
@@ -187,26 +192,6 @@ TEST_F(SdlMixerTest, ATrackThatDoesNotLoopEnds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(sound->StreamPlaying(stream));
   EXPECT_EQ(sound->StreamGetLengthMs(stream), 20);
-  sound->Close();
-}
-
-// Headless, the length of a track is read from its frame headers; for our tracks it is the very
-// length the mixer tells after decoding them.
-TEST_F(SdlMixerTest, OurTracksLengthsFromTheirHeadersAreTheMixers) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  auto sound = MakeMixerSoundLibrary();
-  ASSERT_TRUE(sound->Init(44100, 32));
-  int tracks = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(VORLAX_BINARY_DIR) / "Data" / "Music")) {
-    SCOPED_TRACE(entry.path().string());
-    const std::optional<TMp3Length> length = ReadMp3Length(entry.path().string());
-    ASSERT_TRUE(length.has_value());
-    const int stream = sound->StreamOpen(entry.path().string());
-    EXPECT_EQ(length->Milliseconds(), sound->StreamGetLengthMs(stream));
-    sound->StreamClose(stream);
-    ++tracks;
-  }
-  EXPECT_GE(tracks, 2);
   sound->Close();
 }
 

@@ -27,6 +27,8 @@ class SoundLibrary {
   virtual void PlaySound(int channel, int sample) = 0;
   // Volume of one channel, 0..255.
   virtual void SetVolume(int channel, int volume0to255) = 0;
+  // Volume of the music, 0..255 (255: full, as it starts): the track playing and every later one.
+  virtual void SetMusicVolume(int volume0to255) = 0;
 
   // Music is streamed from its file, never loaded whole. One stream plays at a time.
   virtual int StreamOpen(const std::string& path) = 0;

@@ -15,6 +15,11 @@ constexpr int MixChannels = 32;
 // Mixed into the seed so that the music's generator runs apart from the world's.
 constexpr uint64_t MusicSeedSalt = 0x4D75736963526E67ull;
 
+// A level in per cent to the library's 0..255, rounded to nearest: effects at 100 % play at the
+// game's fixed EffectVolume, the music at 100 % at the library's full level.
+int EffectLibraryVolume(int percent) { return (EffectVolume * percent + 50) / 100; }
+int MusicLibraryVolume(int percent) { return (255 * percent + 50) / 100; }
+
 }  // namespace
 
 TSoundSystem::TSoundSystem(TWorld& w, SoundLibrary* library, TGamePaths paths, std::ostream& report)
@@ -33,6 +38,8 @@ void TSoundSystem::StartSoundAndMusic(uint64_t seed) {
   Silent = !Library->Init(MixRate, MixChannels);
   if (Silent)
     Say("Sound: cannot open the audio device (" + Library->ErrorText() + "); playing without sound");
+  else
+    Library->SetMusicVolume(MusicLibraryVolume(Levels.Music));
   for (int slot = 1; slot <= EffectCount; ++slot) {
     const std::string path = Paths.SoundsDir() + "/" + EffectFiles[slot - 1];
     W.Sounds[slot].Sample = 0;
@@ -93,7 +100,20 @@ void TSoundSystem::PlaySample(int slot) {
   if (!Started || slot < 1 || slot > SoundSlotCount) return;
   const TSoundSlot& s = W.Sounds[slot];
   Library->PlaySound(s.Channel, s.Sample);
-  Library->SetVolume(s.Channel, EffectVolume);
+  Library->SetVolume(s.Channel, EffectLibraryVolume(Levels.Effects));
+}
+
+// Effects still sounding take the new level at once, as every later play does.
+void TSoundSystem::SetEffectsVolume(int percent) {
+  Levels.Effects = std::clamp(percent, 0, 100);
+  if (!Started || Silent) return;
+  for (int slot = 1; slot <= EffectCount; ++slot)
+    Library->SetVolume(W.Sounds[slot].Channel, EffectLibraryVolume(Levels.Effects));
+}
+
+void TSoundSystem::SetMusicVolume(int percent) {
+  Levels.Music = std::clamp(percent, 0, 100);
+  if (Started && !Silent) Library->SetMusicVolume(MusicLibraryVolume(Levels.Music));
 }
 
 void TSoundSystem::ChangeTrack() {

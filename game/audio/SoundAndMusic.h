@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/SoundLevels.h"
 #include "game/world/Paths.h"
 #include "game/world/Random.h"
 #include "game/world/SoundOutput.h"
@@ -31,7 +32,7 @@ inline constexpr int EffectVolume = 100;
 // A track this close to its end is replaced.
 inline constexpr int TrackEndMarginMs = 40;
 
-class TSoundSystem final : public SoundOutput {
+class TSoundSystem final : public SoundOutput, public SoundLevelControl {
  public:
   // `library` may be null: the game then has no sound at all and opens no device. What could not
   // be opened is said once, on `report`.
@@ -49,6 +50,13 @@ class TSoundSystem final : public SoundOutput {
   // Frees the effects, then the music stream, then closes the library. Releases nothing when
   // nothing was started; safe to call twice.
   void ReleaseSound();
+
+  // The player's levels, 0..100 per cent. Effects at 100 play at EffectVolume; the music at 100
+  // at the library's full level. May be set before start-up.
+  int EffectsVolume() const override { return Levels.Effects; }
+  int MusicVolume() const override { return Levels.Music; }
+  void SetEffectsVolume(int percent) override;
+  void SetMusicVolume(int percent) override;
 
   // The MusicFiles entry of the track playing, "" when none.
   std::string_view MusicTrack() const;
@@ -69,6 +77,7 @@ class TSoundSystem final : public SoundOutput {
   // trying a track allocates nothing of ours.
   std::vector<std::string> TrackPaths;
   std::vector<bool> TrackFailureSaid;
+  TSoundLevels Levels;
   int Track = -1;  // the MusicFiles entry playing, -1 when none
   // The track playing is too short for the end test, or of unknown length: it plays once and is
   // replaced when the library says it has finished.

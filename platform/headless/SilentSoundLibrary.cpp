@@ -52,6 +52,7 @@ class SilentSoundLibrary final : public SoundLibrary {
   void SampleFree(int sample) override { Samples.Free(sample); }
   void PlaySound(int, int) override {}
   void SetVolume(int, int) override {}
+  void SetMusicVolume(int) override {}
 
   int StreamOpen(const std::string& path) override {
     if (!Opened) return 0;

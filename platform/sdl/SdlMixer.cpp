@@ -112,6 +112,10 @@ class MixerSoundLibrary final : public SoundLibrary {
     Mix_Volume(channel, std::clamp(volume0to255, 0, 255) * MIX_MAX_VOLUME / 255);
   }
 
+  void SetMusicVolume(int volume0to255) override {
+    if (Opened) Mix_VolumeMusic(std::clamp(volume0to255, 0, 255) * MIX_MAX_VOLUME / 255);
+  }
+
   int StreamOpen(const std::string& path) override {
     if (!Opened) return 0;
     Mix_Music* music = Mix_LoadMUS(path.c_str());

@@ -51,6 +51,7 @@ class TRecordingLibrary final : public SoundLibrary {
   void SetVolume(int channel, int volume) override {
     Log("SetVolume " + std::to_string(channel) + " " + std::to_string(volume));
   }
+  void SetMusicVolume(int volume) override { Log("SetMusicVolume " + std::to_string(volume)); }
   int StreamOpen(const std::string& path) override {
     Log("StreamOpen " + Name(path));
     if (!Loads(path)) return 0;
@@ -131,7 +132,9 @@ class SoundAndMusic : public testing::Test {
 TEST_F(SoundAndMusic, StartLoadsTheNineEffectsOnChannelsOfTheirOwnAndStartsALoopingTrack) {
   AddTracks({"b.mp3", "a.mp3", "notes.txt"});
   TSoundSystem& audio = Start();
+  // The music starts at the default level: half of the library's full level.
   const std::vector<std::string> expected = {"Init 44100 32",
+                                             "SetMusicVolume 128",
                                              "SampleLoad Die.wav",
                                              "SampleLoad Explosion.wav",
                                              "SampleLoad Health.wav",
@@ -494,6 +497,43 @@ TEST_F(SoundAndMusic, FilesThatAreNotRegularFilesAreSkippedAndNamedOnce) {
                             "Music: skipping " + Paths.MusicDir() + "/pipe.mp3: not a regular file\n");
   for (int tick = 0; tick < 10; ++tick) Audio->ChangeTrack();
   EXPECT_EQ(LinesSaid(), 3);
+}
+
+// The player's levels: effects at 100 % play at 100 of 255 as always, other levels in proportion,
+// heard at once on every effect's channel; the music's level reaches the library at start and at
+// every change. Without a device nothing is handed on, but the levels are kept.
+TEST_F(SoundAndMusic, LevelsReachTheLibraryAtOnce) {
+  AddTracks({"a.mp3"});
+  Audio = std::make_unique<TSoundSystem>(W, &Library, Paths, Said);
+  Audio->SetMusicVolume(60);
+  EXPECT_TRUE(Library.Take().empty());  // nothing before start-up
+  Audio->StartSoundAndMusic(1);
+  EXPECT_EQ(Library.Take()[1], "SetMusicVolume 153");
+  struct TCase {
+    int Percent, Effect, Music;
+  };
+  for (const TCase c : {TCase{100, 100, 255}, TCase{50, 50, 128}, TCase{1, 1, 3}, TCase{0, 0, 0},
+                        TCase{150, 100, 255}, TCase{-4, 0, 0}}) {
+    SCOPED_TRACE(c.Percent);
+    Audio->SetEffectsVolume(c.Percent);
+    std::vector<std::string> expected;
+    for (int slot = 1; slot <= 9; ++slot)
+      expected.push_back("SetVolume " + std::to_string(slot) + " " + std::to_string(c.Effect));
+    EXPECT_EQ(Library.Take(), expected);
+    Audio->PlaySample(6);
+    EXPECT_EQ(Library.Take(),
+              (std::vector<std::string>{"PlaySound 6 6", "SetVolume 6 " + std::to_string(c.Effect)}));
+    Audio->SetMusicVolume(c.Percent);
+    EXPECT_EQ(Library.Take(), (std::vector<std::string>{"SetMusicVolume " + std::to_string(c.Music)}));
+    EXPECT_EQ(Audio->EffectsVolume(), std::clamp(c.Percent, 0, 100));
+    EXPECT_EQ(Audio->MusicVolume(), std::clamp(c.Percent, 0, 100));
+  }
+  Audio->ReleaseSound();
+  Library.Take();
+  Audio->SetMusicVolume(30);
+  Audio->SetEffectsVolume(30);
+  EXPECT_TRUE(Library.Take().empty());
+  EXPECT_EQ(Audio->MusicVolume(), 30);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ bool TMainForm::FormCreate() {
 
   // 6. The options: nickname and the display settings, made before the device opens.
   const TGameOptions options = InterpretOptions(Env.Files->ReadOptions());
-  W.Soldiers[1].Name = options.Nick;
+  W.Soldiers[W.LocalSoldier].Name = options.Nick;
   DisplaySettings.RefreshRate = options.RefreshRate;
   DisplaySettings.VSync = options.VSync;
   DisplaySettings.BitDepth = options.BitDepth;

@@ -61,7 +61,7 @@ std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t si
 }
 
 void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
-  const TSoldier& P = W.Soldiers[1];
+  const TSoldier& P = W.Soldiers[W.LocalSoldier];
   const TWeapon& Wp =
       Array1<TWeapon, 1, WeaponSlots>::InRange(P.CurWeapon) ? P.Weapons[P.CurWeapon] : NoWeapon;
 
@@ -98,13 +98,14 @@ void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
 
 void DrawScoreTable(const TWorld& W, THudPainter& hp) {
   char digits[24];
-  const TSoldier& P = W.Soldiers[1];
+  const TSoldier& P = W.Soldiers[W.LocalSoldier];
   Text(hp, hp.Font2, P.Name.View(), 914, 6);
   Text(hp, hp.Font2, FormatInteger(P.Frags, digits, sizeof digits), 1004, 6);
+  // Below this machine's own soldier, every other soldier in the match in number order.
   int n = 0;
-  for (int i = 2; i <= SoldierCount; ++i) {
+  for (int i = 1; i <= SoldierCount; ++i) {
     const TSoldier& s = W.Soldiers[i];
-    if (!s.Active) continue;
+    if (i == W.LocalSoldier || !s.Active) continue;
     ++n;
     Text(hp, hp.Font1, s.Name.View(), 914, 6 + 15 * n);
     Text(hp, hp.Font1, FormatInteger(s.Frags, digits, sizeof digits), 1004, 6 + 15 * n);

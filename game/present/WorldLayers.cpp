@@ -243,7 +243,7 @@ class TLayers {
     for (int i = 1; i <= SoldierCount; ++i) {
       const TSoldier& s = W.Soldiers[i];
       if (!s.Active || s.Dead) continue;
-      const BitmapFont& font = i == 1 ? WP.Font2 : WP.Font1;  // the player's name in bold
+      const BitmapFont& font = i == W.LocalSoldier ? WP.Font2 : WP.Font1;  // the player's name in bold
       const std::string_view name = s.Name.View();
       const int64_t x = int64_t{s.X} + 8 - font.TextWidth(name) / 2;
       const int64_t y = int64_t{s.Y} - font.TextHeight(name) - 3;

@@ -17,7 +17,8 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 370952 && sizeof(TWorld) == 771440, "feed the new world field to the digest");
+static_assert(sizeof(TMap) == 370952 && sizeof(TMatch) == 682528 && sizeof(TWorld) == 771448,
+              "feed the new world field to the digest");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 12,
               "feed the new field to the digest");
 

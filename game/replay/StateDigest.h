@@ -2,7 +2,8 @@
 // writes, fed one by one in a fixed order (never raw struct bytes, so padding and layout play no
 // part), plus the timer's tick rate. Left out is what real time or the machine decides: the sound
 // handles, the music stream and the music list; and the pools' slot indexes and the map's list of
-// pick-up cells, shortcuts that only mirror fields that are covered. Two runs that match here are the same
+// pick-up cells, shortcuts that only mirror fields that are covered; and which soldier is this
+// machine's (soldier 1 whenever a game is recorded alone). Two runs that match here are the same
 // simulation.
 #pragma once
 

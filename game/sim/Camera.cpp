@@ -40,7 +40,7 @@ int32_t Minus(int32_t a, int32_t b) {
 }  // namespace
 
 void CameraStep(TWorld& W) {
-  const TSoldier& player = W.Soldiers[1];
+  const TSoldier& player = W.Soldiers[W.LocalSoldier];
   if (W.Editor.Active) {
     W.CameraTargetX = W.MouseX - HalfScreenX;
     W.CameraTargetY = W.MouseY - HalfScreenY;

@@ -12,7 +12,7 @@ void NoticeCountdown(TWorld& W) {
 }
 
 void ApplyCheats(TWorld& W) {
-  TSoldier& p = W.Soldiers[1];
+  TSoldier& p = W.Soldiers[W.LocalSoldier];
   if (W.Cheats.GodMode) p.Health = GodHealth;
   if (W.Cheats.AmmoMode && p.Weapons.InRange(p.CurWeapon)) {
     TWeapon& w = p.Weapons[p.CurWeapon];

@@ -80,11 +80,11 @@ void InputStep(TWorld& W, TTickEnv& env) {
 }
 
 bool PlayerMayAct(const TWorld& W) {
-  return !W.Editor.Active && !W.Console.Open && !W.Soldiers[1].Dead && !W.Menu.Active;
+  return !W.Editor.Active && !W.Console.Open && !W.Soldiers[W.LocalSoldier].Dead && !W.Menu.Active;
 }
 
 void PlayerControl(TWorld& W, TTickEnv& env) {
-  TSoldier& p = W.Soldiers[1];
+  TSoldier& p = W.Soldiers[W.LocalSoldier];
 
   // 1-2. Walking: both arrows walk left, then turn and walk right within the same tick.
   if (KeyDown(W, key::Left)) {
@@ -135,7 +135,7 @@ void BulletTimeStep(TWorld& W) {
   if (bt.Active && bt.Energy > 0) bt.Energy -= 1;
   if (!bt.Active && bt.Energy < BulletTimeRechargeBelow) bt.Energy += BulletTimeRecharge;
   if (bt.Energy <= 0) bt.Active = false;
-  if (W.Soldiers[1].Dead) bt.Active = false;
+  if (W.Soldiers[W.LocalSoldier].Dead) bt.Active = false;
 }
 
 // The tick rate follows bullet time by one tick per second each tick: down to 15 while it is

@@ -9,7 +9,6 @@ namespace vorlax {
 
 namespace {
 
-constexpr int Player = 1;
 constexpr int DeathSound = 1;
 constexpr int ExplosionSound = 2;
 constexpr int32_t HurtTicks = 100;
@@ -35,9 +34,9 @@ void BookHit(TWorld& W, int j, int k) {
     W.Soldiers[k].Frags += j == k ? -1 : 1;
     t.DeathCounted = true;
   }
-  if (k != Player) BotSay(W, k, "KILL");
-  if (j != Player) BotSay(W, j, "DEAD");
-  if (k == Player) {
+  BotSay(W, k, "KILL");  // only bots talk: BotSay says nothing for soldier 1
+  BotSay(W, j, "DEAD");
+  if (k == W.LocalSoldier) {
     TLine text = "You have killed ";
     text.Append(t.Name);
     text.Append("!");
@@ -92,7 +91,7 @@ void SoldierDeaths(TWorld& W, TTickEnv& env) {
     s.Weapons[1] = W.WeaponCatalogue[1];
     s.CurWeapon = 1;
     SpawnDeathGore(W, s);
-    if (i == Player) ShowNotice(W, "You have been killed!");
+    if (i == W.LocalSoldier) ShowNotice(W, "You have been killed!");
   }
 }
 

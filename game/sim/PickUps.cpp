@@ -8,7 +8,6 @@ namespace vorlax {
 
 namespace {
 
-constexpr int Player = 1;
 constexpr int32_t AwayTicks = 360;
 constexpr int32_t NoticeTicks = 100;
 constexpr int32_t HealthGain = 25;
@@ -82,7 +81,7 @@ void WeaponPickUps(TWorld& W, TTickEnv& env) {
     s.Weapons[k] = w;
     s.CurWeapon = static_cast<uint8_t>(k);
     c->WeaponTime = AwayTicks;
-    if (n == Player) {
+    if (n == W.LocalSoldier) {
       TLine text = "You have got the ";
       text.Append(w.Name);
       text.Append("!");
@@ -104,7 +103,7 @@ void HealthPickUps(TWorld& W, TTickEnv& env) {
       if (s.Health > MaxHealth) s.Health = MaxHealth;
     }
     c->PowerUpTime = AwayTicks;
-    if (n == Player) ShowNotice(W, "You have got the Health!");
+    if (n == W.LocalSoldier) ShowNotice(W, "You have got the Health!");
     env.PlaySample(HealthSound);
   }
 }

@@ -1,7 +1,8 @@
-// The whole world of a Vorlax session in one struct: the map, the eight soldiers, the three object
-// pools, the weapon catalogue, camera, input flags, console, editor, menu, bot chat, cheats and the
-// notice. Every routine of the game reads and writes one shared instance in place; tests make
-// their own fresh instances. Arrays keep the game's own numbering (Soldiers 1..8 and so on).
+// The whole world of a Vorlax session in one struct: the shared match (map, the eight soldiers,
+// the three object pools, the weapon catalogue, bot chat, the random generator) and this machine's
+// view of it (camera, input flags, console, editor, menu, cheats, notice). Every routine of the
+// game reads and writes one instance in place; tests make their own fresh instances. Arrays keep
+// the game's own numbering (Soldiers 1..8 and so on).
 #pragma once
 
 #include <cstdint>
@@ -244,14 +245,35 @@ struct TNotice {
   TLine Text;
 };
 
-// Every global variable of the game, in declaration order, plus the random generator.
-struct TWorld {
+// The shared match: everything the rules of play read and write (the map, the soldiers, the
+// three pools with their slot indexes, the weapon catalogue, the bots' chat lines and the random
+// generator). In a game played together every machine holds the same match, tick for tick; it is
+// what is saved and restored, exchanged and compared.
+struct TMatch {
   TMap Map;
   Array1<TSoldier, 1, SoldierCount> Soldiers;
   Array1<TProjectile, 1, ProjectilePool> Projectiles;
   Array1<TGrenade, 1, GrenadePool> Grenades;
   Array1<TWeapon, 1, WeaponSlots> WeaponCatalogue;
   Array1<TEffect, 1, EffectPool> Effects;
+  Array1<TBotChat, 1, BotProfileCount> BotChat;
+
+  // Which slots of each pool are used, mirroring the Active flags (see game/world/Pools.h); not
+  // part of the game's own state, only a fast answer to "which slot is free".
+  TSlotIndex<ProjectilePool> ProjectileSlots;
+  TSlotIndex<GrenadePool> GrenadeSlots;
+  TSlotIndex<EffectPool> EffectSlots;
+
+  TRandom Rng;
+  // Random(k): uniform in 0..k-1, and 0 for k <= 0.
+  int32_t Random(int32_t k) { return Rng.Next(k); }
+};
+
+// The whole world of one machine: the shared match, and beside it what belongs to this machine
+// alone: bullet time and the tick rate it steers, sound handles and music, the camera, the cursor,
+// keys and buttons, the console with its message log, the editor, the menu, the cheats, the
+// notice, and which soldier this machine's player controls.
+struct TWorld : TMatch {
   TBulletTime BulletTime;
   Array1<TSoundSlot, 1, SoundSlotCount> Sounds;
   int32_t MusicStream = 0;
@@ -265,19 +287,12 @@ struct TWorld {
   TConsole Console;
   TEditor Editor;
   TMenu Menu;
-  Array1<TBotChat, 1, BotProfileCount> BotChat;
   TCheats Cheats;
   TNotice Notice;
 
-  // Which slots of each pool are used, mirroring the Active flags (see game/world/Pools.h); not
-  // part of the game's own state, only a fast answer to "which slot is free".
-  TSlotIndex<ProjectilePool> ProjectileSlots;
-  TSlotIndex<GrenadePool> GrenadeSlots;
-  TSlotIndex<EffectPool> EffectSlots;
-
-  TRandom Rng;
-  // Random(k): uniform in 0..k-1, and 0 for k <= 0.
-  int32_t Random(int32_t k) { return Rng.Next(k); }
+  // The soldier this machine's player controls, follows with the camera and reads on the HUD;
+  // the notice speaks to him and the cheats act on him. Soldier 1 in a game played alone.
+  int LocalSoldier = 1;
 };
 
 }  // namespace vorlax

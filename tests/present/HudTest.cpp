@@ -157,6 +157,33 @@ TEST(ScoreTable, PlayerFirstThenActiveBotsMovingUp) {
   EXPECT_EQ(rows, expected);
 }
 
+// On a machine whose own soldier is number 3, the status block and the first, bold row of the
+// score table are his; soldier 1 takes his place among the others.
+TEST(ScoreTable, ThisMachinesSoldierFirstThenTheOthersInOrder) {
+  auto W = MatchWorld();
+  const char* names[] = {"", "Player", "Ann", "Ben", "Cid"};
+  for (int i = 1; i <= 4; ++i) {
+    TSoldier& s = W->Soldiers[i];
+    s = W->Soldiers[1];
+    s.Name = names[i];
+    s.Frags = i;
+    s.X = -1000;  // off screen: no name above a head
+  }
+  W->Soldiers[3].Health = 40;
+  W->Soldiers[4].Active = false;
+  W->LocalSoldier = 3;
+  auto f = Render(*W);
+  TPresentAssets& a = TPresentAssets::Get();
+  EXPECT_NE(f->Display.FindText(":: Ben ::"), nullptr);
+  EXPECT_EQ(Bars(*f).at(0).Pattern, 39) << "the health bar shows soldier 3's 40";
+  std::vector<std::tuple<std::string, int, const BitmapFont*>> rows;
+  for (const TDrawCall& c : f->Display.Of(TDrawKind::Text))
+    if (c.X == 914) rows.emplace_back(c.Text, c.Y, c.Font);
+  const std::vector<std::tuple<std::string, int, const BitmapFont*>> expected = {
+      {"Ben", 6, &a.Bold}, {"Player", 21, &a.Regular}, {"Ann", 36, &a.Regular}};
+  EXPECT_EQ(rows, expected);
+}
+
 TEST(Notice, EndsAtTheMiddleWhileItsTimeLasts) {
   auto W = MatchWorld();
   W->Notice.Text = "You have got the Shotgun!";

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/IniFile.h"
+#include "platform/IniText.h"
 
 namespace vorlax {
 
@@ -35,15 +35,9 @@ TSoundLevels InterpretSoundLevels(const std::optional<std::string>& effects,
 }
 
 TSoundLevels ReadSoundLevels(const std::string& path, std::ostream& report) {
-  const IniFile ini(path);
-  // A value the file cannot hold (it ends every line) tells an absent key from an empty one.
-  const std::string absent = "\n";
-  const auto read = [&](const char* key) -> std::optional<std::string> {
-    std::string v = ini.ReadString(SoundSection, key, absent);
-    if (v == absent) return std::nullopt;
-    return v;
-  };
-  return InterpretSoundLevels(read(EffectsVolumeKey), read(MusicVolumeKey), report);
+  const TIniText ini = LoadIniFile(path);
+  return InterpretSoundLevels(ini.Get(SoundSection, EffectsVolumeKey), ini.Get(SoundSection, MusicVolumeKey),
+                              report);
 }
 
 }  // namespace vorlax

@@ -129,7 +129,8 @@ void SetPosCommand(TWorld& W, std::string_view n, std::string_view x, std::strin
 }
 
 // VOLUME [EFFECTS|MUSIC level]: alone it says both levels; with a part and a level from 0 to 100
-// it sets that level (heard at once), says it and keeps it in the options file.
+// it sets that level (heard at once), says it and keeps it in the options file's [Sound] section,
+// editing only that key.
 void VolumeCommand(TWorld& W, TTickEnv& env, std::string_view part, std::string_view level) {
   if (!env.Levels) {
     AddMessage(W, "No sound levels to set");
@@ -154,6 +155,11 @@ void VolumeCommand(TWorld& W, TTickEnv& env, std::string_view part, std::string_
     levels.SetMusicVolume(*percent);
   AddMessage(W,
              std::string(effects ? "Effects" : "Music") + " volume set to " + std::to_string(*percent) + "%");
+  // Kept for the next start; a file that cannot be saved is reported, the level stays as heard.
+  if (!env.Files) return;
+  const std::optional<std::string> error = env.Files->EditOptions(
+      {{SoundSection, effects ? EffectsVolumeKey : MusicVolumeKey, std::to_string(*percent)}});
+  if (error) throw TGameError(*error);
 }
 
 }  // namespace

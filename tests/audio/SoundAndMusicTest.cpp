@@ -132,9 +132,9 @@ class SoundAndMusic : public testing::Test {
 TEST_F(SoundAndMusic, StartLoadsTheNineEffectsOnChannelsOfTheirOwnAndStartsALoopingTrack) {
   AddTracks({"b.mp3", "a.mp3", "notes.txt"});
   TSoundSystem& audio = Start();
-  // The music starts at the default level: half of the library's full level.
+  // The music starts at the default level, 30 % of the library's full level.
   const std::vector<std::string> expected = {"Init 44100 32",
-                                             "SetMusicVolume 128",
+                                             "SetMusicVolume 77",
                                              "SampleLoad Die.wav",
                                              "SampleLoad Explosion.wav",
                                              "SampleLoad Health.wav",

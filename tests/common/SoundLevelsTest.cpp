@@ -25,6 +25,7 @@ TEST(SoundLevels, ReadFromTheSoundSection) {
       {"[Options]\nYourNick=Ann\n", 100, DefaultMusicVolume, ""},
       {"[Sound]\nEffectsVolume=0\nMusicVolume=100\n", 0, 100, ""},
       {"[Sound]\nEffectsVolume = 55 \r\nMusicVolume=007\r\n", 55, 7, ""},
+      {"[Sound]\nMusicVolume=30\nMusicVolume=90\n[Sound]\nEffectsVolume=5\n", 100, 30, ""},
       {"[sound]\neffectsvolume=12\n", 12, DefaultMusicVolume, ""},
       {"[Sound]\nMusicVolume=20\n[Other]\nEffectsVolume=30\n", 100, 20, ""},
       {"[Sound]\nEffectsVolume=101\n", 100, DefaultMusicVolume,

@@ -1,6 +1,9 @@
 // The VOLUME console command against a pair of levels that records what it was told.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,8 @@ struct TLevels final : SoundLevelControl {
 };
 
 struct VolumeCommand : ::testing::Test {
-  test::TSim Sim{test::RunningWorld()};
+  test::TTempData Data;
+  test::TSim Sim{test::RunningWorld(), Data.Paths()};
   TLevels Levels;
   void SetUp() override { Sim.Env.Levels = &Levels; }
   std::string Run(std::string_view line) {
@@ -79,6 +83,50 @@ TEST_F(VolumeCommand, TouchesNothingOfTheMatch) {
     EXPECT_EQ(Sim->Soldiers[i].Y, other->Soldiers[i].Y);
   }
   EXPECT_EQ(Sim->Rng.NextU64(), other->Rng.NextU64());
+}
+
+// A level set is kept in [Sound] of the options file; every other byte of the file stays.
+TEST_F(VolumeCommand, KeepsTheLevelInTheOptionsFileAndNothingElse) {
+  const std::string path = Data.Paths().Options();
+  const auto write = [&](const std::string& text) { std::ofstream(path, std::ios::binary) << text; };
+  const auto read = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string head =
+      "; my own notes\r\n[Options]\r\nYourNick = \xC1" "d\xE1" "m\r\nVSync=0\r\nno equals sign here\r\n";
+  const std::string tail = "\r\n[Keys]\r\nFire=57 ; space\r\n; the end";
+  struct TCase {
+    std::string Before;
+    const char* Line;
+    std::string After;
+  };
+  const TCase cases[] = {
+      // No [Sound] yet: the section is added at the end (after a newline for the last line).
+      {head + tail, "VOLUME MUSIC 35", head + tail + "\r\n[Sound]\r\nMusicVolume=35\r\n"},
+      // The key's value alone is rewritten, its spelling and spacing kept.
+      {head + "[sound]\r\nmusicvolume = 80   \r\nEffectsVolume=9\r\n" + tail, "VOLUME MUSIC 5",
+       head + "[sound]\r\nmusicvolume = 5   \r\nEffectsVolume=9\r\n" + tail},
+      // A missing key goes after the section's last key line.
+      {head + "[Sound]\r\nMusicVolume=80\r\n; comment\r\n" + tail, "VOLUME EFFECTS 60",
+       head + "[Sound]\r\nMusicVolume=80\r\nEffectsVolume=60\r\n; comment\r\n" + tail},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    write(c.Before);
+    Run(c.Line);
+    EXPECT_EQ(read(), c.After);
+  }
+  // A file the game cannot read as text is never saved over; the level is still heard.
+  const std::string utf16 = std::string("\xFF\xFE[\0S\0", 6);
+  write(utf16);
+  EXPECT_THROW(Run("VOLUME MUSIC 12"), TGameError);
+  EXPECT_EQ(Levels.Music, 12);
+  EXPECT_EQ(read(), utf16);
+  // Saying the levels writes nothing.
+  std::filesystem::remove(path);
+  Run("VOLUME");
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(VolumeCommand, WithoutLevelsItSaysSo) {

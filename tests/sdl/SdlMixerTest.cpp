@@ -13,6 +13,7 @@
 
 #include "platform/Mp3Length.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "support/ScopedEnv.h"
 
 namespace vorlax {
 namespace {
@@ -58,12 +59,16 @@ class SdlMixerTest : public testing::Test {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     Dir = dir;
   }
-  void TearDown() override { fs::remove_all(Dir); }
+  void TearDown() override {
+    fs::remove_all(Dir);
+    EXPECT_EQ(test::EnvValue("SDL_AUDIODRIVER"), DriverBefore) << "the test left another audio driver behind";
+  }
   fs::path Dir;
+  const std::optional<std::string> DriverBefore = test::EnvValue("SDL_AUDIODRIVER");
 };
 
 TEST_F(SdlMixerTest, LoadsAndPlaysSamplesAndStreams) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   const std::string wav = (Dir / "Pistol.wav").string();
   WriteWav(wav, 22050, 22050);  // one second
   std::ofstream((Dir / "Broken.wav").string()) << "no sound in here";
@@ -108,7 +113,7 @@ TEST_F(SdlMixerTest, LoadsAndPlaysSamplesAndStreams) {
 }
 
 TEST_F(SdlMixerTest, NoAudioDeviceMeansInitFails) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   auto sound = MakeMixerSoundLibrary();
   EXPECT_FALSE(sound->Init(44100, 32));
   EXPECT_FALSE(sound->ErrorText().empty());
@@ -123,7 +128,7 @@ TEST_F(SdlMixerTest, NoAudioDeviceMeansInitFails) {
 // Read from its frame headers (as headless runs do), a track's length is the very length the mixer
 // tells after decoding it.
 TEST_F(SdlMixerTest, OurTracksStreamForAtLeastAMinute) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   auto sound = MakeMixerSoundLibrary();
   ASSERT_TRUE(sound->Init(44100, 32));
   int tracks = 0;

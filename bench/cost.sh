@@ -4,7 +4,8 @@
 #   - the time from exec to the first frame shown, and the resident memory in the menu;
 #   - the resident memory in an 8-soldier match (typed into the console with xdotool);
 #   - frames and processor time per second, idle in the menu, at --fps-cap 0, 60 and 30;
-#   - the headless runner with a one-tick script: whole-process time and peak memory.
+#   - the headless runner with a one-tick script: whole-process time and peak memory, with no
+#     SDL_AUDIODRIVER set, with SDL's dummy driver and with --no-sound.
 # "bare+tex" is the bare window drawing one texture of the atlas's size: the driver's floor for a
 # program that draws textures at all.
 # Usage: bench/cost.sh BUILD_DIR [RUNS]   (needs xvfb, xdotool: scripts/setup.sh installs them)
@@ -96,17 +97,24 @@ for _ in $(seq "$runs"); do
 done
 printf "game 8-soldier match RSS %s MB\n" "$(median <"$work/match")"
 
-# The headless runner: start, one tick, exit; with sound (SDL's dummy driver) and without.
+# The headless runner: start, one tick, exit. Without SDL_AUDIODRIVER no audio device is opened
+# (a library that plays nothing stands in); with the dummy driver the mixer starts and decodes the
+# track; --no-sound has no sound module at all.
 printf 'tick\n' >"$work/tick.txt"
-for sound in "" --no-sound; do
+for mode in "no variable" "dummy driver" "--no-sound"; do
   : >"$work/headless"
   for _ in $(seq "$runs"); do
+    case $mode in
+      "no variable") run=(env -u SDL_AUDIODRIVER "$game" --headless) ;;
+      "dummy driver") run=(env SDL_AUDIODRIVER=dummy "$game" --headless) ;;
+      *) run=(env -u SDL_AUDIODRIVER "$game" --headless --no-sound) ;;
+    esac
     t0=$EPOCHREALTIME
-    /usr/bin/time -f "%M" -o "$work/time.out" "$game" --headless $sound --script "$work/tick.txt" >/dev/null
+    /usr/bin/time -f "%M" -o "$work/time.out" "${run[@]}" --script "$work/tick.txt" >/dev/null
     t1=$EPOCHREALTIME
     echo "$t0 $t1 $(cat "$work/time.out")" >>"$work/headless"
   done
-  printf "headless one tick %-10s %6s ms  peak RSS %s MB\n" "$sound" \
+  printf "headless one tick %-12s %6s ms  peak RSS %s MB\n" "$mode" \
     "$(awk '{printf "%.1f\n", ($2 - $1) * 1000}' "$work/headless" | median)" \
     "$(awk '{printf "%.1f\n", $3 / 1024}' "$work/headless" | median)"
 done

@@ -14,3 +14,7 @@ add_custom_command(OUTPUT ${ICON_FILES}
   DEPENDS make_icons
   COMMENT "Drawing the icons")
 add_custom_target(icons ALL DEPENDS ${ICON_FILES})
+# Only the icons target runs the tool: the programs that compile the window icon in wait for it,
+# so a parallel build never compiles them before WindowIcon.inc is there, nor draws it twice at once.
+add_dependencies(vorlax_platform_sdl icons)
+add_dependencies(vorlax-setup icons)

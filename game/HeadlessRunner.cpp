@@ -269,8 +269,10 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         }
       } else if (cmd == "dump") {
         if (words.size() > 2) return bad("expected dump [FILE]");
-        const std::string text =
-            DumpState(form.W, form.PowerTimer.Fps(), form.Sounds.Take(), form.Audio.MusicTrack()).dump(1);
+        nlohmann::ordered_json state =
+            DumpState(form.W, form.PowerTimer.Fps(), form.Sounds.Take(), form.Audio.MusicTrack());
+        state["Volume"] = {{"Effects", form.Audio.EffectsVolume()}, {"Music", form.Audio.MusicVolume()}};
+        const std::string text = state.dump(1);
         if (words.size() == 2) {
           std::ofstream file{std::string(words[1]), std::ios::binary};
           file << text << '\n';

@@ -1,5 +1,5 @@
 // The headless runner: the real start-up, tick and frame code driven by a script instead of a
-// window and an input device (sound plays into SDL's dummy driver unless another is chosen). One
+// window and an input device (no audio device is opened unless SDL_AUDIODRIVER names one). One
 // command per line:
 //   down CODE | up CODE        a key (DirectInput scan code) goes down / up before the next tick
 //   mouse DX DY                mouse movement for the next input update

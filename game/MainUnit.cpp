@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "common/Options.h"
+#include "common/SoundLevels.h"
 #include "game/present/Assets.h"
 #include "game/present/DrawRoutines.h"
 #include "game/present/Frame.h"
@@ -51,6 +52,7 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
   Sounds.Next = &Audio;
   Env.Music = [this] { Audio.ChangeTrack(); };
   Env.Files = &DiskFiles;
+  Env.Levels = &Audio;
   PowerTimer.SetFps(10);
   PowerTimer.OnProcess = [this] { PowerTimerProcess(); };
   PowerTimer.OnRender = [this] { PowerTimerRender(); };
@@ -157,7 +159,10 @@ bool TMainForm::FormCreate() {
   }
   InputStarted = true;
 
-  // 9. Sound and music; without them the game plays on silent.
+  // 9. Sound and music at the player's levels; without them the game plays on silent.
+  const TSoundLevels levels = ReadSoundLevels(Paths.Options(), std::cerr);
+  Audio.SetEffectsVolume(levels.Effects);
+  Audio.SetMusicVolume(levels.Music);
   Audio.StartSoundAndMusic(seed);
 
   // 10. Let the timer run; the first ticks come at 10 per second.

@@ -22,6 +22,7 @@
 #include "game/replay/ReplayWatch.h"
 #include "game/world/Errors.h"
 #include "platform/ProcessStats.h"
+#include "platform/headless/SilentSoundLibrary.h"
 #include "platform/sdl/SdlPlatform.h"
 
 using namespace vorlax;
@@ -40,7 +41,8 @@ constexpr const char* Usage =
     "  --measure SECONDS  end after SECONDS and print the time of the first frame, the frames\n"
     "                   drawn and the processor time used after it (for benchmarks)\n"
     "  --headless       run without window, sound or input devices, driven by a script\n"
-    "                   (standard input unless --script is given)\n"
+    "                   (standard input unless --script is given); sound is heard only\n"
+    "                   when SDL_AUDIODRIVER names a driver\n"
     "  --seed N         seed the random generator with N instead of the clock\n"
     "  --script FILE    read the headless script from FILE\n"
     "  --record FILE    write a replay of the whole run into FILE\n"
@@ -269,10 +271,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Headless, sound goes to SDL's dummy driver (it plays in real time and is heard by no one)
-  // unless SDL_AUDIODRIVER names another, e.g. "disk" to record it.
-  if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const std::unique_ptr<SoundLibrary> soundLibrary = sound ? MakeMixerSoundLibrary() : nullptr;
+  // Headless, no audio device is opened unless SDL_AUDIODRIVER names one (e.g. "disk" to record
+  // what is heard): a library that plays nothing stands in, so the game hears and changes tracks
+  // exactly as it would, without the cost of starting the mixer.
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  const bool silent = headless && (driver == nullptr || *driver == '\0');
+  std::unique_ptr<SoundLibrary> soundLibrary;
+  if (sound) soundLibrary = silent ? MakeSilentSoundLibrary() : MakeMixerSoundLibrary();
   services.Sound = soundLibrary.get();
 
   // The data folder, and for an installed game the player's own folders; a new player starts

@@ -25,21 +25,36 @@ bool EndsWithNoCase(const std::string& name, const std::string& ending) {
 // Lists the folder without throwing: a missing or unreadable folder, or an entry that vanishes
 // while we look, simply yields fewer names. Names are sorted by their bytes so every run of the
 // game shows the same order.
-std::vector<std::string> FindFiles(const std::string& directory, const std::string& extension) {
+std::vector<std::string> FindFiles(const std::string& directory, const std::string& extension,
+                                   std::vector<std::string>* others) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
+  if (others) others->clear();
   std::error_code ec;
   fs::directory_iterator it(fs::path(directory), fs::directory_options::skip_permission_denied, ec);
   if (ec) return names;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     std::error_code typeError;
-    if (!it->is_regular_file(typeError) || typeError) continue;
+    const fs::file_status st = it->status(typeError);
+    if (typeError || !fs::exists(st)) continue;  // vanished, or a link to nothing
+    const bool regular = fs::is_regular_file(st);
     std::string name = it->path().filename().string();
-    if (EndsWithNoCase(name, extension)) names.push_back(std::move(name));
+    if (!EndsWithNoCase(name, extension)) continue;
+    if (regular)
+      names.push_back(std::move(name));
+    else if (others)
+      others->push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
+  if (others) std::sort(others->begin(), others->end());
   return names;
+}
+
+bool IsNonRegularFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  return !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
 }
 
 }  // namespace vorlax

@@ -15,6 +15,11 @@ constexpr int MixChannels = 32;
 // Mixed into the seed so that the music's generator runs apart from the world's.
 constexpr uint64_t MusicSeedSalt = 0x4D75736963526E67ull;
 
+// A level in per cent to the library's 0..255, rounded to nearest: effects at 100 % play at the
+// game's fixed EffectVolume, the music at 100 % at the library's full level.
+int EffectLibraryVolume(int percent) { return (EffectVolume * percent + 50) / 100; }
+int MusicLibraryVolume(int percent) { return (255 * percent + 50) / 100; }
+
 }  // namespace
 
 TSoundSystem::TSoundSystem(TWorld& w, SoundLibrary* library, TGamePaths paths, std::ostream& report)
@@ -33,8 +38,15 @@ void TSoundSystem::StartSoundAndMusic(uint64_t seed) {
   Silent = !Library->Init(MixRate, MixChannels);
   if (Silent)
     Say("Sound: cannot open the audio device (" + Library->ErrorText() + "); playing without sound");
+  else
+    Library->SetMusicVolume(MusicLibraryVolume(Levels.Music));
   for (int slot = 1; slot <= EffectCount; ++slot) {
     const std::string path = Paths.SoundsDir() + "/" + EffectFiles[slot - 1];
+    W.Sounds[slot].Sample = 0;
+    if (IsNonRegularFile(path)) {  // opening a pipe would wait for a writer
+      Say("Sound: skipping " + path + ": not a regular file");
+      continue;
+    }
     W.Sounds[slot].Sample = Library->SampleLoad(path);
     if (W.Sounds[slot].Sample == 0 && !Silent)
       Say("Sound: cannot load " + path + " (" + Library->ErrorText() + ")");
@@ -44,7 +56,11 @@ void TSoundSystem::StartSoundAndMusic(uint64_t seed) {
 }
 
 void TSoundSystem::ListMusic() {
-  const std::vector<std::string> files = FindFiles(Paths.MusicDir(), ".mp3");
+  std::vector<std::string> others;
+  const std::vector<std::string> files = FindFiles(Paths.MusicDir(), ".mp3", &others);
+  if (Library)  // without sound there is nothing to pass over
+    for (const std::string& name : others)
+      Say("Music: skipping " + Paths.MusicDir() + "/" + name + ": not a regular file");
   const std::size_t count = std::min<std::size_t>(files.size(), MusicNameCount);
   TrackPaths.assign(MusicNameCount, std::string());
   TrackFailureSaid.assign(MusicNameCount, false);
@@ -66,8 +82,10 @@ void TSoundSystem::StartTrack() {
   // Every listed track can be drawn, the last one too.
   const int entry = MusicRandom.Next(count);
   W.MusicStream = Library->StreamOpen(TrackPaths[static_cast<std::size_t>(entry)]);
+  // The end test needs a length above its margin; a shorter or unknown one plays once to its end.
+  PlaysToEnd = W.MusicStream != 0 && Library->StreamGetLengthMs(W.MusicStream) <= TrackEndMarginMs;
   Library->StreamPlay(W.MusicStream);
-  Library->StreamSetLoop(W.MusicStream, true);
+  Library->StreamSetLoop(W.MusicStream, !PlaysToEnd);
   if (W.MusicStream != 0) {
     Track = entry;
   } else if (!Silent && !TrackFailureSaid[static_cast<std::size_t>(entry)]) {
@@ -82,17 +100,33 @@ void TSoundSystem::PlaySample(int slot) {
   if (!Started || slot < 1 || slot > SoundSlotCount) return;
   const TSoundSlot& s = W.Sounds[slot];
   Library->PlaySound(s.Channel, s.Sample);
-  Library->SetVolume(s.Channel, EffectVolume);
+  Library->SetVolume(s.Channel, EffectLibraryVolume(Levels.Effects));
+}
+
+// Effects still sounding take the new level at once, as every later play does.
+void TSoundSystem::SetEffectsVolume(int percent) {
+  Levels.Effects = std::clamp(percent, 0, 100);
+  if (!Started || Silent) return;
+  for (int slot = 1; slot <= EffectCount; ++slot)
+    Library->SetVolume(W.Sounds[slot].Channel, EffectLibraryVolume(Levels.Effects));
+}
+
+void TSoundSystem::SetMusicVolume(int percent) {
+  Levels.Music = std::clamp(percent, 0, 100);
+  if (Started && !Silent) Library->SetMusicVolume(MusicLibraryVolume(Levels.Music));
 }
 
 void TSoundSystem::ChangeTrack() {
   if (!Started) return;
   // A stream that failed to open reads 0 for both, so the next track is tried at once.
-  if (Library->StreamGetTimeMs(W.MusicStream) >=
-      Library->StreamGetLengthMs(W.MusicStream) - TrackEndMarginMs) {
+  const bool ended = PlaysToEnd ? !Library->StreamPlaying(W.MusicStream)
+                                : Library->StreamGetTimeMs(W.MusicStream) >=
+                                      Library->StreamGetLengthMs(W.MusicStream) - TrackEndMarginMs;
+  if (ended) {
     if (W.MusicStream != 0) Library->StreamClose(W.MusicStream);
     W.MusicStream = 0;
     Track = -1;
+    PlaysToEnd = false;
     StartTrack();
   }
 }
@@ -106,6 +140,7 @@ void TSoundSystem::ReleaseSound() {
   if (W.MusicStream != 0) Library->StreamClose(W.MusicStream);
   W.MusicStream = 0;
   Track = -1;
+  PlaysToEnd = false;
   Library->Close();
   Started = false;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/SoundLevels.h"
 #include "game/sim/BindCommands.h"
 #include "game/sim/Control.h"
 #include "game/sim/Keys.h"
@@ -128,6 +129,40 @@ void SetPosCommand(TWorld& W, std::string_view n, std::string_view x, std::strin
   s.Y = std::clamp(*py, -Reach, Reach);
 }
 
+// VOLUME [EFFECTS|MUSIC level]: alone it says both levels; with a part and a level from 0 to 100
+// it sets that level (heard at once), says it and keeps it in the options file's [Sound] section,
+// editing only that key.
+void VolumeCommand(TWorld& W, TTickEnv& env, std::string_view part, std::string_view level) {
+  if (!env.Levels) {
+    AddMessage(W, "No sound levels to set");
+    return;
+  }
+  SoundLevelControl& levels = *env.Levels;
+  if (part.empty()) {
+    AddMessage(W, "Effects volume " + std::to_string(levels.EffectsVolume()) + "%, music volume " +
+                      std::to_string(levels.MusicVolume()) + "%");
+    return;
+  }
+  const bool effects = part == "EFFECTS";
+  if (!effects && part != "MUSIC") {
+    AddMessage(W, "Usage: VOLUME, VOLUME EFFECTS 0..100 or VOLUME MUSIC 0..100");
+    return;
+  }
+  const std::optional<int> percent = ParseVolume(level);
+  if (!percent) throw TGameError("'" + std::string(level) + "' is not a volume from 0 to 100");
+  if (effects)
+    levels.SetEffectsVolume(*percent);
+  else
+    levels.SetMusicVolume(*percent);
+  AddMessage(W,
+             std::string(effects ? "Effects" : "Music") + " volume set to " + std::to_string(*percent) + "%");
+  // Kept for the next start; a file that cannot be saved is reported, the level stays as heard.
+  if (!env.Files) return;
+  const std::optional<std::string> error = env.Files->EditOptions(
+      {{SoundSection, effects ? EffectsVolumeKey : MusicVolumeKey, std::to_string(*percent)}});
+  if (error) throw TGameError(*error);
+}
+
 }  // namespace
 
 std::string_view TypedKey(const TWorld& W) {
@@ -212,6 +247,8 @@ void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {
   } else if (cmd == "AMMO") {
     W.Cheats.AmmoMode = !W.Cheats.AmmoMode;
     AddMessage(W, W.Cheats.AmmoMode ? "Ammo Mode enabled!" : "Ammo Mode disabled!");
+  } else if (cmd == "VOLUME") {
+    VolumeCommand(W, env, words[1], words[2]);
   } else if (cmd == "QUIT" || cmd == "EXIT") {
     throw TQuitRequest{};
   } else {

@@ -13,10 +13,11 @@ class FrameTimer;
 class TGameFiles;
 
 struct TTickEnv {
-  InputDevice* Input = nullptr;  // null: no key or mouse events at all
-  FrameTimer* Timer = nullptr;   // null: the tick rate is not adjusted
-  SoundOutput* Sound = nullptr;  // null: silent
-  TGameFiles* Files = nullptr;   // null: no data files (every map missing, saving fails)
+  InputDevice* Input = nullptr;         // null: no key or mouse events at all
+  FrameTimer* Timer = nullptr;          // null: the tick rate is not adjusted
+  SoundOutput* Sound = nullptr;         // null: silent
+  TGameFiles* Files = nullptr;          // null: no data files (every map missing, saving fails)
+  SoundLevelControl* Levels = nullptr;  // null: the VOLUME command has no levels to set
   // Step 9 of the tick: keeps the music going (filled by the audio module; may be empty).
   std::function<void()> Music;
 

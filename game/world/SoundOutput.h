@@ -10,4 +10,16 @@ class SoundOutput {
   virtual void PlaySample(int slot) = 0;
 };
 
+// The player's two sound levels, 0..100 per cent: the effects and the music. They are heard and
+// nothing else: no rule of the game reads them.
+class SoundLevelControl {
+ public:
+  virtual ~SoundLevelControl() = default;
+  virtual int EffectsVolume() const = 0;
+  virtual int MusicVolume() const = 0;
+  // Heard at once (the playing track included); a level outside 0..100 is brought into it.
+  virtual void SetEffectsVolume(int percent) = 0;
+  virtual void SetMusicVolume(int percent) = 0;
+};
+
 }  // namespace vorlax

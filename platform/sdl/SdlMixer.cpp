@@ -1,5 +1,5 @@
 // Sound through SDL2_mixer: samples on the mixer's channels, one music track streamed from its
-// file. Handles are positions in our own tables plus one, so 0 always means "none".
+// file. Handles name entries of our own tables (0 always means "none").
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/HandleTable.h"
 #include "platform/SoundLibrary.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -72,16 +72,8 @@ class MixerSoundLibrary final : public SoundLibrary {
     if (!Opened) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (Mix_Chunk*& c : Samples) {
-      if (c) Mix_FreeChunk(c);
-      c = nullptr;
-    }
-    for (TStream& s : Streams) {
-      if (s.Music) Mix_FreeMusic(s.Music);
-      s.Music = nullptr;
-    }
-    Samples.clear();
-    Streams.clear();
+    Samples.FreeAll([](Mix_Chunk* c) { Mix_FreeChunk(c); });
+    Streams.FreeAll([](const TStream& s) { Mix_FreeMusic(s.Music); });
     Playing = 0;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -97,14 +89,13 @@ class MixerSoundLibrary final : public SoundLibrary {
       LastError = Mix_GetError();
       return 0;
     }
-    Samples.push_back(chunk);
-    return static_cast<int>(Samples.size());
+    return Samples.Place(chunk);
   }
 
   void SampleFree(int sample) override {
     if (Mix_Chunk** c = Sample(sample)) {
       Mix_FreeChunk(*c);  // also stops the channels playing it
-      *c = nullptr;
+      Samples.Free(sample);
     }
   }
 
@@ -121,6 +112,10 @@ class MixerSoundLibrary final : public SoundLibrary {
     Mix_Volume(channel, std::clamp(volume0to255, 0, 255) * MIX_MAX_VOLUME / 255);
   }
 
+  void SetMusicVolume(int volume0to255) override {
+    if (Opened) Mix_VolumeMusic(std::clamp(volume0to255, 0, 255) * MIX_MAX_VOLUME / 255);
+  }
+
   int StreamOpen(const std::string& path) override {
     if (!Opened) return 0;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
@@ -128,8 +123,7 @@ class MixerSoundLibrary final : public SoundLibrary {
       LastError = Mix_GetError();
       return 0;
     }
-    Streams.push_back({music, false});
-    return static_cast<int>(Streams.size());
+    return Streams.Place(TStream{music, false});
   }
 
   bool StreamPlay(int stream) override {
@@ -153,7 +147,7 @@ class MixerSoundLibrary final : public SoundLibrary {
   void StreamClose(int stream) override {
     if (TStream* s = Stream(stream)) {
       Mix_FreeMusic(s->Music);  // halts it first when it is the one playing
-      s->Music = nullptr;
+      Streams.Free(stream);
       if (Playing == stream) Playing = 0;
     }
   }
@@ -168,22 +162,17 @@ class MixerSoundLibrary final : public SoundLibrary {
     return s ? Milliseconds(Mix_MusicDuration(s->Music)) : 0;
   }
 
+  bool StreamPlaying(int stream) override {
+    return Stream(stream) && Playing == stream && Mix_PlayingMusic() != 0;
+  }
+
  private:
   struct TStream {
     Mix_Music* Music = nullptr;
     bool Loop = false;
   };
-
-  Mix_Chunk** Sample(int handle) {
-    if (!Opened || handle <= 0 || handle > static_cast<int>(Samples.size()) || !Samples[handle - 1])
-      return nullptr;
-    return &Samples[handle - 1];
-  }
-  TStream* Stream(int handle) {
-    if (!Opened || handle <= 0 || handle > static_cast<int>(Streams.size()) || !Streams[handle - 1].Music)
-      return nullptr;
-    return &Streams[handle - 1];
-  }
+  Mix_Chunk** Sample(int handle) { return Opened ? Samples.Find(handle) : nullptr; }
+  TStream* Stream(int handle) { return Opened ? Streams.Find(handle) : nullptr; }
   bool ValidChannel(int channel) const { return Opened && channel >= 0 && channel < ChannelCount; }
   // Seconds as the mixer reports them (negative when it cannot tell) to milliseconds.
   static int Milliseconds(double seconds) {
@@ -196,8 +185,8 @@ class MixerSoundLibrary final : public SoundLibrary {
   int ChannelCount = 0;
   int Playing = 0;  // the stream started last, 0 when none
   std::string LastError;
-  std::vector<Mix_Chunk*> Samples;
-  std::vector<TStream> Streams;
+  THandleTable<Mix_Chunk*> Samples;
+  THandleTable<TStream> Streams;
 };
 
 }  // namespace

@@ -315,6 +315,8 @@ class TLoggingSound final : public SoundLibrary {
   void StreamClose(int) override { Log.push_back("close stream (" + std::to_string(Freed) + " samples freed)"); }
   int StreamGetTimeMs(int) override { return TimeMs; }
   int StreamGetLengthMs(int) override { return 60000; }
+  bool StreamPlaying(int) override { return true; }
+  void SetMusicVolume(int) override {}
 
   TEvents& Log;
   int Handles = 0, Freed = 0, TimeMs = 0;

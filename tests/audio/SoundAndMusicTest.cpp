@@ -1,6 +1,7 @@
 // Sound effects and the music playlist against a recording sound library: which calls reach the
 // library, in which order, on which channels, and what is said when something cannot be opened.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,13 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Writes every call as a line ("PlaySound 6 6"); files load when they exist and are not broken.
-// Every open stream reports the same position and length.
+// Every open stream reports the same position and length, and plays until Finished is set.
 class TRecordingLibrary final : public SoundLibrary {
  public:
   std::vector<std::string> Calls;
   bool InitWorks = true;
   std::set<std::string> Broken;  // file names that do not load
   int TimeMs = 0, LengthMs = 60000;
+  bool Finished = false;
 
   bool Init(int rate, int channels) override {
     Log("Init " + std::to_string(rate) + " " + std::to_string(channels));
@@ -49,6 +51,7 @@ class TRecordingLibrary final : public SoundLibrary {
   void SetVolume(int channel, int volume) override {
     Log("SetVolume " + std::to_string(channel) + " " + std::to_string(volume));
   }
+  void SetMusicVolume(int volume) override { Log("SetMusicVolume " + std::to_string(volume)); }
   int StreamOpen(const std::string& path) override {
     Log("StreamOpen " + Name(path));
     if (!Loads(path)) return 0;
@@ -68,6 +71,7 @@ class TRecordingLibrary final : public SoundLibrary {
   }
   int StreamGetTimeMs(int stream) override { return Streams.count(stream) ? TimeMs : 0; }
   int StreamGetLengthMs(int stream) override { return Streams.count(stream) ? LengthMs : 0; }
+  bool StreamPlaying(int stream) override { return Streams.count(stream) && !Finished; }
 
   // The calls since the last look.
   std::vector<std::string> Take() {
@@ -128,7 +132,9 @@ class SoundAndMusic : public testing::Test {
 TEST_F(SoundAndMusic, StartLoadsTheNineEffectsOnChannelsOfTheirOwnAndStartsALoopingTrack) {
   AddTracks({"b.mp3", "a.mp3", "notes.txt"});
   TSoundSystem& audio = Start();
+  // The music starts at the default level, 30 % of the library's full level.
   const std::vector<std::string> expected = {"Init 44100 32",
+                                             "SetMusicVolume 77",
                                              "SampleLoad Die.wav",
                                              "SampleLoad Explosion.wav",
                                              "SampleLoad Health.wav",
@@ -434,6 +440,106 @@ TEST_F(SoundAndMusic, CombatIsHeardOnTheWeaponsChannels) {
   EXPECT_EQ(fire("Rocket Launcher"), plays({}));
   for (int t = 0; t < 60; ++t) MoveProjectiles(w, sim.Env);
   EXPECT_EQ(Library.Take(), plays({2, 2}));  // the ZF-1's shot and the rocket reach the wall
+}
+
+// A track too short for the 40 ms end test, or whose length the library cannot tell, plays once
+// to its end and is replaced only when the library says it finished, never reopened every tick.
+TEST_F(SoundAndMusic, ATrackOfUnknownOrTinyLengthPlaysOnceToItsEnd) {
+  AddTracks({"short.mp3"});
+  struct TCase {
+    int LengthMs;
+    bool PlaysToEnd;
+  };
+  for (const TCase c : {TCase{0, true}, TCase{1, true}, TCase{40, true}, TCase{41, false}}) {
+    SCOPED_TRACE("length " + std::to_string(c.LengthMs));
+    Library.LengthMs = c.LengthMs;
+    Library.TimeMs = 0;
+    Library.Finished = false;
+    Start();
+    const std::string loop = c.PlaysToEnd ? " off" : " on";
+    EXPECT_EQ(Library.Take().back(), "StreamSetLoop " + std::to_string(W.MusicStream) + loop);
+    Library.TimeMs = 1;
+    for (int tick = 0; tick < 10; ++tick) Audio->ChangeTrack();
+    const std::vector<std::string> calls = Library.Take();
+    if (!c.PlaysToEnd) {
+      EXPECT_EQ(calls.size(), 40u);  // the end test holds every tick: reopened each time
+      continue;
+    }
+    EXPECT_TRUE(calls.empty());
+    const int stream = W.MusicStream;
+    Library.Finished = true;
+    Audio->ChangeTrack();
+    const std::string s = std::to_string(W.MusicStream);
+    EXPECT_EQ(Library.Take(),
+              (std::vector<std::string>{"StreamClose " + std::to_string(stream), "StreamOpen short.mp3",
+                                        "StreamPlay " + s, "StreamSetLoop " + s + " off"}));
+    EXPECT_EQ(std::string(Audio->MusicTrack()), "short.mp3");
+    Audio->ReleaseSound();
+  }
+}
+
+// A sound or music file that is a pipe or a folder is passed over with one line each and never
+// handed to the library: opening a pipe would block start-up until something wrote into it.
+TEST_F(SoundAndMusic, FilesThatAreNotRegularFilesAreSkippedAndNamedOnce) {
+  fs::remove(Dir / "Sounds" / "Health.wav");
+  ASSERT_EQ(::mkfifo((Dir / "Sounds" / "Health.wav").c_str(), 0600), 0);
+  fs::remove(Dir / "Sounds" / "Die.wav");
+  fs::create_directory(Dir / "Sounds" / "Die.wav");
+  AddTracks({"a.mp3"});
+  ASSERT_EQ(::mkfifo((Dir / "Music" / "pipe.mp3").c_str(), 0600), 0);
+  Start();
+  for (const std::string& call : Library.Take()) {
+    EXPECT_EQ(call.find("Health.wav"), std::string::npos) << call;
+    EXPECT_EQ(call.find("Die.wav"), std::string::npos) << call;
+    EXPECT_EQ(call.find("pipe.mp3"), std::string::npos) << call;
+  }
+  EXPECT_EQ(W.Sounds[1].Sample, 0);
+  EXPECT_EQ(W.Sounds[3].Sample, 0);
+  EXPECT_EQ(W.Sounds[2].Sample, 1);
+  EXPECT_EQ(W.MusicFiles[0].Str(), "a.mp3");
+  EXPECT_EQ(W.MusicFiles[1].Str(), "");
+  EXPECT_EQ(Said.str(), "Sound: skipping " + Paths.SoundsDir() + "/Die.wav: not a regular file\n" +
+                            "Sound: skipping " + Paths.SoundsDir() + "/Health.wav: not a regular file\n" +
+                            "Music: skipping " + Paths.MusicDir() + "/pipe.mp3: not a regular file\n");
+  for (int tick = 0; tick < 10; ++tick) Audio->ChangeTrack();
+  EXPECT_EQ(LinesSaid(), 3);
+}
+
+// The player's levels: effects at 100 % play at 100 of 255 as always, other levels in proportion,
+// heard at once on every effect's channel; the music's level reaches the library at start and at
+// every change. Without a device nothing is handed on, but the levels are kept.
+TEST_F(SoundAndMusic, LevelsReachTheLibraryAtOnce) {
+  AddTracks({"a.mp3"});
+  Audio = std::make_unique<TSoundSystem>(W, &Library, Paths, Said);
+  Audio->SetMusicVolume(60);
+  EXPECT_TRUE(Library.Take().empty());  // nothing before start-up
+  Audio->StartSoundAndMusic(1);
+  EXPECT_EQ(Library.Take()[1], "SetMusicVolume 153");
+  struct TCase {
+    int Percent, Effect, Music;
+  };
+  for (const TCase c : {TCase{100, 100, 255}, TCase{50, 50, 128}, TCase{1, 1, 3}, TCase{0, 0, 0},
+                        TCase{150, 100, 255}, TCase{-4, 0, 0}}) {
+    SCOPED_TRACE(c.Percent);
+    Audio->SetEffectsVolume(c.Percent);
+    std::vector<std::string> expected;
+    for (int slot = 1; slot <= 9; ++slot)
+      expected.push_back("SetVolume " + std::to_string(slot) + " " + std::to_string(c.Effect));
+    EXPECT_EQ(Library.Take(), expected);
+    Audio->PlaySample(6);
+    EXPECT_EQ(Library.Take(),
+              (std::vector<std::string>{"PlaySound 6 6", "SetVolume 6 " + std::to_string(c.Effect)}));
+    Audio->SetMusicVolume(c.Percent);
+    EXPECT_EQ(Library.Take(), (std::vector<std::string>{"SetMusicVolume " + std::to_string(c.Music)}));
+    EXPECT_EQ(Audio->EffectsVolume(), std::clamp(c.Percent, 0, 100));
+    EXPECT_EQ(Audio->MusicVolume(), std::clamp(c.Percent, 0, 100));
+  }
+  Audio->ReleaseSound();
+  Library.Take();
+  Audio->SetMusicVolume(30);
+  Audio->SetEffectsVolume(30);
+  EXPECT_TRUE(Library.Take().empty());
+  EXPECT_EQ(Audio->MusicVolume(), 30);
 }
 
 }  // namespace

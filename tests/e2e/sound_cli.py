@@ -189,5 +189,63 @@ class Script(unittest.TestCase):
                     self.assertIn("script line 1", p.stderr.decode())
 
 
+class NoVariable(unittest.TestCase):
+    def test_headless_opens_no_device_and_dumps_what_the_dummy_driver_does(self):
+        # Without SDL_AUDIODRIVER nothing is opened (the disk driver would write its file), and a
+        # match with shots, deaths and music dumps exactly what a run on the dummy driver dumps.
+        script = START_MATCH + hold(KEY_S, 1) + "tick 100\ndump\n"
+        results = {}
+        for driver in (None, "dummy"):
+            with Run() as r:
+                p = r.run(script, driver)
+                self.assertEqual(p.returncode, 0, p.stderr.decode())
+                self.assertEqual(p.stderr.decode(), "")
+                self.assertFalse(os.path.exists(r.raw))
+                results[driver] = p.stdout
+        (state,) = dumps(results[None])
+        self.assertIn(1, state["SoundsPlayed"])
+        self.assertTrue(state["MusicTrack"].endswith(".mp3"))
+        self.assertEqual(results[None], results["dummy"])
+
+
+class Levels(unittest.TestCase):
+    def samples(self, r):
+        with open(r.raw, "rb") as f:
+            data = f.read()
+        out = array.array("h")
+        out.frombytes(data[:len(data) // 2 * 2])
+        return out
+
+    def test_music_at_0_leaves_the_menu_in_digital_silence(self):
+        with Run() as r:
+            p = r.run("tick 3\nwait 500\nexec volume music 0\nwait 1000\ndump\n")
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            (state,) = dumps(p.stdout)
+            self.assertEqual(state["Volume"], {"Effects": 100, "Music": 0})
+            self.assertTrue(state["MusicTrack"].endswith(".mp3"))
+            self.assertEqual(state["Console"]["Log"][-1], "Music volume set to 0%")
+            samples = self.samples(r)
+            half_second = 44100  # stereo samples
+            self.assertGreater(max(abs(s) for s in samples[:half_second]), 3000)  # the music played
+            self.assertEqual(max(abs(s) for s in samples[-half_second:]), 0)
+            with open(os.path.join(r.dir, "Data", "Options.txt"), "rb") as f:
+                self.assertTrue(f.read().endswith(b"[Sound]\nMusicVolume=0\n"))
+
+    def test_a_firefight_at_the_default_levels_never_clips(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+        from measure_mix import firefight_script  # the same firefight the defaults were chosen by
+        with Run() as r:
+            p = r.run(firefight_script(10))
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            (state,) = dumps(p.stdout)
+            self.assertEqual(state["Volume"], {"Effects": 100, "Music": 30})
+            self.assertGreater(state["SoundsPlayed"].count(2), 0)  # explosions
+            self.assertGreater(len(state["SoundsPlayed"]), 30)
+            samples = self.samples(r)
+            self.assertGreater(len(samples), 2 * 44100 * 9)
+            self.assertLess(max(samples), 32767)
+            self.assertGreater(min(samples), -32768)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]], verbosity=2)

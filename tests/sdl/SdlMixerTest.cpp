@@ -1,14 +1,17 @@
 // Sound through SDL2_mixer on SDL's dummy audio driver (no sound card needed).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/Mp3Length.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "support/ScopedEnv.h"
 
@@ -122,6 +125,8 @@ TEST_F(SdlMixerTest, NoAudioDeviceMeansInitFails) {
 }
 
 // The music our build makes: at least two tracks, each streams as MP3 and lasts a minute or more.
+// Read from its frame headers (as headless runs do), a track's length is the very length the mixer
+// tells after decoding it.
 TEST_F(SdlMixerTest, OurTracksStreamForAtLeastAMinute) {
   const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   auto sound = MakeMixerSoundLibrary();
@@ -133,11 +138,65 @@ TEST_F(SdlMixerTest, OurTracksStreamForAtLeastAMinute) {
     ASSERT_GT(stream, 0) << sound->ErrorText();
     EXPECT_GE(sound->StreamGetLengthMs(stream), 60000);
     EXPECT_LE(sound->StreamGetLengthMs(stream), 90000);
+    const std::optional<TMp3Length> length = ReadMp3Length(entry.path().string());
+    ASSERT_TRUE(length.has_value());
+    EXPECT_EQ(length->Milliseconds(), sound->StreamGetLengthMs(stream));
     EXPECT_TRUE(sound->StreamPlay(stream));
     sound->StreamClose(stream);
     ++tracks;
   }
   EXPECT_GE(tracks, 2);
+  sound->Close();
+}
+
+// A closed track or freed sample leaves nothing behind: its handle goes to the next load, so the
+// tables hold only what is loaded, however many tracks a long game opens one after another.
+TEST_F(SdlMixerTest, ClosedTracksAndFreedSamplesLeaveNothingBehind) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string wav = (Dir / "Tone.wav").string();
+  WriteWav(wav, 22050, 2205);
+  auto sound = MakeMixerSoundLibrary();
+  ASSERT_TRUE(sound->Init(44100, 32));
+  const int first = sound->StreamOpen(wav);
+  ASSERT_GT(first, 0);
+  sound->StreamClose(first);
+  for (int i = 0; i < 50; ++i) {
+    const int stream = sound->StreamOpen(wav);
+    EXPECT_EQ(stream, first);
+    EXPECT_TRUE(sound->StreamPlay(stream));
+    EXPECT_TRUE(sound->StreamPlaying(stream));
+    sound->StreamClose(stream);
+    EXPECT_FALSE(sound->StreamPlaying(stream));
+  }
+  const int a = sound->StreamOpen(wav), b = sound->StreamOpen(wav);
+  EXPECT_EQ(b, a + 1);
+  sound->StreamClose(a);
+  EXPECT_EQ(sound->StreamGetLengthMs(a), 0);
+  EXPECT_EQ(sound->StreamGetLengthMs(b), 100);
+  EXPECT_EQ(sound->StreamOpen(wav), a);
+
+  const int s1 = sound->SampleLoad(wav), s2 = sound->SampleLoad(wav);
+  sound->SampleFree(s1);
+  EXPECT_EQ(sound->SampleLoad(wav), s1);
+  sound->SampleFree(s2);
+  EXPECT_EQ(sound->SampleLoad(wav), s2);
+  sound->Close();
+}
+
+// A track that does not loop says when it has played to its end.
+TEST_F(SdlMixerTest, ATrackThatDoesNotLoopEnds) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string wav = (Dir / "Blip.wav").string();
+  WriteWav(wav, 22050, 441);  // 20 ms
+  auto sound = MakeMixerSoundLibrary();
+  ASSERT_TRUE(sound->Init(44100, 32));
+  const int stream = sound->StreamOpen(wav);
+  ASSERT_TRUE(sound->StreamPlay(stream));
+  EXPECT_TRUE(sound->StreamPlaying(stream));
+  for (int i = 0; i < 200 && sound->StreamPlaying(stream); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(sound->StreamPlaying(stream));
+  EXPECT_EQ(sound->StreamGetLengthMs(stream), 20);
   sound->Close();
 }
 

@@ -7,6 +7,7 @@
 #include "common/Options.h"
 #include "game/present/Assets.h"
 #include "game/present/Frame.h"
+#include "game/replay/DigestLog.h"
 #include "game/sim/Console.h"
 #include "game/sim/Tick.h"
 #include "game/world/BotProfiles.h"
@@ -188,6 +189,8 @@ void TMainForm::PowerTimerProcess() {
   } catch (const TBoundsError& e) {
     ReportPlayError(std::string("Internal error: ") + e.what());
   }
+  // A game played alone confirms every tick it runs.
+  if (Services.Digests) Services.Digests->Note(W);
 }
 
 void TMainForm::RunCommand(const std::string& line) {

@@ -18,6 +18,7 @@
 #include "game/replay/ReplayFormat.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
+#include "game/replay/DigestLog.h"
 #include "game/world/Errors.h"
 #include "platform/ProcessStats.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
     "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
-    "              [--help] [--version]\n"
+    "              [--digest-log FILE] [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
     "  --no-sound       play without sound effects and music; no audio device is opened\n"
@@ -46,6 +47,8 @@ constexpr const char* Usage =
     "                   runs four times faster, Escape ends); headless, the script follows it\n"
     "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
     "                   exit 0 when all match, 4 when one differs\n"
+    "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
+    "                   match's start and the digest of the shared match (16 hex digits)\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "\n"
@@ -152,6 +155,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   bool sound = true;
   std::optional<std::string> script;
+  std::string digestPath;
   TReplayOptions replay;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -210,6 +214,10 @@ int main(int argc, char** argv) {
       (arg == "--record" ? replay.Record : replay.Play) = *v;
     } else if (arg == "--verify") {
       replay.Verify = true;
+    } else if (arg == "--digest-log") {
+      auto v = value("a file name");
+      if (!v) return 2;
+      digestPath = *v;
     } else {
       std::cerr << "vorlax: unknown option '" << arg << "'\n" << Usage;
       return 2;
@@ -241,6 +249,17 @@ int main(int argc, char** argv) {
   if (headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::unique_ptr<SoundLibrary> soundLibrary = sound ? MakeMixerSoundLibrary() : nullptr;
   services.Sound = soundLibrary.get();
+
+  // The digest log is made before anything runs, so a log that cannot be written stops the start.
+  TDigestLog digests;
+  if (!digestPath.empty()) {
+    std::string error;
+    if (!digests.Open(digestPath, error)) {
+      std::cerr << "vorlax: " << error << "\n";
+      return 1;
+    }
+    services.Digests = &digests;
+  }
 
   const TGamePaths paths{FindDataDir()};
   if (!headless) return RunWindowed(services, paths, loop, replay);

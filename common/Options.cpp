@@ -2,29 +2,23 @@
 
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
-#include "platform/IniFile.h"
+#include "platform/IniText.h"
 
 namespace vorlax {
 
 TOptionsText ReadOptions(const std::string& path, bool* unreadable) {
-  const IniFile ini(path);
-  if (unreadable) *unreadable = ini.LoadFailed();
+  const TIniText ini = LoadIniFile(path, unreadable);
   TOptionsText t;
-  t.YourNick = ini.ReadString(OptionsSection, "YourNick", "YourNick");
-  t.RefreshRate = ini.ReadString(OptionsSection, "RefreshRate", "RefreshRate");
-  t.VSync = ini.ReadString(OptionsSection, "VSync", "VSync");
-  t.BitDepth = ini.ReadString(OptionsSection, "BitDepth", "BitDepth");
+  for (const auto& [key, text] : OptionKeys()) t.*text = ini.Get(OptionsSection, key).value_or(key);
   return t;
 }
 
 bool WriteOptions(const std::string& path, const TOptionsText& options) {
-  IniFile ini(path);
-  ini.WriteString(OptionsSection, "YourNick", options.YourNick);
-  ini.WriteString(OptionsSection, "RefreshRate", options.RefreshRate);
-  ini.WriteString(OptionsSection, "VSync", options.VSync);
-  ini.WriteString(OptionsSection, "BitDepth", options.BitDepth);
-  return ini.Save();
+  std::vector<TIniEdit> edits;
+  for (const auto& [key, text] : OptionKeys()) edits.push_back({OptionsSection, key, options.*text});
+  return EditIniFile(path, edits) == TIniSave::Saved;
 }
 
 namespace {

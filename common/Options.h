@@ -2,6 +2,7 @@
 // as texts in section "Options". The game reads it once at start; setup reads and writes it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -19,14 +20,26 @@ struct TOptionsText {
   std::string BitDepth = "BitDepth";
 };
 
+// The four keys in the order the programs read and write them, each with its text.
+struct TOptionKey {
+  const char* Key;
+  std::string TOptionsText::*Text;
+};
+inline constexpr std::array<TOptionKey, 4> OptionKeys() {
+  return {{{"YourNick", &TOptionsText::YourNick},
+           {"RefreshRate", &TOptionsText::RefreshRate},
+           {"VSync", &TOptionsText::VSync},
+           {"BitDepth", &TOptionsText::BitDepth}}};
+}
+
 // Reads the four keys in the order YourNick, RefreshRate, VSync, BitDepth. Never fails: an
 // absent or unreadable file gives the missing-key values. When `unreadable` is given, it tells
 // whether the file exists but could not be read (an absent file is not unreadable).
 TOptionsText ReadOptions(const std::string& path, bool* unreadable = nullptr);
 
-// Writes the four texts as they are, in the same order, keeping any other content of the file;
-// creates the file when it is absent. False when the file could not be written or exists but
-// could not be read (the old one is then left untouched).
+// Gives the four keys these texts, in the same order, editing the file in place (EditIniFile):
+// every other byte of it stays; creates the file when it is absent. False when the file could not
+// be written or exists but could not be read (the old one is then left untouched).
 bool WriteOptions(const std::string& path, const TOptionsText& options);
 
 // What the game makes of the texts.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev libstb-dev libsimpleini-dev nlohmann-json3-dev libfltk1.3-dev
+  libsdl2-dev libsdl2-mixer-dev libstb-dev nlohmann-json3-dev libfltk1.3-dev
   libfreetype-dev fonts-dejavu-core libmp3lame-dev libfluidsynth-dev musescore-general-soundfont-small
   libgtest-dev libgmock-dev libbenchmark-dev clang
   libgl1-mesa-dri libegl1 libegl-mesa0

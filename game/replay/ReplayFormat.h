@@ -34,6 +34,7 @@ enum class TRecordKind : uint8_t {
   MapRead = 4,     // a map read: the name asked for and the outcome (packed bytes or message)
   MapSave = 5,     // a map saved: the name and the outcome
   Started = 6,     // start-up is over: the digest of the state it built
+  OptionsEdit = 7,  // keys of the options file changed: the edits and the outcome
   Tick = 10,       // one tick's input
   IdleTicks = 11,  // a run of ticks whose input update reported nothing
   Exec = 12,       // a console command the headless runner ran between two ticks

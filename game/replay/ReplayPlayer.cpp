@@ -39,7 +39,7 @@ enum class TReadOutcome { Record, EndOfFile, Cut };
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload) {
   const int k = std::fgetc(f);
   if (k == EOF) return TReadOutcome::EndOfFile;
-  const bool known = (k >= 1 && k <= 6) || (k >= 10 && k <= 14);
+  const bool known = (k >= 1 && k <= 7) || (k >= 10 && k <= 14);
   if (!known) throw TReplayBad("unknown record kind " + std::to_string(k));
   kind = static_cast<TRecordKind>(k);
   uint64_t length = 0;
@@ -120,6 +120,20 @@ std::optional<std::string> DecodeMapSave(TByteReader& r, std::string& name) {
   return r.Text();
 }
 
+std::optional<std::string> DecodeOptionsEdit(TByteReader& r, std::vector<TIniEdit>& edits) {
+  edits.resize(r.Count(MaxReplayOptionsEdits, "an options edit of"));
+  for (TIniEdit& e : edits) {
+    e.Section = r.Text();
+    e.Key = r.Text();
+    e.Value = r.Text();
+  }
+  const uint8_t status = r.U8();
+  if (status == static_cast<uint8_t>(TFileStatus::Found)) return std::nullopt;
+  if (status != static_cast<uint8_t>(TFileStatus::Failed))
+    throw TReplayBad("an options edit record has unknown status " + std::to_string(status));
+  return r.Text();
+}
+
 TReplayHeader ReadHeader(std::FILE* f) {
   uint8_t sig[sizeof ReplaySignature] = {};
   const std::size_t got = std::fread(sig, 1, sizeof sig, f);
@@ -185,6 +199,19 @@ class TReplayPlayer::TFiles final : public TGameFiles {
     std::string recorded;
     std::optional<std::string> error = DecodeMapSave(r, recorded);
     Same(fileName, recorded, "saved");
+    return error;
+  }
+  // Nothing is written either: the options file stays as it is.
+  std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) override {
+    TByteReader r = P.NextFile(TRecordKind::OptionsEdit, "an options edit");
+    std::vector<TIniEdit> recorded;
+    std::optional<std::string> error = DecodeOptionsEdit(r, recorded);
+    auto cut = [](const std::string& s) { return std::string_view(s).substr(0, MaxReplayText); };
+    bool same = recorded.size() == edits.size();
+    for (std::size_t i = 0; same && i < edits.size(); ++i)
+      same = recorded[i].Section == cut(edits[i].Section) && recorded[i].Key == cut(edits[i].Key) &&
+             recorded[i].Value == cut(edits[i].Value);
+    if (!same) throw TReplayDiverged("the game changed other options than the recording did");
     return error;
   }
 
@@ -253,6 +280,11 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
         case TRecordKind::MapSave:
           DecodeMapSave(r, name);
           break;
+        case TRecordKind::OptionsEdit: {
+          std::vector<TIniEdit> edits;
+          DecodeOptionsEdit(r, edits);
+          break;
+        }
         case TRecordKind::Started:
           r.U64();
           break;

@@ -39,6 +39,9 @@ TBotProfileText DecodeBotProfile(TByteReader& r, int& k);
 std::vector<std::string> DecodeMapList(TByteReader& r);
 TMapRead DecodeMapRead(TByteReader& r, std::string& name);
 std::optional<std::string> DecodeMapSave(TByteReader& r, std::string& name);
+// At most this many edits in one options edit record.
+inline constexpr uint64_t MaxReplayOptionsEdits = 4096;
+std::optional<std::string> DecodeOptionsEdit(TByteReader& r, std::vector<TIniEdit>& edits);
 TReplayHeader ReadHeader(std::FILE* f);
 
 class TReplayPlayer {

@@ -81,6 +81,19 @@ void EncodeMapSave(std::vector<uint8_t>& out, std::string_view name,
   if (error) w.FileText(*error);
 }
 
+void EncodeOptionsEdit(std::vector<uint8_t>& out, const std::vector<TIniEdit>& edits,
+                       const std::optional<std::string>& error) {
+  TByteWriter w(out);
+  w.Varint(edits.size());
+  for (const TIniEdit& e : edits) {
+    w.FileText(e.Section);
+    w.FileText(e.Key);
+    w.FileText(e.Value);
+  }
+  w.U8(error ? static_cast<uint8_t>(TFileStatus::Failed) : static_cast<uint8_t>(TFileStatus::Found));
+  if (error) w.FileText(*error);
+}
+
 // ---- the writer ----
 
 // A recording dropped without Finish (start-up failed) still keeps every record made so far.
@@ -191,6 +204,12 @@ class TReplayRecording::TFiles final : public TGameFiles {
     std::optional<std::string> error = Inner.SaveMap(fileName, map);
     EncodeMapSave(Start(), fileName, error);
     W.Put(TRecordKind::MapSave, W.Scratch);
+    return error;
+  }
+  std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) override {
+    std::optional<std::string> error = Inner.EditOptions(edits);
+    EncodeOptionsEdit(Start(), edits, error);
+    W.Put(TRecordKind::OptionsEdit, W.Scratch);
     return error;
   }
 

@@ -110,5 +110,7 @@ void EncodeBotProfile(std::vector<uint8_t>& out, int k, const TBotProfileText& p
 void EncodeMapList(std::vector<uint8_t>& out, const std::vector<std::string>& names);
 void EncodeMapRead(std::vector<uint8_t>& out, std::string_view name, const TMapRead& read);
 void EncodeMapSave(std::vector<uint8_t>& out, std::string_view name, const std::optional<std::string>& error);
+void EncodeOptionsEdit(std::vector<uint8_t>& out, const std::vector<TIniEdit>& edits,
+                       const std::optional<std::string>& error);
 
 }  // namespace vorlax

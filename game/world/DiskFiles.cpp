@@ -1,11 +1,13 @@
 // The data folder on disk behind the game's file seam.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "game/world/Errors.h"
 #include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
-#include "platform/IniFile.h"
+#include "platform/IniText.h"
 #include "platform/SystemServices.h"
 #include "platform/TextEncoding.h"
 
@@ -16,22 +18,23 @@ namespace {
 constexpr const char* DefaultBotName = "Unknown soldier";
 constexpr const char* DefaultBotLine = "Nemam co rict...";
 
-void ReadLines(const IniFile& ini, const char* word, std::array<std::string, ChatLinesPerEvent>& lines) {
+void ReadLines(const TIniText& ini, const char* word, std::array<std::string, ChatLinesPerEvent>& lines) {
   for (int n = 1; n <= ChatLinesPerEvent; ++n)
     lines[static_cast<std::size_t>(n - 1)] =
-        ini.ReadString("BotChat", word + std::to_string(n), DefaultBotLine);
+        ini.Get("BotChat", word + std::to_string(n)).value_or(DefaultBotLine);
 }
 
 }  // namespace
 
 TOptionsText TDiskFiles::ReadOptions() { return vorlax::ReadOptions(Paths.Options()); }
 
-// Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing file, section or key gives
-// the defaults.
+// Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing or unreadable file, section
+// or key gives the defaults. Read by the options file's rules: the first of equal sections and of
+// equal keys counts.
 TBotProfileText TDiskFiles::ReadBotProfile(int k) {
-  const IniFile ini(Paths.BotsDir() + "/Bot" + std::to_string(k) + ".txt");
+  const TIniText ini = LoadIniFile(Paths.BotsDir() + "/Bot" + std::to_string(k) + ".txt");
   TBotProfileText p;
-  p.Name = ini.ReadString("Bot", "Name", DefaultBotName);
+  p.Name = ini.Get("Bot", "Name").value_or(DefaultBotName);
   ReadLines(ini, "Dead", p.Dead);
   ReadLines(ini, "Kill", p.Kill);
   ReadLines(ini, "Respawn", p.Respawn);
@@ -61,6 +64,21 @@ std::optional<std::string> TDiskFiles::SaveMap(std::string_view fileName, const 
     return std::string(e.what());
   }
   return std::nullopt;
+}
+
+std::optional<std::string> TDiskFiles::EditOptions(const std::vector<TIniEdit>& edits) {
+  const std::string path = Paths.Options();
+  errno = 0;
+  switch (EditIniFile(path, edits)) {
+    case TIniSave::Saved:
+      return std::nullopt;
+    case TIniSave::NotRead:
+      return "The options were not saved: " + path + " exists but could not be read.";
+    case TIniSave::NotWritten:
+      break;
+  }
+  const int why = errno;
+  return "The options could not be saved to " + path + (why ? std::string(": ") + std::strerror(why) : "") + ".";
 }
 
 }  // namespace vorlax

@@ -14,6 +14,7 @@
 #include "common/Options.h"
 #include "game/world/Paths.h"
 #include "game/world/TypesUnit.h"
+#include "platform/IniText.h"
 
 namespace vorlax {
 
@@ -48,6 +49,10 @@ class TGameFiles {
   // Writes the map as `fileName` in the maps folder, replacing a file of that name in any case.
   // The message for the player when it failed, nothing when it was written.
   virtual std::optional<std::string> SaveMap(std::string_view fileName, const TMap& map) = 0;
+  // Changes keys of the options file in place (EditIniFile): the given keys get their values,
+  // missing ones are added, every other byte of the file stays. The message for the player when
+  // it failed, nothing when it was saved.
+  virtual std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) = 0;
 };
 
 // The data folder on disk.
@@ -60,6 +65,7 @@ class TDiskFiles final : public TGameFiles {
   std::vector<std::string> ListMaps() override;
   TMapRead ReadMap(std::string_view name) override;
   std::optional<std::string> SaveMap(std::string_view fileName, const TMap& map) override;
+  std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) override;
 
   TGamePaths Paths;
 };

@@ -77,6 +77,10 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"field past its record", WithRecord(TRecordKind::Digest, {1, 2, 3}), "ends inside one of its fields"},
       {"bytes left over", WithRecord(TRecordKind::Started, std::vector<uint8_t>(9, 0)), "bytes left over"},
       {"map that never ends", WithRecord(TRecordKind::MapRead, {1, 'a', 0, 0, 0}), "makes no progress"},
+      {"options edit of unknown status", WithRecord(TRecordKind::OptionsEdit, {1, 1, 'S', 1, 'K', 0, 5}),
+       "an options edit record has unknown status 5"},
+      {"options edit past its record", WithRecord(TRecordKind::OptionsEdit, {2, 1, 'S', 1, 'K', 0, 0}),
+       "ends inside one of its fields"},
       {"cut short", cut, "is cut short after tick"},
   };
   const auto mapsBefore = std::distance(test::fs::directory_iterator(Maps()), test::fs::directory_iterator());

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "common/Options.h"
-#include "platform/IniFile.h"
+#include "platform/IniText.h"
 #include "setup/OptionsEditing.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace vorlax {
@@ -69,13 +68,13 @@ TEST_F(OptionsEditingTest, ClosingKeepsOtherSectionsKeysAndValues) {
   const std::string text = ReadText(Path);
   EXPECT_NE(text.find("; written by hand"), std::string::npos) << text;
   EXPECT_NE(text.find("VSync=\n"), std::string::npos) << text;
-  const IniFile ini(Path);
-  EXPECT_EQ(ini.ReadString("Video", "Gamma", "-"), "2");
-  EXPECT_EQ(ini.ReadString("Options", "Extra", "-"), "keep me");
-  EXPECT_EQ(ini.ReadString("Bot", "Name", "-"), "Tux");
-  EXPECT_EQ(ini.ReadString("Options", "VSync", "-"), "");
-  EXPECT_EQ(ini.ReadString("Options", "RefreshRate", "-"), "85");
-  EXPECT_EQ(ini.ReadString("Options", "YourNick", "-"), "YourNick");
+  const TIniText ini = LoadIniFile(Path);
+  EXPECT_EQ(ini.Get("Video", "Gamma"), "2");
+  EXPECT_EQ(ini.Get("Options", "Extra"), "keep me");
+  EXPECT_EQ(ini.Get("Bot", "Name"), "Tux");
+  EXPECT_EQ(ini.Get("Options", "VSync"), "");
+  EXPECT_EQ(ini.Get("Options", "RefreshRate"), "85");
+  EXPECT_EQ(ini.Get("Options", "YourNick"), "YourNick");
 }
 
 TEST_F(OptionsEditingTest, CzechNicknameSurvivesSetupAndReachesTheGame) {
@@ -151,27 +150,6 @@ TEST_F(OptionsEditingTest, AFileThatCannotBeReadIsNeverSavedOver) {
   EXPECT_EQ(ReadText(Path), "[Options]\nYourNick=Pepa\n");
 }
 
-// Keeps the process's file size limit low (as a full disk or a quota would) while it lives.
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &Old);
-    OldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing the test
-    rlimit low = Old;
-    low.rlim_cur = bytes;
-    Ok = setrlimit(RLIMIT_FSIZE, &low) == 0;
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &Old);
-    std::signal(SIGXFSZ, OldHandler);
-  }
-  bool Ok = false;
-
- private:
-  rlimit Old{};
-  void (*OldHandler)(int) = nullptr;
-};
-
 TEST_F(OptionsEditingTest, AFailedSaveLeavesTheOldFileWhole) {
   const std::string old = "[Video]\nGamma=2\n[Options]\nYourNick=" + CzechNickFile + "\nVSync=0\n";
   WriteText(Path, old);
@@ -180,7 +158,7 @@ TEST_F(OptionsEditingTest, AFailedSaveLeavesTheOldFileWhole) {
   boxes.YourNick = "A much longer nickname than the file can take now";
   TSaveResult result;
   {
-    const TFileSizeLimit limit(8);
+    const test::TFileSizeLimit limit(8);
     ASSERT_TRUE(limit.Ok);
     result = SaveBoxTexts(Path, boxes, unreadable);
     EXPECT_EQ(errno, EFBIG) << "errno tells the dialog why";

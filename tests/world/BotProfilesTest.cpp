@@ -47,6 +47,23 @@ TEST(BotProfiles, FileGoesToItsSoldierAndLongTextsAreCut) {
   EXPECT_EQ(W->Soldiers[3].Name.View(), "Unknown soldier");
 }
 
+// Profiles follow the options file's rules: the first of equal keys and of equal sections counts,
+// names in any case; a file that is no text (here a NUL byte) gives the defaults.
+TEST(BotProfiles, FirstOfEqualKeysAndSectionsCounts) {
+  test::TempData data;
+  std::filesystem::create_directories(data.Paths.BotsDir());
+  test::WriteText(data.Paths.BotsDir() + "/Bot1.txt",
+                  "\xEF\xBB\xBF[bot]\r\nname = Tux \r\nName=Later\r\n[BotChat]\r\nDead1=First\r\n"
+                  "DEAD1=Second\r\n[Bot]\r\nName=Other\r\n[BotChat]\r\nKill1=Ignored\r\n");
+  test::WriteText(data.Paths.BotsDir() + "/Bot2.txt", std::string("[Bot]\nName=Nul\0\n", 16));
+  auto W = test::NewWorld();
+  LoadBotProfiles(*W, data.Files);
+  EXPECT_EQ(W->Soldiers[2].Name.View(), "Tux");
+  EXPECT_EQ(W->BotChat[1].Dead[1].View(), "First");
+  EXPECT_EQ(W->BotChat[1].Kill[1].View(), "Nemam co rict...");
+  EXPECT_EQ(W->Soldiers[3].Name.View(), "Unknown soldier");
+}
+
 // The shipped profiles: seven different names and fifteen own lines each.
 TEST(BotProfiles, ShippedProfilesAreComplete) {
   test::TempData data;

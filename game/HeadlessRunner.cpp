@@ -243,7 +243,8 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
             return 3;
           }
         } else {
-          out << text << '\n';
+          // Sent at once, so that a program driving the runner can read each dump as it comes.
+          out << text << '\n' << std::flush;
         }
       } else if (cmd == "wait") {
         // Real time for the audio device to play; the game itself does not move.

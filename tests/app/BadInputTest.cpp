@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "game/world/MapFile.h"
 #include "platform/Input.h"
 #include "platform/headless/NullDisplay.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace vorlax {
@@ -138,6 +141,37 @@ std::vector<uint8_t> OutOfRangeMap() {
 }
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+void SaveDefaultAndNew(TGame& g) {
+  g.Run("savemap default");
+  g.Run("savemap brandnew");
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The names in the maps folder, in lower case (the console saves a new map in upper case).
+std::vector<std::string> MapsFolder(const TGame& g) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(g.Data / "Maps")) names.push_back(Lower(e.path().filename().string()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Both saves of SaveDefaultAndNew were refused, each with its own line, and made no new map.
+void BothSavesRefused(TGame& g) {
+  std::vector<std::string> refusals;
+  for (const auto& line : g.W().Console.Log)
+    if (line.find("Cannot save map file") != std::string::npos) refusals.push_back(Lower(line));
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_NE(refusals[0].find("default.map"), std::string::npos) << refusals[0];
+  EXPECT_NE(refusals[1].find("brandnew.map"), std::string::npos) << refusals[1];
+  const auto names = MapsFolder(g);
+  EXPECT_FALSE(std::binary_search(names.begin(), names.end(), "brandnew.map"));
+}
+
 
 struct TRow {
   const char* Input;
@@ -269,19 +303,28 @@ const std::vector<TRow>& Rows() {
          test::WriteText(g.Paths.GfxArchive(), std::string(bytes.begin(), bytes.end()));
        },
        nullptr, TOutcome::Refused, nullptr},
-      // A save that cannot be written: a read-only maps folder (and, for a user the permissions
-      // do not stop, a folder where the temporary file would go).
-      {"SAVEMAP into a read-only folder",
-       [](TGame& g) { fs::create_directory(g.MapPath("default.map.saving")); },
+      // Saves that cannot be written, whoever runs the game: a folder standing where each
+      // temporary file would go, and a disk that fills part-way through the file. The old map
+      // stays as it was (checked for every row) and no temporary file is left.
+      {"SAVEMAP where its temporary file cannot be made",
        [](TGame& g) {
-         fs::permissions(g.Data / "Maps",
-                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                         fs::perm_options::remove);
-         g.Run("savemap default");
-         g.Run("savemap brandnew");
+         fs::create_directory(g.MapPath("default.map.saving"));
+         fs::create_directory(g.MapPath("BRANDNEW.map.saving"));
+       },
+       SaveDefaultAndNew, TOutcome::Refused, BothSavesRefused},
+      {"SAVEMAP on a disk that fills",
+       nullptr,
+       [](TGame& g) {
+         const test::TFileSizeLimit limit(4096);
+         ASSERT_TRUE(limit.Ok);
+         SaveDefaultAndNew(g);
        },
        TOutcome::Refused,
-       [](TGame& g) { EXPECT_EQ(g.W().Console.Log.size() >= 2, true) << "both saves refused"; }},
+       [](TGame& g) {
+         BothSavesRefused(g);
+         for (const std::string& name : MapsFolder(g))
+           EXPECT_EQ(name.find(".saving"), std::string::npos) << name << " was left behind";
+       }},
       // Unsafe names.
       {"MAP with ..", nullptr, Command("map ../Maps/default.map 8"), TOutcome::Refused, NoMatch},
       {"MAP with /", nullptr, Command("map /etc/hostname 8"), TOutcome::Refused, NoMatch},

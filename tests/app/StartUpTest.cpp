@@ -135,34 +135,39 @@ TEST_F(StartUp, OptionsReachTheDisplayAndThePlayer) {
 }
 
 TEST_F(StartUp, EachFailingStepShowsItsMessageAfterItsCleanUp) {
-  {
-    SCOPED_TRACE("graphics cannot start");
-    DisplayDev.InitCode = ResultVideoInitFailed;
+  const struct {
+    const char* Name;
+    int InitCode, DeviceCode, InputCode;
+    TEvents Events;
+  } cases[] = {
+      {"graphics cannot start",
+       ResultVideoInitFailed,
+       ResultOk,
+       ResultOk,
+       {"display init", "box: PowerDraw error: " + ResultText(ResultVideoInitFailed)}},
+      {"device creation fails: the device is released before the box, with nothing loaded",
+       ResultOk,
+       ResultDeviceFailed,
+       ResultOk,
+       {"display init", "create device", "done device", "box: Initialization error: " + ResultText(ResultDeviceFailed)}},
+      {"input cannot start",
+       ResultOk,
+       ResultOk,
+       ResultInputFailed,
+       {"display init", "create device", "input init", "input done",
+        "box: PowerInput error: " + ResultText(ResultInputFailed)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.clear();
+    DisplayDev.InitCode = c.InitCode;
+    DisplayDev.DeviceCode = c.DeviceCode;
+    InputDev.Code = c.InputCode;
     TMainForm form(Services(), Paths);
     EXPECT_FALSE(form.FormCreate());
-    EXPECT_EQ(Log, (TEvents{"display init", "box: PowerDraw error: " + ResultText(ResultVideoInitFailed)}));
+    EXPECT_EQ(Log, c.Events);
     EXPECT_FALSE(form.PowerTimer.MayProcess);
-  }
-  Log.clear();
-  DisplayDev.InitCode = ResultOk;
-  {
-    SCOPED_TRACE("device creation fails: the device is released before the box, with nothing loaded");
-    DisplayDev.DeviceCode = ResultDeviceFailed;
-    TMainForm form(Services(), Paths);
-    EXPECT_FALSE(form.FormCreate());
-    EXPECT_EQ(Log, (TEvents{"display init", "create device", "done device",
-                            "box: Initialization error: " + ResultText(ResultDeviceFailed)}));
-    EXPECT_EQ(form.Images.Count(), 0);
-  }
-  Log.clear();
-  DisplayDev.DeviceCode = ResultOk;
-  {
-    SCOPED_TRACE("input cannot start");
-    InputDev.Code = ResultInputFailed;
-    TMainForm form(Services(), Paths);
-    EXPECT_FALSE(form.FormCreate());
-    EXPECT_EQ(Log, (TEvents{"display init", "create device", "input init", "input done",
-                            "box: PowerInput error: " + ResultText(ResultInputFailed)}));
+    if (c.DeviceCode != ResultOk) EXPECT_EQ(form.Images.Count(), 0);
   }
 }
 

@@ -380,11 +380,17 @@ TEST_F(SoundAndMusic, TheListHoldsTheFirst256TracksByName) {
   Start();
   EXPECT_EQ(W.MusicFiles[0].Str(), "t000.mp3");
   EXPECT_EQ(W.MusicFiles[255].Str(), "t255.mp3");
+  // Every track drawn is one of the listed 256, and the draws reach the end of the list.
   Library.TimeMs = Library.LengthMs;
+  std::set<std::string> played;
   for (int i = 0; i < 300; ++i) {
     Audio->ChangeTrack();
-    EXPECT_LT(Playing(), "t256.mp3");
+    const std::string track = Playing();
+    ASSERT_GE(track, "t000.mp3") << "change " << i << " plays nothing";
+    ASSERT_LE(track, "t255.mp3") << "change " << i;
+    played.insert(track);
   }
+  EXPECT_GE(*played.rbegin(), "t200.mp3");
 }
 
 // The real combat heard through the sound system: a shotgun shot is six plays on channel 6, each

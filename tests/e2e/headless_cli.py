@@ -175,10 +175,14 @@ def hold(code, ticks):
     return f"down {code}\ntick {ticks}\nup {code}\ntick 1\n"
 
 
+# From the menu's main page into a match: Space opens the new-game page, Right moves to the start
+# column, Space starts (the menu acts at most every 5 ticks, hence the ticks between the keys).
+MENU_START = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1)
+
+
 class Match(unittest.TestCase):
     def test_menu_start_spawn_walk_jump_self_kill_respawn(self):
-        # Main page: Space opens the new-game page; Right moves to the start column; Space starts.
-        script = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1) + "dump\n"
+        script = MENU_START + "dump\n"
         script += "tick 50\ndump\n"                              # spawned after 44 ticks
         script += hold(RIGHT, 5) + "dump\n"                      # walking right
         script += "tick 30\n" + f"down {LALT}\ntick 3\ndump\nup {LALT}\ntick 40\n"  # a jump, then land
@@ -223,7 +227,7 @@ class Combat(unittest.TestCase):
     def test_shotgun_then_rockets_into_a_wall(self):
         make_maps = os.path.join(os.path.dirname(BIN), "make_maps")
         # The menu's start item closes the menu; then the console loads the small map.
-        script = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1)
+        script = MENU_START
         script += "exec map combat.map 1\ntick 50\n"
         script += hold(RIGHT, 16) + "dump\n"                  # walked onto the shotgun
         script += f"down {SPACE}\ntick 1\nup {SPACE}\ndump\n"  # one shot
@@ -275,7 +279,7 @@ class Editor(unittest.TestCase):
             return f"mouse {dx} {dy}\ntick 1\nbutton 0 down\ntick 1\nbutton 0 up\ntick 1\n"
 
         cursor = {"x": 0, "y": 0}
-        script = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1) + "tick 50\n"
+        script = MENU_START + "tick 50\n"
         script += hold(E, 1) + "dump\n"                                # editor on, wall mode, tile 1
         script += click_at_tile(20, 30, cursor) + click_at_tile(21, 30, cursor)
         script += hold(NUM2, 1) + click_at_tile(20, 27, cursor)        # a respawn point
@@ -313,7 +317,7 @@ class Replay(unittest.TestCase):
     def test_record_verify_and_refuse(self):
         with DataCopy() as d:
             replay = os.path.join(d.dir, "run.vrp")
-            script = hold(SPACE, 1) + "tick 5\n" + hold(RIGHT, 1) + "tick 5\n" + hold(SPACE, 1) + "tick 1200\ndump\n"
+            script = MENU_START + "tick 1200\ndump\n"
             recorded = run(script, d.dir, "--record", replay)
             self.assertEqual(recorded.returncode, 0, recorded.stderr)
             env = dict(os.environ, SDL_AUDIODRIVER="dummy")

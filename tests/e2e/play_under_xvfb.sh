@@ -12,11 +12,8 @@ trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 game_pid=""
 xvfb_pid=""
 
-display_no=$((90 + RANDOM % 100))
-Xvfb ":$display_no" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_no"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+. "$(dirname "$0")/start_xvfb.sh"
+start_xvfb "$work"
 
 unset SDL_AUDIODRIVER
 cd "$(dirname "$bin")"
@@ -65,8 +62,17 @@ xdotool windowactivate --sync "$win" 2>/dev/null || true
 tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.4; }
 # A match: the new-game page, the start column, start; then back to the menu's main page.
 tap space; tap Right; tap space
-sleep 2
-kill -0 $game_pid 2>/dev/null || { echo "the game ended during the match"; cat "$work/game.err"; exit 1; }
+# The match is on when the HUD's health bar shows at the bottom left (blue where the menu's
+# picture is pale): look for it for up to 15 s.
+blue() { convert "$work/shot.png" -format "%[fx:int(255*(p{$1,$2}.b-p{$1,$2}.r))]" info:; }
+started=no
+for _ in $(seq 30); do
+  sleep 0.5
+  kill -0 $game_pid 2>/dev/null || { echo "the game ended during the match"; cat "$work/game.err"; exit 1; }
+  import -display "$DISPLAY" -window root "$work/shot.png"
+  [ "$(blue 110 660)" -ge 80 ] && [ "$(blue 140 660)" -ge 80 ] && { started=yes; break; }
+done
+[ $started = yes ] || { echo "no match started: the HUD's health bar never showed"; exit 1; }
 tap Escape  # the menu, still on the new-game page
 tap Escape  # its main page
 xdotool keydown Down; sleep 0.4; xdotool keyup Down; sleep 0.6

@@ -17,11 +17,8 @@ setup_pid=""
 xvfb_pid=""
 trap 'kill $setup_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display_no=$((200 + RANDOM % 100))
-Xvfb ":$display_no" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_no"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+. "$(dirname "$0")/start_xvfb.sh"
+start_xvfb "$work"
 
 mkdir -p "$work/Data"
 options="$work/Data/Options.txt"
@@ -66,6 +63,30 @@ focus_setup() {
   xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Vorlax Setup$' | head -1)"
   sleep 0.2
 }
+# The window as it shows now, into file $1.
+snap_window() { import -display "$DISPLAY" -window root -crop 539x101+225+112 +repage "$1"; }
+same_picture() { cmp -s <(convert "$1" rgb:-) <(convert "$2" rgb:-); }
+# Waits until the window shows something other than the picture in file $1 and has settled (the
+# same twice in a row): the keys typed since that picture have reached the boxes. xdotool has sent
+# them all before this is called, and the dialog takes every queued key before it redraws. Fails
+# after 20 s.
+wait_for_typed() {
+  for _ in $(seq 200); do
+    snap_window "$work/now1.png"
+    if ! same_picture "$work/now1.png" "$1"; then
+      sleep 0.05
+      snap_window "$work/now2.png"
+      same_picture "$work/now1.png" "$work/now2.png" && return 0
+    fi
+    sleep 0.1
+  done
+  fail "the typed keys never showed in the window"
+}
+# Standard error goes through a pipe: waits up to 10 s for its reader to write the text out.
+wait_for_said() {
+  for _ in $(seq 100); do grep -q "$1" "$work/setup.err" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
 pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
 # Pixels darker than the background (text) inside a rectangle W x H + X + Y of the window.
 text_pixels() {
@@ -76,8 +97,13 @@ text_pixels() {
 # ---- 1. no options file; Escape ----
 start_setup
 wait_for_window 539x101+225+112
-sleep 0.5
-import -display "$DISPLAY" -window root -crop 539x101+225+112 +repage "$work/shot.png"
+# The first drawing may come a little after the window: wait for its frame, background and text.
+for _ in $(seq 200); do
+  snap_window "$work/shot.png"
+  [ "$(pixel 0 0)" = "178,178,178" ] && [ "$(pixel 1 1)" = "204,224,255" ] &&
+    [ "$(text_pixels 121x15+140+35)" -gt 10 ] && break
+  sleep 0.1
+done
 if [ -n "${SCREENSHOT_OUT:-}" ]; then
   import -display "$DISPLAY" -window root -crop 559x121+215+102 +repage "$SCREENSHOT_OUT"
 fi
@@ -100,7 +126,7 @@ xdotool key ctrl+a
 xdotool type --delay 40 "Kryštof"
 xdotool key Tab && xdotool type --delay 40 "85"
 xdotool key Tab BackSpace Tab && xdotool type --delay 40 "16"
-sleep 0.3
+wait_for_typed "$work/shot.png"
 xdotool key Escape
 expect_exit 0
 printf '[Options]\nYourNick=Kry\232tof\nRefreshRate=85\nVSync=\nBitDepth=16\n' >"$work/expected"
@@ -111,9 +137,10 @@ printf '[Video]\nGamma=2\n' | cat - "$work/expected" >"$options"
 start_setup
 wait_for_window 539x101+225+112
 focus_setup
+snap_window "$work/before.png"
 xdotool key ctrl+a
 xdotool type --delay 40 "Pepa"
-sleep 0.3
+wait_for_typed "$work/before.png"
 kill -TERM "$setup_pid"
 expect_exit 0
 grep -qx 'Gamma=2' "$options" || fail "the other section was lost: $(cat "$options")"
@@ -125,8 +152,9 @@ done
 start_setup
 wait_for_window 539x101+225+112
 focus_setup
+snap_window "$work/before.png"
 xdotool key Tab Tab && xdotool type --delay 40 "0"
-sleep 0.3
+wait_for_typed "$work/before.png"
 python3 "$(dirname "$0")/wm_close.py" "$(xdotool search --onlyvisible --name '^Vorlax Setup$' | head -1)"
 expect_exit 0
 for line in Gamma=2 YourNick=Pepa RefreshRate=85 VSync=0 BitDepth=16; do
@@ -146,9 +174,7 @@ cmp -s "$options" "$work/before" || fail "a failed save changed the file"
 [ -z "$(find "$work/Data" -name 'Options.txt.*')" ] || fail "a temporary file was left behind"
 kill -TERM "$setup_pid"
 expect_exit 1
-sleep 0.2
-grep -q "could not be saved to Data/Options.txt: File too large" "$work/setup.err" ||
-  fail "no message about the failed save"
+wait_for_said "could not be saved to Data/Options.txt: File too large" || fail "no message about the failed save"
 
 # ---- 5. the options file cannot be read ----
 rm "$options"
@@ -158,6 +184,6 @@ wait_for_window other
 kill -TERM "$setup_pid"
 expect_exit 1
 [ -d "$options/inside" ] || fail "the unreadable options were touched"
-grep -q "could not be read" "$work/setup.err" || fail "no message about the unreadable file"
+wait_for_said "could not be read" || fail "no message about the unreadable file"
 
 echo "setup end-to-end run passed"

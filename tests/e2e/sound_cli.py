@@ -7,15 +7,17 @@ run stays reproducible with music on.
 Usage: sound_cli.py VORLAX_BINARY DATA_DIR
 """
 import array
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from headless_cli import dumps, hold  # noqa: E402  (the same program, the same dumps)
+from headless_cli import MENU_START, dumps, hold  # noqa: E402  (the same program, the same dumps)
 
 BIN = os.path.abspath(sys.argv[1])
 DATA = os.path.abspath(sys.argv[2])
@@ -24,7 +26,7 @@ SPACE, LEFT, RIGHT, DOWN, KEY_S = 57, 203, 205, 208, 31
 
 
 # From the menu into a match with one bot, then 50 ticks until the soldiers have spawned.
-START_MATCH = hold(SPACE, 1) + "tick 6\n" + hold(RIGHT, 1) + "tick 6\n" + hold(SPACE, 1) + "tick 50\n"
+START_MATCH = MENU_START + "tick 50\n"
 
 
 class Run:
@@ -54,6 +56,41 @@ class Run:
         return subprocess.run([BIN, "--headless", "--seed", "7", *args], input=script.encode(), cwd=self.dir,
                               capture_output=True, timeout=120, env=env)
 
+    def run_until_played(self, script, grow=176400):
+        """Runs the script and a dump, then lets the audio device write `grow` more bytes of output
+        (a second of 44.1 kHz 16-bit stereo) before the script ends: the sound started by the script
+        has then been played. Waits for the bytes, not for a time; 60 s without them fails.
+        Gives the exit status, the dump and standard error."""
+        env = dict(os.environ, SDL_DISKAUDIOFILE=self.raw, ASAN_OPTIONS="detect_leaks=0", SDL_AUDIODRIVER="disk")
+        err_path = os.path.join(self.dir, "stderr.txt")
+        with open(err_path, "wb") as err:
+            p = subprocess.Popen([BIN, "--headless", "--seed", "7"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=err, cwd=self.dir, env=env)
+            try:
+                p.stdin.write((script + "dump\n").encode())
+                p.stdin.flush()
+                lines = []
+                while not lines or lines[-1] != b"}\n":  # the dump ends with its closing brace alone
+                    line = p.stdout.readline()
+                    if not line:
+                        raise AssertionError("the run ended before its dump")
+                    lines.append(line)
+                state = json.loads(b"".join(lines))
+                size = lambda: os.path.getsize(self.raw) if os.path.exists(self.raw) else 0
+                goal = size() + grow
+                deadline = time.monotonic() + 60
+                while size() < goal:
+                    if time.monotonic() > deadline:
+                        raise AssertionError(f"the audio device wrote {size()} of {goal} bytes in 60 s")
+                    time.sleep(0.02)
+                p.communicate(timeout=60)
+            finally:
+                if p.poll() is None:
+                    p.kill()
+                    p.wait()
+        with open(err_path, "rb") as f:
+            return p.returncode, state, f.read()
+
     def loudest(self):
         """The largest sample in the raw output (signed 16-bit), 0 for silence."""
         with open(self.raw, "rb") as f:
@@ -78,15 +115,14 @@ class DiskDriver(unittest.TestCase):
         for key in (LEFT, DOWN, RIGHT, RIGHT):  # the soldier count down to 1, then the start column
             alone += hold(key, 1) + "tick 6\n"
         alone += hold(SPACE, 1) + "tick 50\n"
-        loud = alone + hold(SPACE, 1) + "wait 600\ndump\n"
-        quiet = alone + "tick 2\nwait 600\ndump\n"
+        loud = alone + hold(SPACE, 1)
+        quiet = alone + "tick 2\n"
         for script, heard in ((loud, True), (quiet, False)):
             with Run(music=False) as r:
-                p = r.run(script)
-                self.assertEqual(p.returncode, 0, p.stderr.decode())
-                (state,) = dumps(p.stdout)
+                status, state, stderr = r.run_until_played(script)
+                self.assertEqual(status, 0, stderr.decode())
                 self.assertEqual(state["MusicTrack"], "")
-                self.assertEqual(disk_lines(p.stderr), [])
+                self.assertEqual(disk_lines(stderr), [])
                 self.assertFalse(state["Soldiers"][0]["Dead"])
                 self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)
                 if heard:
@@ -98,9 +134,8 @@ class DiskDriver(unittest.TestCase):
 
     def test_the_menu_plays_music(self):
         with Run() as r:
-            p = r.run("tick 3\nwait 700\ndump\n")
-            self.assertEqual(p.returncode, 0, p.stderr.decode())
-            (state,) = dumps(p.stdout)
+            status, state, stderr = r.run_until_played("tick 3\n")
+            self.assertEqual(status, 0, stderr.decode())
             self.assertIn(state["MusicTrack"], [n for n in state["MusicFiles"] if n])
             self.assertTrue(state["MusicTrack"].endswith(".mp3"))
             self.assertGreater(r.loudest(), 3000)

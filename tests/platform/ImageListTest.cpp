@@ -254,10 +254,12 @@ TEST_F(ImageListTest, PacksImagesAndGlyphsIntoOneAtlasWithRepeatedEdges) {
   EXPECT_EQ(glyphs.Patterns[' '].W, 0);
   EXPECT_EQ(glyphs.Patterns[' '].H, 0);
 
-  // The pictures now live only in the texture: a second upload has nothing of theirs to send.
+  // The pictures now live only in the texture: a second upload has nothing of theirs to send,
+  // and their patterns keep the places the first upload gave them.
+  const std::vector<TRect> before = images.Find(1)->Patterns;
   ASSERT_EQ(images.Upload(display, {}), ResultOk);
   EXPECT_EQ(display.Textures.size(), 1u);
-  EXPECT_EQ(images.Find(1)->Patterns[0], images.Find(1)->Patterns[0]);
+  EXPECT_EQ(images.Find(1)->Patterns, before);
   EXPECT_EQ(images.Find(0)->Texture, texture);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/present/Assets.h"
+#include "game/world/MapText.h"
 #include "platform/Archive.h"
 #include "platform/BitmapFont.h"
 #include "platform/ImageList.h"
@@ -234,6 +235,20 @@ TEST(LoadFonts, NeedsBothKeys) {
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
+}
+
+// A wall tile shows a rim on each side that is open; the wall picture chosen for every one of the
+// sixteen combinations is the one drawn with exactly those rims (its file is named by them, top,
+// right, bottom, left, 1 for a rim).
+TEST(Assets, EachRimCombinationChoosesThePictureDrawnWithIt) {
+  for (int bits = 0; bits < 16; ++bits) {
+    const bool top = bits & 8, right = bits & 4, bottom = bits & 2, left = bits & 1;
+    const std::string rims = {top ? '1' : '0', right ? '1' : '0', bottom ? '1' : '0', left ? '1' : '0'};
+    const int32_t image = WallImageFor(top, right, bottom, left);
+    ASSERT_GE(image, 9) << rims;
+    ASSERT_LE(image, 24) << rims;
+    EXPECT_EQ(std::string(ImageCatalogue[static_cast<std::size_t>(image)].File), rims + ".tga");
+  }
 }
 
 }  // namespace

@@ -219,10 +219,18 @@ TEST(MessageLog, AShortLogKeepsTheNewestLineAtTheBottom) {
   auto W = MatchWorld();
   W->Console.Log = {"only", "two"};
   auto f = Render(*W);
-  EXPECT_EQ(f->Display.FindText("only")->Y, 68);
-  EXPECT_EQ(f->Display.FindText("two")->Y, 83);
+  const TDrawCall* only = f->Display.FindText("only");
+  const TDrawCall* two = f->Display.FindText("two");
+  ASSERT_NE(only, nullptr);
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(only->Y, 68);
+  EXPECT_EQ(two->Y, 83);
+  // An empty log shows no line (and reads nothing outside the log); the rest of the frame is drawn.
   W->Console.Log.clear();
-  Render(*W);  // nothing to show, nothing read outside the log
+  auto empty = Render(*W);
+  for (const TDrawCall& t : empty->Display.Of(TDrawKind::Text))
+    EXPECT_FALSE(t.X == 10 && t.Y >= 8 && t.Y <= 83) << "'" << t.Text << "' in the log's place";
+  EXPECT_NE(empty->Display.FindText("Player"), nullptr);
 }
 
 TEST(FrameCounter, MeasuredInBoldDrawnInRegular) {

@@ -2,6 +2,10 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/present/MenuScreen.h"
 #include "present/PresentSupport.h"
 
@@ -157,11 +161,23 @@ TEST(MenuScreen, ListScrollsAndUnknownPagesDrawNoPage) {
   for (int k = 1; k <= 256; ++k) W->Menu.Maps[k] = "m" + std::to_string(k);
   W->Menu.SelectedMap = 200;
   auto f = Render(*W);
-  EXPECT_EQ(f->Display.FindText("m200")->Y, 364);
-  EXPECT_EQ(f->Display.FindText("m201")->Y, 384);
+  const TDrawCall* m200 = f->Display.FindText("m200");
+  const TDrawCall* m201 = f->Display.FindText("m201");
+  ASSERT_NE(m200, nullptr);
+  ASSERT_NE(m201, nullptr);
+  EXPECT_EQ(m200->Y, 364);
+  EXPECT_EQ(m201->Y, 384);
   EXPECT_EQ(f->Display.FindText("m10"), nullptr);  // at y = 384 - 20 x 191: off screen
-  W->Menu.MapCount = 100000;                       // more than the list holds: only the 256 names are read
-  Render(*W);
+  // A count above what the list holds reads only the 256 names: the same names, in the same places.
+  auto names = [](const test::TFrame& frame) {
+    std::vector<std::pair<std::string, int>> out;
+    for (const TDrawCall& t : frame.Display.Of(TDrawKind::Text))
+      if (t.Text.size() > 1 && t.Text[0] == 'm') out.emplace_back(t.Text, t.Y);
+    return out;
+  };
+  ASSERT_FALSE(names(*f).empty());
+  W->Menu.MapCount = 100000;
+  EXPECT_EQ(names(*Render(*W)), names(*f));
   W->Menu.InNewGame = 2;
   auto g = Render(*W);
   EXPECT_EQ(g->Display.FindText("Star Game"), nullptr);
@@ -244,8 +260,13 @@ TEST(EditorOverlay, WeaponRowOrTileOutsideTheTablesShowNoName) {
   W->Editor.Weapon = 40;
   W->Editor.Tile = 2147483647;
   EXPECT_NE(Render(*W)->Display.FindText("Vlozit zbran: "), nullptr);
+  // The tile preview names no image: nothing is drawn in its place, and the frame goes on.
   W->Editor.Mode = 0;
-  Render(*W);  // the tile preview names no image: nothing drawn, nothing read outside the list
+  auto f = Render(*W);
+  for (const TDrawCall& d : f->Display.Of(TDrawKind::TextureMap))
+    EXPECT_NE(d.Quad.P[0], (TPoint{990, 698})) << "image " << d.ImageIndex;
+  EXPECT_NE(f->Display.FindText("Vlozit policko mapy: "), nullptr);
+  EXPECT_NE(f->Display.FindText("Vlozit power up"), nullptr);
 }
 
 TEST(EditorOverlay, GridBeforeWallsAndMarkersAfterPowerUps) {

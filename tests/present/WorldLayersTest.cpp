@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "game/present/Frame.h"
 #include "present/PresentSupport.h"
@@ -528,74 +531,61 @@ TEST(Layers, FollowTheFixedOrder) {
   EXPECT_EQ(seen, expected);
 }
 
-// The fields the drawing reads, compared before and after a frame.
-void ExpectSameWorld(const TWorld& a, const TWorld& b) {
-  for (int x = 1; x <= MapWidth; ++x)
-    for (int y = 1; y <= MapHeight; ++y) {
-      const TTile &p = a.Map.Tiles[x][y], &q = b.Map.Tiles[x][y];
-      ASSERT_TRUE(p.Wall == q.Wall && p.Image == q.Image && p.WeaponSpawn == q.WeaponSpawn &&
-                  p.WeaponNo == q.WeaponNo && p.WeaponTime == q.WeaponTime &&
-                  p.PowerUpSpawn == q.PowerUpSpawn && p.PowerUpNo == q.PowerUpNo &&
-                  p.PowerUpTime == q.PowerUpTime && p.PowerUpFrame == q.PowerUpFrame);
-    }
-  for (int i = 1; i <= SoldierCount; ++i) {
-    const TSoldier &p = a.Soldiers[i], &q = b.Soldiers[i];
-    EXPECT_TRUE(p.Active == q.Active && p.X == q.X && p.Y == q.Y && p.Facing == q.Facing &&
-                p.WalkFrame == q.WalkFrame && p.CurWeapon == q.CurWeapon && p.Angle == q.Angle &&
-                p.Health == q.Health && p.Dead == q.Dead && p.RespawnTime == q.RespawnTime &&
-                p.Name == q.Name && p.Frags == q.Frags && p.BarFade == q.BarFade);
-    for (int k = 1; k <= WeaponSlots; ++k)
-      EXPECT_TRUE(p.Weapons[k].Loaded == q.Weapons[k].Loaded &&
-                  p.Weapons[k].Cooldown == q.Weapons[k].Cooldown &&
-                  p.Weapons[k].Owned == q.Weapons[k].Owned && p.Weapons[k].Image == q.Weapons[k].Image);
-  }
-  for (int i = 1; i <= EffectPool; ++i) {
-    const TEffect &p = a.Effects[i], &q = b.Effects[i];
-    ASSERT_TRUE(p.Active == q.Active && p.X == q.X && p.Y == q.Y && p.Angle == q.Angle && p.Age == q.Age &&
-                p.Frame == q.Frame && p.Kind == q.Kind && p.Size == q.Size);
-  }
-  for (int i = 1; i <= ProjectilePool; ++i)
-    EXPECT_TRUE(a.Projectiles[i].Active == b.Projectiles[i].Active &&
-                a.Projectiles[i].X == b.Projectiles[i].X && a.Projectiles[i].Age == b.Projectiles[i].Age &&
-                a.Projectiles[i].Frames == b.Projectiles[i].Frames);
-  EXPECT_EQ(a.CameraX, b.CameraX);
-  EXPECT_EQ(a.CameraY, b.CameraY);
-  EXPECT_EQ(a.MouseX, b.MouseX);
-  EXPECT_EQ(a.Console.Log, b.Console.Log);
-  EXPECT_EQ(a.Console.Line, b.Console.Line);
-  EXPECT_EQ(a.Notice.Time, b.Notice.Time);
-  EXPECT_EQ(a.Menu.Item, b.Menu.Item);
-  EXPECT_EQ(a.Menu.SelectedMap, b.Menu.SelectedMap);
-  EXPECT_EQ(a.Editor.Mode, b.Editor.Mode);
-  EXPECT_EQ(a.BulletTime.Energy, b.BulletTime.Energy);
+// One draw call as text, every field the recording display keeps.
+std::string CallText(const TDrawCall& c) {
+  std::ostringstream o;
+  auto colour = [&o](const TColor& k) {
+    o << ' ' << int{k.R} << '/' << int{k.G} << '/' << int{k.B} << '/' << int{k.A};
+  };
+  o << static_cast<int>(c.Kind) << " A" << c.A.X << ',' << c.A.Y << " B" << c.B.X << ',' << c.B.Y;
+  colour(c.ColorA);
+  colour(c.ColorB);
+  o << " img " << c.ImageIndex << " pat " << c.Pattern << '/' << c.ClampedPattern << " quad";
+  for (const TPoint& p : c.Quad.P) o << ' ' << p.X << ',' << p.Y;
+  for (const TColor& k : c.Colors) colour(k);
+  o << " blend " << c.Blend << " font " << (c.Font ? c.Font->Spacing : 99) << " '" << c.Text << "' " << c.X
+    << ',' << c.Y;
+  return o.str();
 }
 
-TEST(Frame, ReadsTheWorldAndChangesOnlyTheFontSpacing) {
+std::vector<std::string> FrameText(const TWorld& W) {
+  TPresentAssets& a = TPresentAssets::Get();
+  a.Regular.Spacing = 3;  // whatever spacing the fonts were left with, the frame sets its own
+  a.Bold.Spacing = 3;
+  std::vector<std::string> out;
+  for (const TDrawCall& c : Render(W)->Calls()) out.push_back(CallText(c));
+  EXPECT_EQ(a.Regular.Spacing, -1);
+  EXPECT_EQ(a.Bold.Spacing, -1);
+  return out;
+}
+
+// A frame is drawn from the world alone: the same world drawn twice, in a match and with the menu
+// over it, gives the same calls (no animation or counter advances while drawing), and the one
+// thing a frame changes, the fonts' spacing, is set by the frame itself.
+TEST(Frame, TheSameWorldDrawsTheSameFrameTwice) {
   auto W = MatchWorld();
   W->Map.Tiles[30][20].Wall = true;
   W->Map.Tiles[30][20].Image = 12;
   W->Map.Tiles[31][20].WeaponSpawn = true;
   W->Map.Tiles[31][20].WeaponNo = 5;
+  W->Map.Tiles[27][20].PowerUpSpawn = true;
+  W->Map.Tiles[27][20].PowerUpFrame = 5;
   W->Soldiers[1].Weapons[2] = W->WeaponCatalogue[5];
   W->Soldiers[1].CurWeapon = 2;
   W->Soldiers[1].BarFade = 3;
+  W->Soldiers[1].State.Walking = true;
   W->Effects[40] = {.Active = true, .X = 410, .Y = 310, .Angle = 33, .Kind = 3, .Image = 40, .Frame = 2};
   W->Notice = {100, "You have killed Bot!"};
   W->Editor.Active = true;
   W->Console.Open = true;
   W->Console.Line = "map";
-  const auto before = std::make_unique<TWorld>(*W);
-  TPresentAssets& a = TPresentAssets::Get();
-  a.Regular.Spacing = 3;
-  a.Bold.Spacing = 3;
-  auto f = Render(*W);
-  EXPECT_EQ(a.Regular.Spacing, -1);
-  EXPECT_EQ(a.Bold.Spacing, -1);
-  ExpectSameWorld(*before, *W);
-  W->Menu.Active = true;
-  const auto before2 = std::make_unique<TWorld>(*W);
-  Render(*W);
-  ExpectSameWorld(*before2, *W);
+  for (const bool menu : {false, true}) {
+    SCOPED_TRACE(menu ? "menu" : "match");
+    W->Menu.Active = menu;
+    const std::vector<std::string> first = FrameText(*W);
+    ASSERT_GT(first.size(), 20u);
+    EXPECT_EQ(FrameText(*W), first);
+  }
 }
 
 }  // namespace

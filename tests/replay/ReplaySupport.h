@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +61,16 @@ class TScript {
   std::ostringstream Text;
 };
 
+inline std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 class ReplayTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -74,13 +87,27 @@ class ReplayTest : public testing::Test {
       fs::create_symlink(built / linked, data / linked);
     Paths.DataDir = data.string();
   }
-  void TearDown() override { fs::remove_all(Dir); }
+  // A failing test names its seed and keeps its recordings beside the build, so the same match
+  // can be played again and looked at.
+  void TearDown() override {
+    if (HasFailure()) {
+      const fs::path kept = fs::path(VORLAX_BINARY_DIR) / "failed-replays" /
+                            testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::error_code ec;
+      fs::remove_all(kept, ec);
+      fs::create_directories(kept, ec);
+      for (const auto& e : fs::directory_iterator(Dir, ec))
+        if (e.path().extension() == ".vrp") fs::copy_file(e.path(), kept / e.path().filename(), ec);
+      std::cout << "recorded with --seed " << Seed << "; the recordings are kept in " << kept.string() << '\n';
+    }
+    fs::remove_all(Dir);
+  }
 
   std::string File(const std::string& name) const { return (Dir / name).string(); }
   fs::path Maps() const { return fs::path(Paths.DataDir) / "Maps"; }
 
-  // One run of the headless runner. Recordings take their seed from the clock and a cursor of
-  // their own; playbacks get another cursor, so only the replay can make them match.
+  // One run of the headless runner. Recordings take the test's fixed seed and a cursor of their
+  // own; playbacks get another cursor and no seed, so only the replay can make them match.
   TRunResult Run(const std::string& script, const TReplayOptions& replay) {
     NullDisplay display;
     InputDevice input;
@@ -88,6 +115,7 @@ class ReplayTest : public testing::Test {
     s.PowerDraw = &display;
     s.PowerInput = &input;
     const bool playing = !replay.Play.empty();
+    if (!playing) s.Seed = Seed;
     s.DesktopCursor = [playing](int& x, int& y) { x = playing ? 900 : 321, y = playing ? 5 : 123; };
     std::istringstream in(script);
     std::ostringstream out, err;
@@ -98,7 +126,19 @@ class ReplayTest : public testing::Test {
     return r;
   }
   TRunResult Record(const std::string& script, const std::string& file) {
-    return Run(script, {File(file), "", false});
+    TRunResult r = Run(script, {File(file), "", false});
+    const std::optional<uint64_t> seed = RecordedSeed(file);
+    if (r.Status == 0) EXPECT_TRUE(seed.has_value()) << "a recording without a whole header";
+    if (seed) EXPECT_EQ(*seed, Seed) << "a recording plays the test's match, not one drawn from the clock";
+    return r;
+  }
+  // The seed in a recording's header; nothing when there is no whole header.
+  std::optional<uint64_t> RecordedSeed(const std::string& file) const {
+    const std::vector<uint8_t> bytes = ReadAll(File(file));
+    std::size_t at = sizeof ReplaySignature + 2;
+    if (bytes.size() <= at || bytes.size() < at + 1 + bytes[at] + 8) return std::nullopt;
+    at += 1 + bytes[at];
+    return TByteReader(bytes.data() + at, 8).U64();
   }
   TRunResult Verify(const std::string& file) { return Run("", {"", File(file), true}); }
   TRunResult Play(const std::string& file, const std::string& script) {
@@ -124,17 +164,12 @@ class ReplayTest : public testing::Test {
 
   fs::path Dir;
   TGamePaths Paths;
+  // Every recording plays the same match on every run; VORLAX_TEST_SEED picks another one.
+  uint64_t Seed = [] {
+    const char* text = std::getenv("VORLAX_TEST_SEED");
+    return text && *text ? std::strtoull(text, nullptr, 10) : uint64_t{20261215};
+  }();
 };
-
-inline std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 struct TRecordAt {
   TRecordKind Kind;

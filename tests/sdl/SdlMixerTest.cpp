@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/SdlPlatform.h"
+#include "support/ScopedEnv.h"
 
 namespace vorlax {
 namespace {
@@ -54,12 +56,16 @@ class SdlMixerTest : public testing::Test {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     Dir = dir;
   }
-  void TearDown() override { fs::remove_all(Dir); }
+  void TearDown() override {
+    fs::remove_all(Dir);
+    EXPECT_EQ(test::EnvValue("SDL_AUDIODRIVER"), DriverBefore) << "the test left another audio driver behind";
+  }
   fs::path Dir;
+  const std::optional<std::string> DriverBefore = test::EnvValue("SDL_AUDIODRIVER");
 };
 
 TEST_F(SdlMixerTest, LoadsAndPlaysSamplesAndStreams) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   const std::string wav = (Dir / "Pistol.wav").string();
   WriteWav(wav, 22050, 22050);  // one second
   std::ofstream((Dir / "Broken.wav").string()) << "no sound in here";
@@ -104,7 +110,7 @@ TEST_F(SdlMixerTest, LoadsAndPlaysSamplesAndStreams) {
 }
 
 TEST_F(SdlMixerTest, NoAudioDeviceMeansInitFails) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   auto sound = MakeMixerSoundLibrary();
   EXPECT_FALSE(sound->Init(44100, 32));
   EXPECT_FALSE(sound->ErrorText().empty());
@@ -117,7 +123,7 @@ TEST_F(SdlMixerTest, NoAudioDeviceMeansInitFails) {
 
 // The music our build makes: at least two tracks, each streams as MP3 and lasts a minute or more.
 TEST_F(SdlMixerTest, OurTracksStreamForAtLeastAMinute) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   auto sound = MakeMixerSoundLibrary();
   ASSERT_TRUE(sound->Init(44100, 32));
   int tracks = 0;

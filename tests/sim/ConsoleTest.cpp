@@ -218,13 +218,11 @@ TEST_F(CommandTest, MapCommandsThatDoNothing) {
   }
 }
 
-TEST_F(CommandTest, MapCounts) {
-  Run("map default.map 0");
-  EXPECT_EQ(ActiveCount(), 0) << "a count of 0 leaves everyone out, the player too";
-  Run("map default.map -3");
-  EXPECT_EQ(ActiveCount(), 0);
+// The count's word reaches the match set-up as typed; what each count gives is the match's own
+// table (NewMatchTest.CountIsClampedToTheEightSoldiers).
+TEST_F(CommandTest, MapPassesItsCountAsTyped) {
   Run("map default.map 12");
-  EXPECT_EQ(ActiveCount(), 8) << "more than eight means all eight";
+  EXPECT_EQ(ActiveCount(), 8);
   EXPECT_TRUE(Logged("Soldiers count: 12"));
 }
 

@@ -117,25 +117,31 @@ TEST(PlayerControl, TurningKeepsAnAimOfZero) {
   EXPECT_FALSE(p.State.Walking) << "no arrow held: Walking is cleared";
 }
 
+// Where there is no tile under the feet (below the world's bottom row, or at the very end of the
+// 32-bit range that SETPOS can reach) nothing is looked up and nothing overflows: no jump.
 TEST(PlayerControl, LeftAltJumpsOnlyFromTheGround) {
   struct Case {
     const char* Name;
-    int32_t X;
+    int32_t X, Y;
     bool Falling;
     int32_t FallSpeed, JumpTime;
-    const char* Floor;  // columns 20 and 21 of the floor row
+    const char* Floor;  // columns 20 and 21 of the floor row, or nothing painted
     bool Jumps;
   };
+  constexpr int32_t Max32 = 2147483647;
   // X 308: the left foot (X + 4 = 312) is over column 20, the right foot (X + 16 = 324) over 21.
-  for (const Case c : {Case{"on the ground", 308, false, 0, 0, "##", true},
-                       {"falling", 308, true, 0, 0, "##", false},
-                       {"fall counter", 308, false, 1, 0, "##", false},
-                       {"jump counter", 308, false, 0, 1, "##", false},
-                       {"wall under the right foot only", 308, false, 0, 0, ".#", true},
-                       {"wall under the left foot only", 308, false, 0, 0, "#.", true},
-                       {"nothing underneath", 308, false, 0, 0, "..", false}}) {
-    auto W = test::RunningWorld(c.X, StandingY);
-    PaintMap(W->Map, 20, FloorRow, {c.Floor});
+  for (const Case c : {Case{"on the ground", 308, StandingY, false, 0, 0, "##", true},
+                       {"falling", 308, StandingY, true, 0, 0, "##", false},
+                       {"fall counter", 308, StandingY, false, 1, 0, "##", false},
+                       {"jump counter", 308, StandingY, false, 0, 1, "##", false},
+                       {"wall under the right foot only", 308, StandingY, false, 0, 0, ".#", true},
+                       {"wall under the left foot only", 308, StandingY, false, 0, 0, "#.", true},
+                       {"nothing underneath", 308, StandingY, false, 0, 0, "..", false},
+                       {"feet far below the last row", 300, 1530, false, 0, 0, nullptr, false},
+                       {"the end of the coordinate range", Max32, Max32, false, 0, 0, nullptr, false}}) {
+    SCOPED_TRACE(c.Name);
+    auto W = test::RunningWorld(c.X, c.Y);
+    if (c.Floor) PaintMap(W->Map, 20, FloorRow, {c.Floor});
     TSoldier& p = W->Soldiers[1];
     p.State.Falling = c.Falling;
     p.FallSpeed = c.FallSpeed;
@@ -143,27 +149,9 @@ TEST(PlayerControl, LeftAltJumpsOnlyFromTheGround) {
     W->Keys[key::LeftAlt] = true;
     TTickEnv env;
     PlayerControl(*W, env);
-    EXPECT_EQ(p.State.Jumping, c.Jumps) << c.Name;
-    EXPECT_EQ(p.JumpTime, c.Jumps ? 15 : c.JumpTime) << c.Name;
+    EXPECT_EQ(p.State.Jumping, c.Jumps);
+    EXPECT_EQ(p.JumpTime, c.Jumps ? 15 : c.JumpTime);
   }
-}
-
-TEST(PlayerControl, JumpingOffTheWorldsBottomLooksUpNothing) {
-  auto W = test::RunningWorld(300, 1530);  // feet far below the last row
-  W->Keys[key::LeftAlt] = true;
-  TTickEnv env;
-  PlayerControl(*W, env);
-  EXPECT_FALSE(W->Soldiers[1].State.Jumping);
-}
-
-// SETPOS can place the player at the very end of the 32-bit range; looking for the floor there
-// finds no tile and nothing overflows.
-TEST(PlayerControl, JumpingFromTheEndOfTheCoordinateRangeLooksUpNothing) {
-  auto W = test::RunningWorld(2147483647, 2147483647);
-  W->Keys[key::LeftAlt] = true;
-  TTickEnv env;
-  PlayerControl(*W, env);
-  EXPECT_FALSE(W->Soldiers[1].State.Jumping);
 }
 
 TEST(PlayerControl, WeaponSwitchingSkipsEmptySlotsAndWaitsFiveTicks) {

@@ -204,15 +204,47 @@ TEST(Camera, EasesTowardsTheLivingPlayer) {
   CameraStep(*W);
   EXPECT_DOUBLE_EQ(W->CameraX, 0.05);
   EXPECT_DOUBLE_EQ(W->CameraSpeedX, 0.1);
+  // It never turns back, and stops once the fiftieth of the distance rounds to 0: 25 px short.
   double last = W->CameraX;
   for (int i = 0; i < 3000; ++i) {
     CameraStep(*W);
     EXPECT_GE(W->CameraX, last);
-    EXPECT_LE(W->CameraSpeedX, std::nearbyint((1000 - W->CameraX) / 50) + 1e-9);
     last = W->CameraX;
   }
-  EXPECT_NEAR(W->CameraX, 1000, 50);
+  EXPECT_GE(W->CameraX, 975);
   EXPECT_LE(W->CameraX, 1000);
+  EXPECT_DOUBLE_EQ(W->CameraSpeedX, 0);
+}
+
+// One step from a given place and speed: move by the speed, speed up by 0.05 beyond 5 px (else
+// slow down by 0.01), then no faster than the distance left / 50 rounded to the nearest whole
+// number, ties to even. Worked out by hand.
+TEST(Camera, OneStepIsHeldToAFiftiethOfTheDistanceLeft) {
+  struct TCase {
+    const char* Name;
+    double X, Speed;
+    int32_t TargetX;
+    double WantX, WantSpeed;
+  };
+  const TCase cases[] = {
+      {"far: speeds up", 0, 1, 1000, 1, 1.05},
+      {"127 px left: 2.54 rounds to 3", 0, 3, 130, 3, 3},
+      {"125 px left: 2.5 rounds to even 2", 0, 5, 130, 5, 2},
+      {"175 px left: 3.5 rounds to even 4", 0, 5, 180, 5, 4},
+      {"to the left: 127 px left", 100, 3, -30, 97, 3},
+      {"2.5 px left: slows down, held at 0", 0, 0.5, 3, 0.5, 0},
+      {"24 px left: 0.48 rounds to 0", 0, 1, 25, 1, 0},
+      {"on target: stays, speed held at 0", 40, 0.005, 40, 40, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto W = test::RunningWorld(c.TargetX + 512, 384);
+    W->CameraX = c.X;
+    W->CameraSpeedX = c.Speed;
+    CameraStep(*W);
+    EXPECT_NEAR(W->CameraX, c.WantX, 1e-12);
+    EXPECT_NEAR(W->CameraSpeedX, c.WantSpeed, 1e-12);
+  }
 }
 
 TEST(Camera, HoldsStillWhileThePlayerIsDead) {

@@ -6,6 +6,7 @@
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "platform/SystemServices.h"
+#include "support/FileSizeLimit.h"
 #include "world/WorldTestSupport.h"
 
 namespace vorlax {
@@ -187,15 +188,29 @@ TEST(MapFile, FailedSaveKeepsTheOldFile) {
   EXPECT_THROW(SaveMapFile(data.Root + "/nowhere/x.map", *second), TGameError);
   EXPECT_FALSE(fs::exists(data.Root + "/nowhere"));
 
-  // A read-only maps folder (root ignores permissions, so only for other users).
+  // A disk that fills while the temporary file is written (the file size limit stops root as
+  // well as anyone else): nothing at all, part of the first buffer, all but the last byte.
   const std::string path = data.Paths.MapsDir() + "/kept.map";
   SaveMapFile(path, *first);
-  if (geteuid() != 0) {
-    fs::permissions(data.Paths.MapsDir(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(SaveMapFile(path, *second), TGameError);
-    fs::permissions(data.Paths.MapsDir(), fs::perms::owner_all);
+  const std::vector<uint8_t> old = EncodeMap(*first);
+  for (const rlim_t room : {rlim_t{0}, rlim_t{100}, rlim_t{MapFileSize - 1}}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+    {
+      const test::TFileSizeLimit limit(room);
+      ASSERT_TRUE(limit.Ok);
+      EXPECT_THROW(SaveMapFile(path, *second), TGameError);
+    }
+    EXPECT_EQ(test::ReadBytes(path), old);
+    EXPECT_FALSE(fs::exists(path + ".saving"));
   }
-  EXPECT_EQ(test::ReadBytes(path), EncodeMap(*first));
+  // With room for the whole file the same save goes through.
+  {
+    const test::TFileSizeLimit limit(MapFileSize);
+    ASSERT_TRUE(limit.Ok);
+    SaveMapFile(path, *second);
+  }
+  EXPECT_EQ(test::ReadBytes(path), EncodeMap(*second));
+  EXPECT_FALSE(fs::exists(path + ".saving"));
 }
 
 TEST(MapFile, DefaultMapFallsBackToTheDiagonalPoints) {

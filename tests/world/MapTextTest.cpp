@@ -26,15 +26,6 @@ std::string Grid(const std::vector<std::string>& art = {}, int x = 2, int y = 2)
   return text;
 }
 
-TEST(MapText, WallImagesFollowTheRimOrder) {
-  const char* order[16] = {"1111", "0000", "1110", "0111", "1011", "1101", "1100", "0110",
-                           "0011", "1001", "1010", "0101", "1000", "0100", "0010", "0001"};
-  for (int i = 0; i < 16; ++i) {
-    const std::string p = order[i];
-    EXPECT_EQ(WallImageFor(p[0] == '1', p[1] == '1', p[2] == '1', p[3] == '1'), 9 + i) << p;
-  }
-}
-
 TEST(MapText, ReadsTilesPointsAndPickUps) {
   auto m = std::make_unique<TMap>();
   MapFromText("; a comment\n;another\n" + Grid({".R.3", "#..H", "###.", "R..."}, 10, 20), *m);

@@ -210,15 +210,21 @@ TEST_F(NewMatchTest, StartsTheMatchAndLogsIt) {
 }
 
 TEST_F(NewMatchTest, CountIsClampedToTheEightSoldiers) {
+  // More than eight means all eight; 0 or less leaves everyone out, the player too. The log
+  // names the count as it was typed.
   const struct {
     const char* Word;
     int Active;
-  } cases[] = {{"12", 8}, {"+3", 3}, {"1", 1}, {"8", 8}, {"0", 0}, {"-2", 0}};
+  } cases[] = {{"12", 8}, {"9", 8}, {"+3", 3}, {"1", 1}, {"8", 8}, {"0", 0}, {"-2", 0}, {"-3", 0}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.Word);
+    W->Console.Log.clear();
     NewMatch(*W, Data.Files, "arena.map", c.Word);
     int active = 0;
     for (int i = 1; i <= 8; ++i) active += W->Soldiers[i].Active;
-    EXPECT_EQ(active, c.Active) << c.Word;
+    EXPECT_EQ(active, c.Active);
+    ASSERT_GE(W->Console.Log.size(), 2u);
+    EXPECT_EQ(W->Console.Log[W->Console.Log.size() - 2], std::string("Soldiers count: ") + c.Word);
   }
   // Nobody active: the world runs empty.
   for (int t = 0; t < 50; ++t) Tick(*W);

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "BuildInfo.h"
 #include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
     "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
-    "              [--digest-log FILE] [--help] [--version]\n"
+    "              [--digest-log FILE] [--paths] [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
     "  --no-sound       play without sound effects and music; no audio device is opened\n"
@@ -49,6 +50,8 @@ constexpr const char* Usage =
     "                   exit 0 when all match, 4 when one differs\n"
     "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
     "                   match's start and the digest of the shared match (16 hex digits)\n"
+    "  --paths          print the folders in use (data, options, maps and, for an installed\n"
+    "                   game, user-maps), one a line, and end; creates nothing\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "\n"
@@ -170,7 +173,15 @@ int main(int argc, char** argv) {
       std::cout << Usage;
       return 0;
     } else if (arg == "--version") {
-      std::cout << "Vorlax " << GameVersion << "\n";
+      std::cout << "Vorlax " << ProjectVersion << "\n";
+      return 0;
+    } else if (arg == "--paths") {
+      const TLocateResult located = LocateFolders();
+      if (located.Error) {
+        std::cerr << "vorlax: " << *located.Error << "\n";
+        return 1;
+      }
+      std::cout << DescribeFolders(located.Folders);
       return 0;
     } else if (arg == "--windowed") {
       services.Windowed = true;
@@ -261,7 +272,23 @@ int main(int argc, char** argv) {
     services.Digests = &digests;
   }
 
-  const TGamePaths paths{FindDataDir()};
+  // The data folder, and for an installed game the player's own folders; a new player starts
+  // from the shipped options.
+  const TLocateResult located = LocateFolders();
+  if (located.Error) {
+    std::cerr << "vorlax: " << *located.Error << "\n";
+    return 1;
+  }
+  TGamePaths paths{located.Folders.DataDir};
+  if (located.Folders.Installed) {
+    paths.OptionsFile = located.Folders.OptionsFile;
+    paths.ShippedOptions = located.Folders.DefaultOptions;
+    paths.UserMapsDir = located.Folders.UserMapsDir;
+    // When the player's copy cannot be made, the game plays on the shipped options (and never
+    // writes them).
+    if (const std::optional<std::string> problem = PrepareOptionsFile(located.Folders))
+      std::cerr << "vorlax: " << *problem << "; playing with the shipped options\n";
+  }
   if (!headless) return RunWindowed(services, paths, loop, replay);
 
   // Headless: the real frame code draws with the OpenGL renderer on SDL's offscreen driver; there

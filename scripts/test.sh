@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (unit tests, headless
-# scenarios, the end-to-end run under Xvfb) and then the AddressSanitizer + UndefinedBehaviorSanitizer
-# build of the same tests and of the benchmarks, a 50,000-tick soak per shipped map in that build,
-# and each fuzz target for 20 seconds in a clang build of the fuzz targets alone.
+# scenarios, the installed game, the end-to-end run under Xvfb), its Debian package checked, and
+# then the AddressSanitizer + UndefinedBehaviorSanitizer build of the same tests and of the
+# benchmarks, a 50,000-tick soak per shipped map in that build, and each fuzz target for 20
+# seconds in a clang build of the fuzz targets alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,6 +14,9 @@ jobs=$(nproc)
 echo "== normal build =="
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== the Debian package =="
+scripts/package.sh build
 
 echo "== sanitizer build (ASan + UBSan) =="
 scripts/build.sh build-asan -DVORLAX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -2,22 +2,12 @@
 
 #include <cstdint>
 
+#include "platform/IniText.h"
 #include "platform/TextEncoding.h"
 
 namespace vorlax {
 
 namespace {
-
-// Applies `convert` to each of the four texts.
-template <typename F>
-TOptionsText Convert(const TOptionsText& in, F convert) {
-  TOptionsText out;
-  out.YourNick = convert(in.YourNick);
-  out.RefreshRate = convert(in.RefreshRate);
-  out.VSync = convert(in.VSync);
-  out.BitDepth = convert(in.BitDepth);
-  return out;
-}
 
 // The UTF-8 text without C0 controls, DEL and the C1 controls U+0080..U+009F (C2 80..C2 9F).
 std::string WithoutControls(std::string_view utf8) {
@@ -44,16 +34,32 @@ std::string FileTextToBox(std::string_view cp1250) { return Cp1250ToUtf8(cp1250)
 
 std::string BoxTextToFile(std::string_view utf8) { return Utf8ToCp1250(WithoutControls(utf8)); }
 
-TOptionsText LoadBoxTexts(const std::string& path, bool& unreadable) {
-  unreadable = false;
-  const TOptionsText file = ReadOptions(path, &unreadable);
-  return Convert(file, [](const std::string& s) { return FileTextToBox(s); });
+TOpenedOptions OpenOptions(const std::string& path) {
+  TOpenedOptions opened;
+  opened.File = ReadOptions(path, &opened.Unreadable);
+  for (const auto& [key, text] : OptionKeys()) opened.Boxes.*text = FileTextToBox(opened.File.*text);
+  return opened;
 }
 
-TSaveResult SaveBoxTexts(const std::string& path, const TOptionsText& boxes, bool unreadable) {
-  if (unreadable) return TSaveResult::NotRead;
-  const TOptionsText file = Convert(boxes, [](const std::string& s) { return BoxTextToFile(s); });
-  return WriteOptions(path, file) ? TSaveResult::Saved : TSaveResult::NotWritten;
+TSaveResult SaveBoxTexts(const std::string& path, const TOpenedOptions& opened, const TOptionsText& boxes) {
+  if (opened.Unreadable) return TSaveResult::NotRead;
+  const TIniSave result = EditIniFile(path, [&](TIniText& ini) {
+    for (const auto& [key, text] : OptionKeys()) {
+      if (boxes.*text != opened.Boxes.*text)
+        ini.Set(OptionsSection, key, BoxTextToFile(boxes.*text));
+      else if (!ini.Get(OptionsSection, key))
+        ini.Set(OptionsSection, key, opened.File.*text);
+    }
+  });
+  switch (result) {
+    case TIniSave::Saved:
+      return TSaveResult::Saved;
+    case TIniSave::NotRead:
+      return TSaveResult::NotRead;
+    case TIniSave::NotWritten:
+      break;
+  }
+  return TSaveResult::NotWritten;
 }
 
 }  // namespace vorlax

@@ -5,6 +5,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Widget.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
@@ -83,6 +84,12 @@ TMainForm::TMainForm(std::string optionsPath) : Path(std::move(optionsPath)) {
   Window->border(0);
   Window->color(FormColour);
   Window->xclass("vorlax-setup");
+  // The game's icon, drawn by make_icons (64 x 64 RGBA); the window copies it.
+  static const unsigned char iconBytes[] = {
+#include "WindowIcon.inc"
+  };
+  const Fl_RGB_Image icon(iconBytes, 64, 64, 4);
+  Window->icon(&icon);
 
   const TStaticTextRow texts[] = {
       {10, 10, 139, 17, "Vorlax v1.0 Setup", BoldFont, 11, LabelColour},
@@ -124,11 +131,11 @@ TMainForm::TMainForm(std::string optionsPath) : Path(std::move(optionsPath)) {
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
-  const TOptionsText boxes = LoadBoxTexts(Path, Unreadable);
-  YourNickEdit->value(boxes.YourNick.c_str());
-  RefreshRateEdit->value(boxes.RefreshRate.c_str());
-  VSyncEdit->value(boxes.VSync.c_str());
-  BitDepthEdit->value(boxes.BitDepth.c_str());
+  Opened = OpenOptions(Path);
+  YourNickEdit->value(Opened.Boxes.YourNick.c_str());
+  RefreshRateEdit->value(Opened.Boxes.RefreshRate.c_str());
+  VSyncEdit->value(Opened.Boxes.VSync.c_str());
+  BitDepthEdit->value(Opened.Boxes.BitDepth.c_str());
 }
 
 TSaveResult TMainForm::FormClose() {
@@ -137,7 +144,7 @@ TSaveResult TMainForm::FormClose() {
   boxes.RefreshRate = RefreshRateEdit->value();
   boxes.VSync = VSyncEdit->value();
   boxes.BitDepth = BitDepthEdit->value();
-  return SaveBoxTexts(Path, boxes, Unreadable);
+  return SaveBoxTexts(Path, Opened, boxes);
 }
 
 void TMainForm::Show() { Window->show(); }

@@ -25,8 +25,9 @@ class TMainForm {
   void FormCreate();
   // True when the options file exists but could not be read: the boxes then show the key names
   // and FormClose will not save over the file.
-  bool OptionsUnreadable() const { return Unreadable; }
-  // Writes the four boxes to the options file, in the same order.
+  bool OptionsUnreadable() const { return Opened.Unreadable; }
+  // Writes the boxes the player changed (and keys missing from the file) to the options file,
+  // editing it in place.
   TSaveResult FormClose();
 
   void Show();
@@ -35,7 +36,7 @@ class TMainForm {
 
  private:
   std::string Path;
-  bool Unreadable = false;
+  TOpenedOptions Opened;
   std::unique_ptr<Fl_Window> Window;
   Fl_Input* YourNickEdit = nullptr;  // owned by Window
   Fl_Input* RefreshRateEdit = nullptr;

@@ -1,6 +1,7 @@
-// vorlax-setup: the options dialog. Shows the nickname and the display settings of
-// Data/Options.txt and writes them back however the window is closed: the window manager's close,
-// Escape, or a termination signal (SIGTERM, SIGINT, SIGHUP).
+// vorlax-setup: the options dialog. Shows the nickname and the display settings of the options
+// file the game reads (Data/Options.txt, or for an installed game the player's own copy) and
+// writes them back however the window is closed: the window manager's close, Escape, or a
+// termination signal (SIGTERM, SIGINT, SIGHUP).
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
@@ -64,9 +65,11 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     const bool help = std::strcmp(argv[1], "--help") == 0;
     std::fprintf(help ? stdout : stderr,
-                 "Usage: vorlax-setup\n\n"
-                 "Edits the nickname and the display settings in Data/Options.txt (in the working\n"
-                 "directory, or beside the program). Closing the window saves them.\n");
+                 "Usage: vorlax-setup [--help]\n\n"
+                 "Edits the nickname and the display settings in the options file the game reads:\n"
+                 "Data/Options.txt (in the working directory, or beside the program), or for an\n"
+                 "installed game $XDG_CONFIG_HOME/vorlax/Options.txt (default ~/.config). Closing\n"
+                 "the window saves them.\n");
     return help ? 0 : 2;
   }
   if (!CatchTerminationSignals()) {
@@ -75,7 +78,17 @@ int main(int argc, char** argv) {
   }
   fl_message_title_default("Vorlax Setup");
 
-  TMainForm form(FindDataDir() + "/Options.txt");
+  const TLocateResult located = LocateFolders();
+  if (located.Error) {
+    std::fprintf(stderr, "vorlax-setup: %s\n", located.Error->c_str());
+    return 1;
+  }
+  // A new player of an installed game starts from the shipped options, as the game does.
+  if (const std::optional<std::string> problem = PrepareOptionsFile(located.Folders)) {
+    Report("The options cannot be prepared: " + *problem + ".");
+    return 1;
+  }
+  TMainForm form(located.Folders.OptionsFile);
   form.FormCreate();
   form.Show();
   Fl::add_fd(SignalPipe[0], FL_READ, OnSignalPipe);

@@ -12,12 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "BuildInfo.h"
+
 namespace vorlax {
 
 inline constexpr char ReplaySignature[8] = {'V', 'O', 'R', 'L', 'A', 'X', 'R', 'P'};
 inline constexpr uint16_t ReplayFormatVersion = 1;
 // The game's version: a replay of another version may simulate differently.
-inline constexpr std::string_view GameVersion = "1.0.00";
+inline constexpr std::string_view GameVersion = ProjectVersion;
 // A digest every this many ticks, so a divergence is pinned to its first thousand ticks.
 inline constexpr uint32_t DigestInterval = 1000;
 // No record is longer than this (a packed map is far smaller): a damaged length allocates nothing.

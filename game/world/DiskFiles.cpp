@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "game/world/Errors.h"
@@ -26,7 +28,14 @@ void ReadLines(const TIniText& ini, const char* word, std::array<std::string, Ch
 
 }  // namespace
 
-TOptionsText TDiskFiles::ReadOptions() { return vorlax::ReadOptions(Paths.Options()); }
+// An installed game whose player has no options file of his own reads the shipped one; edits
+// always go to the player's file.
+TOptionsText TDiskFiles::ReadOptions() {
+  std::error_code ec;
+  const bool own = Paths.ShippedOptions.empty() ||
+                   std::filesystem::symlink_status(Paths.Options(), ec).type() != std::filesystem::file_type::not_found;
+  return vorlax::ReadOptions(own ? Paths.Options() : Paths.ShippedOptions);
+}
 
 // Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing or unreadable file, section
 // or key gives the defaults. Read by the options file's rules: the first of equal sections and of
@@ -41,11 +50,7 @@ TBotProfileText TDiskFiles::ReadBotProfile(int k) {
   return p;
 }
 
-std::vector<std::string> TDiskFiles::ListMaps() {
-  std::vector<std::string> names = FindFiles(Paths.MapsDir(), ".map");
-  if (names.size() > static_cast<std::size_t>(MapNameCount)) names.resize(MapNameCount);
-  return names;
-}
+std::vector<std::string> TDiskFiles::ListMaps() { return ListMapFiles(Paths); }
 
 TMapRead TDiskFiles::ReadMap(std::string_view name) {
   const std::optional<std::string> path = FindMapFile(Paths, name);
@@ -55,11 +60,17 @@ TMapRead TDiskFiles::ReadMap(std::string_view name) {
 
 // A file of that name in another case is replaced rather than joined by a second one (MAP finds
 // names without regard to case). A new file's name is written in UTF-8, as the map list reads
-// names on disk.
+// names on disk. The player's own maps folder is made when the first map is saved into it.
 std::optional<std::string> TDiskFiles::SaveMap(std::string_view fileName, const TMap& map) {
-  const std::optional<std::string> existing = FindMapFile(Paths, fileName);
+  const std::string dir = Paths.SaveMapsDir();
+  if (!Paths.UserMapsDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "Cannot create the maps folder " + dir + ": " + ec.message();
+  }
+  const std::optional<std::string> existing = FindFileNoCase(dir, fileName);
   try {
-    SaveMapFile(existing ? *existing : Paths.MapsDir() + "/" + Cp1250ToUtf8(fileName), map);
+    SaveMapFile(existing ? *existing : dir + "/" + Cp1250ToUtf8(fileName), map);
   } catch (const TGameError& e) {
     return std::string(e.what());
   }

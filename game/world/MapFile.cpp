@@ -171,14 +171,36 @@ bool IsPlainFileName(std::string_view name) {
   return true;
 }
 
-std::optional<std::string> FindMapFile(const TGamePaths& paths, std::string_view name) {
+std::optional<std::string> FindFileNoCase(const std::string& dir, std::string_view name) {
   if (!IsPlainFileName(name)) return std::nullopt;
-  const std::string dir = paths.MapsDir();
   for (const std::string& file : FindFiles(dir, "")) {
     // Names on disk are UTF-8; the game's texts are Windows-1250.
     if (SameNameNoCase(file, name) || SameNameNoCase(Utf8ToCp1250(file), name)) return dir + "/" + file;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FindMapFile(const TGamePaths& paths, std::string_view name) {
+  if (!paths.UserMapsDir.empty())
+    if (std::optional<std::string> own = FindFileNoCase(paths.UserMapsDir, name)) return own;
+  return FindFileNoCase(paths.MapsDir(), name);
+}
+
+// The player's maps, then each shipped map that none of them shadows, sorted by their bytes as
+// a directory listing is.
+std::vector<std::string> ListMapFiles(const TGamePaths& paths) {
+  std::vector<std::string> names;
+  if (!paths.UserMapsDir.empty()) names = FindFiles(paths.UserMapsDir, ".map");
+  const std::size_t own = names.size();
+  for (std::string& shipped : FindFiles(paths.MapsDir(), ".map")) {
+    const std::string text = Utf8ToCp1250(shipped);
+    const bool shadowed = std::any_of(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(own),
+                                      [&](const std::string& mine) { return SameNameNoCase(Utf8ToCp1250(mine), text); });
+    if (!shadowed) names.push_back(std::move(shipped));
+  }
+  std::sort(names.begin(), names.end());
+  if (names.size() > static_cast<std::size_t>(MapNameCount)) names.resize(MapNameCount);
+  return names;
 }
 
 // Reads one record's worth of bytes; a short or unreadable file gives its message instead, so

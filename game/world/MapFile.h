@@ -27,9 +27,14 @@ bool DecodeMap(const uint8_t* data, std::size_t size, TMap& map);
 // A plain file name: not empty, no path separator, no "..", no drive, not absolute, no control
 // character.
 bool IsPlainFileName(std::string_view name);
-// The path of the file in the maps folder whose name equals `name` without regard to case, if
-// the name is plain and such a file exists.
+// The path of the file in `dir` whose name equals `name` (Windows-1250) without regard to case,
+// if the name is plain and such a file exists.
+std::optional<std::string> FindFileNoCase(const std::string& dir, std::string_view name);
+// The map file of that name: the player's own when there is one, else the shipped one.
 std::optional<std::string> FindMapFile(const TGamePaths& paths, std::string_view name);
+// The names (as on disk) of the map files the menu lists: the player's own and the shipped ones
+// that none of them shadows (same name, whatever the case), sorted, at most MapNameCount.
+std::vector<std::string> ListMapFiles(const TGamePaths& paths);
 
 // Reads the first record of a map file on disk: Found with MapFileSize bytes, or Failed with the
 // message when it cannot be read or is shorter than one record.

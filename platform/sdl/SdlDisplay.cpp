@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,14 @@ namespace vorlax {
 namespace {
 
 constexpr const char* WindowTitle = "Vorlax v1.0";
+// The window's class, which the desktop entry names (StartupWMClass), so the dock shows our icon.
+constexpr const char* WindowClass = "vorlax";
+// The 64 x 64 icon drawn by make_icons, as RGBA bytes.
+constexpr int IconSide = 64;
+constexpr unsigned char IconBytes[] = {
+#include "WindowIcon.inc"
+};
+static_assert(sizeof IconBytes == IconSide * IconSide * 4);
 constexpr int MaxFrameSide = 16384;
 // A batch is drawn once it holds this many quads, which bounds the buffers' size.
 constexpr std::size_t MaxBatchQuads = 16384;
@@ -45,6 +54,8 @@ class SdlDisplay final : public Display {
     }
     Settings = settings;
     if (!VideoStarted) {
+      // Read by SDL's X11 driver when it starts; a class set by the user is kept.
+      setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 0);
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return ResultVideoInitFailed;
       VideoStarted = true;
     }
@@ -230,6 +241,14 @@ class SdlDisplay final : public Display {
   }
 
  private:
+  void SetIcon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(IconBytes), IconSide, IconSide,
+                                                           32, IconSide * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;  // a window without our icon still plays
+    SDL_SetWindowIcon(Window, icon);
+    SDL_FreeSurface(icon);
+  }
+
   int OpenWindowAndRenderer() {
     const int w = Settings.Width, h = Settings.Height;
     if (Settings.Windowed) {
@@ -244,6 +263,7 @@ class SdlDisplay final : public Display {
       CursorHidden = true;
     }
     SetCurrentGameWindow(Window);
+    SetIcon();
 
     // SDL turns its own command batching off when a driver is named; ours needs it on.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");

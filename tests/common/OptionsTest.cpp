@@ -65,6 +65,8 @@ TEST_F(OptionsTest, ValuesReadFromTheFile) {
       // compares: " 0" in the file reads as "0" and turns vertical sync off.
       {"VSync= 0", 0, false, 32},
       {"VSync=\"0\"", 0, true, 32},  // quotes are kept, so this is not "0"
+      {"VSync=0\nvsync=1", 0, false, 32},  // the first of equal keys counts
+      {"VSync=1\n[Options]\nVSync=0", 0, true, 32},  // and the first of equal sections
       {"BitDepth=16", 0, true, 16},
       {"BitDepth=32", 0, true, 32},
       {"BitDepth=24", 0, true, 32},

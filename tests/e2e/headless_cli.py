@@ -100,8 +100,9 @@ class StartUp(unittest.TestCase):
             self.assertEqual(dumps(r.stdout)[0]["Soldiers"][0]["Name"], "YourNick")
 
     def test_start_up_failures(self):
-        def no_fonts(d):
-            os.remove(d.path("Fonts.vtd"))
+        def empty_fonts(d):
+            # (A Data folder without Fonts.vtd is not the game's: the one beside the program is used.)
+            open(d.path("Fonts.vtd"), "wb").close()
 
         def no_gfx_archive(d):
             os.remove(d.path("Gfx.vtd"))
@@ -132,7 +133,7 @@ class StartUp(unittest.TestCase):
             with open(d.path("Maps", "default.map"), "wb") as f:
                 f.write(b"\0" * 1000)
 
-        cases = [(no_fonts, "VTDb error: "), (no_gfx_archive, "VTDb error: "),
+        cases = [(empty_fonts, "VTDb error: "), (no_gfx_archive, "VTDb error: "),
                  (fonts_without_bold, "Initialization error: "), (short_default_map, "Map error: ")]
         for provoke, message in cases:
             with self.subTest(provoke.__name__), DataCopy() as d:
@@ -141,6 +142,22 @@ class StartUp(unittest.TestCase):
                 self.assertEqual(r.returncode, 1)
                 self.assertTrue(r.stderr.decode().startswith(message), r.stderr.decode())
                 self.assertEqual(r.stdout, b"")
+
+
+class Folders(unittest.TestCase):
+    def test_paths_name_the_data_folder_in_use(self):
+        built = os.path.join(os.path.dirname(os.path.realpath(BIN)), "Data")
+        with DataCopy() as d:
+            r = subprocess.run([BIN, "--paths"], cwd=d.dir, capture_output=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            self.assertEqual(r.stdout.decode(), "data Data\noptions Data/Options.txt\nmaps Data/Maps\n")
+            # Without its font archive the working folder's Data is not the game's: the one beside
+            # the program is used, and the run still plays.
+            os.remove(d.path("Fonts.vtd"))
+            r = subprocess.run([BIN, "--paths"], cwd=d.dir, capture_output=True, timeout=60)
+            self.assertEqual(r.stdout.decode(), f"data {built}\noptions {built}/Options.txt\nmaps {built}/Maps\n")
+            self.assertEqual(run("tick 3\ndump\n", d.dir).returncode, 0)
+            self.assertEqual(sorted(os.listdir(d.dir)), ["Data"])  # created nothing
 
 
 class Script(unittest.TestCase):

@@ -9,6 +9,9 @@
 #     the old file stays byte for byte; SIGTERM then ends the program with status 1.
 #  5. Data/Options.txt is a folder: a message box says so at start; SIGTERM ends the program with
 #     status 1 and the folder is left alone.
+#  6. A hand-written file (comments, an unknown section, blanks round '=', CR LF, a nickname in
+#     UTF-8): the bit depth box changed, then SIGTERM; the file is the same byte for byte apart
+#     from that one value.
 # Usage: setup_under_xvfb.sh VORLAX_SETUP_BINARY  (SCREENSHOT_OUT=file.png keeps a picture of run 1)
 set -euo pipefail
 bin=$(readlink -f "$1")
@@ -21,6 +24,8 @@ trap 'kill $setup_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 start_xvfb "$work"
 
 mkdir -p "$work/Data"
+# The font archive makes the folder the game's data folder (its content does not matter to setup).
+: >"$work/Data/Fonts.vtd"
 options="$work/Data/Options.txt"
 fail() { echo "FAIL: $*"; [ -f "$work/setup.err" ] && cat "$work/setup.err"; exit 1; }
 
@@ -185,5 +190,20 @@ kill -TERM "$setup_pid"
 expect_exit 1
 [ -d "$options/inside" ] || fail "the unreadable options were touched"
 wait_for_said "could not be read" || fail "no message about the unreadable file"
+
+# ---- 6. a hand-written file is edited in place ----
+rm -rf "$options"
+printf '; my own settings\r\n[Video]\r\nGamma = 2\r\n\r\n[Options]\r\nYourNick = \303\201d\303\241m\r\n' >"$options"
+printf 'RefreshRate = 85\r\nVSync = 1\r\nBitDepth = 32   ; colours\r\n; the end' >>"$options"
+sed 's/BitDepth = 32   ; colours/BitDepth = 16/' "$options" >"$work/expected"
+start_setup
+wait_for_window 539x101+225+112
+focus_setup
+snap_window "$work/before.png"
+xdotool key Tab Tab Tab && xdotool type --delay 40 "16"
+wait_for_typed "$work/before.png"
+kill -TERM "$setup_pid"
+expect_exit 0
+cmp -s "$options" "$work/expected" || { od -c "$options"; fail "run 6 changed more than the bit depth"; }
 
 echo "setup end-to-end run passed"

@@ -290,6 +290,97 @@ TEST(MapList, AtMost256Names) {
   EXPECT_EQ(W->Menu.Maps[256].View(), "m255.map");
 }
 
+// An installed game lists the player's maps and the shipped ones together: sorted as one list,
+// cut at 256, and a player's map hides a shipped one of the same name whatever its case.
+TEST(MapList, PlayerMapsJoinTheShippedOnes) {
+  test::TempData data;
+  data.Files.Paths.UserMapsDir = data.Root + "/own";
+  const std::string own = data.Files.Paths.UserMapsDir;
+  fs::create_directories(own);
+  for (const char* n : {"arena.map", "default.map", "towers.map", "M\xC4\x9Asto.map"})  // Město
+    test::WriteBytes(data.Paths.MapsDir() + "/" + n, {0});
+  for (const char* n : {"ARENA.MAP", "bunker.map", "m\xC4\x9bsto.map", "readme.txt"})  // město
+    test::WriteBytes(own + "/" + n, {0});
+
+  auto W = test::NewWorld();
+  ListMaps(*W, data.Files);
+  ASSERT_EQ(W->Menu.MapCount, 5);
+  const char* expected[] = {"ARENA.MAP", "bunker.map", "default.map", "m\xEC" "sto.map", "towers.map"};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(W->Menu.Maps[i].View(), expected[i - 1]) << i;
+
+  // 200 shipped and 100 of the player's: the first 256 of the joined list.
+  for (int i = 0; i < 300; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "m%03d.map", i);
+    test::WriteBytes((i % 3 == 0 ? own : data.Paths.MapsDir()) + "/" + name, {0});
+  }
+  ListMaps(*W, data.Files);
+  EXPECT_EQ(W->Menu.MapCount, 256);
+  EXPECT_EQ(W->Menu.Maps[4].View(), "m000.map");
+  EXPECT_EQ(W->Menu.Maps[5].View(), "m001.map");
+  EXPECT_EQ(W->Menu.Maps[256].View(), "m252.map");
+}
+
+// The player's map of a name is the one MAP reads; SAVEMAP writes into the player's folder,
+// made when first needed, and never into the shipped one; a folder that cannot be made fails
+// the save.
+TEST(MapFile, PlayerMapsShadowAndReceiveSaves) {
+  test::TempData data;
+  TDiskFiles& files = data.Files;
+  files.Paths.UserMapsDir = data.Root + "/share/vorlax/Maps";
+  const std::string own = files.Paths.UserMapsDir;
+  const auto busy = BusyMap();
+  SaveMapFile(data.Paths.MapsDir() + "/Arena.map", *busy);
+  const std::vector<uint8_t> shipped = test::ReadBytes(data.Paths.MapsDir() + "/Arena.map");
+
+  EXPECT_EQ(files.ReadMap("ARENA.MAP").Bytes, shipped);  // no folder of the player's yet
+  EXPECT_FALSE(fs::exists(own));
+
+  const auto plain = std::make_unique<TMap>();
+  ASSERT_FALSE(files.SaveMap("ARENA.map", *plain));
+  EXPECT_TRUE(fs::is_regular_file(own + "/ARENA.map"));
+  EXPECT_EQ(test::ReadBytes(data.Paths.MapsDir() + "/Arena.map"), shipped);
+  EXPECT_EQ(files.ReadMap("arena.map").Bytes, EncodeMap(*plain));
+  EXPECT_EQ(*FindMapFile(files.Paths, "arena.MAP"), own + "/ARENA.map");
+
+  // Saved again in another case: the player's file is replaced, not joined by a second one.
+  ASSERT_FALSE(files.SaveMap("arena.map", *busy));
+  EXPECT_EQ(FindFiles(own, ""), std::vector<std::string>{"ARENA.map"});
+  EXPECT_EQ(files.ReadMap("Arena.map").Bytes, shipped);
+
+  // The player's data folder is a file: the save fails with the folder's name, nothing is written.
+  files.Paths.UserMapsDir = data.Root + "/blocked/vorlax/Maps";
+  test::WriteText(data.Root + "/blocked", "x");
+  const std::optional<std::string> error = files.SaveMap("new.map", *plain);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find(data.Root + "/blocked/vorlax/Maps"), std::string::npos) << *error;
+  EXPECT_FALSE(fs::exists(data.Paths.MapsDir() + "/new.map"));
+}
+
+// An installed game reads the shipped options while the player has no file of his own, and
+// writes only the player's file, never the shipped one.
+TEST(GameFiles, InstalledOptionsAreReadFromTheShippedFileAndWrittenToThePlayers) {
+  test::TempData data;
+  TDiskFiles& files = data.Files;
+  const std::string shipped = data.Paths.DataDir + "/Options.txt";
+  const std::string own = data.Root + "/config/Options.txt";
+  test::WriteText(shipped, "[Options]\nYourNick=Player\n");
+  files.Paths.OptionsFile = own;
+  files.Paths.ShippedOptions = shipped;
+
+  EXPECT_EQ(files.ReadOptions().YourNick, "Player");
+  // The player's folder cannot be made (its parent is a file): the edit fails, the shipped file stays.
+  test::WriteText(data.Root + "/config", "x");
+  EXPECT_TRUE(files.EditOptions({{"Options", "YourNick", "Mine"}}));
+  EXPECT_EQ(files.ReadOptions().YourNick, "Player");
+  fs::remove(data.Root + "/config");
+  fs::create_directories(data.Root + "/config");
+  EXPECT_FALSE(files.EditOptions({{"Options", "YourNick", "Mine"}}));
+  EXPECT_EQ(files.ReadOptions().YourNick, "Mine");
+  const std::string before = "[Options]\nYourNick=Player\n";
+  EXPECT_EQ(test::ReadBytes(shipped), std::vector<uint8_t>(before.begin(), before.end()));
+}
+
 TEST(FindFiles, MissingFolderGivesNothing) {
   EXPECT_TRUE(FindFiles("/nonexistent/vorlax/folder", ".map").empty());
 }

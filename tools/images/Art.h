@@ -93,4 +93,9 @@ TCanvas LaserSpotSmall();
 
 TCanvas MenuBackground();  // 1024 x 637
 
+// The program's icon at size x size pixels: the soldier's helmet with its amber visor on a round
+// steel badge. Drawn anew at each size; up to 32 px every pixel is one sample, so edges stay on
+// whole pixels, larger sizes are smoothed by 4 x 4 samples a pixel.
+TCanvas IconPicture(int size);
+
 }  // namespace vorlax::art

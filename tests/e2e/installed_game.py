@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""The installed game, as a player meets it: `cmake --install` into a staging folder (DESTDIR),
+then, from an unrelated working folder that holds a Data folder of its own (without the font
+archive), with HOME and the XDG variables pointing into a temporary folder:
+  - `vorlax --paths` names the installed data and the player's folders;
+  - the game starts headless and plays a match; SAVEMAP writes into the XDG data folder; the
+    options are copied into the XDG config folder; the next start lists the saved map;
+  - under Xvfb (when there is one), vorlax-setup saves the options into the same XDG file, and
+    both programs' windows carry our icon and the class their desktop entries name;
+  - nothing under the staged tree changed (compared file by file, so it holds when run as root).
+
+Usage: installed_game.py BUILD_DIR
+"""
+import hashlib
+import json
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BUILD = os.path.abspath(sys.argv[1])
+HERE = os.path.dirname(os.path.abspath(__file__))
+SPACE, RIGHT = 57, 205
+MAP_FILE_SIZE = 344640
+
+
+def hold(code):
+    return f"down {code}\ntick 1\nup {code}\ntick 1\n"
+
+
+def tree(root):
+    """Every file and folder under root: its kind, mode, and a digest of a file's bytes."""
+    out = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in dirnames + filenames:
+            path = os.path.join(dirpath, name)
+            st = os.lstat(path)
+            digest = ""
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    digest = hashlib.sha256(f.read()).hexdigest()
+            out[os.path.relpath(path, root)] = (st.st_mode, st.st_size, digest)
+    return out
+
+
+def dumps(stdout):
+    text, decoder, out, i = stdout.decode(), json.JSONDecoder(), [], 0
+    while i < len(text):
+        while i < len(text) and text[i].isspace():
+            i += 1
+        if i < len(text):
+            obj, i = decoder.raw_decode(text, i)
+            out.append(obj)
+    return out
+
+
+class Installed(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="vorlax-installed-")
+        cls.stage = os.path.join(cls.tmp, "stage")
+        r = subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr"], capture_output=True,
+                           env=dict(os.environ, DESTDIR=cls.stage), timeout=300)
+        if r.returncode != 0:
+            raise RuntimeError("cmake --install failed: " + r.stderr.decode())
+        cls.games = os.path.join(cls.stage, "usr", "games")
+        cls.data = os.path.join(cls.stage, "usr", "share", "games", "vorlax")
+        cls.before = tree(cls.stage)
+        # An unrelated working folder with a Data folder that is not the game's.
+        cls.work = os.path.join(cls.tmp, "work")
+        os.makedirs(os.path.join(cls.work, "Data", "Maps"))
+        cls.home = os.path.join(cls.tmp, "home")
+        cls.config = os.path.join(cls.tmp, "config")
+        cls.share = os.path.join(cls.tmp, "share")
+        os.makedirs(cls.home)
+        cls.env = dict(os.environ, HOME=cls.home, XDG_CONFIG_HOME=cls.config, XDG_DATA_HOME=cls.share,
+                       SDL_AUDIODRIVER="dummy")
+        cls.options = os.path.join(cls.config, "vorlax", "Options.txt")
+        cls.user_maps = os.path.join(cls.share, "vorlax", "Maps")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def game(self, *args, script=""):
+        return subprocess.run([os.path.join(self.games, "vorlax"), *args], input=script.encode(), cwd=self.work,
+                              env=self.env, capture_output=True, timeout=300)
+
+    def test_1_paths_name_the_installed_folders(self):
+        r = self.game("--paths")
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        self.assertEqual(r.stdout.decode(), f"data {self.data}\noptions {self.options}\n"
+                                            f"maps {self.data}/Maps\nuser-maps {self.user_maps}\n")
+        self.assertFalse(os.path.exists(self.config) or os.path.exists(self.share))  # created nothing
+
+    def test_2_a_match_saves_its_map_into_the_player_folder(self):
+        script = hold(SPACE) + "tick 6\n" + hold(RIGHT) + "tick 6\n" + hold(SPACE) + "tick 300\n"
+        script += "exec savemap mine\ndump\n"
+        r = self.game("--headless", "--seed", "5", script=script)
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        (state,) = dumps(r.stdout)
+        self.assertFalse(state["Menu"]["Active"])
+        self.assertEqual(sum(s["Active"] for s in state["Soldiers"]), 2)
+        self.assertFalse(any("annot" in line for line in state["Console"]["Log"]), state["Console"]["Log"])
+        self.assertEqual(os.path.getsize(os.path.join(self.user_maps, "MINE.map")), MAP_FILE_SIZE)
+        with open(self.options, "rb") as mine, open(os.path.join(self.data, "Options.txt"), "rb") as shipped:
+            self.assertEqual(mine.read(), shipped.read())
+        self.assertEqual(os.listdir(os.path.join(self.work, "Data", "Maps")), [])
+
+    def test_3_the_next_start_lists_the_saved_map(self):
+        r = self.game("--headless", script="dump\n")
+        self.assertEqual(r.returncode, 0, r.stderr.decode())
+        (state,) = dumps(r.stdout)
+        maps = [m for m in state["Menu"]["Maps"] if m]
+        self.assertEqual(maps, sorted(os.listdir(os.path.join(self.data, "Maps")) + ["MINE.map"]))
+        # The nickname is the shipped options' one, read from the player's copy.
+        self.assertEqual(state["Soldiers"][0]["Name"], "Player")
+
+    def test_4_windows_under_xvfb(self):
+        if not (shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("xprop")):
+            self.skipTest("needs Xvfb, xdotool and xprop")
+        display = f":{random.randint(300, 399)}"
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = dict(self.env, DISPLAY=display)
+        try:
+            for _ in range(100):
+                if subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0:
+                    break
+                time.sleep(0.1)
+            self.setup_saves_into_the_xdg_file(env)
+            self.game_window_has_icon_and_class(env)
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+
+    def wait_window(self, env, cls, proc):
+        for _ in range(200):
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", f"^{cls}$"], env=env,
+                               capture_output=True)
+            if r.returncode == 0 and r.stdout.split():
+                return r.stdout.split()[0].decode()
+            self.assertIsNone(proc.poll(), f"{cls} ended early")
+            time.sleep(0.1)
+        self.fail(f"no window of class {cls}")
+
+    def window_has_our_icon(self, env, window, cls):
+        props = subprocess.run(["xprop", "-id", window, "WM_CLASS", "_NET_WM_ICON"], env=env,
+                               capture_output=True).stdout.decode()
+        # The instance name is the class the desktop entry names (FLTK capitalises the class part).
+        self.assertIn(f'WM_CLASS(STRING) = "{cls}", ', props)
+        self.assertIn("Icon (64 x 64)", props)
+
+    def setup_saves_into_the_xdg_file(self, env):
+        setup = subprocess.Popen([os.path.join(self.games, "vorlax-setup")], cwd=self.work, env=env,
+                                 stderr=subprocess.PIPE)
+        try:
+            window = self.wait_window(env, "vorlax-setup", setup)
+            self.window_has_our_icon(env, window, "vorlax-setup")
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env)
+            time.sleep(0.2)
+            subprocess.run(["xdotool", "key", "ctrl+a"], env=env)
+            subprocess.run(["xdotool", "type", "--delay", "40", "Installed"], env=env)
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "key", "Escape"], env=env)
+            self.assertEqual(setup.wait(timeout=30), 0, setup.stderr.read().decode())
+        finally:
+            if setup.poll() is None:
+                setup.kill()
+                setup.wait()
+            setup.stderr.close()
+        with open(self.options, "rb") as f:
+            self.assertIn(b"YourNick=Installed\n", f.read())
+
+    def game_window_has_icon_and_class(self, env):
+        game = subprocess.Popen([os.path.join(self.games, "vorlax"), "--windowed", "--no-sound"], cwd=self.work,
+                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            window = self.wait_window(env, "vorlax", game)
+            self.window_has_our_icon(env, window, "vorlax")
+            subprocess.run([sys.executable, os.path.join(HERE, "wm_close.py"), window], env=env)
+            self.assertEqual(game.wait(timeout=30), 0, game.stderr.read().decode())
+        finally:
+            if game.poll() is None:
+                game.send_signal(signal.SIGKILL)
+                game.wait()
+            game.stderr.close()
+
+    def test_5_nothing_under_the_staged_tree_changed(self):
+        after = tree(self.stage)
+        changed = sorted(k for k in set(self.before) | set(after) if self.before.get(k) != after.get(k))
+        self.assertEqual(changed, [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

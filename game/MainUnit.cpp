@@ -9,6 +9,7 @@
 #include "game/present/Assets.h"
 #include "game/present/DrawRoutines.h"
 #include "game/present/Frame.h"
+#include "game/replay/DigestLog.h"
 #include "game/sim/Console.h"
 #include "game/sim/Tick.h"
 #include "game/world/BotProfiles.h"
@@ -207,6 +208,8 @@ void TMainForm::PowerTimerProcess() {
     ReportPlayError(std::string("Internal error: ") + e.what());
   }
   Motion.AfterTick(W, &SpawnMarks);
+  // A game played alone confirms every tick it runs.
+  if (Services.Digests) Services.Digests->Note(W);
 }
 
 void TMainForm::RunCommand(const std::string& line) {

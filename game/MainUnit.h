@@ -27,6 +27,8 @@
 
 namespace vorlax {
 
+class TDigestLog;
+
 // What the program's entry point provides: the devices and a few operating-system services.
 struct TPlatformServices {
   Display* PowerDraw = nullptr;
@@ -43,6 +45,8 @@ struct TPlatformServices {
   // Headless: the fonts and images are read and checked at start-up as always, but the graphics
   // device (its OpenGL context and the texture upload) is made only when a frame is first drawn.
   bool DeferDevice = false;
+  // Where each 35th tick of a match writes its digest (--digest-log); null: nowhere.
+  TDigestLog* Digests = nullptr;
 };
 
 // A seed for the random generator from the clock, for runs given none.

@@ -20,6 +20,7 @@
 #include "game/replay/ReplayFormat.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
+#include "game/replay/DigestLog.h"
 #include "game/world/Errors.h"
 #include "platform/ProcessStats.h"
 #include "platform/headless/SilentSoundLibrary.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
     "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
-    "              [--paths] [--help] [--version]\n"
+    "              [--digest-log FILE] [--paths] [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
     "  --no-sound       play without sound effects and music; no audio device is opened\n"
@@ -50,6 +51,8 @@ constexpr const char* Usage =
     "                   runs four times faster, Escape ends); headless, the script follows it\n"
     "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
     "                   exit 0 when all match, 4 when one differs\n"
+    "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
+    "                   match's start and the digest of the shared match (16 hex digits)\n"
     "  --paths          print the folders in use (data, options, maps and, for an installed\n"
     "                   game, user-maps), one a line, and end; creates nothing\n"
     "  --help           show this text\n"
@@ -179,6 +182,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   bool sound = true;
   std::optional<std::string> script;
+  std::string digestPath;
   TReplayOptions replay;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -245,6 +249,10 @@ int main(int argc, char** argv) {
       (arg == "--record" ? replay.Record : replay.Play) = *v;
     } else if (arg == "--verify") {
       replay.Verify = true;
+    } else if (arg == "--digest-log") {
+      auto v = value("a file name");
+      if (!v) return 2;
+      digestPath = *v;
     } else {
       std::cerr << "vorlax: unknown option '" << arg << "'\n" << Usage;
       return 2;
@@ -279,6 +287,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<SoundLibrary> soundLibrary;
   if (sound) soundLibrary = silent ? MakeSilentSoundLibrary() : MakeMixerSoundLibrary();
   services.Sound = soundLibrary.get();
+
+  // The digest log is made before anything runs, so a log that cannot be written stops the start.
+  TDigestLog digests;
+  if (!digestPath.empty()) {
+    std::string error;
+    if (!digests.Open(digestPath, error)) {
+      std::cerr << "vorlax: " << error << "\n";
+      return 1;
+    }
+    services.Digests = &digests;
+  }
 
   // The data folder, and for an installed game the player's own folders; a new player starts
   // from the shipped options.

@@ -17,7 +17,7 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684064 && sizeof(TWorld) == 773120,
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684072 && sizeof(TWorld) == 773128,
               "feed the new world field to the digest (the spawn marks pointer is not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
               "feed the new field to the digest");
@@ -85,7 +85,7 @@ void FeedMap(THasher& h, const TMap& map) {
   // PickUpCells and WallBits are left out: both only repeat what the tiles hold.
 }
 
-void FeedPools(THasher& h, const TWorld& W) {
+void FeedPools(THasher& h, const TMatch& W) {
   for (const TProjectile& p : W.Projectiles) {
     h.Int(p.Active), h.Int(p.Owner), h.Int(p.Image), h.Real(p.X), h.Real(p.Y), h.Real(p.Angle),
         h.Int(p.Speed);
@@ -102,6 +102,18 @@ void FeedPools(THasher& h, const TWorld& W) {
   }
 }
 
+void FeedBotChat(THasher& h, const TMatch& W) {
+  for (const TBotChat& chat : W.BotChat) {
+    for (const TLine& line : chat.Dead) h.Text(line);
+    for (const TLine& line : chat.Respawn) h.Text(line);
+    for (const TLine& line : chat.Kill) h.Text(line);
+  }
+}
+
+void FeedRandom(THasher& h, const TMatch& W) {
+  for (int i = 0; i < 4; ++i) h.Word(W.Rng.StateWord(i));
+}
+
 void FeedPanels(THasher& h, const TWorld& W) {
   const TConsole& c = W.Console;
   h.Int(c.Open), h.Int(c.KeyDelay), h.Word(c.Log.size());
@@ -115,11 +127,7 @@ void FeedPanels(THasher& h, const TWorld& W) {
   h.Int(m.SelectedMap), h.Int(m.MapCount), h.Int(m.Row), h.Int(m.SoldierCount), h.Int(m.Item),
       h.Int(m.ItemCount);
   h.Int(m.InNewGame);
-  for (const TBotChat& chat : W.BotChat) {
-    for (const TLine& line : chat.Dead) h.Text(line);
-    for (const TLine& line : chat.Respawn) h.Text(line);
-    for (const TLine& line : chat.Kill) h.Text(line);
-  }
+  FeedBotChat(h, W);
   h.Int(W.Cheats.GodMode), h.Int(W.Cheats.AmmoMode), h.Int(W.Notice.Time), h.Text(W.Notice.Text);
 }
 
@@ -146,8 +154,20 @@ uint64_t StateDigest(const TWorld& W, int fps) {
   for (const int16_t a : W.Pad.Axes) h.Int(a);
   h.Int(W.Actions.Bits);
   FeedPanels(h, W);
-  for (int i = 0; i < 4; ++i) h.Word(W.Rng.StateWord(i));
+  FeedRandom(h, W);
   h.Int(fps);
+  return h.Final();
+}
+
+uint64_t MatchDigest(const TMatch& M) {
+  THasher h;
+  FeedMap(h, M.Map);
+  for (const TSoldier& s : M.Soldiers) Feed(h, s);
+  FeedPools(h, M);
+  for (const TWeapon& w : M.WeaponCatalogue) Feed(h, w);
+  FeedBotChat(h, M);
+  FeedRandom(h, M);
+  h.Int(M.MatchTick);
   return h.Final();
 }
 

@@ -3,8 +3,8 @@
 // part), plus the timer's tick rate. Left out is what real time or the machine decides: the sound
 // handles, the music stream and the music list; and the pools' slot indexes and the map's list of
 // pick-up cells, shortcuts that only mirror fields that are covered; and which soldier is this
-// machine's (soldier 1 whenever a game is recorded alone). Two runs that match here are the same
-// simulation.
+// machine's (soldier 1 whenever a game is recorded alone), and the match's tick count (the
+// replay counts its ticks itself). Two runs that match here are the same simulation.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,9 @@
 namespace vorlax {
 
 uint64_t StateDigest(const TWorld& W, int fps);
+
+// The digest of the shared match alone, its tick count included: what every machine playing the
+// same match holds alike, whatever each one's view of it. Its fields are fed as above.
+uint64_t MatchDigest(const TMatch& M);
 
 }  // namespace vorlax

@@ -27,8 +27,10 @@ void ThinkBots(TWorld& W, TTickEnv& env) {
   }
 }
 
-// Step 7: the world, only while a match is running (neither the menu nor the editor is on).
+}  // namespace
+
 void WorldStep(TWorld& W, TTickEnv& env) {
+  ++W.MatchTick;            // 7.0  the match's own tick count
   AnimateWalking(W);        // 7.1  walking frames
   AnimateEffects(W);        // 7.2  effect frames, smoke from explosions
   AnimatePowerUps(W);       // 7.3  power-up frames
@@ -49,8 +51,6 @@ void WorldStep(TWorld& W, TTickEnv& env) {
   NoticeCountdown(W);       // 7.18 the notice, then the cheats (after this tick's deaths)
   ApplyCheats(W);
 }
-
-}  // namespace
 
 void ProcessTick(TWorld& W, TTickEnv& env) {
   // 1. Input: the device, the key and button flags, the cursor.

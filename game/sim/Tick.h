@@ -9,4 +9,8 @@ namespace vorlax {
 // Throws TGameError (a console command failed: the rest of the tick is skipped) and TQuitRequest.
 void ProcessTick(TWorld& W, TTickEnv& env);
 
+// Step 7 of the tick: one tick of the match itself (the world moves, the bots think), run while
+// neither the menu nor the editor is on, and by a game played together for every tick.
+void WorldStep(TWorld& W, TTickEnv& env);
+
 }  // namespace vorlax

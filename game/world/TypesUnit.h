@@ -305,6 +305,9 @@ struct TMatch {
   TRandom Rng;
   // Random(k): uniform in 0..k-1, and 0 for k <= 0.
   int32_t Random(int32_t k) { return Rng.Next(k); }
+
+  // Ticks the match has run since it started (a new map restarts the count).
+  int32_t MatchTick = 0;
 };
 
 struct TSpawnMarks;

@@ -381,5 +381,54 @@ class Replay(unittest.TestCase):
             self.assertEqual(play("--replay", replay, "--seed", "3").returncode, 2)
 
 
+def read_lines(path):
+    with open(path, encoding="ascii") as f:
+        return f.read().splitlines()
+
+
+class DigestLog(unittest.TestCase):
+    START = hold(SPACE, 1) + "tick 5\n" + hold(RIGHT, 1) + "tick 5\n" + hold(SPACE, 1)
+
+    def test_a_line_every_35_ticks_of_each_match(self):
+        with DataCopy() as d:
+            log, again, viewed = (os.path.join(d.dir, n) for n in ("a.log", "b.log", "c.log"))
+            script = self.START + "tick 200\nexec map arena.map 4\ntick 80\n"
+            r = run(script, d.dir, "--digest-log", log)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            lines = read_lines(log)
+            for line in lines:
+                self.assertRegex(line, r"^[0-9]+ [0-9a-f]{16}$")
+            ticks = [int(line.split()[0]) for line in lines]
+            # The first match ran from the start item for 202 ticks, the second (MAP) for 80.
+            self.assertEqual(ticks, [35, 70, 105, 140, 175, 35, 70])
+            self.assertEqual(len(set(line.split()[1] for line in lines)), len(lines))
+            # The same game gives the same lines; so does one whose player only looks around and
+            # opens and closes the console (none of that is part of the match).
+            self.assertEqual(run(script, d.dir, "--digest-log", again).returncode, 0)
+            self.assertEqual(read_lines(again), lines)
+            looking = self.START + "mouse 300 200\ntick 100\n" + hold(41, 1) + hold(41, 1) + "tick 96\n"
+            looking += "exec map arena.map 4\ntick 80\n"
+            self.assertEqual(run(looking, d.dir, "--digest-log", viewed).returncode, 0)
+            self.assertEqual(read_lines(viewed), lines)
+
+    def test_a_replay_writes_the_lines_of_the_game_it_recorded(self):
+        with DataCopy() as d:
+            replay, recorded, played = (os.path.join(d.dir, n) for n in ("run.vrp", "r.log", "p.log"))
+            script = self.START + "tick 300\n"
+            self.assertEqual(run(script, d.dir, "--record", replay, "--digest-log", recorded).returncode, 0)
+            env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+            r = subprocess.run([BIN, "--headless", "--replay", replay, "--verify", "--digest-log", played],
+                               cwd=d.dir, capture_output=True, timeout=120, env=env)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(len(read_lines(recorded)), 8)
+            self.assertEqual(read_lines(played), read_lines(recorded))
+
+    def test_a_log_that_cannot_be_written_stops_the_start(self):
+        with DataCopy() as d:
+            r = run("tick 1\n", d.dir, "--digest-log", os.path.join(d.dir, "no", "such", "dir", "x.log"))
+            self.assertEqual(r.returncode, 1)
+            self.assertIn(b"cannot write the digest log", r.stderr)
+
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])

@@ -1,0 +1,54 @@
+#include "game/net/NetMatch.h"
+
+#include <iterator>
+
+#include "game/replay/DigestLog.h"
+#include "game/sim/Tick.h"
+
+namespace vorlax {
+
+TNetMatchRules::TNetMatchRules(TWorld& W, const TTickEnv& env, TSoldierControl control,
+                               const std::array<bool, SessionSlots + 1>& players, TDigestLog* digests)
+    : View(W), Sound(env.Sound), Control(control), Players(players), Digests(digests) {
+  // A tick of the match reads no device, changes no tick rate and touches no file.
+  SimEnv.Files = nullptr;
+  for (TPending& p : Pending) p.Lines.reserve(16);
+}
+
+void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) {
+  SimEnv.Sound = first ? Sound : nullptr;
+  auto& log = W.Console.Log;
+  const std::size_t logSize = log.size();
+  const TNotice shown = W.Notice;
+  W.Notice.Time = 0;  // a notice this tick gives shows as a time above 0
+
+  for (int n = 1; n <= SessionSlots; ++n) {
+    const TSoldier& s = W.Soldiers[n];
+    if (Players[n] && s.Active && !s.Dead) Control(W, SimEnv, n, inputs[n]);
+  }
+  WorldStep(W, SimEnv);
+
+  TPending& p = Pending[static_cast<std::size_t>(tick) % Pending.size()];
+  p.Tick = tick;
+  p.Lines.assign(std::make_move_iterator(log.begin() + static_cast<std::ptrdiff_t>(logSize)),
+                 std::make_move_iterator(log.end()));
+  log.resize(logSize);
+  p.HasNotice = W.Notice.Time > 0;
+  if (p.HasNotice) p.Notice = W.Notice;
+  W.Notice = shown;
+}
+
+void TNetMatchRules::Confirmed(const TMatch& after, int32_t tick) {
+  // The notice counts down once per tick of the match, as it does in a game played alone.
+  if (View.Notice.Time > 0) View.Notice.Time -= 1;
+  TPending& p = Pending[static_cast<std::size_t>(tick) % Pending.size()];
+  if (p.Tick == tick) {
+    for (std::string& line : p.Lines) View.Console.Log.push_back(std::move(line));
+    p.Lines.clear();
+    if (p.HasNotice) View.Notice = p.Notice;
+    p.Tick = -1;
+  }
+  if (Digests) Digests->Note(after);
+}
+
+}  // namespace vorlax

@@ -1,0 +1,51 @@
+// The match as the rollback session runs it: one tick of the shared match with every soldier's
+// actions, the sounds of a tick's first simulation only, and the message log lines and notice of
+// a tick only once it is confirmed, so nothing that was rolled back is ever shown.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/net/Rollback.h"
+#include "game/sim/TickEnv.h"
+#include "game/world/TypesUnit.h"
+
+namespace vorlax {
+
+class TDigestLog;
+
+using TMatchSession = TRollbackSession<TWorld, TMatch, TActionSet>;
+
+// Applies one soldier's actions in a tick: the controls' part of the tick for that soldier.
+using TSoldierControl = void (*)(TWorld& W, TTickEnv& env, int soldier, TActionSet actions);
+
+class TNetMatchRules : public TMatchSession::TRules {
+ public:
+  // `W` is this machine's world; `env` gives the sound output (used for first simulations only);
+  // `control` drives the soldiers of `players` (the others are bots); `digests` may be null.
+  TNetMatchRules(TWorld& W, const TTickEnv& env, TSoldierControl control,
+                 const std::array<bool, SessionSlots + 1>& players, TDigestLog* digests);
+
+  void Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) override;
+  void Confirmed(const TMatch& after, int32_t tick) override;
+
+ private:
+  // What a tick not yet confirmed wrote for this machine's player, held back until it is.
+  struct TPending {
+    int32_t Tick = -1;
+    std::vector<std::string> Lines;
+    bool HasNotice = false;
+    TNotice Notice;
+  };
+
+  TWorld& View;
+  SoundOutput* Sound;
+  TTickEnv SimEnv;
+  TSoldierControl Control;
+  std::array<bool, SessionSlots + 1> Players;
+  TDigestLog* Digests;
+  std::array<TPending, TMatchSession::StateRing> Pending;
+};
+
+}  // namespace vorlax

@@ -1,0 +1,235 @@
+// The real match under the rollback session: two machines, the host's player driving soldier 1
+// and the joiner hearing his actions late through a network that delays, jitters, drops and
+// reorders. Both end every confirmed tick in the state of a game that knew each input at once,
+// write the same log lines, show the host's soldier moving in the tick its key goes down, and
+// allocate nothing while they play.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "game/net/NetMatch.h"
+#include "game/replay/StateDigest.h"
+#include "game/sim/Control.h"
+#include "game/sim/Keys.h"
+#include "game/sim/Tick.h"
+#include "net/Loopback.h"
+#include "sim/SimSupport.h"
+#include "support/CountingNew.h"
+
+namespace vorlax {
+namespace {
+
+using test::TLinkSettings;
+using test::TLoopbackNet;
+using test::TSoundTrace;
+
+// Soldier 1's actions through the keys the player's control reads, the only soldier whose
+// controls the tick can drive by actions so far; other soldiers stay with their bot.
+void KeysControl(TWorld& W, TTickEnv& env, int soldier, TActionSet a) {
+  if (soldier != 1) return;
+  const auto keys = W.Keys;
+  const int local = W.LocalSoldier;
+  const struct {
+    TAction Action;
+    int Key;
+  } map[] = {{TAction::Left, key::Left},         {TAction::Right, key::Right},
+             {TAction::Jump, key::LeftAlt},      {TAction::Fire, key::Space},
+             {TAction::NextWeapon, key::Period}, {TAction::PrevWeapon, key::Comma},
+             {TAction::SelfKill, key::S}};
+  for (const auto& m : map) W.Keys[m.Key] = a.Held(m.Action);
+  W.LocalSoldier = 1;
+  PlayerControl(W, env);
+  W.LocalSoldier = local;
+  W.Keys = keys;
+}
+
+// The host's player: runs right and left, jumps, fires in bursts, changes weapons and now and
+// then kills himself, changing what he does every few ticks.
+TActionSet HostActions(int32_t t) {
+  uint64_t z = static_cast<uint64_t>(t / 7) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 31)) * 0xBF58476D1CE4E5B9ull;
+  z ^= z >> 29;
+  TActionSet a;
+  a.Set((z & 3) == 1 ? TAction::Left : TAction::Right, (z & 3) != 0);
+  a.Set(TAction::Jump, (z >> 2 & 3) == 0);
+  a.Set(TAction::Fire, (z >> 4 & 1) != 0);
+  a.Set(TAction::NextWeapon, (z >> 5 & 15) == 0);
+  a.Set(TAction::PrevWeapon, (z >> 9 & 15) == 0);
+  a.Set(TAction::SelfKill, (z >> 13 & 255) == 0);
+  return a;
+}
+
+const std::array<bool, SessionSlots + 1> TwoPlayers = {false, true, true};
+
+// Rules that also keep the digest of every confirmed tick.
+struct TRecordingRules : TNetMatchRules {
+  using TNetMatchRules::TNetMatchRules;
+  std::vector<uint64_t> Digests;
+  void Confirmed(const TMatch& after, int32_t tick) override {
+    TNetMatchRules::Confirmed(after, tick);
+    Digests.push_back(MatchDigest(after));
+  }
+};
+
+// A four-soldier match on the arena, everyone spawned; the log has room for every line it
+// will get, so a line written in play does not grow it.
+std::unique_ptr<TWorld> StartingMatch() {
+  TTickEnv env;
+  auto W = test::ArenaMatch(4, env);
+  W->Console.Log.reserve(20000);
+  return W;
+}
+
+// The match played with every input known at once: digest and log size after each tick.
+struct TReference {
+  std::vector<uint64_t> Digests;
+  std::vector<std::size_t> LogSize;
+  std::unique_ptr<TWorld> W;
+  explicit TReference(int ticks) : W(StartingMatch()) {
+    TTickEnv env;
+    for (int32_t t = 0; t < ticks; ++t) {
+      const TSoldier& p = W->Soldiers[1];
+      if (p.Active && !p.Dead) KeysControl(*W, env, 1, HostActions(t));
+      WorldStep(*W, env);
+      Digests.push_back(MatchDigest(*W));
+      LogSize.push_back(W->Console.Log.size());
+    }
+  }
+};
+
+// The host (peer 0, soldier 1) and one joiner (peer 1, soldier 2) over a loopback network.
+struct TTwoMachines {
+  TLoopbackNet Net;
+  std::unique_ptr<TWorld> World[2];
+  TSoundTrace Sound[2];
+  TTickEnv Env[2];
+  std::unique_ptr<TRecordingRules> Rules[2];
+  std::unique_ptr<TMatchSession> Session[2];
+
+  explicit TTwoMachines(TLinkSettings link) : Net(2, link, 11) {
+    const int slotOf[] = {1, 2};
+    for (int p = 0; p < 2; ++p) {
+      World[p] = StartingMatch();
+      World[p]->LocalSoldier = p + 1;
+      Env[p].Sound = &Sound[p];
+      Sound[p].Slots.reserve(100000);
+      Rules[p] = std::make_unique<TRecordingRules>(*World[p], Env[p], KeysControl, TwoPlayers, nullptr);
+      Rules[p]->Digests.reserve(4096);
+      TSessionLink links[1];
+      const int count = StarLinks(p, slotOf, 2, links);
+      Session[p] = std::make_unique<TMatchSession>(*Rules[p], Net.Port(p), TwoPlayers, p + 1, links, count);
+    }
+  }
+  // One frame on both machines: the host's player acts, the joiner's soldier is left alone.
+  void Frame() {
+    Session[0]->Advance(*World[0], HostActions(Session[0]->NextTick()));
+    Session[1]->Advance(*World[1], TActionSet{});
+    Net.Pass();
+  }
+  int32_t LeastConfirmed() const {
+    return std::min(Session[0]->ConfirmedTicks(), Session[1]->ConfirmedTicks());
+  }
+};
+
+const TLinkSettings Latencies[] = {
+    {0, 0, 0, 0},  // the same machine
+    {2, 1, 2, 0},  // ~150 ms round trip, 20-30 ms jitter, 2 % loss
+    {5, 2, 5, 5},  // ~300 ms, loss and duplicates
+};
+
+TEST(NetMatch, BothMachinesConfirmTheMatchOfAGameThatKnewEveryInputAtOnce) {
+  constexpr int Ticks = 600;
+  const TReference reference(Ticks + 60);
+  for (const TLinkSettings& link : Latencies) {
+    SCOPED_TRACE(testing::Message() << "delay " << link.Delay << " jitter " << link.Jitter);
+    TTwoMachines game(link);
+    for (int f = 0; f < 2 * Ticks && game.LeastConfirmed() < Ticks; ++f) game.Frame();
+    ASSERT_GE(game.LeastConfirmed(), Ticks);
+    for (int p = 0; p < 2; ++p) {
+      const auto& digests = game.Rules[p]->Digests;
+      for (int t = 0; t < Ticks; ++t)
+        ASSERT_EQ(digests[static_cast<std::size_t>(t)], reference.Digests[static_cast<std::size_t>(t)])
+            << "machine " << p << " tick " << t;
+      // The log holds the lines of the confirmed ticks, each once, and nothing rolled back.
+      const auto& log = game.World[p]->Console.Log;
+      const int32_t confirmed = game.Session[p]->ConfirmedTicks();
+      ASSERT_EQ(log.size(), reference.LogSize[static_cast<std::size_t>(confirmed - 1)]) << "machine " << p;
+      for (std::size_t i = 0; i < log.size(); ++i) ASSERT_EQ(log[i], reference.W->Console.Log[i]);
+      // Every tick confirmed so far left the same world on both machines.
+      EXPECT_EQ(game.Session[p]->Statistics().BadMessages, 0);
+    }
+    EXPECT_GT(reference.W->Console.Log.size(), StartingMatch()->Console.Log.size()) << "bots spoke";
+    EXPECT_EQ(game.Session[0]->Statistics().Rollbacks, 0) << "the joiner's soldier has no input to mispredict";
+    if (link.Delay > 0) {
+      EXPECT_GT(game.Session[1]->Statistics().Rollbacks, 0);
+    }
+    // The host never mispredicts, so its sounds are the reference's, each tick's once.
+  }
+}
+
+TEST(NetMatch, TheHostsSoldierMovesInTheTickHisKeyGoesDown) {
+  for (const TLinkSettings& link : Latencies) {
+    TTwoMachines game(link);
+    TWorld& host = *game.World[0];
+    for (int f = 0; f < 30; ++f) {
+      game.Session[0]->Advance(host, TActionSet{});
+      game.Session[1]->Advance(*game.World[1], TActionSet{});
+      game.Net.Pass();
+    }
+    const int32_t x = host.Soldiers[1].X, y = host.Soldiers[1].Y;
+    TActionSet right;
+    right.Set(TAction::Right, true);
+    ASSERT_TRUE(game.Session[0]->Advance(host, right));
+    EXPECT_GT(host.Soldiers[1].X, x) << "delay " << link.Delay;
+    EXPECT_EQ(host.Soldiers[1].Y, y);
+    EXPECT_EQ(host.Soldiers[1].Facing, 1);
+  }
+}
+
+TEST(NetMatch, PlayingAllocatesNothing) {
+  TTwoMachines game(TLinkSettings{2, 1, 2, 5});
+  for (int f = 0; f < 100; ++f) game.Frame();
+  const long rollbacksBefore = game.Session[1]->Statistics().Rollbacks;
+  test::AllocationCount = 0;
+  test::CountingAllocations = true;
+  for (int f = 0; f < 400; ++f) game.Frame();
+  test::CountingAllocations = false;
+  EXPECT_EQ(test::AllocationCount, 0);
+  EXPECT_GT(game.Session[1]->Statistics().Rollbacks, rollbacksBefore) << "rollbacks were part of it";
+  EXPECT_GT(game.Session[1]->ConfirmedTicks(), 400);
+}
+
+// Sounds come from a tick's first simulation only; log lines and the notice wait for the tick
+// to be confirmed.
+TEST(NetMatch, ATicksSoundsPlayOnceAndItsWordsWaitForConfirmation) {
+  auto W = StartingMatch();
+  TSoundTrace sound;
+  TTickEnv env;
+  env.Sound = &sound;
+  TRecordingRules rules(*W, env, KeysControl, TwoPlayers, nullptr);
+  TMatchSession::TInputs fire{};
+  fire[1].Set(TAction::Fire, true);
+  TMatch before = *W;
+  rules.Step(*W, fire, 0, false);
+  EXPECT_TRUE(sound.Slots.empty()) << "a tick simulated again plays nothing";
+  static_cast<TMatch&>(*W) = before;
+  rules.Step(*W, fire, 0, true);
+  EXPECT_EQ(sound.Count(5), 1) << "the pistol shot, once";
+
+  // Soldier 1 kills himself: the death is in the match at once, the notice only when confirmed.
+  TMatchSession::TInputs selfKill{};
+  selfKill[1].Set(TAction::SelfKill, true);
+  const std::size_t lines = W->Console.Log.size();
+  rules.Step(*W, selfKill, 1, true);
+  EXPECT_TRUE(W->Soldiers[1].Dead);
+  EXPECT_EQ(W->Notice.Time, 0);
+  rules.Confirmed(*W, 0);
+  EXPECT_EQ(W->Notice.Time, 0) << "tick 0 gave no notice";
+  rules.Confirmed(*W, 1);
+  EXPECT_EQ(W->Notice.Text, "You have been killed!");
+  EXPECT_EQ(W->Console.Log.size(), lines);
+}
+
+}  // namespace
+}  // namespace vorlax

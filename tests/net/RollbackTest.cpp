@@ -1,0 +1,240 @@
+// The rollback session on a small state of its own: peers over a lossy, late, reordering network
+// end with the same confirmed states as a run that knew every input at once; each tick is
+// simulated for the first time exactly once; nobody runs more than twelve ticks ahead of the
+// slowest input heard; bad messages change nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "game/net/Rollback.h"
+#include "net/Loopback.h"
+
+namespace vorlax {
+namespace {
+
+using test::TLinkSettings;
+using test::TLoopbackNet;
+
+// Each soldier's position and a running mix of every input in order: any tick run with a wrong
+// input leaves a different mix.
+struct TToy {
+  uint64_t Mix = 0x1234;
+  std::array<int32_t, SessionSlots + 1> Pos{};
+};
+using TToySession = TRollbackSession<TToy, TToy, TActionSet>;
+
+void ToyStep(TToy& s, const TToySession::TInputs& in, int32_t tick) {
+  for (int n = 1; n <= SessionSlots; ++n) {
+    s.Pos[n] += in[n].Held(TAction::Right) - in[n].Held(TAction::Left);
+    s.Mix = (s.Mix ^ (uint64_t{in[n].Bits} << 8 | static_cast<uint64_t>(n))) * 0x100000001B3ull;
+  }
+  s.Mix ^= static_cast<uint64_t>(tick) * 0x9E3779B97F4A7C15ull;
+}
+
+struct TToyRules : TToySession::TRules {
+  static constexpr int MaxTicks = 4096;
+  std::vector<int> FirstRuns = std::vector<int>(MaxTicks);
+  std::vector<uint64_t> ConfirmedMix;
+  TToyRules() { ConfirmedMix.reserve(MaxTicks); }
+  void Step(TToy& s, const TToySession::TInputs& in, int32_t tick, bool first) override {
+    ToyStep(s, in, tick);
+    if (first) ++FirstRuns[static_cast<std::size_t>(tick)];
+  }
+  void Confirmed(const TToy& after, int32_t tick) override {
+    EXPECT_EQ(tick, static_cast<int32_t>(ConfirmedMix.size())) << "confirmed in order, once";
+    ConfirmedMix.push_back(after.Mix);
+  }
+};
+
+// Soldier n's actions in tick t: they change every few ticks, differently for each soldier.
+TActionSet ScriptedInput(int n, int32_t t) {
+  uint64_t z = static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(t / (3 + n));
+  z = (z ^ (z >> 29)) * 0xBF58476D1CE4E5B9ull;
+  return TActionSet{static_cast<uint16_t>((z >> 32) & ((1u << ActionCount) - 1))};
+}
+
+// The mix after each tick when every input is known at once.
+std::vector<uint64_t> Reference(int peers, int ticks) {
+  TToy s;
+  std::vector<uint64_t> mix;
+  for (int32_t t = 0; t < ticks; ++t) {
+    TToySession::TInputs in{};
+    for (int n = 1; n <= peers; ++n) in[n] = ScriptedInput(n, t);
+    ToyStep(s, in, t);
+    mix.push_back(s.Mix);
+  }
+  return mix;
+}
+
+// `peers` machines in a star, machine p playing soldier p + 1.
+struct TToyGame {
+  TLoopbackNet Net;
+  std::vector<std::unique_ptr<TToyRules>> Rules;
+  std::vector<std::unique_ptr<TToySession>> Sessions;
+  std::vector<TToy> States;
+  int Peers;
+
+  TToyGame(int peers, TLinkSettings settings, uint64_t seed) : Net(peers, settings, seed), Peers(peers) {
+    std::array<bool, SessionSlots + 1> slots{};
+    int slotOf[SessionSlots];
+    for (int p = 0; p < peers; ++p) slots[p + 1] = true, slotOf[p] = p + 1;
+    States.resize(static_cast<std::size_t>(peers));
+    for (int p = 0; p < peers; ++p) {
+      TSessionLink links[SessionSlots];
+      const int count = StarLinks(p, slotOf, peers, links);
+      Rules.push_back(std::make_unique<TToyRules>());
+      Sessions.push_back(std::make_unique<TToySession>(*Rules.back(), Net.Port(p), slots, p + 1, links, count));
+    }
+  }
+  TToySession& Session(int p) { return *Sessions[static_cast<std::size_t>(p)]; }
+  TToyRules& RulesOf(int p) { return *Rules[static_cast<std::size_t>(p)]; }
+
+  // One frame: every machine runs its tick (with its soldier's scripted input), then time passes.
+  void Frame() {
+    for (int p = 0; p < Peers; ++p) {
+      TToySession& s = Session(p);
+      s.Advance(States[static_cast<std::size_t>(p)], ScriptedInput(p + 1, s.NextTick()));
+      for (int n = 1; n <= Peers; ++n) {
+        if (n != p + 1) {
+          EXPECT_LE(s.NextTick() - s.KnownTicks(n), MaxAheadTicks) << "peer " << p;
+        }
+      }
+    }
+    Net.Pass();
+  }
+  int32_t LeastConfirmed() {
+    int32_t least = INT32_MAX;
+    for (int p = 0; p < Peers; ++p) least = std::min(least, Session(p).ConfirmedTicks());
+    return least;
+  }
+};
+
+TEST(RollbackSession, PeersConfirmTheSameTicksAsAGameThatKnewEveryInputAtOnce) {
+  struct Case {
+    int Peers;
+    TLinkSettings Link;  // one frame is one tick, 28.6 ms
+  };
+  const Case cases[] = {
+      {2, {0, 0, 0, 0}},   // no latency at all
+      {2, {2, 1, 2, 0}},   // ~150 ms round trip, 2 % loss, jitter
+      {4, {2, 0, 0, 0}},   // ~100 ms between joiners and host
+      {3, {1, 4, 10, 10}}, // heavy jitter (overtaking), loss and duplicates
+      {8, {1, 1, 5, 5}},
+  };
+  constexpr int Ticks = 700;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Peers << " peers, delay " << c.Link.Delay << " jitter "
+                                    << c.Link.Jitter << " loss " << c.Link.DropPct);
+    TToyGame game(c.Peers, c.Link, 7);
+    for (int f = 0; f < 3 * Ticks && game.LeastConfirmed() < Ticks; ++f) game.Frame();
+    ASSERT_GE(game.LeastConfirmed(), Ticks);
+    const std::vector<uint64_t> reference = Reference(c.Peers, Ticks);
+    for (int p = 0; p < c.Peers; ++p) {
+      const TToyRules& r = game.RulesOf(p);
+      const TSessionStats& st = game.Session(p).Statistics();
+      for (int t = 0; t < Ticks; ++t) {
+        ASSERT_EQ(r.ConfirmedMix[static_cast<std::size_t>(t)], reference[static_cast<std::size_t>(t)])
+            << "peer " << p << " tick " << t;
+      }
+      for (int32_t t = 0; t < game.Session(p).NextTick(); ++t)
+        ASSERT_EQ(r.FirstRuns[static_cast<std::size_t>(t)], 1) << "peer " << p << " tick " << t;
+      EXPECT_LE(st.DeepestRollback, MaxAheadTicks);
+      EXPECT_EQ(st.BadMessages, 0);
+      if (c.Link.Delay == 0 && c.Link.Jitter == 0) {
+        // Heard in the same frame, or the next one by a machine that ran before its sender.
+        EXPECT_LE(st.DeepestRollback, 1) << "peer " << p;
+      } else {
+        EXPECT_GT(st.Rollbacks, 0) << "late inputs that changed must roll back";
+      }
+    }
+  }
+}
+
+TEST(RollbackSession, AMachineWaitsTwelveTicksAheadOfASilentPeerAndCatchesUp) {
+  TLinkSettings cut{0, 0, 100, 0};
+  TToyGame game(2, cut, 3);
+  for (int f = 0; f < 40; ++f) game.Frame();
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(game.Session(p).NextTick(), MaxAheadTicks) << "peer " << p;
+    EXPECT_EQ(game.Session(p).ConfirmedTicks(), 0);
+    EXPECT_EQ(game.Session(p).Statistics().Waits, 40 - MaxAheadTicks);
+  }
+  game.Net.Settings = TLinkSettings{1, 0, 0, 0};
+  for (int f = 0; f < 200; ++f) game.Frame();
+  EXPECT_GE(game.LeastConfirmed(), 150);
+  const std::vector<uint64_t> reference = Reference(2, 150);
+  for (int p = 0; p < 2; ++p)
+    for (int t = 0; t < 150; ++t)
+      ASSERT_EQ(game.RulesOf(p).ConfirmedMix[static_cast<std::size_t>(t)], reference[static_cast<std::size_t>(t)]);
+}
+
+// A message as the session writes it: kind, acknowledgement, and runs of one soldier's inputs.
+std::vector<uint8_t> InputMessage(uint8_t kind, int32_t ack, std::vector<std::vector<uint8_t>> runs) {
+  std::vector<uint8_t> m = {kind};
+  for (int i = 0; i < 4; ++i) m.push_back(static_cast<uint8_t>(static_cast<uint32_t>(ack) >> (8 * i)));
+  m.push_back(static_cast<uint8_t>(runs.size()));
+  for (auto& r : runs) m.insert(m.end(), r.begin(), r.end());
+  return m;
+}
+std::vector<uint8_t> InputRun(uint8_t soldier, int32_t first, std::vector<uint16_t> inputs, int countDelta = 0) {
+  std::vector<uint8_t> r = {soldier};
+  for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(static_cast<uint32_t>(first) >> (8 * i)));
+  r.push_back(static_cast<uint8_t>(static_cast<int>(inputs.size()) + countDelta));
+  for (uint16_t in : inputs) r.push_back(static_cast<uint8_t>(in)), r.push_back(static_cast<uint8_t>(in >> 8));
+  return r;
+}
+
+TEST(RollbackSession, BadMessagesAreCountedAndChangeNothing) {
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+  };
+  std::vector<uint8_t> trailing = InputMessage(1, 0, {InputRun(1, 0, {5})});
+  trailing.push_back(0);
+  std::vector<uint8_t> cut = InputMessage(1, 0, {InputRun(1, 0, {5, 6, 7})});
+  cut.pop_back();
+  const std::vector<uint16_t> tooMany(TToySession::MaxRun + 1, 1);
+  const Case cases[] = {
+      {"short", {1, 0, 0}},
+      {"empty", {}},
+      {"another kind", InputMessage(9, 0, {InputRun(1, 0, {5})})},
+      {"this machine's own soldier", InputMessage(1, 0, {InputRun(2, 0, {5})})},
+      {"a soldier outside the game", InputMessage(1, 0, {InputRun(3, 0, {5})})},
+      {"soldier 0", InputMessage(1, 0, {InputRun(0, 0, {5})})},
+      {"soldier 200", InputMessage(1, 0, {InputRun(200, 0, {5})})},
+      {"a negative tick", InputMessage(1, 0, {InputRun(1, -4, {5})})},
+      {"more inputs than a run holds", InputMessage(1, 0, {InputRun(1, 0, tooMany)})},
+      {"a count longer than the message", InputMessage(1, 0, {InputRun(1, 0, {5}, 2)})},
+      {"cut short", cut},
+      {"a byte too many", trailing},
+      {"an action that does not exist", InputMessage(1, 0, {InputRun(1, 0, {1u << ActionCount})})},
+      {"more runs than soldiers", InputMessage(1, 0, std::vector<std::vector<uint8_t>>(9, InputRun(1, 0, {5})))},
+      // A good run followed by a bad one: nothing of the message is taken.
+      {"a good run, then a bad one", InputMessage(1, 0, {InputRun(1, 0, {5}), InputRun(2, 0, {5})})},
+  };
+  TToyGame game(2, TLinkSettings{0, 0, 100, 0}, 1);  // the peers hear nothing from each other
+  TToySession& joiner = game.Session(1);
+  long bad = 0;
+  for (const Case& c : cases) {
+    game.Net.Inject(0, 1, c.Bytes.data(), static_cast<int>(c.Bytes.size()));
+    game.Frame();
+    EXPECT_EQ(joiner.Statistics().BadMessages, ++bad) << c.What;
+    EXPECT_EQ(joiner.KnownTicks(1), 0) << c.What;
+  }
+  // A good message is taken: three inputs of the host's soldier from tick 0.
+  const std::vector<uint8_t> good = InputMessage(1, 0, {InputRun(1, 0, {5, 6, 7})});
+  game.Net.Inject(0, 1, good.data(), static_cast<int>(good.size()));
+  game.Frame();
+  EXPECT_EQ(joiner.Statistics().BadMessages, bad);
+  EXPECT_EQ(joiner.KnownTicks(1), 3);
+  EXPECT_EQ(joiner.ConfirmedTicks(), 3);
+  // A message from a peer the machine has no link to is refused too.
+  game.Net.Inject(1, 1, good.data(), static_cast<int>(good.size()));
+  game.Frame();
+  EXPECT_EQ(joiner.Statistics().BadMessages, bad + 1);
+}
+
+}  // namespace
+}  // namespace vorlax

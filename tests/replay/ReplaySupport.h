@@ -128,8 +128,12 @@ class ReplayTest : public testing::Test {
   TRunResult Record(const std::string& script, const std::string& file) {
     TRunResult r = Run(script, {File(file), "", false});
     const std::optional<uint64_t> seed = RecordedSeed(file);
-    if (r.Status == 0) EXPECT_TRUE(seed.has_value()) << "a recording without a whole header";
-    if (seed) EXPECT_EQ(*seed, Seed) << "a recording plays the test's match, not one drawn from the clock";
+    if (r.Status == 0) {
+      EXPECT_TRUE(seed.has_value()) << "a recording without a whole header";
+    }
+    if (seed) {
+      EXPECT_EQ(*seed, Seed) << "a recording plays the test's match, not one drawn from the clock";
+    }
     return r;
   }
   // The seed in a recording's header; nothing when there is no whole header.

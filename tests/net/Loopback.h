@@ -94,7 +94,7 @@ class TLoopbackNet {
       d.Used = true;
       d.From = from, d.To = to, d.Due = due, d.Order = Order++;
       d.Size = std::min(size, MaxSize);
-      std::memcpy(d.Bytes.data(), data, static_cast<std::size_t>(d.Size));
+      if (d.Size > 0) std::memcpy(d.Bytes.data(), data, static_cast<std::size_t>(d.Size));  // an empty message may come with no buffer
       return;
     }
     ++Lost;  // a full network loses the datagram

@@ -12,11 +12,8 @@ trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 game_pid=""
 xvfb_pid=""
 
-display_no=$((400 + RANDOM % 100))
-Xvfb ":$display_no" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_no"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+. "$(dirname "$0")/start_xvfb.sh"
+start_xvfb "$work" 1280x1024x24
 
 export SDL_AUDIODRIVER=dummy
 cd "$(dirname "$bin")"

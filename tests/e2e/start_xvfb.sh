@@ -1,9 +1,10 @@
-# Sourced by the Xvfb scripts: start_xvfb WORK_DIR starts a server of 1024 x 768 at 24 bits, sets
-# xvfb_pid and exports DISPLAY. Xvfb picks a free display itself and writes its number once it
+# Sourced by the Xvfb scripts: start_xvfb WORK_DIR [SCREEN] starts a server (SCREEN as Xvfb's -screen
+# takes it, 1024x768x24 unless given), sets xvfb_pid
+# and exports DISPLAY. Xvfb picks a free display itself and writes its number once it
 # accepts clients, so the display used is the one this server opened, never another that happens
 # to answer.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${2:-1024x768x24}" -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 200); do
     [ -s "$1/display" ] && break

@@ -15,15 +15,14 @@ using test::PaintMap;
 using test::TilePx;
 using test::TSim;
 
-constexpr int FloorRow = 40;
-constexpr int32_t StandingY = TilePx(FloorRow) - 35;
+using test::FloorRow;
+using test::StandingY;
 // SDL's game-controller numbers of the buttons and axes used here.
 constexpr int PadA = 0, PadB = 1, PadX = 2, PadStart = 6, PadDpDown = 12;
 constexpr int LeftX = 0, LeftY = 1, LeftTrigger = 4, RightTrigger = 5;
 
 std::unique_ptr<TWorld> FloorWorld() {
-  auto W = test::RunningWorld(300, StandingY);
-  PaintMap(W->Map, 11, FloorRow, {"##############################"});
+  auto W = test::FloorWorld();
   W->Soldiers[1].Weapons[3] = W->WeaponCatalogue[3];
   return W;
 }

@@ -15,14 +15,10 @@ using test::PaintMap;
 using test::TilePx;
 using test::TSim;
 
-constexpr int FloorRow = 40;
-constexpr int32_t StandingY = TilePx(FloorRow) - 35;
+using test::FloorRow;
+using test::StandingY;
+using test::FloorWorld;
 
-std::unique_ptr<TWorld> FloorWorld(int32_t x = 300) {
-  auto W = test::RunningWorld(x, StandingY);
-  PaintMap(W->Map, 11, FloorRow, {"##############################"});
-  return W;
-}
 
 TEST(Input, KeysFollowTheDeviceAndAQuickTapIsHeldForOneTick) {
   TSim sim(FloorWorld());

@@ -17,8 +17,8 @@ using test::PlaceSoldier;
 using test::TilePx;
 using test::TSim;
 
-constexpr int FloorRow = 40;
-constexpr int32_t StandingY = TilePx(FloorRow) - 35;
+using test::FloorRow;
+using test::StandingY;
 
 // The same match seen from two machines: soldier `mine` is this machine's, soldier `theirs`
 // stands 200 px to the right; both on one floor.

@@ -14,14 +14,10 @@ using test::PaintMap;
 using test::TilePx;
 
 // A floor along row 40 from column 11 to 40, so a soldier standing on it has Y = 624 - 35.
-constexpr int FloorRow = 40;
-constexpr int32_t StandingY = TilePx(FloorRow) - 35;
+using test::FloorRow;
+using test::StandingY;
+using test::FloorWorld;
 
-std::unique_ptr<TWorld> FloorWorld(int32_t x) {
-  auto W = test::RunningWorld(x, StandingY);
-  PaintMap(W->Map, 11, FloorRow, {"##############################"});
-  return W;
-}
 
 TEST(Movement, StandingOnAFloorStaysPut) {
   auto W = FloorWorld(300);

@@ -78,6 +78,16 @@ inline std::unique_ptr<TWorld> RunningWorld(int32_t x = 500, int32_t y = 500) {
   return W;
 }
 
+// The floor most control and movement tests stand on: a wall row at row 40 from column 11 to 40,
+// and the player standing on it at x.
+inline constexpr int FloorRow = 40;
+inline constexpr int32_t StandingY = TilePx(FloorRow) - 35;
+inline std::unique_ptr<TWorld> FloorWorld(int32_t x = 300) {
+  auto W = RunningWorld(x, StandingY);
+  PaintMap(W->Map, 11, FloorRow, {"##############################"});
+  return W;
+}
+
 // A map like the ones we ship: a walled frame, a ground floor and staggered platforms, eight
 // respawn points standing on them and a few pick-ups.
 inline void BuildArena(TMap& map) {

@@ -11,11 +11,9 @@ shift || true
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(match console ini tga archive script)
 
-cmake -S . -B build-fuzz -DVORLAX_FUZZ=ON -DVORLAX_TESTS=OFF -DVORLAX_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done
-cmake --build build-fuzz --target "${targets[@]}" -j"$(nproc)"
+scripts/clang_build.sh "${targets[@]}"
 
 export VORLAX_DATA=${VORLAX_DATA:-$PWD/build/Data}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -3,7 +3,8 @@
 # scenarios, the installed game, the end-to-end run under Xvfb), its Debian package checked, and
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build of the same tests and of the
 # benchmarks, a 50,000-tick soak per shipped map in that build, and each fuzz target for 20
-# seconds in a clang build of the fuzz targets alone.
+# seconds in a clang build of the fuzz targets alone; in that clang build, the game itself, which
+# must verify a long replay recorded by the normal (GCC) build, and the other way round.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -30,3 +31,7 @@ SOAK_BUILD_DIR=build-asan scripts/soak.sh 50000
 
 echo "== fuzzers: 20 seconds each (clang, ASan + UBSan) =="
 VORLAX_DATA="$PWD/build/Data" scripts/fuzz.sh 20
+
+echo "== a long replay recorded by the GCC build verifies in the Clang build, and back =="
+scripts/clang_build.sh vorlax
+ASAN_OPTIONS=detect_leaks=0 python3 tests/e2e/cross_verify.py build/vorlax build-fuzz/vorlax build/Data

@@ -1,0 +1,408 @@
+#!/usr/bin/env python3
+"""Headless games played together over loopback, each joiner reaching the host through the test
+relay (tests/net/udp_relay.py) with the scenario's latency, jitter and loss. Every peer plays by a
+script of its own (walking, jumping, firing). Afterwards:
+
+- every machine's --digest-log agrees with the host's at every tick both logged;
+- every --record'ed replay verifies (--replay F --verify) on its own machine's folder;
+- a joiner's own soldier moves in the very tick its key goes down (dumps before and after);
+- a joiner killed with SIGKILL has its soldier back in a bot's hands on the host within 70 ticks
+  (2 s), and the joiners left see the same match (their logs agree with the host's);
+- no machine met a digest mismatch (resync).
+
+With --figures it prints, per scenario and peer, what docs/netplay.md's table shows, from the line
+`net-stats key=value...` each net game writes on standard error at its end, the relay's counts
+and the peer's CPU time.
+
+Usage: net_games.py VORLAX DATA_DIR [--ticks N] [--only NAME...] [--figures] [--keep DIR]
+"""
+import argparse
+import json
+import os
+import random
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RELAY = os.path.join(HERE, "..", "net", "udp_relay.py")
+RIGHT, LEFT, JUMP, FIRE = 205, 203, 56, 57
+TICK_RATE = 35
+# Our UDP ports for these games; each scenario takes a free one of its own.
+PORTS = range(32000, 35000)
+IP_UDP_HEADERS = 28
+
+
+def link(rtt_ms, jitter_ms=0, loss_pct=0):
+    """One direction's relay settings for a round trip of rtt_ms with the jitter and loss given
+    for the round trip (half of each per direction; a datagram may be lost either way)."""
+    return f"delay={rtt_ms / 2},jitter={jitter_ms / 2},drop={loss_pct / 2}"
+
+
+# name: peers (host included), the relay's settings per direction, a late joiner (joins when the
+# host has played this share of the ticks), a joiner killed with SIGKILL (after this share).
+SCENARIOS = {
+    "two_0ms": dict(peers=2, link=link(0)),
+    "two_150ms_loss": dict(peers=2, link=link(150, 20, 2)),
+    "four_100ms": dict(peers=4, link=link(100)),
+    "join_under_way": dict(peers=3, link=link(60), late=0.3),
+    "peer_killed": dict(peers=3, link=link(60), kill=0.4),
+    # Measured by the figures script, not in CI.
+    "two_50ms": dict(peers=2, link=link(50), ci=False),
+}
+
+
+def free_port():
+    for port in random.Random(os.getpid()).sample(PORTS, 200):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            s.bind(("127.0.0.1", port))
+            return port
+        except OSError:
+            continue
+        finally:
+            s.close()
+    raise RuntimeError("no free UDP port in our range")
+
+
+def moves(seed, ticks):
+    """Script lines that walk, jump and fire for `ticks` ticks, by a seeded pattern."""
+    rnd = random.Random(seed)
+    out, left = [], ticks
+    while left > 0:
+        key = rnd.choice([LEFT, RIGHT, JUMP, LEFT, RIGHT])
+        hold, rest = min(left, rnd.randint(3, 30)), rnd.randint(1, 15)
+        out.append(f"down {key}")
+        if rnd.random() < 0.6:
+            out.append(f"down {FIRE}")
+        out += [f"tick {hold}", f"up {key}", f"up {FIRE}"]
+        left -= hold
+        if left > 0:
+            rest = min(left, rest)
+            out.append(f"tick {rest}")
+            left -= rest
+    return out
+
+
+def probe(name):
+    """Dumps before and after the one tick in which Right goes down (the soldier moves at once)."""
+    return [f"up {LEFT}", f"up {RIGHT}", "tick 2", f"dump {name}-before.json", f"down {RIGHT}", "tick 1",
+            f"dump {name}-after.json", f"up {RIGHT}"]
+
+
+def parse_stats(stderr):
+    """The `net-stats key=value ...` line of a net game's standard error, as numbers."""
+    for line in stderr.splitlines():
+        if line.startswith("net-stats "):
+            out = {}
+            for part in line.split()[1:]:
+                key, _, value = part.partition("=")
+                out[key] = float(value)
+            return out
+    return None
+
+
+def read_log(path):
+    """A digest log as {tick: digest}."""
+    out = {}
+    if os.path.exists(path):
+        with open(path, encoding="ascii") as f:
+            for line in f:
+                tick, digest = line.split()
+                out[int(tick)] = digest
+    return out
+
+
+class Peer:
+    def __init__(self, root, name, nick, data):
+        self.name, self.nick = name, nick
+        self.dir = os.path.join(root, name)
+        data_dir = os.path.join(self.dir, "Data")
+        os.makedirs(data_dir)
+        for entry in os.listdir(data):
+            if entry != "Options.txt":
+                os.symlink(os.path.join(data, entry), os.path.join(data_dir, entry))
+        with open(os.path.join(data, "Options.txt"), encoding="cp1250") as f:
+            options = [line if not line.lower().startswith("yournick") else f"YourNick={nick}\n" for line in f]
+        with open(os.path.join(data_dir, "Options.txt"), "w", encoding="cp1250") as f:
+            f.writelines(options)
+        self.log = os.path.join(self.dir, "digests.log")
+        self.replay = os.path.join(self.dir, "game.vrp")
+        self.proc = None
+        self.status = None
+        self.cpu = None
+        self.killed = False
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def start(self, binary, args, script):
+        with open(self.path("script.txt"), "w") as f:
+            f.write("\n".join(script) + "\n")
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        self.out = open(self.path("stdout.txt"), "wb")
+        self.err = open(self.path("stderr.txt"), "wb")
+        self.proc = subprocess.Popen([binary, "--headless", "--script", self.path("script.txt"), "--digest-log",
+                                      self.log, "--record", self.replay, *args], cwd=self.dir, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err)
+
+    def wait(self, timeout):
+        """Waits for the game to end (killing it after `timeout` s); keeps its status and CPU time."""
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                self.proc.kill()
+                pid, status, usage = os.wait4(self.proc.pid, 0)
+                break
+            time.sleep(0.05)
+        self.proc.returncode = self.status = os.waitstatus_to_exitcode(status)
+        self.cpu = usage.ru_utime + usage.ru_stime
+        self.out.close()
+        self.err.close()
+
+    def stderr(self):
+        with open(self.path("stderr.txt"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def dump(self, name):
+        with open(self.path(name), encoding="utf-8") as f:
+            return json.load(f)
+
+
+class Relay:
+    def __init__(self, root, name, target, settings, seed):
+        self.port_file = os.path.join(root, name + ".port")
+        self.stats_file = os.path.join(root, name + ".json")
+        self.proc = subprocess.Popen([sys.executable, RELAY, "--target", str(target), "--up", settings, "--down",
+                                      settings, "--seed", str(seed), "--port-file", self.port_file,
+                                      "--stats", self.stats_file])
+        deadline = time.monotonic() + 30
+        while not os.path.exists(self.port_file):
+            if time.monotonic() > deadline or self.proc.poll() is not None:
+                raise RuntimeError("the relay did not start")
+            time.sleep(0.02)
+        with open(self.port_file) as f:
+            self.port = int(f.read())
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+        self.proc.wait(timeout=30)
+        if os.path.exists(self.stats_file):
+            with open(self.stats_file) as f:
+                return json.load(f)
+        return None
+
+
+def wait_for_file(path, proc, timeout):
+    deadline = time.monotonic() + timeout
+    while not os.path.exists(path):
+        if proc.poll() is not None or time.monotonic() > deadline:
+            return False
+        time.sleep(0.005)
+    return True
+
+
+def play(name, spec, binary, data, ticks, root):
+    """Plays one scenario; returns (failures, figures)."""
+    failures, figures = [], []
+    n = spec["peers"]
+    late_at = int(ticks * spec["late"]) if "late" in spec else None
+    kill_at = int(ticks * spec["kill"]) if "kill" in spec else None
+    port = free_port()
+    peers = [Peer(root, f"peer{i}", f"Net{name[:10]}{i}", data) for i in range(n)]
+    host, joiners = peers[0], peers[1:]
+    late = joiners[-1] if late_at is not None else None
+    victim = joiners[-1] if kill_at is not None else None
+
+    # The host starts the match, waits for those who join from the start, plays, and ends last.
+    at_start = n - (1 if late else 0)
+    script = ["exec map arena.map 8", "tick 1", "dump start.json", f"net wait-players {at_start}"]
+    body = moves(1, ticks)
+    if kill_at is not None:
+        script += moves(1, kill_at) + ["dump before-kill.json", f"tick {2 * TICK_RATE}", "dump after-kill.json"]
+        script += moves(2, ticks - kill_at)
+    elif late_at is not None:
+        script += moves(1, late_at) + ["dump before-join.json"] + moves(2, ticks - late_at)
+    else:
+        script += body
+    script += [f"tick {4 * TICK_RATE}", "dump end.json"]
+    host.start(binary, ["--seed", "20261215", "--host", "--port", str(port)], script)
+
+    relays = []
+    try:
+        for i, j in enumerate(joiners):
+            if j is late and not wait_for_file(host.path("before-join.json"), host.proc, ticks / TICK_RATE + 120):
+                failures.append("the host never reached the late join")
+                break
+            relay = Relay(root, f"relay{i + 1}", port, spec["link"], 100 + i)
+            relays.append(relay)
+            played = ticks - (late_at or 0)
+            script = ["tick 20"] + probe("probe1") + moves(10 + i, played // 2) + probe("probe2")
+            script += moves(20 + i, played - played // 2 - 60) + ["dump end.json"]
+            j.start(binary, ["--connect", f"127.0.0.1:{relay.port}"], script)
+
+        if victim is not None and not failures:
+            if wait_for_file(host.path("before-kill.json"), host.proc, ticks / TICK_RATE + 120):
+                victim.proc.send_signal(signal.SIGKILL)
+                victim.killed = True
+            else:
+                failures.append("the host never reached the kill")
+
+        limit = ticks / TICK_RATE * 2 + 180
+        for j in joiners:
+            if j.proc is not None:
+                j.wait(limit)
+        host.wait(limit)
+    finally:
+        for p in peers:
+            if p.proc is not None and p.proc.poll() is None:
+                p.proc.kill()
+                p.proc.wait()
+        relay_stats = [r.stop() for r in relays]
+
+    started = [p for p in peers if p.proc is not None]
+    for p in started:
+        if not p.killed and p.status != 0:
+            failures.append(f"{p.name} ended with status {p.status}: {p.stderr().strip()[-400:]}")
+
+    # Every machine's digests agree with the host's wherever both logged a tick.
+    hosts = read_log(host.log)
+    if len(hosts) < ticks // TICK_RATE // 2:
+        failures.append(f"the host logged only {len(hosts)} digests")
+    for j in started[1:]:
+        mine = read_log(j.log)
+        shared = sorted(set(mine) & set(hosts))
+        wrong = [t for t in shared if mine[t] != hosts[t]]
+        if wrong:
+            failures.append(f"{j.name}'s digest differs from the host's at ticks {wrong[:5]} "
+                            f"({len(wrong)} of {len(shared)} shared lines)")
+        needed = (kill_at or ticks - (late_at or 0)) // TICK_RATE // 2
+        if len(shared) < needed:
+            failures.append(f"{j.name} shares only {len(shared)} digest lines with the host (at least {needed})")
+
+    # Every replay verifies on its own machine; the killed one's was cut short and is left out.
+    for p in started:
+        if p.killed:
+            continue
+        v = subprocess.run([binary, "--headless", "--replay", p.replay, "--verify"], cwd=p.dir, capture_output=True,
+                           timeout=600, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+        if v.returncode != 0:
+            failures.append(f"{p.name}'s replay does not verify (status {v.returncode}): {v.stderr.decode()[-300:]}")
+
+    # A joiner's own soldier answers its key in the same tick.
+    for j in started[1:]:
+        if j.killed:
+            continue
+        moved = 0
+        for probe_name in ("probe1", "probe2"):
+            try:
+                before, after = j.dump(f"{probe_name}-before.json"), j.dump(f"{probe_name}-after.json")
+            except (OSError, ValueError) as e:
+                failures.append(f"{j.name}: no {probe_name} dumps ({e})")
+                continue
+            # The joiner's soldier is the one under his nick.
+            mine = [k for k, s in enumerate(before["Soldiers"]) if s["Name"] == j.nick and s["Active"]]
+            if len(mine) != 1:
+                failures.append(f"{j.name}: {len(mine)} soldiers carry the nick {j.nick}")
+                continue
+            me = mine[0] + 1
+            s0, s1 = before["Soldiers"][me - 1], after["Soldiers"][me - 1]
+            if s0["Dead"] or not s0["Active"]:
+                continue
+            if s1["Facing"] == 0 or s1["X"] < s0["X"]:
+                failures.append(f"{j.name}: Right went down and soldier {me} turned or moved the wrong way "
+                                f"({s0['X']} -> {s1['X']}, facing {s1['Facing']})")
+            moved += s1["X"] > s0["X"]
+        if moved == 0:
+            failures.append(f"{j.name}: its soldier never moved in the tick Right went down")
+
+    # The killed joiner's soldier is a bot's again on the host 70 ticks after the kill.
+    if victim is not None and victim.killed:
+        try:
+            start, before, after = (host.dump(f) for f in ("start.json", "before-kill.json", "after-kill.json"))
+            seat = [k for k, s in enumerate(before["Soldiers"]) if s["Name"] == victim.nick]
+            if not seat:
+                failures.append(f"the host never showed {victim.nick} in the match")
+            else:
+                k = seat[0]
+                if after["Soldiers"][k]["Name"] != start["Soldiers"][k]["Name"]:
+                    failures.append(f"70 ticks after the kill soldier {k + 1} is {after['Soldiers'][k]['Name']!r}, "
+                                    f"not the bot {start['Soldiers'][k]['Name']!r}")
+        except (OSError, ValueError) as e:
+            failures.append(f"the host's dumps around the kill are missing ({e})")
+
+    # A late joiner plays in the match with his own nick on the host.
+    if late is not None and late.proc is not None:
+        try:
+            names = [s["Name"] for s in host.dump("end.json")["Soldiers"]]
+            joined = any(late.nick in line for line in host.dump("end.json")["Console"]["Log"])
+            if not joined:
+                failures.append(f"the host's log never mentions {late.nick} ({names})")
+        except (OSError, ValueError) as e:
+            failures.append(f"the host's last dump is missing ({e})")
+
+    for i, p in enumerate(started):
+        stats = parse_stats(p.stderr())
+        if stats is None:
+            if not p.killed:
+                failures.append(f"{p.name} wrote no net-stats line")
+            continue
+        if stats.get("resyncs", 0) != 0:
+            failures.append(f"{p.name} met {int(stats['resyncs'])} digest mismatches")
+        relay = relay_stats[i - 1] if i > 0 and i - 1 < len(relay_stats) else None
+        figures.append(dict(scenario=name, peer=p.name, role="host" if i == 0 else "joiner", cpu=p.cpu, stats=stats,
+                            relay=relay))
+    return failures, figures
+
+
+def print_figures(figures):
+    print(f"{'scenario':16} {'peer':6} {'rb/s':>6} {'deep':>5} {'frame avg/max us':>17} "
+          f"{'up B/s':>8} {'down B/s':>8} {'cpu %':>6}")
+    for f in figures:
+        s = f["stats"]
+        secs = max(s.get("seconds", 0.0), 1e-9)
+        up = (s.get("sent-bytes", 0) + IP_UDP_HEADERS * s.get("sent-datagrams", 0)) / secs
+        down = (s.get("received-bytes", 0) + IP_UDP_HEADERS * s.get("received-datagrams", 0)) / secs
+        print(f"{f['scenario']:16} {f['peer']:6} {s.get('rollbacks', 0) / secs:6.1f} {int(s.get('deepest', 0)):5d} "
+              f"{s.get('frame-us-avg', 0):8.0f}/{s.get('frame-us-max', 0):<8.0f} {up:8.0f} {down:8.0f} "
+              f"{100 * f['cpu'] / secs:6.1f}")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("binary")
+    p.add_argument("data")
+    p.add_argument("--ticks", type=int, default=2000)
+    p.add_argument("--only", nargs="*")
+    p.add_argument("--figures", action="store_true")
+    p.add_argument("--keep", help="keep every peer's folder under this folder")
+    args = p.parse_args()
+    names = args.only or [n for n, s in SCENARIOS.items() if s.get("ci", True)]
+    binary, data = os.path.abspath(args.binary), os.path.abspath(args.data)
+    all_failures, all_figures = [], []
+    for name in names:
+        root = tempfile.mkdtemp(prefix=f"vorlax-net-{name}-", dir=args.keep)
+        began = time.monotonic()
+        failures, figures = play(name, SCENARIOS[name], binary, data, args.ticks, root)
+        print(f"{name}: {'ok' if not failures else 'FAILED'} in {time.monotonic() - began:.0f} s", flush=True)
+        for f in failures:
+            print(f"  {f}", flush=True)
+        all_failures += failures
+        all_figures += figures
+        if not args.keep:
+            shutil.rmtree(root, ignore_errors=True)
+    if args.figures:
+        print_figures(all_figures)
+    return 1 if all_failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

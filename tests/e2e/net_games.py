@@ -34,7 +34,6 @@ RIGHT, LEFT, JUMP, FIRE = 205, 203, 56, 57
 TICK_RATE = 35
 # Our UDP ports for these games; each scenario takes a free one of its own.
 PORTS = range(32000, 35000)
-IP_UDP_HEADERS = 28
 
 
 def link(rtt_ms, jitter_ms=0, loss_pct=0):
@@ -95,14 +94,20 @@ def probe(name):
 
 
 def parse_stats(stderr):
-    """The `net-stats key=value ...` line of a net game's standard error, as numbers."""
+    """The figures line a net game writes on standard error at its end, as numbers:
+    `net-stats key=value ...` (or the older `net: key value ...`)."""
     for line in stderr.splitlines():
-        if line.startswith("net-stats "):
-            out = {}
-            for part in line.split()[1:]:
-                key, _, value = part.partition("=")
-                out[key] = float(value)
-            return out
+        words = line.split()
+        if words[:1] == ["net-stats"]:
+            pairs = [w.partition("=")[::2] for w in words[1:]]
+        elif words[:1] == ["net:"] and len(words) % 2 == 1 and len(words) > 2:
+            pairs = list(zip(words[1::2], words[2::2]))
+        else:
+            continue
+        try:
+            return {key: float(value) for key, value in pairs}
+        except ValueError:
+            continue
     return None
 
 
@@ -143,9 +148,10 @@ class Peer:
     def start(self, binary, args, script):
         with open(self.path("script.txt"), "w") as f:
             f.write("\n".join(script) + "\n")
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", VORLAX_NET_STATS="1")
         self.out = open(self.path("stdout.txt"), "wb")
         self.err = open(self.path("stderr.txt"), "wb")
+        self.began = time.monotonic()
         self.proc = subprocess.Popen([binary, "--headless", "--script", self.path("script.txt"), "--digest-log",
                                       self.log, "--record", self.replay, *args], cwd=self.dir, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err)
@@ -162,6 +168,7 @@ class Peer:
                 pid, status, usage = os.wait4(self.proc.pid, 0)
                 break
             time.sleep(0.05)
+        self.seconds = time.monotonic() - self.began
         self.proc.returncode = self.status = os.waitstatus_to_exitcode(status)
         self.cpu = usage.ru_utime + usage.ru_stime
         self.out.close()
@@ -245,7 +252,8 @@ def play(name, spec, binary, data, ticks, root):
             relay = Relay(root, f"relay{i + 1}", port, spec["link"], 100 + i)
             relays.append(relay)
             played = ticks - (late_at or 0)
-            script = ["tick 20"] + probe("probe1") + moves(10 + i, played // 2) + probe("probe2")
+            # In the game once every machine that plays from the start (or, late, every one) is in.
+            script = [f"net wait-players {n if j is late else at_start}", "tick 20"] + probe("probe1") + moves(10 + i, played // 2) + probe("probe2")
             script += moves(20 + i, played - played // 2 - 60) + ["dump end.json"]
             j.start(binary, ["--connect", f"127.0.0.1:{relay.port}"], script)
 
@@ -349,6 +357,9 @@ def play(name, spec, binary, data, ticks, root):
         except (OSError, ValueError) as e:
             failures.append(f"the host's last dump is missing ({e})")
 
+    # Figures: the game's own line, the relays' counts of what crossed them (ENet, UDP and IP
+    # headers included) and each game's CPU time.
+    seconds = {}
     for i, p in enumerate(started):
         stats = parse_stats(p.stderr())
         if stats is None:
@@ -357,23 +368,35 @@ def play(name, spec, binary, data, ticks, root):
             continue
         if stats.get("resyncs", 0) != 0:
             failures.append(f"{p.name} met {int(stats['resyncs'])} digest mismatches")
-        relay = relay_stats[i - 1] if i > 0 and i - 1 < len(relay_stats) else None
-        figures.append(dict(scenario=name, peer=p.name, role="host" if i == 0 else "joiner", cpu=p.cpu, stats=stats,
-                            relay=relay))
+        seconds[i] = stats.get("seconds") or stats.get("ticks", 0) / TICK_RATE or p.seconds
+        wire = [r for r in relay_stats if r]
+        if i == 0:
+            # The host talks to every joiner while they play.
+            up = sum(r["down"]["wire_bytes_in"] for r in wire)
+            down = sum(r["up"]["wire_bytes_in"] for r in wire)
+            secs = max([seconds.get(k, 0) for k in range(1, len(started))] + [1e-9])
+        else:
+            r = relay_stats[i - 1] if i - 1 < len(relay_stats) else None
+            up, down = (r["up"]["wire_bytes_in"], r["down"]["wire_bytes_in"]) if r else (0, 0)
+            secs = seconds[i]
+        figures.append(dict(scenario=name, peer=p.name, stats=stats, cpu=p.cpu, seconds=max(secs, 1e-9),
+                            wall=p.seconds, up=up, down=down))
+    # The host's rates are over the joiners' time, known only now.
+    for f in figures:
+        if f["peer"] == "peer0":
+            f["seconds"] = max([seconds.get(k, 0) for k in range(1, len(started))] + [1e-9])
     return failures, figures
 
 
 def print_figures(figures):
-    print(f"{'scenario':16} {'peer':6} {'rb/s':>6} {'deep':>5} {'frame avg/max us':>17} "
+    print(f"{'scenario':16} {'peer':6} {'rollbacks/s':>11} {'deepest':>7} {'frame us avg/max':>17} "
           f"{'up B/s':>8} {'down B/s':>8} {'cpu %':>6}")
     for f in figures:
-        s = f["stats"]
-        secs = max(s.get("seconds", 0.0), 1e-9)
-        up = (s.get("sent-bytes", 0) + IP_UDP_HEADERS * s.get("sent-datagrams", 0)) / secs
-        down = (s.get("received-bytes", 0) + IP_UDP_HEADERS * s.get("received-datagrams", 0)) / secs
-        print(f"{f['scenario']:16} {f['peer']:6} {s.get('rollbacks', 0) / secs:6.1f} {int(s.get('deepest', 0)):5d} "
-              f"{s.get('frame-us-avg', 0):8.0f}/{s.get('frame-us-max', 0):<8.0f} {up:8.0f} {down:8.0f} "
-              f"{100 * f['cpu'] / secs:6.1f}")
+        s, secs = f["stats"], f["seconds"]
+        frame = (f"{s['frame-us-avg']:8.0f}/{s.get('frame-us-max', 0):<8.0f}" if "frame-us-avg" in s
+                 else f"{'-':>17}")
+        print(f"{f['scenario']:16} {f['peer']:6} {s.get('rollbacks', 0) / secs:11.1f} {int(s.get('deepest', 0)):7d} "
+              f"{frame} {f['up'] / secs:8.0f} {f['down'] / secs:8.0f} {100 * f['cpu'] / f['wall']:6.1f}")
 
 
 def main():

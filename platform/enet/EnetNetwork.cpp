@@ -1,0 +1,349 @@
+// The network endpoint on ENet: one ENet host per endpoint, two channels to every peer.
+//
+// Channel 0 (NetReliable) sends ENet's reliable packets: every message arrives once, whole and in
+// order. Channel 1 (NetUnreliable) sends unsequenced packets: each is sent once, a lost one is
+// never sent again and holds nothing up, and one that arrives late is still handed over (ENet only
+// drops exact copies, and one more than about a thousand messages late). A message longer than
+// one datagram (about 1.4 KB) goes as unreliable fragments instead, and ENet drops such a message
+// when a newer one of them has already been handed over; the inputs of a tick always fit one.
+//
+// A peer's number is its place in the ENet host's peer array. The host's socket also answers
+// discovery queries (EnetDiscovery.cpp): ENet shows us every datagram before it parses it.
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/Network.h"
+#include "platform/enet/EnetInternal.h"
+
+namespace vorlax {
+
+namespace {
+
+std::mutex LibraryMutex;
+int LibraryUsers = 0;
+bool LibraryStarted = false;
+
+// A link that stops answering: ENet pings a quiet peer every PingIntervalMs and gives up on one
+// whose reliable data (a ping at the least) has gone unacknowledged for LinkTimeoutMaximumMs, or
+// for LinkTimeoutMinimumMs once it has resent as often as the limit allows. A killed process is
+// thus reported between 1.0 and 1.75 s after its last answer.
+constexpr enet_uint32 PingIntervalMs = 250;
+constexpr enet_uint32 LinkTimeoutMinimumMs = 1000;
+constexpr enet_uint32 LinkTimeoutMaximumMs = 1500;
+// A joiner's request to connect: ENet resends it 0.5, 1.5 and 3.5 s after the first and gives up
+// at its first resend time past ConnectGiveUpMs, so a host that never answers (none on that port,
+// or one whose places are all taken, which stays silent) is reported Disconnected about 7.5 s
+// after ConnectUdp: before the game's own 10 s limit, which thus only ends an attempt that ENet
+// still holds open.
+constexpr enet_uint32 ConnectGiveUpMs = 5000;
+// What one peer may hold unread in this endpoint's memory: whole messages not yet taken by
+// Service and the parts of one being put together. Beyond it ENet leaves the peer's data
+// unacknowledged, so the peer sends it again later instead of filling our memory.
+constexpr std::size_t MaxWaitingData = 2 * std::size_t{MaxNetMessage};
+constexpr std::size_t ChannelCount = 2;
+
+void KeepLinkAlive(ENetPeer* peer) {
+  enet_peer_ping_interval(peer, PingIntervalMs);
+  enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, LinkTimeoutMinimumMs, LinkTimeoutMaximumMs);
+}
+
+class TEnetEndpoint;
+// The endpoint whose host is being serviced on this thread: ENet's intercept callback gets only
+// the host, and the answer to discovery lives in the endpoint.
+thread_local TEnetEndpoint* Serving = nullptr;
+
+class TServingScope {
+ public:
+  explicit TServingScope(TEnetEndpoint* endpoint) : Outer(Serving) { Serving = endpoint; }
+  ~TServingScope() { Serving = Outer; }
+  TServingScope(const TServingScope&) = delete;
+  TServingScope& operator=(const TServingScope&) = delete;
+
+ private:
+  TEnetEndpoint* Outer;
+};
+
+class TEnetEndpoint final : public NetworkEndpoint {
+ public:
+  TEnetEndpoint(std::unique_ptr<TEnetLibraryUse> library, ENetHost* host, bool isHost)
+      : Library(std::move(library)), Host(host), IsHost(isHost) {
+    Host->maximumPacketSize = MaxNetMessage;
+    Host->maximumWaitingData = MaxWaitingData;
+    if (IsHost) Host->intercept = &TEnetEndpoint::Intercept;
+    ENetAddress bound{};
+    if (enet_socket_get_address(Host->socket, &bound) == 0) Port = bound.port;
+  }
+  // Ends every link without a word, as a machine that is switched off: the peers hear of it
+  // when their links time out. Disconnect first for a polite end.
+  ~TEnetEndpoint() override { enet_host_destroy(Host); }
+  TEnetEndpoint(const TEnetEndpoint&) = delete;
+  TEnetEndpoint& operator=(const TEnetEndpoint&) = delete;
+
+  TNetEvent Service(int timeoutMs, uint8_t* buffer, int capacity) override {
+    TNetEvent out;
+    if (!Gone.empty()) {
+      out.Kind = TNetEvent::TKind::Disconnected;
+      out.Peer = Gone.front();
+      Gone.pop_front();
+      return out;
+    }
+    if (!buffer) capacity = 0;
+    using TClock = std::chrono::steady_clock;
+    const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    TServingScope serving(this);
+    ENetEvent event{};
+    int got = 0;
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+      got = enet_host_service(Host, &event, static_cast<enet_uint32>(std::max<long long>(left, 0)));
+      CollectTotals();
+      // A failed receive (a datagram too long for ENet's buffer, which it then throws away)
+      // ends ENet's wait early; the rest of ours is still waited.
+      if (got >= 0 || left <= 0) break;
+    }
+    if (got <= 0) return out;
+    out.Peer = static_cast<int>(event.peer - Host->peers);
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        KeepLinkAlive(event.peer);
+        out.Kind = TNetEvent::TKind::Connected;
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        out.Kind = TNetEvent::TKind::Disconnected;
+        break;
+      case ENET_EVENT_TYPE_RECEIVE: {
+        out.Kind = TNetEvent::TKind::Received;
+        out.Channel = event.channelID;
+        // ENet refuses anything longer than MaxNetMessage, so the length fits.
+        out.Size = static_cast<int>(event.packet->dataLength);
+        if (out.Size <= capacity) {
+          if (out.Size > 0) std::memcpy(buffer, event.packet->data, event.packet->dataLength);
+        } else {
+          out.CutShort = true;
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE:
+        out.Peer = -1;
+        break;
+    }
+    return out;
+  }
+
+  bool Send(int peer, int channel, const uint8_t* data, int size) override {
+    ENetPeer* to = Find(peer);
+    if (!to || to->state != ENET_PEER_STATE_CONNECTED || !data || size <= 0 || size > MaxNetMessage)
+      return false;
+    enet_uint32 flags = 0;
+    if (channel == NetReliable) {
+      flags = ENET_PACKET_FLAG_RELIABLE;
+    } else if (channel == NetUnreliable) {
+      // Without the fragment flag ENet would send a long message reliably.
+      flags = ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    } else {
+      return false;
+    }
+    ENetPacket* packet = enet_packet_create(data, static_cast<std::size_t>(size), flags);
+    if (!packet) return false;
+    if (enet_peer_send(to, static_cast<enet_uint8>(channel), packet) != 0) {
+      enet_packet_destroy(packet);
+      return false;
+    }
+    return true;
+  }
+
+  void Flush() override {
+    enet_host_flush(Host);
+    CollectTotals();
+  }
+
+  // Waits for what is queued to the peer to be delivered, then says goodbye; the Disconnected
+  // event comes when the peer has acknowledged it (or its link has timed out). A link still being
+  // set up ends at once, and its Disconnected event comes with the next Service.
+  void Disconnect(int peer) override {
+    ENetPeer* to = Find(peer);
+    if (!to) return;
+    enet_peer_disconnect_later(to, 0);
+    if (to->state == ENET_PEER_STATE_DISCONNECTED) Gone.push_back(peer);
+    CollectTotals();
+  }
+
+  // No event follows: the number is free at once.
+  void Drop(int peer) override {
+    if (ENetPeer* to = Find(peer)) enet_peer_reset(to);
+  }
+
+  std::string PeerAddress(int peer) const override {
+    const ENetPeer* to = Find(peer);
+    return to ? FormatAddress(to->address) : std::string();
+  }
+
+  int RoundTripMs(int peer) const override {
+    const ENetPeer* to = Find(peer);
+    return to ? static_cast<int>(to->roundTripTime) : -1;
+  }
+
+  int LocalPort() const override { return Port; }
+
+  TNetCounters Counters() const override {
+    TNetCounters now = Totals;
+    now.DatagramsSent += Host->totalSentPackets;
+    now.DatagramsReceived += Host->totalReceivedPackets;
+    now.BytesSent += Host->totalSentData;
+    now.BytesReceived += Host->totalReceivedData;
+    return now;
+  }
+
+  void SetDiscoveryAnswer(std::string_view answer) override {
+    if (!IsHost) return;
+    Answer = answer.empty() ? std::string() : DiscoveryAnswerDatagram(answer);
+  }
+
+ private:
+  // The peer with number `peer` while it is connecting, connected or leaving; null otherwise.
+  ENetPeer* Find(int peer) const {
+    if (peer < 0 || static_cast<std::size_t>(peer) >= Host->peerCount) return nullptr;
+    ENetPeer* found = &Host->peers[peer];
+    return found->state == ENET_PEER_STATE_DISCONNECTED ? nullptr : found;
+  }
+
+  // ENet counts in 32 bits, which a long game at a high rate can pass: its totals are moved into
+  // ours after every call that sends or receives.
+  void CollectTotals() {
+    Totals.DatagramsSent += std::exchange(Host->totalSentPackets, 0);
+    Totals.DatagramsReceived += std::exchange(Host->totalReceivedPackets, 0);
+    Totals.BytesSent += std::exchange(Host->totalSentData, 0);
+    Totals.BytesReceived += std::exchange(Host->totalReceivedData, 0);
+  }
+
+  // Sees every datagram that reaches the host's socket before ENet does: a discovery query is
+  // answered (when the game has set an answer) and kept from ENet; all else goes on to ENet.
+  static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+    if (!IsDiscoveryQuery(host->receivedData, host->receivedDataLength)) return 0;
+    TEnetEndpoint* self = Serving;
+    if (self && self->Host == host && !self->Answer.empty()) {
+      ENetBuffer reply{};
+      reply.data = self->Answer.data();
+      reply.dataLength = self->Answer.size();
+      // A full send buffer loses the answer, as the network may: the asker asks again.
+      if (enet_socket_send(host->socket, &host->receivedAddress, &reply, 1) > 0) {
+        ++self->Totals.DatagramsSent;
+        self->Totals.BytesSent += reply.dataLength;
+      }
+    }
+    return 1;
+  }
+
+  std::unique_ptr<TEnetLibraryUse> Library;
+  ENetHost* Host;
+  bool IsHost;
+  int Port = 0;
+  TNetCounters Totals;
+  std::string Answer;    // the whole answer datagram; empty: queries are not answered
+  std::deque<int> Gone;  // peers whose link ended at once, to be reported by Service
+};
+
+}  // namespace
+
+TEnetLibraryUse::TEnetLibraryUse() {
+  const std::lock_guard<std::mutex> lock(LibraryMutex);
+  if (LibraryUsers == 0) LibraryStarted = enet_initialize() == 0;
+  if (!LibraryStarted) return;
+  ++LibraryUsers;
+  Started = true;
+}
+
+bool TEnetLibraryUse::Ok(std::string& error) const {
+  if (!Started) error = "the network library could not be started";
+  return Started;
+}
+
+TEnetLibraryUse::~TEnetLibraryUse() {
+  if (!Started) return;
+  const std::lock_guard<std::mutex> lock(LibraryMutex);
+  if (--LibraryUsers == 0) {
+    enet_deinitialize();
+    LibraryStarted = false;
+  }
+}
+
+std::string FormatAddress(const ENetAddress& address) {
+  char ip[64] = {};
+  if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0) std::strcpy(ip, "?");
+  return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+bool PortInRange(int port, int lowest, std::string& error) {
+  if (port >= lowest && port <= 65535) return true;
+  error = "UDP port " + std::to_string(port) + " is out of range (" + std::to_string(lowest) + " to 65535)";
+  return false;
+}
+
+std::string SystemErrorText() {
+  const int code = errno;
+  return code != 0 ? ": " + std::error_code(code, std::generic_category()).message() : std::string();
+}
+
+std::unique_ptr<NetworkEndpoint> ListenUdp(int port, int maxPeers, std::string& error) {
+  if (!PortInRange(port, 0, error)) return nullptr;
+  if (maxPeers < 1 || maxPeers > MaxNetPeers) {
+    error = "a game holds 1 to " + std::to_string(MaxNetPeers) + " joiners, not " + std::to_string(maxPeers);
+    return nullptr;
+  }
+  auto library = std::make_unique<TEnetLibraryUse>();
+  if (!library->Ok(error)) return nullptr;
+  const ENetAddress address{ENET_HOST_ANY, static_cast<enet_uint16>(port)};
+  errno = 0;
+  ENetHost* host = enet_host_create(&address, static_cast<std::size_t>(maxPeers), ChannelCount, 0, 0);
+  if (!host) {
+    error = "cannot open UDP port " + std::to_string(port) + SystemErrorText();
+    return nullptr;
+  }
+  return std::make_unique<TEnetEndpoint>(std::move(library), host, true);
+}
+
+std::unique_ptr<NetworkEndpoint> ConnectUdp(const std::string& address, int port, std::string& error) {
+  if (!PortInRange(port, 1, error)) return nullptr;
+  if (address.empty() || address.find('\0') != std::string::npos) {
+    error = "no address of a host was given";
+    return nullptr;
+  }
+  auto library = std::make_unique<TEnetLibraryUse>();
+  if (!library->Ok(error)) return nullptr;
+  ENetAddress to{};
+  if (enet_address_set_host(&to, address.c_str()) != 0) {
+    error = "cannot find the IPv4 address of \"" + address + "\"";
+    return nullptr;
+  }
+  to.port = static_cast<enet_uint16>(port);
+  // Bound at once, so the endpoint knows its port before the first datagram goes out.
+  const ENetAddress any{ENET_HOST_ANY, 0};
+  errno = 0;
+  ENetHost* host = enet_host_create(&any, 1, ChannelCount, 0, 0);
+  if (!host) {
+    error = "cannot open a UDP socket" + SystemErrorText();
+    return nullptr;
+  }
+  ENetPeer* peer = enet_host_connect(host, &to, ChannelCount, 0);
+  if (!peer) {
+    enet_host_destroy(host);
+    error = "cannot start connecting to " + address;
+    return nullptr;
+  }
+  enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ConnectGiveUpMs, ConnectGiveUpMs);
+  auto endpoint = std::make_unique<TEnetEndpoint>(std::move(library), host, false);
+  endpoint->Flush();
+  return endpoint;
+}
+
+}  // namespace vorlax

@@ -13,8 +13,10 @@
 
 namespace vorlax::test {
 
-inline std::unique_ptr<TMatchSoak> FoughtMatch(uint64_t seed, int64_t ticks, const std::string& map = "arena") {
-  auto soak = std::make_unique<TMatchSoak>(ReadWholeFile(VORLAX_SOURCE_DIR "/assets/maps/" + map + ".txt"), seed);
+inline std::unique_ptr<TMatchSoak> FoughtMatch(uint64_t seed, int64_t ticks,
+                                               const std::string& map = "arena") {
+  auto soak =
+      std::make_unique<TMatchSoak>(ReadWholeFile(VORLAX_SOURCE_DIR "/assets/maps/" + map + ".txt"), seed);
   TDiskFiles files(TGamePaths{VORLAX_BINARY_DIR "/Data"});
   LoadBotProfiles(soak->World(), files);
   soak->Run(ticks);

@@ -19,7 +19,7 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684072 && sizeof(TWorld) == 773120,
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684080 && sizeof(TWorld) == 773128,
               "feed the new world field to the digest (the spawn marks pointer is not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
               "feed the new field to the digest");
@@ -87,6 +87,7 @@ uint64_t StateDigest(const TWorld& W, int fps) {
   THasher h;
   fields::Map(h, W.Map);
   fields::Soldiers(h, W);
+  fields::Seats(h, W);
   fields::Pools(h, W);
   fields::Catalogue(h, W);
   h.Int(W.BulletTime.Active), h.Int(W.BulletTime.Energy), h.Int(W.BulletTime.KeyDelay);

@@ -64,6 +64,13 @@ void Soldiers(V& v, T& m) {
   Each(v, "soldier", m.Soldiers, [](V& v, auto& s) { Soldier(v, s); });
 }
 
+// Which soldiers a person plays, 1 to 8.
+template <class V, class T>
+void Seats(V& v, T& m) {
+  v.Section("seats", 1);
+  for (auto& held : m.HeldByPlayer) v.Int(held);
+}
+
 template <class V, class T>
 void Pools(V& v, T& m) {
   Each(v, "projectile", m.Projectiles, [](V& v, auto& p) {
@@ -107,6 +114,7 @@ template <class V, class T>
 void Match(V& v, T& m) {
   Map(v, m.Map);
   Soldiers(v, m);
+  Seats(v, m);
   Pools(v, m);
   Catalogue(v, m);
   BotChat(v, m);

@@ -148,6 +148,7 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
 
   Json out;
   out["Soldiers"] = List(W.Soldiers, Soldier);
+  out["HeldByPlayer"] = List(W.HeldByPlayer, [](bool held) { return Json(held); });
   out["Projectiles"] = List(W.Projectiles, Projectile);
   out["Grenades"] = List(W.Grenades, Grenade);
   out["Effects"] = List(W.Effects, Effect);

@@ -3,13 +3,24 @@
 #include <iterator>
 
 #include "game/replay/DigestLog.h"
+#include "game/sim/Control.h"
 #include "game/sim/Tick.h"
 
 namespace vorlax {
 
-TNetMatchRules::TNetMatchRules(TWorld& W, const TTickEnv& env, TSoldierControl control,
-                               const std::array<bool, SessionSlots + 1>& players, TDigestLog* digests)
-    : View(W), Sound(env.Sound), Control(control), Players(players), Digests(digests) {
+static_assert(SessionSlots == SoldierCount, "a session's input slots are the match's soldiers");
+
+void NetMatchTick(TWorld& W, TTickEnv& env, const std::array<TActionSet, SessionSlots + 1>& actions) {
+  for (int n = 1; n <= SessionSlots; ++n) {
+    const TSoldier& s = W.Soldiers[n];
+    if (W.HeldByPlayer[n] && s.Active && !s.Dead)
+      SoldierControl(W, env, n, actions[static_cast<std::size_t>(n)]);
+  }
+  WorldStep(W, env);
+}
+
+TNetMatchRules::TNetMatchRules(TWorld& W, const TTickEnv& env, TDigestLog* digests)
+    : View(W), Sound(env.Sound), Digests(digests) {
   // A tick of the match reads no device, changes no tick rate and touches no file.
   SimEnv.Files = nullptr;
   for (TPending& p : Pending) p.Lines.reserve(16);
@@ -22,11 +33,7 @@ void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32
   const TNotice shown = W.Notice;
   W.Notice.Time = 0;  // a notice this tick gives shows as a time above 0
 
-  for (int n = 1; n <= SessionSlots; ++n) {
-    const TSoldier& s = W.Soldiers[n];
-    if (Players[n] && s.Active && !s.Dead) Control(W, SimEnv, n, inputs[n]);
-  }
-  WorldStep(W, SimEnv);
+  NetMatchTick(W, SimEnv, inputs);
 
   TPending& p = Pending[static_cast<std::size_t>(tick) % Pending.size()];
   p.Tick = tick;

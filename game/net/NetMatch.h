@@ -17,15 +17,16 @@ class TDigestLog;
 
 using TMatchSession = TRollbackSession<TWorld, TMatch, TActionSet>;
 
-// Applies one soldier's actions in a tick: the controls' part of the tick for that soldier.
-using TSoldierControl = void (*)(TWorld& W, TTickEnv& env, int soldier, TActionSet actions);
+// One tick of a game played together, as every machine runs it and as a replay of one is checked:
+// each soldier a person plays (HeldByPlayer), taking part and alive, acts on his actions of the
+// tick (index 1..8), then the world moves, the bots thinking for everyone else.
+void NetMatchTick(TWorld& W, TTickEnv& env, const std::array<TActionSet, SessionSlots + 1>& actions);
 
 class TNetMatchRules : public TMatchSession::TRules {
  public:
   // `W` is this machine's world; `env` gives the sound output (used for first simulations only);
-  // `control` drives the soldiers of `players` (the others are bots); `digests` may be null.
-  TNetMatchRules(TWorld& W, const TTickEnv& env, TSoldierControl control,
-                 const std::array<bool, SessionSlots + 1>& players, TDigestLog* digests);
+  // `digests` may be null. The match's HeldByPlayer says whose actions steer a soldier.
+  TNetMatchRules(TWorld& W, const TTickEnv& env, TDigestLog* digests);
 
   void Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) override;
   void Confirmed(const TMatch& after, int32_t tick) override;
@@ -42,8 +43,6 @@ class TNetMatchRules : public TMatchSession::TRules {
   TWorld& View;
   SoundOutput* Sound;
   TTickEnv SimEnv;
-  TSoldierControl Control;
-  std::array<bool, SessionSlots + 1> Players;
   TDigestLog* Digests;
   std::array<TPending, TMatchSession::StateRing> Pending;
 };

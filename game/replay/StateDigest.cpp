@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "game/world/MatchFields.h"
+
 namespace vorlax {
 
 namespace {
@@ -17,14 +19,15 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684072 && sizeof(TWorld) == 773120,
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684080 && sizeof(TWorld) == 773128,
               "feed the new world field to the digest (the spawn marks pointer is not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
               "feed the new field to the digest");
 static_assert(sizeof(TBindings) == 78 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
               "feed the new controls field to the digest");
 
-// A word-at-a-time mixer (multiply, rotate, multiply), finished with an avalanche.
+// A word-at-a-time mixer (multiply, rotate, multiply), finished with an avalanche. It walks the
+// match's fields (game/world/MatchFields.h) as their visitor: every field goes in as one word.
 class THasher {
  public:
   void Word(uint64_t v) {
@@ -46,6 +49,10 @@ class THasher {
     std::memcpy(&tail, s.data() + i, s.size() - i);
     Word(tail);
   }
+  void Random(const TRandom& rng) {
+    for (int i = 0; i < 4; ++i) Word(rng.StateWord(i));
+  }
+  void Section(const char*, long) {}
   uint64_t Final() const {
     uint64_t z = H;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -56,63 +63,6 @@ class THasher {
  private:
   uint64_t H = 0x766F726C61787270ull;
 };
-
-void Feed(THasher& h, const TWeapon& w) {
-  h.Int(w.Owned), h.Int(w.Image), h.Int(w.MuzzleLeftX), h.Int(w.MuzzleRightX), h.Int(w.MuzzleY);
-  h.Text(w.Name), h.Text(w.Code), h.Int(w.Damage), h.Int(w.FireDelay), h.Int(w.Cooldown), h.Real(w.Spread);
-  h.Int(w.CaseImage), h.Int(w.CaseLeftX), h.Int(w.CaseRightX), h.Int(w.ProjectileImage), h.Int(w.Pellets);
-  h.Int(w.Speed), h.Int(w.ProjectileKind), h.Int(w.Range), h.Int(w.BlastRadius), h.Int(w.Loaded);
-  h.Int(w.Capacity), h.Int(w.LaserSight), h.Int(w.Sound);
-}
-
-void Feed(THasher& h, const TSoldier& s) {
-  h.Int(s.Active), h.Int(s.X), h.Int(s.Y), h.Int(s.Facing), h.Int(s.WalkFrame);
-  h.Int(s.State.Walking), h.Int(s.State.Falling), h.Int(s.State.Jumping), h.Int(s.JumpTime),
-      h.Int(s.FallSpeed);
-  for (const TWeapon& w : s.Weapons) Feed(h, w);
-  h.Int(s.CurWeapon), h.Real(s.Angle), h.Int(s.Health), h.Int(s.Dead), h.Int(s.RespawnTime), h.Text(s.Name);
-  h.Int(s.SwitchDelay), h.Int(s.Frags), h.Int(s.DeathCounted), h.Int(s.Hurt), h.Int(s.BarFade),
-      h.Int(s.HurtTime);
-}
-
-void FeedMap(THasher& h, const TMap& map) {
-  for (const auto& column : map.Tiles)
-    for (const TTile& t : column) {
-      h.Int(t.Wall), h.Int(t.Image), h.Int(t.WeaponSpawn), h.Int(t.WeaponNo), h.Int(t.WeaponTime);
-      h.Int(t.PowerUpSpawn), h.Int(t.PowerUpNo), h.Int(t.PowerUpTime), h.Int(t.PowerUpFrame);
-    }
-  for (const TRespawnPoint& r : map.RespawnPoints) h.Int(r.Used), h.Int(r.X), h.Int(r.Y);
-  // PickUpCells and WallBits are left out: both only repeat what the tiles hold.
-}
-
-void FeedPools(THasher& h, const TMatch& W) {
-  for (const TProjectile& p : W.Projectiles) {
-    h.Int(p.Active), h.Int(p.Owner), h.Int(p.Image), h.Real(p.X), h.Real(p.Y), h.Real(p.Angle),
-        h.Int(p.Speed);
-    h.Int(p.Kind), h.Int(p.Range), h.Int(p.BlastRadius), h.Int(p.Damage), h.Int(p.Age), h.Int(p.Frames);
-  }
-  for (const TGrenade& g : W.Grenades) {
-    h.Int(g.Active), h.Real(g.X), h.Real(g.Y), h.Real(g.VX), h.Real(g.VY), h.Real(g.Angle), h.Int(g.Fuse);
-    h.Int(g.Owner);
-  }
-  for (const TEffect& e : W.Effects) {
-    h.Int(e.Active), h.Real(e.X), h.Real(e.Y), h.Real(e.VX), h.Real(e.VY), h.Real(e.Angle), h.Real(e.Spin);
-    h.Int(e.Size), h.Int(e.Kind), h.Int(e.Image), h.Int(e.Frames), h.Int(e.Frame), h.Int(e.Age),
-        h.Int(e.Lifetime);
-  }
-}
-
-void FeedBotChat(THasher& h, const TMatch& W) {
-  for (const TBotChat& chat : W.BotChat) {
-    for (const TLine& line : chat.Dead) h.Text(line);
-    for (const TLine& line : chat.Respawn) h.Text(line);
-    for (const TLine& line : chat.Kill) h.Text(line);
-  }
-}
-
-void FeedRandom(THasher& h, const TMatch& W) {
-  for (int i = 0; i < 4; ++i) h.Word(W.Rng.StateWord(i));
-}
 
 void FeedPanels(THasher& h, const TWorld& W) {
   const TConsole& c = W.Console;
@@ -127,7 +77,7 @@ void FeedPanels(THasher& h, const TWorld& W) {
   h.Int(m.SelectedMap), h.Int(m.MapCount), h.Int(m.Row), h.Int(m.SoldierCount), h.Int(m.Item),
       h.Int(m.ItemCount);
   h.Int(m.InNewGame);
-  FeedBotChat(h, W);
+  fields::BotChat(h, W);
   h.Int(W.Cheats.GodMode), h.Int(W.Cheats.AmmoMode), h.Int(W.Notice.Time), h.Text(W.Notice.Text);
 }
 
@@ -135,10 +85,11 @@ void FeedPanels(THasher& h, const TWorld& W) {
 
 uint64_t StateDigest(const TWorld& W, int fps) {
   THasher h;
-  FeedMap(h, W.Map);
-  for (const TSoldier& s : W.Soldiers) Feed(h, s);
-  FeedPools(h, W);
-  for (const TWeapon& w : W.WeaponCatalogue) Feed(h, w);
+  fields::Map(h, W.Map);
+  fields::Soldiers(h, W);
+  fields::Seats(h, W);
+  fields::Pools(h, W);
+  fields::Catalogue(h, W);
   h.Int(W.BulletTime.Active), h.Int(W.BulletTime.Energy), h.Int(W.BulletTime.KeyDelay);
   h.Int(W.BulletTime.ToggleHeld);
   // Sounds, MusicStream and MusicFiles are left out: the machine and real time decide them.
@@ -154,20 +105,14 @@ uint64_t StateDigest(const TWorld& W, int fps) {
   for (const int16_t a : W.Pad.Axes) h.Int(a);
   h.Int(W.Actions.Bits);
   FeedPanels(h, W);
-  FeedRandom(h, W);
+  fields::Random(h, W);
   h.Int(fps);
   return h.Final();
 }
 
 uint64_t MatchDigest(const TMatch& M) {
   THasher h;
-  FeedMap(h, M.Map);
-  for (const TSoldier& s : M.Soldiers) Feed(h, s);
-  FeedPools(h, M);
-  for (const TWeapon& w : M.WeaponCatalogue) Feed(h, w);
-  FeedBotChat(h, M);
-  FeedRandom(h, M);
-  h.Int(M.MatchTick);
+  fields::Match(h, M);
   return h.Final();
 }
 

@@ -35,7 +35,7 @@ void BookHit(TWorld& W, int j, int k) {
     W.Soldiers[k].Frags += j == k ? -1 : 1;
     t.DeathCounted = true;
   }
-  BotSay(W, k, "KILL");  // only bots talk: BotSay says nothing for soldier 1
+  BotSay(W, k, "KILL");  // only bots talk: BotSay says nothing for a soldier a person plays
   BotSay(W, j, "DEAD");
   if (k == W.LocalSoldier && j != k) {
     TLine text = "You have killed ";

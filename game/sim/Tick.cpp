@@ -20,10 +20,11 @@ namespace vorlax {
 
 namespace {
 
+// The bot brain thinks for every active, living soldier no person plays, in soldier order.
 void ThinkBots(TWorld& W, TTickEnv& env) {
-  for (int n = 2; n <= SoldierCount; ++n) {
+  for (int n = 1; n <= SoldierCount; ++n) {
     TSoldier& b = W.Soldiers[n];
-    if (b.Active && !b.Dead) BotThink(W, env, b, n);
+    if (b.Active && !b.Dead && !W.HeldByPlayer[n]) BotThink(W, env, b, n);
   }
 }
 
@@ -45,7 +46,7 @@ void WorldStep(TWorld& W, TTickEnv& env) {
   MoveProjectiles(W, env);  // 7.12
   MoveGrenades(W, env);     // 7.13
   WeaponCooldowns(W);       // 7.14
-  ThinkBots(W, env);        // 7.15 one think per active, living bot, 2 to 8 in order
+  ThinkBots(W, env);        // 7.15 one think per active, living bot (a soldier no person plays)
   MoveEffects(W);           // 7.16
   HurtIndicators(W);        // 7.17
   NoticeCountdown(W);       // 7.18 the notice, then the cheats (after this tick's deaths)

@@ -41,8 +41,10 @@ void LoadBotProfiles(TWorld& W, TGameFiles& files) {
 
 // One roll of 0..399 picks the line: r / 100 rounded half to even, plus 1, so lines 1..5 come
 // with weights 51, 99, 101, 99 and 50 out of 400. The same line number serves every event test.
+// Only bots talk: a soldier a person plays says nothing and draws no roll. Soldier 1 has no bot
+// file (files 1..7 belong to soldiers 2..8), so with no one playing him he keeps quiet too.
 void BotSay(TWorld& W, int soldier, std::string_view event) {
-  if (soldier < 2 || soldier > SoldierCount) return;  // only bots talk
+  if (!W.Soldiers.InRange(soldier) || W.HeldByPlayer[soldier] || !W.BotChat.InRange(soldier - 1)) return;
   const int32_t r = W.Random(400);
   const int k = static_cast<int>(std::nearbyint(static_cast<double>(r) / 100.0)) + 1;
   const TBotChat& chat = W.BotChat[soldier - 1];

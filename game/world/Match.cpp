@@ -155,7 +155,7 @@ void RespawnSoldiers(TWorld& W) {
     s.Health = 100;
     s.Weapons[1] = W.WeaponCatalogue[1];
     s.DeathCounted = false;
-    if (i >= 2) BotSay(W, i, "RESPAWN");
+    BotSay(W, i, "RESPAWN");  // a bot says so; a soldier a person plays does not
     if (i == W.LocalSoldier) {  // this machine's camera jumps to its own soldier
       W.CameraX = s.X - ScreenWidth / 2;
       W.CameraY = s.Y - ScreenHeight / 2;

@@ -283,13 +283,16 @@ struct TNotice {
   TLine Text;
 };
 
-// The shared match: everything the rules of play read and write (the map, the soldiers, the
-// three pools with their slot indexes, the weapon catalogue, the bots' chat lines and the random
+// The shared match: everything the rules of play read and write (the map, the soldiers and who
+// plays them, the three pools with their slot indexes, the weapon catalogue, the bots' chat lines and the random
 // generator). In a game played together every machine holds the same match, tick for tick; it is
 // what is saved and restored, exchanged and compared.
 struct TMatch {
   TMap Map;
   Array1<TSoldier, 1, SoldierCount> Soldiers;
+  // Which soldiers a person plays; the bot brain thinks for every other one, and only those talk.
+  // Soldier 1 alone in a game played alone; in a game played together, every seat a player holds.
+  Array1<bool, 1, SoldierCount> HeldByPlayer{{true}};
   Array1<TProjectile, 1, ProjectilePool> Projectiles;
   Array1<TGrenade, 1, GrenadePool> Grenades;
   Array1<TWeapon, 1, WeaponSlots> WeaponCatalogue;

@@ -83,9 +83,10 @@ class StartUp(unittest.TestCase):
         self.assertEqual((menu["SelectedMap"], menu["Row"], menu["SoldierCount"]), (1, 2, 2))
         self.assertEqual(state["Soldiers"][0]["Name"], options_nick(DATA))
         self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)
-        for key in ["Soldiers", "Projectiles", "Grenades", "Effects", "WeaponCatalogue", "BulletTime", "CameraX",
-                    "CameraY", "CameraTargetX", "CameraTargetY", "CameraSpeedX", "CameraSpeedY", "MouseX", "MouseY",
-                    "Console", "Editor", "Menu", "Cheats", "Notice", "MusicFiles", "Map", "FPS", "Keys",
+        self.assertEqual(state["HeldByPlayer"], [True] + [False] * 7, "the player holds soldier 1, bots the rest")
+        for key in ["Soldiers", "HeldByPlayer", "Projectiles", "Grenades", "Effects", "WeaponCatalogue",
+                    "BulletTime", "CameraX", "CameraY", "CameraTargetX", "CameraTargetY", "CameraSpeedX",
+                    "CameraSpeedY", "MouseX", "MouseY", "Console", "Editor", "Menu", "Cheats", "Notice", "MusicFiles", "Map", "FPS", "Keys",
                     "MouseButtons", "SoundsPlayed"]:
             self.assertIn(key, state)
         self.assertEqual((len(state["Soldiers"]), len(state["Projectiles"]), len(state["Grenades"]),

@@ -11,7 +11,6 @@
 #include "game/net/NetMatch.h"
 #include "game/replay/StateDigest.h"
 #include "game/sim/Control.h"
-#include "game/sim/Keys.h"
 #include "game/sim/Tick.h"
 #include "net/Loopback.h"
 #include "sim/SimSupport.h"
@@ -23,26 +22,6 @@ namespace {
 using test::TLinkSettings;
 using test::TLoopbackNet;
 using test::TSoundTrace;
-
-// Soldier 1's actions through the keys the player's control reads, the only soldier whose
-// controls the tick can drive by actions so far; other soldiers stay with their bot.
-void KeysControl(TWorld& W, TTickEnv& env, int soldier, TActionSet a) {
-  if (soldier != 1) return;
-  const auto keys = W.Keys;
-  const int local = W.LocalSoldier;
-  const struct {
-    TAction Action;
-    int Key;
-  } map[] = {{TAction::Left, key::Left},         {TAction::Right, key::Right},
-             {TAction::Jump, key::LeftAlt},      {TAction::Fire, key::Space},
-             {TAction::NextWeapon, key::Period}, {TAction::PrevWeapon, key::Comma},
-             {TAction::SelfKill, key::S}};
-  for (const auto& m : map) W.Keys[m.Key] = a.Held(m.Action);
-  W.LocalSoldier = 1;
-  PlayerControl(W, env);
-  W.LocalSoldier = local;
-  W.Keys = keys;
-}
 
 // The host's player: runs right and left, jumps, fires in bursts, changes weapons and now and
 // then kills himself, changing what he does every few ticks.
@@ -90,7 +69,7 @@ struct TReference {
     TTickEnv env;
     for (int32_t t = 0; t < ticks; ++t) {
       const TSoldier& p = W->Soldiers[1];
-      if (p.Active && !p.Dead) KeysControl(*W, env, 1, HostActions(t));
+      if (p.Active && !p.Dead) SoldierControl(*W, env, 1, HostActions(t));
       WorldStep(*W, env);
       Digests.push_back(MatchDigest(*W));
       LogSize.push_back(W->Console.Log.size());
@@ -114,7 +93,7 @@ struct TTwoMachines {
       World[p]->LocalSoldier = p + 1;
       Env[p].Sound = &Sound[p];
       Sound[p].Slots.reserve(100000);
-      Rules[p] = std::make_unique<TRecordingRules>(*World[p], Env[p], KeysControl, TwoPlayers, nullptr);
+      Rules[p] = std::make_unique<TRecordingRules>(*World[p], Env[p], nullptr);
       Rules[p]->Digests.reserve(4096);
       TSessionLink links[1];
       const int count = StarLinks(p, slotOf, 2, links);
@@ -200,6 +179,40 @@ TEST(NetMatch, PlayingAllocatesNothing) {
   EXPECT_GT(game.Session[1]->ConfirmedTicks(), 400);
 }
 
+// A net tick's actions steer exactly the soldiers a person plays who take part and are alive;
+// every other soldier's actions are nothing to the tick. Self-kill shows it: the death step of
+// the same tick takes a soldier whose control ran it.
+TEST(NetMatch, ATicksActionsSteerOnlyTheLivingSoldiersAPersonPlays) {
+  struct Case {
+    const char* Name;
+    bool Held, Active, Dead;
+    bool Dies;
+  };
+  for (const Case c : {Case{"held, alive", true, true, false, true},
+                       {"a bot", false, true, false, false},
+                       {"held, waiting to respawn", true, true, true, false},
+                       {"held, out of the match", true, false, false, false}}) {
+    auto W = StartingMatch();
+    TTickEnv env;
+    TSoldier& s = W->Soldiers[3];
+    W->HeldByPlayer[3] = c.Held;
+    s.Active = c.Active;
+    s.Dead = c.Dead;
+    s.RespawnTime = 100;
+    const int32_t health = s.Health, tick = W->MatchTick;
+    TMatchSession::TInputs actions{};
+    for (TActionSet& a : actions) a.Set(TAction::SelfKill, true);
+    W->HeldByPlayer[1] = false;  // soldier 1 left to the bot brain: his self-kill is no one's
+    NetMatchTick(*W, env, actions);
+    EXPECT_EQ(!c.Dead && s.Dead, c.Dies) << c.Name;
+    if (!c.Dies) {
+      EXPECT_EQ(s.Health, health) << c.Name;
+    }
+    EXPECT_FALSE(W->Soldiers[1].Dead) << c.Name;
+    EXPECT_EQ(W->MatchTick, tick + 1) << c.Name << ": the world moved one tick";
+  }
+}
+
 // Sounds come from a tick's first simulation only; log lines and the notice wait for the tick
 // to be confirmed.
 TEST(NetMatch, ATicksSoundsPlayOnceAndItsWordsWaitForConfirmation) {
@@ -207,7 +220,7 @@ TEST(NetMatch, ATicksSoundsPlayOnceAndItsWordsWaitForConfirmation) {
   TSoundTrace sound;
   TTickEnv env;
   env.Sound = &sound;
-  TRecordingRules rules(*W, env, KeysControl, TwoPlayers, nullptr);
+  TRecordingRules rules(*W, env, nullptr);
   TMatchSession::TInputs fire{};
   fire[1].Set(TAction::Fire, true);
   TMatch before = *W;

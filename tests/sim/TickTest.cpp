@@ -98,6 +98,69 @@ TEST(Tick, OnlyActiveLivingBotsThink) {
   }
 }
 
+// The bot brain thinks for every soldier no person plays, soldier 1 included, and for no soldier
+// a person plays. The shooter stands on a floor 200 px behind the other soldier, facing him, level
+// with him, its pistol loaded: a soldier the brain thinks for shoots at once.
+TEST(Tick, TheBotBrainThinksForEverySoldierNoPersonPlays) {
+  struct Case {
+    const char* Name;
+    int Shooter, Target;
+    bool Held;
+    bool Thinks;
+  };
+  for (const Case c : {Case{"soldier 2, a bot", 2, 1, false, true},
+                       {"soldier 2, held by a player", 2, 1, true, false},
+                       {"soldier 1, held by the player", 1, 2, true, false},
+                       {"soldier 1, left to the bot brain", 1, 2, false, true}}) {
+    TSim sim(test::RunningWorld());
+    PaintMap(sim->Map, 1, 60, {std::string(MapWidth, '#')});
+    sim->Cheats.GodMode = true;
+    sim->LocalSoldier = c.Target;  // this machine's player is the one shot at, and presses nothing
+    test::PlaceSoldier(*sim, c.Target, 1200, TilePx(60) - 35, 0);
+    TSoldier& b = test::PlaceSoldier(*sim, c.Shooter, 1000, TilePx(60) - 35, 1);
+    b.Weapons[1] = sim->WeaponCatalogue[1];
+    b.CurWeapon = 1;
+    sim->HeldByPlayer[c.Shooter] = c.Held;
+    sim->HeldByPlayer[c.Target] = true;
+    sim.Tick();
+    EXPECT_EQ(b.Weapons[1].Loaded, c.Thinks ? 4 : 5) << c.Name;
+    EXPECT_EQ(sim.Sound.Count(5), c.Thinks ? 1 : 0) << c.Name;
+  }
+}
+
+// A bot that respawns says so, and a soldier a person plays does not; nor does soldier 1 left to
+// the bot brain, who has no bot file.
+TEST(Tick, OnlyABotWithChatLinesSpeaksWhenItRespawns) {
+  struct Case {
+    const char* Name;
+    int Soldier;
+    bool Held;
+    bool Speaks;
+  };
+  for (const Case c : {Case{"soldier 2, a bot", 2, false, true},
+                       {"soldier 2, held by a player", 2, true, false},
+                       {"soldier 1, held by the player", 1, true, false},
+                       {"soldier 1, left to the bot brain", 1, false, false}}) {
+    TSim sim(test::RunningWorld());
+    sim->Map.RespawnPoints[1] = {true, 20, 20};
+    for (TBotChat& chat : sim->BotChat)
+      for (TLine& line : chat.Respawn) line = "back again";
+    TSoldier& s = sim->Soldiers[c.Soldier];
+    s.Active = true;
+    s.Dead = true;
+    s.RespawnTime = 1;
+    s.Name = "Vex";
+    sim->HeldByPlayer[c.Soldier] = c.Held;
+    const std::size_t lines = sim->Console.Log.size();
+    sim.Tick();
+    ASSERT_FALSE(s.Dead) << c.Name;
+    ASSERT_EQ(sim->Console.Log.size(), lines + (c.Speaks ? 1 : 0)) << c.Name;
+    if (c.Speaks) {
+      EXPECT_EQ(sim->Console.Log.back(), "Vex : back again") << c.Name;
+    }
+  }
+}
+
 TEST(Tick, QuitFromTheConsoleEndsTheTickAtOnce) {
   TSim sim(test::RunningWorld(300, 300));
   sim->Console.Open = true;

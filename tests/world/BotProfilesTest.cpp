@@ -145,5 +145,32 @@ TEST(BotSay, UnknownEventsAndThePlayerSayNothing) {
   EXPECT_TRUE(W->Console.Log.empty());
 }
 
+// Whoever a person plays keeps quiet, whichever seat; soldier 1 has no bot file, so he keeps
+// quiet with no one playing him too. Keeping quiet draws no roll.
+TEST(BotSay, OnlyASoldierNoPersonPlaysTalks) {
+  struct Case {
+    const char* Name;
+    int Soldier;
+    bool Held;
+    bool Talks;
+  };
+  for (const Case c : {Case{"a bot", 4, false, true},
+                       {"soldier 4 held by a player", 4, true, false},
+                       {"soldier 1 held by the player", 1, true, false},
+                       {"soldier 1 with no one playing him", 1, false, false},
+                       {"soldier 0", 0, false, false},
+                       {"soldier 9", 9, false, false}}) {
+    auto W = test::NewWorld();
+    for (TBotChat& chat : W->BotChat)
+      for (TLine& line : chat.Kill) line = "got you";
+    if (W->HeldByPlayer.InRange(c.Soldier)) W->HeldByPlayer[c.Soldier] = c.Held;
+    const TRandom before = W->Rng;
+    BotSay(*W, c.Soldier, "KILL");
+    EXPECT_EQ(W->Console.Log.size(), c.Talks ? 1u : 0u) << c.Name;
+    TRandom after = W->Rng, untouched = before;
+    EXPECT_EQ(after.NextU64() == untouched.NextU64(), !c.Talks) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace vorlax

@@ -1,0 +1,36 @@
+// The digests of fought matches, pinned: a replay and every machine of a game played together
+// compare these values, so a change to what is fed, or in which order, must show here.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "game/replay/StateDigest.h"
+#include "net/FoughtMatch.h"
+
+namespace vorlax {
+namespace {
+
+TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
+  const struct {
+    uint64_t Seed;
+    int64_t Ticks;
+    const char* Map;
+    uint64_t Match, State;
+  } cases[] = {
+      {7, 3000, "arena", 0x2c3b62bcb78528a9, 0x129223d582bf2ee7},
+      {20240611, 1500, "towers", 0x1b2412664141cb34, 0xbd7585cee8750f19},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);
+    const auto soak = test::FoughtMatch(c.Seed, c.Ticks, c.Map);
+    const TWorld& W = soak->World();
+    EXPECT_GT(soak->Results().Kills, 0) << "the match was fought";
+    std::printf("%s: match %#llx state %#llx\n", c.Map, static_cast<unsigned long long>(MatchDigest(W)),
+                static_cast<unsigned long long>(StateDigest(W, 35)));
+    EXPECT_EQ(MatchDigest(W), c.Match);
+    EXPECT_EQ(StateDigest(W, 35), c.State);
+  }
+}
+
+}  // namespace
+}  // namespace vorlax

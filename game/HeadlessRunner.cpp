@@ -1,6 +1,8 @@
 #include "game/HeadlessRunner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "game/StateDump.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
+#include "game/sim/NetCommands.h"
 #include "game/world/Bindings.h"
 #include "game/world/Errors.h"
 #include "platform/ImageWrite.h"
@@ -124,7 +127,40 @@ namespace {
 int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, std::istream& script,
               std::ostream& out, std::ostream& err);
 
+volatile std::sig_atomic_t EndRequested = 0;
+
+constexpr int NetFailed = 5;
+constexpr double NetTickSeconds = 1.0 / 35;
+constexpr double PlayersTimeout = 60;
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs `n` ticks of a game played together at the game's tick rate, serving the network while
+// it waits for each; a tick the session could not run (too far ahead of the others) is tried
+// again at the next. Ends early when the game ends.
+void RunNetTicks(TMainForm& form, long n) {
+  double due = Seconds();
+  for (long done = 0; done < n && form.Net.InNetGame() && !EndRequested;) {
+    for (double now = Seconds(); now < due; now = Seconds())
+      form.Net.Pump(static_cast<int>((due - now) * 1000));
+    // A run that fell far behind (a stop in a debugger, a slow machine) does not race to catch up.
+    due = std::max(due + NetTickSeconds, Seconds() - 0.25);
+    form.PowerTimerProcess();
+    if (form.Net.Advanced()) ++done;
+  }
+}
+
+// The reason a game played together ended against this machine's will, said on `err`.
+int NetFailure(TMainForm& form, std::ostream& err) {
+  err << "vorlax: " << form.Net.Failure() << '\n';
+  return NetFailed;
+}
+
 }  // namespace
+
+void RequestHeadlessEnd() { EndRequested = 1; }
 
 // The replay's ticks and commands, run before the script. Returns an exit status when the run
 // ends here (a QUIT in the replay, or --verify), nothing when the script follows.
@@ -150,7 +186,7 @@ static std::optional<int> PlayReplay(TReplayPlayer& player, bool verify, std::os
 }
 
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
-                std::ostream& err, const TReplayOptions& replay) {
+                std::ostream& err, const TReplayOptions& replay, const TNetStart& net) {
   Display& real = *services.PowerDraw;
   TCapturingDisplay capture(real);
   services.PowerDraw = &capture;
@@ -182,9 +218,26 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   if (player) {
     if (const std::optional<int> status = PlayReplay(*player, replay.Verify, err)) return finish(*status);
   }
+  if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
+  form.Net.Err = &err;
+  form.Net.Dedicated = net.Dedicated;
 
-  const int status = RunScript(form, capture, recording ? &*recording : nullptr, script, out, err);
+  // Hosting starts before the script; joining waits until the host has let us in.
+  if (net.Host) {
+    form.Net.Host(net.Port ? net.Port : DefaultNetPort);
+    if (!form.Net.InNetGame()) return finish(NetFailure(form, err));
+  } else if (!net.Connect.empty()) {
+    form.Net.Connect(net.Connect);
+    while (form.Net.InNetGame() && !form.Net.Playing()) form.Net.Pump(50);
+    if (!form.Net.Playing()) return finish(NetFailure(form, err));
+  }
+  const bool together = form.Net.InNetGame();
+
+  int status = RunScript(form, capture, recording ? &*recording : nullptr, script, out, err);
+  // A dedicated host plays on for its joiners until it is ended.
+  while (status == 0 && net.Dedicated && form.Net.InNetGame() && !EndRequested) RunNetTicks(form, 35);
   out.flush();
+  if (status == 0 && together && !form.Net.Failure().empty()) status = NetFailure(form, err);
   return finish(status);
 }
 
@@ -237,7 +290,24 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         a = 1;
         if (words.size() > 2 || (words.size() == 2 && (!ParseInt(words[1], a) || a < 0)))
           return bad("expected tick [N] with N >= 0");
-        for (long i = 0; i < a; ++i) form.PowerTimerProcess();
+        if (form.Net.InNetGame()) {
+          RunNetTicks(form, a);
+          if (!form.Net.Failure().empty()) return NetFailure(form, err);
+        } else {
+          for (long i = 0; i < a; ++i) form.PowerTimerProcess();
+        }
+      } else if (cmd == "net") {
+        if (words.size() != 3 || words[1] != "wait-players" || !ParseInt(words[2], a) || a < 1 || a > 8)
+          return bad("expected net wait-players N with N from 1 to 8");
+        if (!form.Net.InNetGame()) return bad("not in a game played together");
+        const double until = Seconds() + PlayersTimeout;
+        while (form.Net.InNetGame() && form.Net.Players() < a && Seconds() < until) form.Net.Pump(50);
+        if (!form.Net.Failure().empty()) return NetFailure(form, err);
+        if (form.Net.Players() < a) {
+          err << "vorlax: only " << form.Net.Players() << " of " << a << " players came in "
+              << static_cast<int>(PlayersTimeout) << " s\n";
+          return NetFailed;
+        }
       } else if (cmd == "exec") {
         // The rest of the line after "exec " as it stands, spaces included.
         const std::size_t at = line.find("exec") + 4;

@@ -9,6 +9,9 @@
 //   render FILE.png            one frame at 1024 x 768 into a PNG
 //   dump [FILE]                the state as JSON (standard output without FILE)
 //   wait MS                    MS milliseconds of real time pass with no tick (sound plays on)
+//   net wait-players N         in a game played together: wait until N players are in it
+// In a game played together (--host or --connect) `tick N` runs N ticks of the match at the game's
+// real tick rate, the network served between them.
 // With a replay to record, the whole run goes into it; with one to play, its ticks run first and
 // the script after them (or, to verify it, no script at all).
 // Blank lines and lines starting with '#' are ignored.
@@ -27,10 +30,23 @@ namespace vorlax {
 // The words of a script line, split at spaces and tabs.
 std::vector<std::string_view> ScriptWords(std::string_view line);
 
+// How a headless run takes part in a game played together: nothing, hosting, or joining.
+struct TNetStart {
+  bool Host = false;
+  int Port = 0;            // 0: the default port
+  bool Dedicated = false;  // the host leaves soldier 1 out and runs on after the script until ended
+  std::string Connect;     // "ADDRESS[:PORT]" to join
+};
+
 // Exit status: 0 finished (or QUIT/EXIT), 1 start-up failed, 2 a script line was wrong (the
 // message names the line) or the replay cannot be played, 3 a render, dump or replay could not
-// be written, 4 a verified replay differs from the simulation (the message names the ticks).
+// be written, 4 a verified replay differs from the simulation (the message names the ticks), 5 a
+// game played together could not be hosted or joined, lost its host, or waited 60 s in vain for
+// its players (the reason on `err`).
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
-                std::ostream& err, const TReplayOptions& replay = {});
+                std::ostream& err, const TReplayOptions& replay = {}, const TNetStart& net = {});
+
+// Set by a signal handler: a dedicated host that runs on after its script ends then.
+void RequestHeadlessEnd();
 
 }  // namespace vorlax

@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "common/Options.h"
+#include "BuildInfo.h"
+#include "common/NetOptions.h"
 #include "common/SoundLevels.h"
 #include "game/present/Assets.h"
 #include "game/present/DrawRoutines.h"
@@ -45,6 +47,7 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
       PowerInput(*services.PowerInput),
       Audio(*World, services.Sound, paths, std::cerr),
       DiskFiles(paths),
+      Net(*World, Env),
       Services(std::move(services)),
       Paths(std::move(paths)) {
   Env.Input = &PowerInput;
@@ -54,6 +57,13 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
   Env.Music = [this] { Audio.ChangeTrack(); };
   Env.Files = &DiskFiles;
   Env.Levels = &Audio;
+  Env.Net = &Net;
+  Net.Clock = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  Net.Digests = services.Digests;
+  Net.Version = std::string(ProjectVersion);
+  Net.Err = &std::cerr;
   PowerTimer.SetFps(10);
   PowerTimer.OnProcess = [this] { PowerTimerProcess(); };
   PowerTimer.OnRender = [this] { PowerTimerRender(); };
@@ -162,6 +172,7 @@ bool TMainForm::FormCreate() {
 
   // 9. Sound and music at the player's levels; without them the game plays on silent.
   const TSoundLevels levels = ReadSoundLevels(Paths.Options(), std::cerr);
+  Net.DiscoveryAddress = ReadDiscoveryAddress(Paths.Options(), std::cerr);
   Audio.SetEffectsVolume(levels.Effects);
   Audio.SetMusicVolume(levels.Music);
   Audio.StartSoundAndMusic(seed);
@@ -200,16 +211,21 @@ void TMainForm::ReportPlayError(const std::string& text) {
 }
 
 void TMainForm::PowerTimerProcess() {
+  const bool together = Net.InNetGame();
   try {
-    ProcessTick(W, Env);
+    if (together)
+      Net.ProcessTick();
+    else
+      ProcessTick(W, Env);
   } catch (const TGameError& e) {
     ReportPlayError(e.what());
   } catch (const TBoundsError& e) {
     ReportPlayError(std::string("Internal error: ") + e.what());
   }
   Motion.AfterTick(W, &SpawnMarks);
-  // A game played alone confirms every tick it runs.
-  if (Services.Digests) Services.Digests->Note(W);
+  // A game played alone confirms every tick it runs; one played together writes the digests of
+  // its confirmed ticks itself.
+  if (Services.Digests && !together) Services.Digests->Note(W);
 }
 
 void TMainForm::RunCommand(const std::string& line) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/audio/SoundAndMusic.h"
+#include "game/net/NetGame.h"
 #include "game/present/Motion.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/GameFiles.h"
@@ -116,6 +117,9 @@ class TMainForm {
   // The data folder on disk; Env.Files points here unless a replay puts its own files in between.
   TDiskFiles DiskFiles;
   TTickEnv Env;
+  // A game played together, when this machine hosts or joins one; while it does, it runs the
+  // process tick in place of the game played alone.
+  TNetGame Net;
   TDisplaySettings DisplaySettings;
   // A line the frame shows in its corner (a replay's "Replay" and time); empty: nothing.
   std::string Caption;

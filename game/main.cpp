@@ -2,6 +2,7 @@
 // and runs the idle loop that drives the frame timer.
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "BuildInfo.h"
 #include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
+#include "game/sim/NetCommands.h"
 #include "game/MainUnit.h"
 #include "game/replay/ReplayFormat.h"
 #include "game/replay/ReplaySession.h"
@@ -33,6 +35,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
     "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
+    "              [--host [--port N] [--dedicated] | --connect ADDRESS[:PORT]]\n"
     "              [--digest-log FILE] [--paths] [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
@@ -51,6 +54,11 @@ constexpr const char* Usage =
     "                   runs four times faster, Escape ends); headless, the script follows it\n"
     "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
     "                   exit 0 when all match, 4 when one differs\n"
+    "  --host           host a game that others can join (only the host needs an open port)\n"
+    "  --port N         the UDP port a hosted game listens on (default 24680)\n"
+    "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
+    "                   runs on after its script until it is ended\n"
+    "  --connect ADDRESS[:PORT]  join the game hosted there (default port 24680)\n"
     "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
     "                   match's start and the digest of the shared match (16 hex digits)\n"
     "  --paths          print the folders in use (data, options, maps and, for an installed\n"
@@ -69,7 +77,9 @@ constexpr const char* Usage =
     "  render FILE.png [F]       draw one frame into a PNG; F from 0 (the previous tick's\n"
     "                            places) to 1 (the current tick, the default)\n"
     "  dump [FILE]               write the state as JSON\n"
-    "  wait MS                   let MS milliseconds of real time pass without a tick\n";
+    "  wait MS                   let MS milliseconds of real time pass without a tick\n"
+    "  net wait-players N        in a game played together, wait until N players are in it\n"
+    "                            (at most 60 s: then the run ends with status 5)\n";
 
 // What the windowed loop is asked to do besides playing.
 struct TLoopOptions {
@@ -92,7 +102,7 @@ bool ParseWhole(const std::string& option, const std::string& text, long lo, lon
 }
 
 int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
-                const TReplayOptions& replay) {
+                const TReplayOptions& replay, const TNetStart& net) {
   auto display = MakeSdlDisplay();
   auto input = MakeSdlInput();
   services.PowerDraw = display.get();
@@ -117,6 +127,16 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   if (player) {
     player->Started();
     watch.emplace(form, *player);
+  }
+  if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
+  if (net.Host) {
+    form.Net.Host(net.Port ? net.Port : DefaultNetPort);
+    if (!form.Net.InNetGame()) {
+      services.ErrorBox(form.Net.Failure());
+      return 5;
+    }
+  } else if (!net.Connect.empty()) {
+    form.Net.Connect(net.Connect);
   }
 
   // The loop sleeps until the next frame is due, at the display's rate unless told otherwise,
@@ -184,6 +204,8 @@ int main(int argc, char** argv) {
   std::optional<std::string> script;
   std::string digestPath;
   TReplayOptions replay;
+  TNetStart net;
+  bool portGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* what) -> std::optional<std::string> {
@@ -249,6 +271,24 @@ int main(int argc, char** argv) {
       (arg == "--record" ? replay.Record : replay.Play) = *v;
     } else if (arg == "--verify") {
       replay.Verify = true;
+    } else if (arg == "--host") {
+      net.Host = true;
+    } else if (arg == "--dedicated") {
+      net.Dedicated = true;
+    } else if (arg == "--port") {
+      auto v = value("a port number");
+      long port = 0;
+      if (!v || !ParseWhole(arg, *v, 1, 65535, port)) return 2;
+      net.Port = static_cast<int>(port);
+      portGiven = true;
+    } else if (arg == "--connect") {
+      auto v = value("an address");
+      if (!v) return 2;
+      if (v->empty()) {
+        std::cerr << "vorlax: --connect needs ADDRESS[:PORT]\n";
+        return 2;
+      }
+      net.Connect = *v;
     } else if (arg == "--digest-log") {
       auto v = value("a file name");
       if (!v) return 2;
@@ -272,6 +312,22 @@ int main(int argc, char** argv) {
   }
   if (!replay.Play.empty() && services.Seed) {
     std::cerr << "vorlax: a replay brings its own seed: --seed cannot go with --replay\n";
+    return 2;
+  }
+  if (net.Host && !net.Connect.empty()) {
+    std::cerr << "vorlax: --host and --connect cannot go together\n";
+    return 2;
+  }
+  if ((portGiven || net.Dedicated) && !net.Host) {
+    std::cerr << "vorlax: --port and --dedicated go with --host\n";
+    return 2;
+  }
+  if (net.Dedicated && !headless) {
+    std::cerr << "vorlax: --dedicated goes with --headless\n";
+    return 2;
+  }
+  if ((net.Host || !net.Connect.empty()) && !replay.Play.empty()) {
+    std::cerr << "vorlax: a replay is played alone: --replay cannot go with --host or --connect\n";
     return 2;
   }
   if (replay.Verify && (!headless || replay.Play.empty() || script)) {
@@ -316,7 +372,7 @@ int main(int argc, char** argv) {
     if (const std::optional<std::string> problem = PrepareOptionsFile(located.Folders))
       std::cerr << "vorlax: " << *problem << "; playing with the shipped options\n";
   }
-  if (!headless) return RunWindowed(services, paths, loop, replay);
+  if (!headless) return RunWindowed(services, paths, loop, replay, net);
 
   // Headless: the real frame code draws with the OpenGL renderer on SDL's offscreen driver; there
   // is no input device besides the script.
@@ -327,17 +383,22 @@ int main(int argc, char** argv) {
   services.PowerInput = &input;
   services.Windowed = true;
   services.DeferDevice = true;
+  // A dedicated host runs on after its script until it is told to end.
+  if (net.Dedicated) {
+    std::signal(SIGTERM, [](int) { RequestHeadlessEnd(); });
+    std::signal(SIGINT, [](int) { RequestHeadlessEnd(); });
+  }
   if (script) {
     std::ifstream file(*script);
     if (!file) {
       std::cerr << "vorlax: cannot read script '" << *script << "'\n";
       return 2;
     }
-    return RunHeadless(services, paths, file, std::cout, std::cerr, replay);
+    return RunHeadless(services, paths, file, std::cout, std::cerr, replay, net);
   }
   if (replay.Verify) {
     std::istringstream none;
     return RunHeadless(services, paths, none, std::cout, std::cerr, replay);
   }
-  return RunHeadless(services, paths, std::cin, std::cout, std::cerr, replay);
+  return RunHeadless(services, paths, std::cin, std::cout, std::cerr, replay, net);
 }

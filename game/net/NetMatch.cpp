@@ -27,7 +27,7 @@ TNetMatchRules::TNetMatchRules(TWorld& W, const TTickEnv& env, TDigestLog* diges
 }
 
 void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) {
-  SimEnv.Sound = first ? Sound : nullptr;
+  SimEnv.Sound = first && W.MatchTick + 1 > HeardUpTo ? Sound : nullptr;
   auto& log = W.Console.Log;
   const std::size_t logSize = log.size();
   const TNotice shown = W.Notice;
@@ -43,6 +43,19 @@ void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32
   p.HasNotice = W.Notice.Time > 0;
   if (p.HasNotice) p.Notice = W.Notice;
   W.Notice = shown;
+}
+
+void TNetMatchRules::FlushPending() {
+  for (;;) {
+    TPending* next = nullptr;
+    for (TPending& p : Pending)
+      if (p.Tick >= 0 && (!next || p.Tick < next->Tick)) next = &p;
+    if (!next) return;
+    for (std::string& line : next->Lines) View.Console.Log.push_back(std::move(line));
+    next->Lines.clear();
+    if (next->HasNotice) View.Notice = next->Notice;
+    next->Tick = -1;
+  }
 }
 
 void TNetMatchRules::Confirmed(const TMatch& after, int32_t tick) {

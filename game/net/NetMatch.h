@@ -30,6 +30,13 @@ class TNetMatchRules : public TMatchSession::TRules {
 
   void Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) override;
   void Confirmed(const TMatch& after, int32_t tick) override;
+  // Shows what every tick not yet confirmed wrote, in tick order: the session is ending and
+  // those ticks stand (the host restarting the session from the match as it is).
+  void FlushPending();
+
+  // Ticks of the match (its MatchTick after the tick) up to this one were heard already, before
+  // the session started again from an earlier place: their sounds are not played twice.
+  int32_t HeardUpTo = 0;
 
  private:
   // What a tick not yet confirmed wrote for this machine's player, held back until it is.

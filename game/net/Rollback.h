@@ -153,6 +153,9 @@ class TRollbackSession {
   // Inputs of soldier n known without a gap: ticks 0..KnownTicks(n)-1.
   int32_t KnownTicks(int n) const { return Known[n]; }
   const TSessionStats& Statistics() const { return Stats; }
+  // The inputs tick `tick` was last simulated with: while Confirmed() reports that tick, the
+  // confirmed ones. Only the last Window ticks are kept.
+  TInputs UsedInputs(int32_t tick) const { return Book->Used[Row(tick)]; }
 
  private:
   struct TBook {

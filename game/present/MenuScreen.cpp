@@ -23,7 +23,7 @@ void DrawMenuScreen(const TWorld& W, TPainter& p, const BitmapFont& bold) {
 
   if (M.InNewGame == 0) {
     DrawTextCentred(p.Draw, bold, "New Game", 384 - 20 * int64_t{M.Item}, ColorGrey);
-    DrawTextCentred(p.Draw, bold, "Exit", 384 - 20 * (int64_t{M.Item} - 1), ColorGrey);
+    DrawTextCentred(p.Draw, bold, W.InNetGame ? "Leave Game" : "Exit", 384 - 20 * (int64_t{M.Item} - 1), ColorGrey);
     DrawFrameRect(p.Draw, 412, FrameTop, 612, FrameBottom, ColorGrey);
   } else if (M.InNewGame == 1) {
     // Every name of the list is placed; the ones off screen are skipped by the text draw.

@@ -13,6 +13,7 @@
 #include "game/sim/BindCommands.h"
 #include "game/sim/Control.h"
 #include "game/sim/Keys.h"
+#include "game/sim/NetCommands.h"
 #include "game/world/Errors.h"
 #include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
@@ -235,6 +236,7 @@ void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {
   }
   const std::string_view cmd = words[0];
 
+  if (RefusedInNetGame(W, env, cmd) || NetCommand(W, env, cmd, words[1], line)) return;
   if (cmd == "MAP") {
     MapCommand(W, env, words[1], words[2]);
   } else if (cmd == "SAVEMAP") {

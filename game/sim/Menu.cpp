@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/sim/Console.h"
+#include "game/sim/NetControl.h"
 #include "game/sim/Control.h"
 #include "game/sim/Keys.h"
 #include "game/world/Errors.h"
@@ -56,7 +57,8 @@ void MenuStep(TWorld& W, TTickEnv& env) {
   if (W.Actions.Held(TAction::Menu) && !m.Active && m.KeyDelay == 0 && !W.Console.Open && !W.Editor.Active) {
     m.Active = true;
     m.KeyDelay = EscapeDelay;
-    ResetSoldiers(W, 1);
+    // A game played together goes on behind the menu: the match is everyone's.
+    if (!env.Net || !env.Net->InNetGame()) ResetSoldiers(W, 1);
   }
 
   // 3. The menu's keys, in this order, each against the delay the earlier ones left.
@@ -94,7 +96,13 @@ void MenuStep(TWorld& W, TTickEnv& env) {
   }
   if (MenuKey(W, MenuChoose)) {
     if (m.InNewGame == 0) {
-      if (m.Item == 2) throw TQuitRequest{};  // "Exit"
+      if (m.Item == 2) {
+        // "Leave Game" in a game played together, "Exit" otherwise.
+        if (!env.Net || !env.Net->InNetGame()) throw TQuitRequest{};
+        env.Net->Disconnect();
+        m.KeyDelay = KeyDelayAfterKey;
+        return;
+      }
       m.InNewGame = static_cast<uint8_t>(m.Item);
       if (m.Item == 1) m.Row = 2;
     } else if (m.Row == LastRow) {

@@ -11,6 +11,7 @@ namespace vorlax {
 class InputDevice;
 class FrameTimer;
 class TGameFiles;
+class TNetControl;
 
 struct TTickEnv {
   InputDevice* Input = nullptr;         // null: no key or mouse events at all
@@ -18,6 +19,7 @@ struct TTickEnv {
   SoundOutput* Sound = nullptr;         // null: silent
   TGameFiles* Files = nullptr;          // null: no data files (every map missing, saving fails)
   SoundLevelControl* Levels = nullptr;  // null: the VOLUME command has no levels to set
+  TNetControl* Net = nullptr;           // null: no network play (its commands say so)
   // Step 9 of the tick: keeps the music going (filled by the audio module; may be empty).
   std::function<void()> Music;
 

@@ -347,6 +347,12 @@ struct TWorld : TMatch {
   // Where the pools note each slot that takes a new object (see game/world/SpawnMarks.h); set by
   // whoever draws frames between ticks, null otherwise. Not part of the game's state.
   TSpawnMarks* SpawnMarks = nullptr;
+  // How many matches MAP has started on this machine: a game played together hears of a new
+  // match by it. Not part of the game's state.
+  uint32_t MatchesStarted = 0;
+  // Whether this machine is in a game played together (the menu offers to leave it instead of
+  // ending the program). Not part of the game's state.
+  bool InNetGame = false;
 };
 
 }  // namespace vorlax

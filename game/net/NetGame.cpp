@@ -1,0 +1,777 @@
+#include "game/net/NetGame.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <ostream>
+
+#include "game/net/MatchCodec.h"
+#include "game/net/NetProtocol.h"
+#include "game/replay/DigestLog.h"
+#include "game/replay/StateDigest.h"
+#include "game/sim/Camera.h"
+#include "game/sim/Console.h"
+#include "game/sim/Control.h"
+#include "game/sim/Menu.h"
+#include "game/sim/NetCommands.h"
+#include "game/world/Match.h"
+#include "game/world/MessageLog.h"
+
+namespace vorlax {
+
+namespace {
+
+constexpr double HelloTimeout = 10;    // seconds a host waits for a new peer to say who it is
+constexpr int FloodMessages = 400;     // more in one second from one peer, and it is dropped
+constexpr long FloodBytes = 4L << 20;
+constexpr int TickRate = 35;
+// The actions that steer a soldier; the console, editor, menu and bullet-time actions stay on
+// their machine.
+constexpr uint16_t SoldierActions = (1u << static_cast<unsigned>(TAction::SelfKill)) * 2 - 1;
+
+bool Pressed(TActionSet now, TActionSet before, TAction a) { return now.Held(a) && !before.Held(a); }
+
+// "ADDRESS[:PORT]" into its parts; false when the port is not 1..65535.
+bool SplitAddress(std::string_view text, std::string& address, int& port) {
+  port = DefaultNetPort;
+  const std::size_t colon = text.rfind(':');
+  address = std::string(text.substr(0, colon));
+  if (colon == std::string_view::npos) return !address.empty();
+  const std::string_view digits = text.substr(colon + 1);
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  return !address.empty() && ec == std::errc() && end == digits.data() + digits.size() && port >= 1 &&
+         port <= 65535;
+}
+
+}  // namespace
+
+// The session's links over the endpoint: link k is network peer PeerOf[k]; each message goes out
+// behind an Inputs header with this epoch and this machine's session tick. What arrives is put
+// here by the game as it takes the endpoint's events, and the session takes it when it polls.
+class TNetGame::TLinks final : public TTransport {
+ public:
+  static constexpr int QueueLength = 128;
+  static constexpr int Capacity = InputsHeaderSize + TMatchSession::MessageCapacity;
+
+  TLinks(NetworkEndpoint& endpoint) : Endpoint(endpoint), Queue(std::make_unique<TQueued[]>(QueueLength)) {}
+
+  void Send(int to, const uint8_t* data, int size) override {
+    if (to < 0 || to >= Count || size + InputsHeaderSize > Capacity) return;
+    WriteInputsHeader(Outgoing.data(), Epoch, SenderTick);
+    std::copy(data, data + size, Outgoing.data() + InputsHeaderSize);
+    Endpoint.Send(PeerOf[to], NetUnreliable, Outgoing.data(), size + InputsHeaderSize);
+  }
+  int Receive(int& from, uint8_t* buffer, int capacity) override {
+    if (Head == Tail) return -1;
+    TQueued& q = Queue[Head];
+    Head = (Head + 1) % QueueLength;
+    from = q.Link;
+    const int size = std::min(q.Size, capacity);
+    std::copy(q.Bytes.data(), q.Bytes.data() + size, buffer);
+    return size;
+  }
+  // A session message from network peer `peer` (a full queue loses it, as the network may).
+  void Arrived(int peer, const uint8_t* data, std::size_t size) {
+    const int link = LinkOf(peer);
+    const int next = (Tail + 1) % QueueLength;
+    if (link < 0 || next == Head || size > TMatchSession::MessageCapacity) return;
+    TQueued& q = Queue[Tail];
+    q.Link = link;
+    q.Size = static_cast<int>(size);
+    std::copy(data, data + size, q.Bytes.data());
+    Tail = next;
+  }
+  int LinkOf(int peer) const {
+    for (int k = 0; k < Count; ++k)
+      if (PeerOf[k] == peer) return k;
+    return -1;
+  }
+  void Reset(uint32_t epoch) { Epoch = epoch, SenderTick = 0, Count = 0, Head = Tail = 0; }
+
+  std::array<int, MaxNetPeers> PeerOf{};
+  int Count = 0;
+  int32_t SenderTick = 0;  // this machine's session tick, told to the other side
+
+ private:
+  struct TQueued {
+    int Link = 0;
+    int Size = 0;
+    std::array<uint8_t, TMatchSession::MessageCapacity> Bytes;
+  };
+  NetworkEndpoint& Endpoint;
+  std::unique_ptr<TQueued[]> Queue;
+  int Head = 0, Tail = 0;
+  uint32_t Epoch = 0;
+  std::array<uint8_t, Capacity> Outgoing{};
+};
+
+// The match's rules under the session, telling the game of every confirmed tick.
+class TNetGame::TRules final : public TNetMatchRules {
+ public:
+  explicit TRules(TNetGame& game) : TNetMatchRules(game.W, game.Env, game.Digests), Game(game) {}
+  void Confirmed(const TMatch& after, int32_t tick) override {
+    TNetMatchRules::Confirmed(after, tick);
+    Game.Confirmed(after, tick);
+  }
+
+ private:
+  TNetGame& Game;
+};
+
+TNetGame::TNetGame(TWorld& W, TTickEnv& env) : W(W), Env(env) {}
+
+TNetGame::~TNetGame() {
+  if (Role != TRole::Off) End();
+}
+
+int TNetGame::Players() const {
+  if (Role == TRole::Host) {
+    int n = Dedicated ? 0 : 1;
+    for (const TPeer& p : Peers) n += p.Used && p.Playing;
+    return n;
+  }
+  return Role == TRole::Joined ? std::popcount(Mask) : 0;
+}
+
+long TNetGame::BadMessagesSeen() const {
+  return BadMessages + SessionTotals.BadMessages + (Session ? Session->Statistics().BadMessages : 0);
+}
+
+int TNetGame::Port() const { return Role == TRole::Host && Endpoint ? Endpoint->LocalPort() : 0; }
+
+void TNetGame::Log(const std::string& line) {
+  AddMessage(W, line);
+  if (Err) *Err << line << '\n';
+}
+
+// ---- starting and ending ----
+
+void TNetGame::Host(int port) {
+  if (!Unavailable.empty()) return Log(Unavailable);
+  if (Role != TRole::Off) return Log("Already in a net game: DISCONNECT first");
+  std::string error;
+  std::unique_ptr<NetworkEndpoint> endpoint = ListenUdp(port, MaxNetPeers, error);
+  if (!endpoint) {
+    FailureText = "Cannot host a game on port " + std::to_string(port) + ": " + error;
+    return Log(FailureText);
+  }
+  HostOn(std::move(endpoint));
+}
+
+void TNetGame::HostOn(std::unique_ptr<NetworkEndpoint> endpoint) {
+  Endpoint = std::move(endpoint);
+  FailureText.clear();
+  Role = TRole::Host;
+  W.InNetGame = true;
+  Buffer.resize(MaxNetMessage);
+  Links = std::make_unique<TLinks>(*Endpoint);
+  Peers = {};
+  for (int n = 1; n <= SoldierCount; ++n) BotNames[n] = W.Soldiers[n].Name;
+  // Nothing that would change the shared match for one player only stays on.
+  W.Cheats = TCheats{};
+  W.BulletTime.Active = false;
+  W.Editor.Active = false;
+  W.LocalSoldier = 1;
+  for (int n = 1; n <= SoldierCount; ++n) W.HeldByPlayer[n] = n == 1 && !Dedicated;
+  if (Dedicated) W.Soldiers[1].Active = false;
+  SeenMatches = W.MatchesStarted;
+  HeardUpTo = W.MatchTick;
+  Epoch = 0;
+  StartedAt = Clock ? Clock() : 0;
+  TicksRun = Resyncs = BadMessages = Restarts = Frames = 0;
+  FrameSeconds = FrameMax = 0;
+  SessionTotals = {};
+  Log("Hosting a game on port " + std::to_string(Endpoint->LocalPort()));
+  RestartAsHost(0);
+}
+
+void TNetGame::Connect(std::string_view address) {
+  if (!Unavailable.empty()) return Log(Unavailable);
+  if (Role != TRole::Off) return Log("Already in a net game: DISCONNECT first");
+  std::string host;
+  int port = 0;
+  if (!SplitAddress(address, host, port)) return Log("Usage: CONNECT ADDRESS[:PORT] with PORT from 1 to 65535");
+  std::string error;
+  std::unique_ptr<NetworkEndpoint> endpoint = ConnectUdp(host, port, error);
+  if (!endpoint) {
+    FailureText = "Cannot reach " + host + ":" + std::to_string(port) + ": " + error;
+    return Log(FailureText);
+  }
+  JoinOn(std::move(endpoint), host + ":" + std::to_string(port));
+}
+
+void TNetGame::JoinOn(std::unique_ptr<NetworkEndpoint> endpoint, const std::string& address) {
+  Endpoint = std::move(endpoint);
+  HostAddress = address;
+  FailureText.clear();
+  Role = TRole::Connecting;
+  W.InNetGame = true;
+  Buffer.resize(MaxNetMessage);
+  Links = std::make_unique<TLinks>(*Endpoint);
+  if (!Scratch) Scratch = std::make_unique<TMatch>();
+  OwnMatch = std::make_unique<TMatch>(static_cast<const TMatch&>(W));
+  ConnectAt = Clock ? Clock() : 0;
+  StartedAt = ConnectAt;
+  TicksRun = Resyncs = BadMessages = Restarts = Frames = 0;
+  FrameSeconds = FrameMax = 0;
+  SessionTotals = {};
+  HostTick = -1;
+  W.Cheats = TCheats{};
+  W.BulletTime.Active = false;
+  W.Editor.Active = false;
+  Log("Connecting to " + HostAddress + "...");
+}
+
+void TNetGame::Disconnect() {
+  if (Role == TRole::Off) return Log("Not in a net game");
+  Log(Role == TRole::Host ? "The game is closed" : "Left the game");
+  End();
+}
+
+void TNetGame::Fail(const std::string& reason) {
+  FailureText = reason;
+  Log(reason);
+  End();
+}
+
+void TNetGame::End() {
+  const TRole was = Role;
+  AddSessionFigures();
+  WriteFigures();
+  if (Endpoint) {
+    // Everyone is told, and the farewells get a moment to leave.
+    for (int p = 0; p < MaxNetPeers; ++p)
+      if (was == TRole::Host ? Peers[static_cast<std::size_t>(p)].Used : p == 0) Endpoint->Disconnect(p);
+    Endpoint->Flush();
+    const double until = (Clock ? Clock() : 0) + 0.2;
+    std::vector<uint8_t> scrap(256);
+    while (Clock && Clock() < until)
+      if (Endpoint->Service(20, scrap.data(), static_cast<int>(scrap.size())).Kind == TNetEvent::TKind::None) break;
+  }
+  Session.reset();
+  Rules.reset();
+  Links.reset();
+  Endpoint.reset();
+  Role = TRole::Off;
+  W.InNetGame = false;
+  Peers = {};
+  if (was == TRole::Host) {
+    // The match goes on alone: the bots take back every seat.
+    for (int n = 2; n <= SoldierCount; ++n)
+      if (W.HeldByPlayer[n]) W.Soldiers[n].Name = BotNames[n];
+    for (int n = 1; n <= SoldierCount; ++n) W.HeldByPlayer[n] = n == 1;
+    W.LocalSoldier = 1;
+  } else if (OwnMatch) {
+    // A joiner goes back to the menu of its own game.
+    static_cast<TMatch&>(W) = *OwnMatch;
+    OwnMatch.reset();
+    W.LocalSoldier = 1;
+    W.Menu.Active = true;
+    W.Menu.InNewGame = 0;
+    ResetSoldiers(W, 1);
+  }
+}
+
+// The figures of the session that is ending join the game's.
+void TNetGame::AddSessionFigures() {
+  if (!Session) return;
+  const TSessionStats& s = Session->Statistics();
+  SessionTotals.Rollbacks += s.Rollbacks;
+  SessionTotals.DeepestRollback = std::max(SessionTotals.DeepestRollback, s.DeepestRollback);
+  SessionTotals.Resimulated += s.Resimulated;
+  SessionTotals.Waits += s.Waits;
+  SessionTotals.BadMessages += s.BadMessages;
+  Session.reset();
+}
+
+void TNetGame::WriteFigures() {
+  if (!Err) return;
+  const double seconds = Clock ? Clock() - StartedAt : 0;
+  const long rollbacks = SessionTotals.Rollbacks;
+  const TNetCounters c = Endpoint ? Endpoint->Counters() : TNetCounters{};
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "net-stats ticks=%ld seconds=%.3f rollbacks=%ld deepest=%d resimulated=%ld waits=%ld bad=%ld "
+                "resyncs=%ld restarts=%ld frame-us-avg=%.1f frame-us-max=%.1f datagrams-sent=%llu "
+                "datagrams-received=%llu bytes-sent=%llu bytes-received=%llu players=%d",
+                TicksRun, seconds, rollbacks, SessionTotals.DeepestRollback, SessionTotals.Resimulated,
+                SessionTotals.Waits, BadMessages + SessionTotals.BadMessages, Resyncs, Restarts,
+                Frames ? FrameSeconds / static_cast<double>(Frames) * 1e6 : 0.0, FrameMax * 1e6,
+                static_cast<unsigned long long>(c.DatagramsSent), static_cast<unsigned long long>(c.DatagramsReceived),
+                static_cast<unsigned long long>(c.BytesSent), static_cast<unsigned long long>(c.BytesReceived),
+                Players());
+  *Err << line << '\n';
+}
+
+// ---- the seats and the session ----
+
+uint8_t TNetGame::PlayerMask() const {
+  uint8_t mask = 0;
+  for (int n = 1; n <= SoldierCount; ++n)
+    if (W.HeldByPlayer[n]) mask = static_cast<uint8_t>(mask | 1u << (n - 1));
+  return mask;
+}
+
+void TNetGame::RestartAsHost(uint8_t flags) {
+  // What the ticks not yet confirmed wrote stands: the match goes on from where it is.
+  if (Rules) Rules->FlushPending();
+  AddSessionFigures();
+  // The seats as the peers hold them: a player's soldier carries his nickname and takes part (a
+  // soldier not in the match spawns like one at a match start); a seat given back is a bot's.
+  std::array<bool, SoldierCount + 1> held{};
+  held[1] = !Dedicated;
+  for (const TPeer& p : Peers)
+    if (p.Used && p.Playing) held[static_cast<std::size_t>(p.Soldier)] = true;
+  for (int n = 1; n <= SoldierCount; ++n) {
+    TSoldier& s = W.Soldiers[n];
+    if (W.HeldByPlayer[n] && !held[static_cast<std::size_t>(n)] && n != 1) s.Name = BotNames[n];
+    if (held[static_cast<std::size_t>(n)] && !s.Active) {
+      s.Active = true;
+      s.Dead = true;
+      s.Health = 0;
+      s.RespawnTime = 45;
+      s.DeathCounted = false;
+    }
+    W.HeldByPlayer[n] = held[static_cast<std::size_t>(n)];
+  }
+  if (Dedicated && !held[1]) W.Soldiers[1].Active = false;
+  for (const TPeer& p : Peers)
+    if (p.Used && p.Playing) W.Soldiers[p.Soldier].Name = p.Nick;
+
+  ++Epoch;
+  ++Restarts;
+  for (TPeer& p : Peers) p.KnownAt = 0;  // the new session counts every player's ticks afresh
+  Mask = PlayerMask();
+  if (flags & RestartNewMatch) HeardUpTo = 0;
+  EncodeMatch(W, MatchBytes);
+  for (int i = 0; i < MaxNetPeers; ++i) {
+    const TPeer& p = Peers[static_cast<std::size_t>(i)];
+    if (!p.Used || !p.Playing) continue;
+    WriteRestart(Out, Epoch, static_cast<uint8_t>(p.Soldier), Mask, flags, MatchBytes);
+    Endpoint->Send(i, NetReliable, Out.data(), static_cast<int>(Out.size()));
+  }
+  Links->Reset(Epoch);
+  for (int i = 0; i < MaxNetPeers; ++i)
+    if (Peers[static_cast<std::size_t>(i)].Used && Peers[static_cast<std::size_t>(i)].Playing)
+      Links->PeerOf[static_cast<std::size_t>(Links->Count++)] = i;
+  StartSession(Mask, Dedicated ? 0 : 1);
+  UpdateDiscoveryAnswer();
+  Endpoint->Flush();
+}
+
+void TNetGame::StartSession(uint8_t mask, int local) {
+  std::array<bool, SessionSlots + 1> slots{};
+  for (int n = 1; n <= SessionSlots; ++n) slots[static_cast<std::size_t>(n)] = (mask >> (n - 1)) & 1u;
+  Local = local;
+  // The links of the star: the host sends each joiner every player's input but the joiner's own
+  // and hears from it only the joiner's; a joiner sends its own and hears everyone else's.
+  std::array<TSessionLink, MaxNetPeers> links{};
+  for (int k = 0; k < Links->Count; ++k) {
+    TSessionLink& l = links[static_cast<std::size_t>(k)];
+    const int theirs = Role == TRole::Host ? Peers[static_cast<std::size_t>(Links->PeerOf[static_cast<std::size_t>(k)])].Soldier : 0;
+    for (int n = 1; n <= SessionSlots; ++n) {
+      if (!slots[static_cast<std::size_t>(n)]) continue;
+      if (Role == TRole::Host) {
+        l.Sends[static_cast<std::size_t>(n)] = n != theirs;
+        l.Accepts[static_cast<std::size_t>(n)] = n == theirs;
+      } else {
+        l.Sends[static_cast<std::size_t>(n)] = n == local;
+        l.Accepts[static_cast<std::size_t>(n)] = n != local;
+      }
+    }
+  }
+  Session.reset();
+  Rules = std::make_unique<TRules>(*this);
+  Rules->HeardUpTo = HeardUpTo;
+  Session = std::make_unique<TMatchSession>(*Rules, *Links, slots, local, links.data(), Links->Count);
+  DigestNotes = {};
+  PreviousActions = W.Actions;
+}
+
+void TNetGame::Confirmed(const TMatch& after, int32_t tick) {
+  (void)tick;
+  if (after.MatchTick <= 0 || after.MatchTick % TDigestLog::Every != 0) return;
+  const uint64_t digest = MatchDigest(after);
+  if (Role == TRole::Joined) {
+    WriteDigest(Out, Epoch, after.MatchTick, digest);
+    Endpoint->Send(0, NetReliable, Out.data(), static_cast<int>(Out.size()));
+    return;
+  }
+  TDigestNote& note = DigestNotes[static_cast<std::size_t>(DigestNext)];
+  DigestNext = (DigestNext + 1) % static_cast<int>(DigestNotes.size());
+  note = TDigestNote{Epoch, after.MatchTick, digest, -1};
+  CompareDigests();
+}
+
+// The host holds its own digests and the joiners' in one ring; any two of one epoch and tick
+// that differ mean a machine is out of step: everyone takes the host's match.
+void TNetGame::CompareDigests() {
+  for (const TDigestNote& mine : DigestNotes) {
+    if (mine.Peer != -1 || mine.Tick < 0 || mine.Epoch != Epoch) continue;
+    for (TDigestNote& theirs : DigestNotes) {
+      if (theirs.Peer < 0 || theirs.Epoch != mine.Epoch || theirs.Tick != mine.Tick) continue;
+      const bool same = theirs.Digest == mine.Digest;
+      const int peer = theirs.Peer;
+      theirs.Tick = -1;
+      if (same) continue;
+      ++Resyncs;
+      Log("Out of step with " + Peers[static_cast<std::size_t>(peer)].Nick + " at tick " + std::to_string(mine.Tick) +
+          ": everyone takes the host's match");
+      // Not here: this may run inside the session's own step.
+      ResyncWanted = true;
+      return;
+    }
+  }
+}
+
+void TNetGame::UpdateDiscoveryAnswer() {
+  if (Role != TRole::Host || !Endpoint) return;
+  const std::string nick = Dedicated ? std::string("(dedicated)") : std::string(W.Soldiers[1].Name.View());
+  Endpoint->SetDiscoveryAnswer(NetSafeText(CurrentMapName() + "  " + std::to_string(Players()) + "/8  " + nick,
+                                           NetTextCapacity));
+}
+
+// The map as the message log last named it ("Map: NAME", written by every new match).
+std::string TNetGame::CurrentMapName() const {
+  for (auto it = W.Console.Log.rbegin(); it != W.Console.Log.rend(); ++it)
+    if (it->rfind("Map: ", 0) == 0) return it->substr(5);
+  return "default";
+}
+
+// ---- the network's events ----
+
+void TNetGame::Pump(int waitMs) {
+  int wait = std::max(waitMs, 0);
+  while (Endpoint) {
+    const TNetEvent e = Endpoint->Service(wait, Buffer.data(), static_cast<int>(Buffer.size()));
+    wait = 0;
+    if (e.Kind == TNetEvent::TKind::None) break;
+    Handle(e);
+  }
+  if (!Endpoint) return;
+  if (ResyncWanted && Role == TRole::Host) {
+    ResyncWanted = false;
+    RestartAsHost(RestartResync);
+  }
+  const double now = Clock ? Clock() : 0;
+  if (Role == TRole::Connecting && now - ConnectAt > ConnectTimeout)
+    return Fail("No answer from " + HostAddress + " in " + std::to_string(static_cast<int>(ConnectTimeout)) + " s");
+  if (Role == TRole::Host)
+    for (int p = 0; p < MaxNetPeers; ++p) {
+      TPeer& peer = Peers[static_cast<std::size_t>(p)];
+      if (peer.Used && !peer.Playing && now - peer.Since > HelloTimeout) {
+        Endpoint->Drop(p);
+        peer = TPeer{};
+      }
+    }
+}
+
+void TNetGame::Handle(const TNetEvent& e) {
+  using K = TNetEvent::TKind;
+  if (e.Peer < 0 || e.Peer >= MaxNetPeers) return;
+  TPeer& peer = Peers[static_cast<std::size_t>(e.Peer)];
+  const double now = Clock ? Clock() : 0;
+  if (Role == TRole::Host) {
+    if (e.Kind == K::Connected) {
+      peer = TPeer{};
+      peer.Used = true;
+      peer.Since = peer.WindowStart = now;
+    } else if (e.Kind == K::Disconnected) {
+      if (peer.Used && peer.Playing) PeerLeft(e.Peer, " has left the game");
+      peer = TPeer{};
+    } else if (e.Kind == K::Received && peer.Used) {
+      if (Flooding(e.Peer, e.Size)) return;
+      TNetMessage m;
+      if (e.CutShort || !ReadNetMessage(Buffer.data(), static_cast<std::size_t>(e.Size), m)) {
+        ++BadMessages;
+        return;
+      }
+      HostHeard(e.Peer, m, e.Size);
+    }
+    return;
+  }
+  // A joiner hears only its host, peer 0.
+  if (e.Kind == K::Connected) {
+    WriteHello(Out, Version, W.Soldiers[1].Name.View());
+    Endpoint->Send(e.Peer, NetReliable, Out.data(), static_cast<int>(Out.size()));
+    Endpoint->Flush();
+  } else if (e.Kind == K::Disconnected) {
+    Fail(Role == TRole::Joined ? "The host has left the game." : "The host at " + HostAddress + " did not let us in");
+  } else if (e.Kind == K::Received) {
+    TNetMessage m;
+    if (e.CutShort || !ReadNetMessage(Buffer.data(), static_cast<std::size_t>(e.Size), m)) {
+      ++BadMessages;
+      return;
+    }
+    JoinerHeard(m);
+  }
+}
+
+bool TNetGame::Flooding(int peer, int size) {
+  TPeer& p = Peers[static_cast<std::size_t>(peer)];
+  const double now = Clock ? Clock() : 0;
+  if (now - p.WindowStart >= 1) p.WindowStart = now, p.WindowMessages = 0, p.WindowBytes = 0;
+  ++p.WindowMessages;
+  p.WindowBytes += size;
+  if (p.WindowMessages <= FloodMessages && p.WindowBytes <= FloodBytes) return false;
+  Endpoint->Drop(peer);
+  if (p.Playing) PeerLeft(peer, " was dropped: too many messages");
+  p = TPeer{};
+  return true;
+}
+
+void TNetGame::HostHeard(int peer, const TNetMessage& m, int size) {
+  (void)size;
+  TPeer& p = Peers[static_cast<std::size_t>(peer)];
+  if (!p.Playing) {
+    if (m.Kind == TNetKind::Hello) return TakeHello(peer, m);
+    ++BadMessages;
+    return;
+  }
+  switch (m.Kind) {
+    case TNetKind::Inputs:
+      if (m.Epoch == Epoch) Links->Arrived(peer, m.Payload, m.PayloadSize);
+      return;
+    case TNetKind::Chat: {
+      // The line is the sender's, whatever soldier he names.
+      Log(p.Nick + " : " + m.Text);
+      WriteChat(Out, static_cast<uint8_t>(p.Soldier), m.Text);
+      SendAllPlaying(Out, peer);
+      return;
+    }
+    case TNetKind::Digest: {
+      if (m.Epoch != Epoch) return;
+      TDigestNote& note = DigestNotes[static_cast<std::size_t>(DigestNext)];
+      DigestNext = (DigestNext + 1) % static_cast<int>(DigestNotes.size());
+      note = TDigestNote{m.Epoch, m.Tick, m.Digest, peer};
+      CompareDigests();
+      return;
+    }
+    default:
+      ++BadMessages;
+  }
+}
+
+void TNetGame::TakeHello(int peer, const TNetMessage& m) {
+  TPeer& p = Peers[static_cast<std::size_t>(peer)];
+  auto refuse = [&](const std::string& why) {
+    WriteRefuse(Out, why);
+    Endpoint->Send(peer, NetReliable, Out.data(), static_cast<int>(Out.size()));
+    Endpoint->Disconnect(peer);
+  };
+  if (m.Protocol != NetProtocolVersion || m.Version != Version)
+    return refuse("The host plays another version of the game (" + NetSafeText(Version, NetNameCapacity) + ")");
+  // The next soldier a bot holds, else the next one not in the match.
+  int seat = 0;
+  for (int n = 2; n <= SoldierCount && !seat; ++n)
+    if (W.Soldiers[n].Active && !W.HeldByPlayer[n]) seat = n;
+  for (int n = 1; n <= SoldierCount && !seat; ++n)
+    if (!W.Soldiers[n].Active && !W.HeldByPlayer[n]) seat = n;
+  if (!seat) return refuse("The game is full.");
+  p.Playing = true;
+  p.Soldier = seat;
+  p.Nick = m.Text.empty() ? "Player " + std::to_string(seat) : m.Text;
+  const std::string line = p.Nick + " has joined the game";
+  Log(line);
+  WriteNotice(Out, line);
+  SendAllPlaying(Out, peer);
+  RestartAsHost(0);
+}
+
+void TNetGame::PeerLeft(int peer, const std::string& how) {
+  TPeer& p = Peers[static_cast<std::size_t>(peer)];
+  const std::string line = p.Nick + how;
+  p.Playing = false;
+  p.Used = false;
+  Log(line);
+  WriteNotice(Out, line);
+  SendAllPlaying(Out, peer);
+  RestartAsHost(0);
+}
+
+void TNetGame::SendAllPlaying(const std::vector<uint8_t>& message, int except) {
+  for (int i = 0; i < MaxNetPeers; ++i) {
+    const TPeer& p = Peers[static_cast<std::size_t>(i)];
+    if (i != except && p.Used && p.Playing) Endpoint->Send(i, NetReliable, message.data(), static_cast<int>(message.size()));
+  }
+}
+
+void TNetGame::JoinerHeard(const TNetMessage& m) {
+  switch (m.Kind) {
+    case TNetKind::Refuse:
+      return Fail(m.Text.empty() ? "The host refused us" : m.Text);
+    case TNetKind::Restart:
+      return TakeRestart(m);
+    case TNetKind::Chat:
+      if (Role == TRole::Joined && m.Soldier >= 1) Log(std::string(W.Soldiers[m.Soldier].Name.View()) + " : " + m.Text);
+      return;
+    case TNetKind::Notice:
+      return Log(m.Text);
+    case TNetKind::Inputs:
+      if (Role == TRole::Joined && m.Epoch == Epoch) {
+        Links->Arrived(0, m.Payload, m.PayloadSize);
+        if (m.Tick > HostTick) HostTick = m.Tick, HostTickAt = Clock ? Clock() : 0;
+      }
+      return;
+    default:
+      ++BadMessages;
+  }
+}
+
+void TNetGame::TakeRestart(const TNetMessage& m) {
+  std::string why;
+  if (!DecodeMatch(m.Payload, m.PayloadSize, *Scratch, why)) {
+    ++BadMessages;
+    return Fail("The host sent a match this game cannot read (" + why + ")");
+  }
+  uint8_t mask = 0;
+  for (int n = 1; n <= SoldierCount; ++n)
+    if (Scratch->HeldByPlayer[n]) mask = static_cast<uint8_t>(mask | 1u << (n - 1));
+  if (m.Soldier < 1 || mask != m.Mask || !((mask >> (m.Soldier - 1)) & 1u)) {
+    ++BadMessages;
+    return Fail("The host sent a match this game cannot read (the seats do not agree)");
+  }
+  AddSessionFigures();
+  HeardUpTo = std::max(HeardUpTo, W.MatchTick);
+  if (m.Flags & RestartNewMatch) HeardUpTo = 0;
+  static_cast<TMatch&>(W) = *Scratch;
+  const bool first = Role == TRole::Connecting;
+  Role = TRole::Joined;
+  Epoch = m.Epoch;
+  Mask = mask;
+  ++Restarts;
+  W.LocalSoldier = m.Soldier;
+  HostTick = -1;
+  if (m.Flags & RestartResync) {
+    ++Resyncs;
+    Log("Out of step at tick " + std::to_string(W.MatchTick) + ": the host's match is loaded");
+  }
+  Links->Reset(Epoch);
+  Links->PeerOf[0] = 0;
+  Links->Count = 1;
+  StartSession(mask, m.Soldier);
+  if (first) {
+    Log("Joined the game at " + HostAddress + " as soldier " + std::to_string(m.Soldier));
+    W.Menu.Active = false;
+    W.Console.Open = false;
+  }
+  const TSoldier& me = W.Soldiers[W.LocalSoldier];
+  W.CameraX = me.X - ScreenWidth / 2;
+  W.CameraY = me.Y - ScreenHeight / 2;
+}
+
+// ---- the tick ----
+
+// A joiner ahead of its host runs a little slower (one tick in eight is left out) until it is
+// level again, so that nobody's game keeps waiting for the others.
+bool TNetGame::SlowDown() {
+  if (Role != TRole::Joined || HostTick < 0 || !Clock) return false;
+  const double rtt = Endpoint->RoundTripMs(0) / 1000.0;
+  const double hostNow = HostTick + (Clock() - HostTickAt + rtt / 2) * TickRate;
+  if (Session->NextTick() - hostNow <= 2) return false;
+  return ++SlowCount % 8 == 0;
+}
+
+// The host watches every player's actions come in; one that has sent none for SilenceLimit
+// seconds while the match waits for him is let go, and a bot takes his soldier.
+void TNetGame::LetSilentPlayersGo() {
+  const double now = Clock ? Clock() : 0;
+  for (int i = 0; i < MaxNetPeers; ++i) {
+    TPeer& p = Peers[static_cast<std::size_t>(i)];
+    if (!p.Used || !p.Playing) continue;
+    const int32_t known = Session->KnownTicks(p.Soldier);
+    if (known != p.Known || p.KnownAt == 0) {
+      p.Known = known;
+      p.KnownAt = now;
+    } else if (!LastAdvanced && now - p.KnownAt > SilenceLimit) {
+      Endpoint->Drop(i);
+      PeerLeft(i, " was dropped: no actions for " + std::to_string(static_cast<int>(SilenceLimit)) + " s");
+      return;  // the session has started again
+    }
+  }
+}
+
+void TNetGame::RefuseLocalOnly(TActionSet actions) {
+  if (Pressed(actions, PreviousActions, TAction::Editor) && !W.Console.Open && !W.Menu.Active)
+    AddMessage(W, "The map editor is off in a net game");
+  if ((Pressed(actions, PreviousActions, TAction::BulletTimeOn) ||
+       Pressed(actions, PreviousActions, TAction::BulletTimeToggle)) &&
+      !W.Console.Open)
+    AddMessage(W, "Bullet time is off in a net game");
+  PreviousActions = actions;
+}
+
+void TNetGame::ProcessTick() {
+  const double began = Clock ? Clock() : 0;
+  LastAdvanced = false;
+  Pump(0);
+  if (Role == TRole::Off) return;
+  InputStep(W, Env);
+  // What this machine's player asks of his soldier, taken as the game played alone takes it:
+  // before the console and the menu act on this tick's keys.
+  TActionSet mine;
+  if (PlayerMayAct(W)) mine.Bits = static_cast<uint16_t>(W.Actions.Bits & SoldierActions);
+  RefuseLocalOnly(W.Actions);
+  W.BulletTime.Active = false;
+  TickRateStep(W, Env);
+  ConsoleStep(W, Env);
+  if (Role == TRole::Off) return;  // DISCONNECT typed
+  MenuStep(W, Env);
+  if (Role == TRole::Host && W.MatchesStarted != SeenMatches) {
+    SeenMatches = W.MatchesStarted;
+    RestartAsHost(RestartNewMatch);
+  }
+  if (Playing() && Session) {
+    const bool wait = SlowDown();
+    Links->SenderTick = Session->NextTick();
+    if (wait) {
+      Session->Pump(W);
+    } else {
+      LastAdvanced = Session->Advance(W, mine);
+    }
+    if (LastAdvanced) {
+      ++TicksRun;
+      HeardUpTo = std::max(HeardUpTo, W.MatchTick);
+      Rules->HeardUpTo = HeardUpTo;
+    }
+    if (ResyncWanted && Role == TRole::Host) {
+      ResyncWanted = false;
+      RestartAsHost(RestartResync);
+    }
+    if (Role == TRole::Host) LetSilentPlayersGo();
+    Endpoint->Flush();
+  }
+  CameraStep(W);
+  if (Env.Music) Env.Music();
+  if (Clock && Playing()) {
+    const double spent = Clock() - began;
+    FrameSeconds += spent;
+    FrameMax = std::max(FrameMax, spent);
+    ++Frames;
+  }
+}
+
+// ---- chat and discovery ----
+
+void TNetGame::Say(std::string_view text) {
+  if (!Playing()) return Log("SAY speaks to the players of a net game");
+  const std::string safe = NetSafeText(text, NetTextCapacity);
+  Log(std::string(W.Soldiers[W.LocalSoldier].Name.View()) + " : " + safe);
+  WriteChat(Out, static_cast<uint8_t>(Role == TRole::Host ? W.LocalSoldier : 0), safe);
+  if (Role == TRole::Host)
+    SendAllPlaying(Out);
+  else
+    Endpoint->Send(0, NetReliable, Out.data(), static_cast<int>(Out.size()));
+}
+
+void TNetGame::ListServers() {
+  std::vector<TDiscoveredGame> found;
+  std::string error;
+  if (!DiscoverGames(DiscoveryAddress, DiscoveryPort ? DiscoveryPort : DefaultNetPort, 400, found, error))
+    return Log("Cannot look for games: " + error);
+  if (found.empty()) return Log("No games found on the local network");
+  for (const TDiscoveredGame& g : found) Log(NetSafeText(g.Address + "  " + g.Answer, NetTextCapacity));
+}
+
+}  // namespace vorlax

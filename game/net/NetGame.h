@@ -1,0 +1,182 @@
+// A game played together, as one machine takes part in it: hosting (soldier 1, the others join
+// through this machine: a star) or joined to a host. Every machine runs the whole match under a
+// rollback session (game/net/Rollback.h) and exchanges only each player's actions per tick.
+//
+// Whenever the set of players changes (someone joins, leaves or drops), the host starts a new
+// map, or a machine is found out of step, the host starts the session again from its match as it
+// stands: it sends that match whole to every joiner with a new epoch, and every machine goes on
+// from it. Messages of an earlier epoch are ignored. Nothing that arrives from the network
+// reaches the file system or the console as a command, and a peer can only ever steer the one
+// soldier the host gave it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/net/NetMatch.h"
+#include "game/sim/NetControl.h"
+#include "game/sim/TickEnv.h"
+#include "game/world/TypesUnit.h"
+#include "platform/Network.h"
+
+namespace vorlax {
+
+class TDigestLog;
+class TNetReplayWriter;
+struct TNetMessage;
+
+class TNetGame final : public TNetControl {
+ public:
+  TNetGame(TWorld& W, TTickEnv& env);
+  ~TNetGame() override;
+  TNetGame(const TNetGame&) = delete;
+  TNetGame& operator=(const TNetGame&) = delete;
+
+  // Set by the owner before a game starts.
+  std::function<double()> Clock;       // seconds of a steady clock (never read inside a tick)
+  TDigestLog* Digests = nullptr;       // where confirmed ticks write their digest lines
+  TNetReplayWriter* Replay = nullptr;  // where confirmed ticks are recorded
+  std::string DiscoveryAddress = "255.255.255.255";
+  int DiscoveryPort = 0;               // 0: the default game port
+  double ConnectTimeout = 10;          // seconds a joiner waits for the host to let it in
+  bool Dedicated = false;              // a host that leaves soldier 1 out of the match
+  std::string Version;                 // the game's version, compared at joining
+  // Empty while network play may start; otherwise why not (a replay recorded or played alone).
+  std::string Unavailable;
+  std::ostream* Err = nullptr;         // failures and the end-of-game figures line
+
+  // The console's side.
+  bool InNetGame() const override { return Role != TRole::Off; }
+  bool Joined() const override { return Role == TRole::Connecting || Role == TRole::Joined; }
+  void Host(int port) override;
+  void Connect(std::string_view address) override;
+  void Disconnect() override;
+  void ListServers() override;
+  void Say(std::string_view text) override;
+
+  // Hosting and joining on an endpoint made elsewhere (the ones above make a UDP one): for tests
+  // and the fuzz target, which stand in for the network.
+  void HostOn(std::unique_ptr<NetworkEndpoint> endpoint);
+  void JoinOn(std::unique_ptr<NetworkEndpoint> endpoint, const std::string& address);
+
+  // One process tick of this machine while InNetGame(): input, the console, the menu, the match
+  // through the session (it may roll back and simulate again), the camera and the music. Throws
+  // what the console throws (the rest of the tick is skipped then).
+  void ProcessTick();
+  // Takes what has arrived, waiting up to `waitMs` milliseconds for the first of it.
+  void Pump(int waitMs);
+
+  // Whether the last ProcessTick ran a tick of the match.
+  bool Advanced() const { return LastAdvanced; }
+  // Players in the game, the host included (a dedicated host is not a player).
+  int Players() const;
+  bool Playing() const { return Role == TRole::Host || Role == TRole::Joined; }
+  // Why the last game ended when it ended against this machine's will (a joiner refused, never
+  // answered, or left by its host); empty otherwise.
+  const std::string& Failure() const { return FailureText; }
+  // The port a hosted game listens on (0 when not hosting).
+  int Port() const;
+  // Messages refused so far in this game (malformed, out of turn, another soldier's input).
+  long BadMessagesSeen() const;
+  // A player whose actions stop coming while his link stays up holds every machine back; after
+  // this many seconds without a new tick of his the host lets him go.
+  double SilenceLimit = 3;
+
+ private:
+  enum class TRole { Off, Host, Connecting, Joined };
+  struct TPeer {
+    bool Used = false;
+    bool Playing = false;  // its Hello was taken: it holds a soldier
+    int Soldier = 0;
+    std::string Nick;
+    double Since = 0;
+    int32_t Known = 0;       // ticks of his actions the host has heard, and when that last grew
+    double KnownAt = 0;
+    double WindowStart = 0;  // flood watch: messages and bytes in the current second
+    int WindowMessages = 0;
+    long WindowBytes = 0;
+  };
+  // The session's transport: this machine's links in the session's numbering, over the endpoint.
+  class TLinks;
+  class TRules;
+  struct TDigestNote {
+    uint32_t Epoch = 0;
+    int32_t Tick = -1;
+    uint64_t Digest = 0;
+    int Peer = -1;  // -1: the host's own
+  };
+
+  void Handle(const TNetEvent& e);
+  void HostHeard(int peer, const TNetMessage& m, int size);
+  void JoinerHeard(const TNetMessage& m);
+  void TakeHello(int peer, const TNetMessage& m);
+  void TakeRestart(const TNetMessage& m);
+  void PeerLeft(int peer, const std::string& how);
+  bool Flooding(int peer, int size);
+  // The host: the seats as the peers hold them, a new epoch, the match to everyone, a new session.
+  void RestartAsHost(uint8_t flags);
+  void StartSession(uint8_t mask, int local);
+  void Confirmed(const TMatch& after, int32_t tick);
+  void CompareDigests();
+  bool SlowDown();
+  void LetSilentPlayersGo();
+  void RefuseLocalOnly(TActionSet actions);
+  void Fail(const std::string& reason);
+  // Ends the game on this machine: peers told, figures written, the match left as it is for a
+  // host (bots take every seat) or the machine's own world back for a joiner, in the menu.
+  void End();
+  void Log(const std::string& line);
+  void SendAllPlaying(const std::vector<uint8_t>& message, int except = -1);
+  uint8_t PlayerMask() const;
+  void UpdateDiscoveryAnswer();
+  std::string CurrentMapName() const;
+  void AddSessionFigures();
+  void WriteFigures();
+
+  TWorld& W;
+  TTickEnv& Env;
+  TRole Role = TRole::Off;
+  std::unique_ptr<NetworkEndpoint> Endpoint;
+  std::unique_ptr<TLinks> Links;
+  std::unique_ptr<TRules> Rules;
+  std::unique_ptr<TMatchSession> Session;
+  std::unique_ptr<TMatch> Scratch;     // a match read from the host, checked before it is used
+  std::unique_ptr<TMatch> OwnMatch;    // a joiner's own world from before it joined
+  std::array<TPeer, MaxNetPeers> Peers{};
+  std::array<TName, SoldierCount + 1> BotNames{};  // the host's bots' names, for seats given back
+  std::vector<uint8_t> Buffer;         // one received message
+  std::vector<uint8_t> Out;            // one message being written
+  std::vector<uint8_t> MatchBytes;     // the match being sent
+  uint32_t Epoch = 0;
+  uint8_t Mask = 0;                    // soldiers played by people in this epoch
+  int Local = 0;                       // this machine's soldier in the session (0: none)
+  uint32_t SeenMatches = 0;
+  int32_t HeardUpTo = 0;
+  std::string HostAddress;
+  double ConnectAt = 0;
+  int32_t HostTick = -1;               // a joiner: the host's session tick as last heard, and when
+  double HostTickAt = 0;
+  int SlowCount = 0;
+  bool LastAdvanced = false;
+  bool ResyncWanted = false;
+  TActionSet PreviousActions;
+  std::array<TDigestNote, 64> DigestNotes{};
+  int DigestNext = 0;
+  std::string FailureText;
+  // Figures of this game, for the end-of-game line.
+  double StartedAt = 0;
+  long TicksRun = 0;
+  long Resyncs = 0;
+  long BadMessages = 0;
+  long Restarts = 0;
+  double FrameSeconds = 0, FrameMax = 0;
+  long Frames = 0;
+  TSessionStats SessionTotals;
+};
+
+}  // namespace vorlax

@@ -1,0 +1,76 @@
+#include "game/sim/NetCommands.h"
+
+#include <charconv>
+
+#include "game/sim/NetControl.h"
+#include "game/world/MessageLog.h"
+
+namespace vorlax {
+
+namespace {
+
+// The text after the first word of the line as typed (one space ends the word, as the console
+// splits), or empty.
+std::string_view RestOfLine(std::string_view line) {
+  const std::size_t space = line.find(' ');
+  return space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+}
+
+}  // namespace
+
+bool NetCommand(TWorld& W, TTickEnv& env, std::string_view cmd, std::string_view word1, std::string_view line) {
+  if (cmd != "HOST" && cmd != "CONNECT" && cmd != "DISCONNECT" && cmd != "SERVERS" && cmd != "SAY") return false;
+  if (!env.Net) {
+    AddMessage(W, "Network play is not available");
+    return true;
+  }
+  TNetControl& net = *env.Net;
+  if (cmd == "HOST") {
+    int port = DefaultNetPort;
+    if (!word1.empty()) {
+      const auto [end, ec] = std::from_chars(word1.data(), word1.data() + word1.size(), port);
+      if (ec != std::errc() || end != word1.data() + word1.size() || port < 1 || port > 65535) {
+        AddMessage(W, "Usage: HOST [PORT] with PORT from 1 to 65535");
+        return true;
+      }
+    }
+    net.Host(port);
+  } else if (cmd == "CONNECT") {
+    if (word1.empty()) {
+      AddMessage(W, "Usage: CONNECT ADDRESS[:PORT]");
+      return true;
+    }
+    net.Connect(word1);
+  } else if (cmd == "DISCONNECT") {
+    net.Disconnect();
+  } else if (cmd == "SERVERS") {
+    net.ListServers();
+  } else {
+    const std::string_view text = RestOfLine(line);
+    if (text.empty()) {
+      AddMessage(W, "Usage: SAY TEXT");
+      return true;
+    }
+    net.Say(text);
+  }
+  return true;
+}
+
+bool RefusedInNetGame(TWorld& W, const TTickEnv& env, std::string_view cmd) {
+  if (!env.Net || !env.Net->InNetGame()) return false;
+  const bool joined = env.Net->Joined();
+  if (cmd == "MAP" && joined) {
+    AddMessage(W, "Only the host chooses the map in a net game");
+  } else if (cmd == "SAVEMAP" && joined) {
+    AddMessage(W, "Only the host saves maps in a net game");
+  } else if (cmd == "SETPOS") {
+    AddMessage(W, "SETPOS is off in a net game");
+  } else if (cmd == "GOD" || cmd == "AMMO") {
+    AddMessage(W, "Cheats are off in a net game");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vorlax

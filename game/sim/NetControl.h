@@ -1,0 +1,27 @@
+// What the console and the menu may ask of a game played together, and what they must know of
+// it: whether this machine is in one (then whatever would change the shared match for one player
+// only is off) and whether it joined one (then only the host chooses maps).
+#pragma once
+
+#include <string_view>
+
+namespace vorlax {
+
+class TNetControl {
+ public:
+  virtual ~TNetControl() = default;
+  // Hosting or joined: the editor, cheats, SETPOS and bullet time are off, and the menu does not
+  // stop the match.
+  virtual bool InNetGame() const = 0;
+  // Joined someone else's game: MAP, the menu's new game and SAVEMAP are refused too.
+  virtual bool Joined() const = 0;
+  // The console's network commands; each says what happened in the message log. `port` 0 means
+  // the default port; `address` is "ADDRESS[:PORT]" as typed; `text` the rest of the line.
+  virtual void Host(int port) = 0;
+  virtual void Connect(std::string_view address) = 0;
+  virtual void Disconnect() = 0;
+  virtual void ListServers() = 0;
+  virtual void Say(std::string_view text) = 0;
+};
+
+}  // namespace vorlax

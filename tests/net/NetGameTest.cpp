@@ -1,0 +1,314 @@
+// Games played together, machine by machine in one process over real UDP on loopback: joining
+// takes a bot's soldier under the joiner's nickname, every machine plays the same match, chat
+// reaches everyone, leaving gives the seat back, a ninth player and another version are refused,
+// and packets that break the rules change nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/net/NetGame.h"
+#include "game/net/NetProtocol.h"
+#include "game/replay/DigestLog.h"
+#include "game/sim/Keys.h"
+#include "game/sim/NetCommands.h"
+#include "platform/FrameTimer.h"
+#include "platform/Input.h"
+#include "sim/SimSupport.h"
+#include "support/TempDir.h"
+
+namespace vorlax {
+namespace {
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// One machine: its own world, devices and net game.
+struct TMachine {
+  std::unique_ptr<TWorld> W;
+  InputDevice Input;
+  FrameTimer Timer;
+  test::TSoundTrace Sound;
+  TTickEnv Env;
+  TDigestLog Digests;
+  std::unique_ptr<TNetGame> Net;
+
+  TMachine(std::unique_ptr<TWorld> world, const std::string& nick) : W(std::move(world)) {
+    Env.Input = &Input;
+    Env.Timer = &Timer;
+    Env.Sound = &Sound;
+    W->Soldiers[1].Name = nick;
+    W->Console.Log.reserve(4096);
+    Net = std::make_unique<TNetGame>(*W, Env);
+    Env.Net = Net.get();
+    Net->Clock = Now;
+    Net->Version = "1.0.0";
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& line : W->Console.Log)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+std::unique_ptr<TMachine> Host(int soldiers) {
+  TTickEnv quiet;
+  auto m = std::make_unique<TMachine>(test::ArenaMatch(soldiers, quiet), "Hosta");
+  m->Net->Host(0);
+  EXPECT_TRUE(m->Net->Playing()) << m->Net->Failure();
+  return m;
+}
+
+std::unique_ptr<TMachine> Joiner(const TMachine& host, const std::string& nick) {
+  auto m = std::make_unique<TMachine>(test::RunningWorld(), nick);
+  m->Net->Connect("127.0.0.1:" + std::to_string(host.Net->Port()));
+  return m;
+}
+
+// Runs every machine's ticks at the game's tick rate, the network served in between, until
+// `done` holds (false after `seconds`).
+// `also` runs with every tick (a raw peer of the test's own being served).
+bool RunUntil(const std::vector<TMachine*>& machines, const std::function<bool()>& done, double seconds = 10,
+              const std::function<void()>& also = {}) {
+  const double until = Now() + seconds;
+  double due = Now();
+  while (Now() < until) {
+    for (TMachine* m : machines)
+      if (m->Net->InNetGame()) m->Net->ProcessTick();
+    if (also) also();
+    if (done()) return true;
+    due += 1.0 / 35;
+    while (Now() < due)
+      for (TMachine* m : machines)
+        if (m->Net->InNetGame()) m->Net->Pump(1);
+  }
+  return done();
+}
+
+bool RunTicks(const std::vector<TMachine*>& machines, int ticks, const std::function<void()>& also = {}) {
+  const int32_t start = machines[0]->W->MatchTick;
+  return RunUntil(machines, [&] { return machines[0]->W->MatchTick >= start + ticks; }, 60, also);
+}
+
+TEST(NetGame, AJoinerTakesABotsSoldierAndEveryMachinePlaysTheSameMatch) {
+  test::TempDir dir;
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Joina");
+  std::string error;
+  ASSERT_TRUE(host->Digests.Open((dir.Path / "host.log").string(), error));
+  ASSERT_TRUE(joiner->Digests.Open((dir.Path / "joiner.log").string(), error));
+  host->Net->Digests = &host->Digests;
+  joiner->Net->Digests = &joiner->Digests;
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->Net->Playing(); })) << joiner->Net->Failure();
+
+  EXPECT_EQ(joiner->W->LocalSoldier, 2);
+  EXPECT_TRUE(host->Logged("Joina has joined the game"));
+  for (TMachine* m : {host.get(), joiner.get()}) {
+    EXPECT_EQ(m->W->Soldiers[2].Name.Str(), "Joina");
+    EXPECT_TRUE(m->W->HeldByPlayer[1] && m->W->HeldByPlayer[2] && !m->W->HeldByPlayer[3]);
+    EXPECT_EQ(m->Net->Players(), 2);
+  }
+
+  // Both play: the joiner's player walks right; the match is the same on both machines.
+  joiner->Input.FeedKey(key::Right, true);
+  ASSERT_TRUE(RunTicks({host.get(), joiner.get()}, 180));
+  joiner->Input.FeedKey(key::Right, false);
+  ASSERT_TRUE(RunTicks({host.get(), joiner.get()}, 40));
+  auto lines = [](const std::filesystem::path& p) {
+    std::map<std::string, std::string> out;
+    std::ifstream f(p);
+    for (std::string tick, digest; f >> tick >> digest;) out[tick] = digest;
+    return out;
+  };
+  const auto a = lines(dir.Path / "host.log"), b = lines(dir.Path / "joiner.log");
+  int shared = 0;
+  for (const auto& [tick, digest] : b)
+    if (a.count(tick)) {
+      ++shared;
+      EXPECT_EQ(a.at(tick), digest) << "tick " << tick;
+    }
+  EXPECT_GE(shared, 3);
+}
+
+TEST(NetGame, ChatReachesEveryoneUnderTheSendersName) {
+  auto host = Host(3);
+  auto one = Joiner(*host, "Uno");
+  auto two = Joiner(*host, "Dos");
+  const std::vector<TMachine*> all = {host.get(), one.get(), two.get()};
+  ASSERT_TRUE(RunUntil(all, [&] { return one->Net->Playing() && two->Net->Playing() && host->Net->Players() == 3; }));
+  one->Net->Say("hello from uno");
+  host->Net->Say("welcome");
+  ASSERT_TRUE(RunUntil(all, [&] {
+    return two->Logged("Uno : hello from uno") && two->Logged("Hosta : welcome") && host->Logged("Uno : hello from uno") &&
+           one->Logged("Hosta : welcome");
+  }));
+}
+
+TEST(NetGame, LeavingGivesTheSoldierBackToItsBot) {
+  auto host = Host(4);
+  const std::string bot = host->W->Soldiers[2].Name.Str();
+  auto joiner = Joiner(*host, "Brief");
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->Net->Playing(); }));
+  ASSERT_EQ(host->W->Soldiers[2].Name.Str(), "Brief");
+  joiner->Net->Disconnect();
+  EXPECT_FALSE(joiner->Net->InNetGame());
+  EXPECT_TRUE(joiner->W->Menu.Active);  // back in its own menu
+  EXPECT_EQ(joiner->W->Soldiers[1].Name.Str(), "Brief");
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Brief has left the game"); }));
+  EXPECT_EQ(host->W->Soldiers[2].Name.Str(), bot);
+  EXPECT_FALSE(host->W->HeldByPlayer[2]);
+  EXPECT_EQ(host->Net->Players(), 1);
+}
+
+TEST(NetGame, ANinthPlayerIsRefused) {
+  auto host = Host(2);
+  std::vector<std::unique_ptr<TMachine>> joiners;
+  std::vector<TMachine*> all = {host.get()};
+  for (int i = 0; i < 7; ++i) {
+    joiners.push_back(Joiner(*host, "J" + std::to_string(i + 2)));
+    all.push_back(joiners.back().get());
+  }
+  ASSERT_TRUE(RunUntil(all, [&] { return host->Net->Players() == 8; }, 30));
+  // Soldiers not in the match of two are taken in order.
+  for (int n = 3; n <= 8; ++n) EXPECT_TRUE(host->W->Soldiers[n].Active) << n;
+  auto ninth = Joiner(*host, "Late");
+  all.push_back(ninth.get());
+  ASSERT_TRUE(RunUntil(all, [&] { return !ninth->Net->InNetGame(); }));
+  EXPECT_EQ(ninth->Net->Failure(), "The game is full.");
+  EXPECT_EQ(host->Net->Players(), 8);
+}
+
+TEST(NetGame, AnotherVersionIsRefused) {
+  auto host = Host(2);
+  auto joiner = Joiner(*host, "Old");
+  joiner->Net->Version = "0.9.0";
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return !joiner->Net->InNetGame(); }));
+  EXPECT_NE(joiner->Net->Failure().find("another version"), std::string::npos) << joiner->Net->Failure();
+  EXPECT_EQ(host->Net->Players(), 1);
+}
+
+TEST(NetGame, AJoinerWithNoAnswerGivesUp) {
+  auto nobody = Host(1);
+  const int port = nobody->Net->Port();
+  nobody->Net->Disconnect();  // nothing listens there now
+  TMachine joiner(test::RunningWorld(), "Alone");
+  joiner.Net->ConnectTimeout = 1;
+  joiner.Net->Connect("127.0.0.1:" + std::to_string(port));
+  ASSERT_TRUE(RunUntil({&joiner}, [&] { return !joiner.Net->InNetGame(); }, 15));
+  EXPECT_FALSE(joiner.Net->Failure().empty());
+  EXPECT_TRUE(joiner.W->Menu.Active);
+}
+
+TEST(NetGame, WhenTheHostLeavesTheJoinersAreTold) {
+  auto host = Host(2);
+  auto joiner = Joiner(*host, "Left");
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->Net->Playing(); }));
+  host->Net->Disconnect();
+  ASSERT_TRUE(RunUntil({joiner.get()}, [&] { return !joiner->Net->InNetGame(); }));
+  EXPECT_EQ(joiner->Net->Failure(), "The host has left the game.");
+  EXPECT_TRUE(joiner->W->Menu.Active);
+}
+
+// Messages a peer may send that break the rules: each is counted and changes nothing, and a
+// peer that floods is dropped.
+TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
+  auto host = Host(3);
+  auto joiner = Joiner(*host, "Fair");
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->Net->Playing(); }));
+
+  // A raw peer of our own beside the fair joiner: it says hello, takes soldier 3 and sends his
+  // actions (standing still) every tick, as a game would.
+  std::string error;
+  auto rogue = ConnectUdp("127.0.0.1", host->Net->Port(), error);
+  ASSERT_TRUE(rogue) << error;
+  std::vector<uint8_t> buffer(MaxNetMessage);
+  uint32_t rogueEpoch = 0;
+  int32_t rogueTick = 0;
+  auto inputsFor = [&](int soldier, int32_t first, int count) {
+    std::vector<uint8_t> m(InputsHeaderSize + 6 + 6 + 2 * static_cast<std::size_t>(count));
+    WriteInputsHeader(m.data(), rogueEpoch, first + count);
+    uint8_t* s = m.data() + InputsHeaderSize;
+    s[0] = 1, s[5] = 1;  // an input message with one run
+    s[6] = static_cast<uint8_t>(soldier);
+    for (int i = 0; i < 4; ++i) s[7 + i] = static_cast<uint8_t>(first >> (8 * i));
+    s[11] = static_cast<uint8_t>(count);
+    return m;
+  };
+  bool rogueGreeted = false;
+  auto serviceRogue = [&] {
+    for (TNetEvent e; (e = rogue->Service(0, buffer.data(), static_cast<int>(buffer.size()))).Kind != TNetEvent::TKind::None;) {
+      TNetMessage m;
+      if (e.Kind == TNetEvent::TKind::Connected) {
+        std::vector<uint8_t> hello;
+        WriteHello(hello, "1.0.0", "Rogue");
+        rogue->Send(0, NetReliable, hello.data(), static_cast<int>(hello.size()));
+        rogueGreeted = true;
+      } else if (e.Kind == TNetEvent::TKind::Received && ReadNetMessage(buffer.data(), static_cast<std::size_t>(e.Size), m) &&
+                 m.Kind == TNetKind::Restart) {
+        rogueEpoch = m.Epoch;
+        rogueTick = 0;
+      }
+    }
+    if (rogueEpoch == 0) return;
+    ++rogueTick;
+    const int32_t first = std::max(0, rogueTick - 30);
+    const std::vector<uint8_t> mine = inputsFor(3, first, rogueTick - first);
+    rogue->Send(0, NetUnreliable, mine.data(), static_cast<int>(mine.size()));
+  };
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return host->Net->Players() == 3 && rogueEpoch != 0; }, 10,
+                       serviceRogue));
+  ASSERT_TRUE(rogueGreeted);
+  std::vector<uint8_t> hello;
+  WriteHello(hello, "1.0.0", "Rogue");
+  const int rogueSoldier = 3;
+  ASSERT_EQ(host->W->Soldiers[rogueSoldier].Name.Str(), "Rogue");
+
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    int Channel;
+  } cases[] = {
+      {"short", {7, 1}, NetUnreliable},
+      {"unknown kind", {99, 1, 2, 3}, NetReliable},
+      {"a second hello", hello, NetReliable},
+      {"wrong version", [] { std::vector<uint8_t> b; WriteHello(b, "2.0.0", "X"); return b; }(), NetReliable},
+      {"a restart, which only the host sends", [] { std::vector<uint8_t> b; WriteRestart(b, 1, 1, 1, 0, {1, 2}); return b; }(), NetReliable},
+      {"another soldier's input", inputsFor(2, 0, 10), NetUnreliable},
+      {"a message as long as the network takes", std::vector<uint8_t>(MaxNetMessage, 3), NetReliable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::vector<uint8_t> bytes = c.Bytes;
+    if (bytes.size() > InputsHeaderSize && bytes[0] == 7) WriteInputsHeader(bytes.data(), rogueEpoch, rogueTick);
+    const long bad = host->Net->BadMessagesSeen();
+    rogue->Send(0, c.Channel, bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return host->Net->BadMessagesSeen() > bad; }, 10,
+                         serviceRogue));
+    ASSERT_TRUE(RunTicks({host.get(), joiner.get()}, 5, serviceRogue));
+    EXPECT_EQ(host->Net->BadMessagesSeen(), bad + 1);
+    EXPECT_EQ(host->Net->Players(), 3);
+    EXPECT_EQ(host->W->Soldiers[2].Name.Str(), "Fair");
+    EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
+  }
+  // A message longer than the network takes never leaves.
+  const std::vector<uint8_t> huge(2 * MaxNetMessage, 1);
+  EXPECT_FALSE(rogue->Send(0, NetReliable, huge.data(), static_cast<int>(huge.size())));
+
+  // A flood: the rogue is dropped and its soldier is a bot's again on both machines.
+  const std::vector<uint8_t> flood = inputsFor(3, 0, 1);
+  for (int i = 0; i < 1000; ++i) rogue->Send(0, NetUnreliable, flood.data(), static_cast<int>(flood.size()));
+  rogue->Flush();
+  ASSERT_TRUE(RunUntil(
+      {host.get(), joiner.get()},
+      [&] { return host->Logged("Rogue was dropped") && !joiner->W->HeldByPlayer[rogueSoldier]; }, 10, serviceRogue));
+  EXPECT_EQ(host->Net->Players(), 2);
+  EXPECT_TRUE(joiner->Net->Playing());
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -1,0 +1,126 @@
+// The messages of a game played together: each kind read back as written, and a table of bytes
+// that are no whole, valid message, each refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/net/NetProtocol.h"
+
+namespace vorlax {
+namespace {
+
+TNetMessage Read(const std::vector<uint8_t>& bytes) {
+  TNetMessage m;
+  EXPECT_TRUE(ReadNetMessage(bytes.data(), bytes.size(), m));
+  return m;
+}
+
+TEST(NetProtocol, EveryKindReadsBackAsWritten) {
+  std::vector<uint8_t> b;
+  WriteHello(b, "1.0.0", "Pixie");
+  TNetMessage m = Read(b);
+  EXPECT_EQ(m.Kind, TNetKind::Hello);
+  EXPECT_EQ(m.Protocol, NetProtocolVersion);
+  EXPECT_EQ(m.Version, "1.0.0");
+  EXPECT_EQ(m.Text, "Pixie");
+
+  WriteRefuse(b, "The game is full.");
+  m = Read(b);
+  EXPECT_EQ(m.Kind, TNetKind::Refuse);
+  EXPECT_EQ(m.Text, "The game is full.");
+
+  const std::vector<uint8_t> match = {9, 8, 7};
+  WriteRestart(b, 0xDEADBEEF, 3, 0x85, RestartNewMatch, match);
+  m = Read(b);
+  EXPECT_EQ(m.Kind, TNetKind::Restart);
+  EXPECT_EQ(m.Epoch, 0xDEADBEEF);
+  EXPECT_EQ(m.Soldier, 3);
+  EXPECT_EQ(m.Mask, 0x85);
+  EXPECT_EQ(m.Flags, RestartNewMatch);
+  EXPECT_EQ(std::vector<uint8_t>(m.Payload, m.Payload + m.PayloadSize), match);
+
+  WriteChat(b, 4, "gg \xE8\x9A");  // Czech letters travel as they are
+  m = Read(b);
+  EXPECT_EQ(m.Soldier, 4);
+  EXPECT_EQ(m.Text, "gg \xE8\x9A");
+
+  WriteDigest(b, 7, 700, 0x0123456789ABCDEFull);
+  m = Read(b);
+  EXPECT_EQ(m.Kind, TNetKind::Digest);
+  EXPECT_EQ(m.Epoch, 7u);
+  EXPECT_EQ(m.Tick, 700);
+  EXPECT_EQ(m.Digest, 0x0123456789ABCDEFull);
+
+  uint8_t inputs[InputsHeaderSize + 2];
+  WriteInputsHeader(inputs, 2, 1234);
+  inputs[InputsHeaderSize] = 0xAA, inputs[InputsHeaderSize + 1] = 0xBB;
+  ASSERT_TRUE(ReadNetMessage(inputs, sizeof inputs, m));
+  EXPECT_EQ(m.Kind, TNetKind::Inputs);
+  EXPECT_EQ(m.Epoch, 2u);
+  EXPECT_EQ(m.Tick, 1234);
+  ASSERT_EQ(m.PayloadSize, 2u);
+  EXPECT_EQ(m.Payload[1], 0xBB);
+}
+
+TEST(NetProtocol, TextsThatCannotTravelAreMadeSafeWhenWritten) {
+  std::vector<uint8_t> b;
+  WriteChat(b, 1, std::string("a\nb\x01", 4) + std::string(300, 'x'));
+  const TNetMessage m = Read(b);
+  EXPECT_EQ(m.Text.size(), NetTextCapacity);
+  EXPECT_EQ(m.Text.substr(0, 4), "a?b?");
+}
+
+TEST(NetProtocol, BytesThatAreNoValidMessageAreRefused) {
+  std::vector<uint8_t> hello, digest, chat;
+  WriteHello(hello, "1.0.0", "Pixie");
+  WriteDigest(digest, 1, 35, 1);
+  WriteChat(chat, 2, "hi");
+  auto with = [](std::vector<uint8_t> b, std::size_t at, uint8_t v) {
+    b[at] = v;
+    return b;
+  };
+  auto cut = [](std::vector<uint8_t> b, std::size_t n) {
+    b.resize(n);
+    return b;
+  };
+  auto plus = [](std::vector<uint8_t> b) {
+    b.push_back(0);
+    return b;
+  };
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"unknown kind 0", {0}},
+      {"unknown kind 8", {8, 0, 0}},
+      {"hello cut inside its nick", cut(hello, hello.size() - 1)},
+      {"hello with a byte after it", plus(hello)},
+      {"hello nick longer than its length byte says is there", with(hello, hello.size() - 6, 200)},
+      {"nick with a control character", with(hello, hello.size() - 1, '\n')},
+      {"version text over 32 bytes", [] {
+         std::vector<uint8_t> b = {1, 1, 0, 40};
+         b.insert(b.end(), 40, 'v');
+         b.push_back(0);
+         return b;
+       }()},
+      {"digest cut short", cut(digest, digest.size() - 1)},
+      {"digest of a negative tick", with(digest, 8, 0x80)},
+      {"chat from soldier 9", with(chat, 1, 9)},
+      {"empty chat", {4, 1, 0}},
+      {"restart without a match", {3, 1, 0, 0, 0, 1, 1, 0}},
+      {"restart for soldier 9", {3, 1, 0, 0, 0, 9, 1, 0, 5}},
+      {"restart with unknown flags", {3, 1, 0, 0, 0, 1, 1, 0x80, 5}},
+      {"inputs cut inside the header", {7, 1, 0, 0, 0, 5}},
+      {"inputs of a negative tick", {7, 1, 0, 0, 0, 0, 0, 0, 0x80}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TNetMessage m;
+    EXPECT_FALSE(ReadNetMessage(c.Bytes.data(), c.Bytes.size(), m));
+  }
+}
+
+}  // namespace
+}  // namespace vorlax

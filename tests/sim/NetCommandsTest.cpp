@@ -1,0 +1,124 @@
+// The console in a game played together: the network commands reach the game with their words,
+// and what would change the shared match for one player only is refused with a line in the log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/sim/Console.h"
+#include "game/sim/Keys.h"
+#include "game/sim/NetCommands.h"
+#include "game/sim/NetControl.h"
+#include "game/world/MapFile.h"
+#include "sim/SimSupport.h"
+
+namespace vorlax {
+namespace {
+
+using test::TSim;
+
+// Notes what the console asked for.
+struct TFakeNet final : TNetControl {
+  bool In = false, Joiner = false;
+  std::vector<std::string> Calls;
+  bool InNetGame() const override { return In; }
+  bool Joined() const override { return Joiner; }
+  void Host(int port) override { Calls.push_back("host " + std::to_string(port)); }
+  void Connect(std::string_view a) override { Calls.push_back("connect " + std::string(a)); }
+  void Disconnect() override { Calls.push_back("disconnect"); }
+  void ListServers() override { Calls.push_back("servers"); }
+  void Say(std::string_view t) override { Calls.push_back("say " + std::string(t)); }
+};
+
+std::string LastLine(const TWorld& W) { return W.Console.Log.empty() ? "" : W.Console.Log.back(); }
+
+TEST(NetCommands, TheWordsReachTheGameAsTyped) {
+  const struct {
+    const char* Line;
+    const char* Call;  // "" : refused with a usage line, nothing called
+  } cases[] = {
+      {"host", "host 24680"},
+      {"HOST 5000", "host 5000"},
+      {"host 0", ""},
+      {"host 65536", ""},
+      {"host 12ab", ""},
+      {"connect 10.0.0.7:3000", "connect 10.0.0.7:3000"},
+      {"connect", ""},
+      {"disconnect", "disconnect"},
+      {"servers", "servers"},
+      {"say Hello there, Mr. Pixie!", "say Hello there, Mr. Pixie!"},  // as typed, not upper-cased
+      {"say", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TSim sim(test::RunningWorld());
+    TFakeNet net;
+    sim.Env.Net = &net;
+    ExecuteCommand(*sim, sim.Env, c.Line);
+    if (*c.Call) {
+      ASSERT_EQ(net.Calls.size(), 1u);
+      EXPECT_EQ(net.Calls[0], c.Call);
+    } else {
+      EXPECT_TRUE(net.Calls.empty());
+      EXPECT_NE(LastLine(*sim).find("Usage"), std::string::npos) << LastLine(*sim);
+    }
+  }
+}
+
+TEST(NetCommands, WithoutNetworkPlayTheCommandsSaySo) {
+  TSim sim(test::RunningWorld());
+  ExecuteCommand(*sim, sim.Env, "host");
+  EXPECT_EQ(LastLine(*sim), "Network play is not available");
+}
+
+TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
+  const struct {
+    const char* Line;
+    bool Joiner;
+    const char* Refusal;  // "" : the command runs
+  } cases[] = {
+      {"god", false, "Cheats are off in a net game"},
+      {"ammo", true, "Cheats are off in a net game"},
+      {"setpos 1 500 500", false, "SETPOS is off in a net game"},
+      {"map arena.map 4", true, "Only the host chooses the map in a net game"},
+      {"savemap mine", true, "Only the host saves maps in a net game"},
+      {"map nosuchmap 4", false, ""},  // the host may: nothing happens for a missing map
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TSim sim(test::RunningWorld());
+    TFakeNet net;
+    net.In = true;
+    net.Joiner = c.Joiner;
+    sim.Env.Net = &net;
+    const int x = sim->Soldiers[1].X;
+    const std::size_t lines = sim->Console.Log.size();
+    ExecuteCommand(*sim, sim.Env, c.Line);
+    if (*c.Refusal) {
+      EXPECT_EQ(LastLine(*sim), c.Refusal);
+    } else {
+      EXPECT_EQ(sim->Console.Log.size(), lines);
+    }
+    EXPECT_FALSE(sim->Cheats.GodMode);
+    EXPECT_FALSE(sim->Cheats.AmmoMode);
+    EXPECT_EQ(sim->Soldiers[1].X, x);
+  }
+}
+
+TEST(NetCommands, TheMenuDoesNotStopAGamePlayedTogether) {
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together);
+    TTickEnv quiet;
+    TSim sim(test::ArenaMatch(4, quiet));
+    TFakeNet net;
+    net.In = together;
+    sim.Env.Net = &net;
+    ASSERT_TRUE(sim->Soldiers[3].Active);
+    sim.Tap(key::Escape);
+    EXPECT_TRUE(sim->Menu.Active);
+    EXPECT_EQ(sim->Soldiers[3].Active, together);
+  }
+}
+
+}  // namespace
+}  // namespace vorlax

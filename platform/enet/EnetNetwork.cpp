@@ -2,10 +2,13 @@
 //
 // Channel 0 (NetReliable) sends ENet's reliable packets: every message arrives once, whole and in
 // order. Channel 1 (NetUnreliable) sends unsequenced packets: each is sent once, a lost one is
-// never sent again and holds nothing up, and one that arrives late is still handed over (ENet only
-// drops exact copies, and one more than about a thousand messages late). A message longer than
-// one datagram (about 1.4 KB) goes as unreliable fragments instead, and ENet drops such a message
-// when a newer one of them has already been handed over; the inputs of a tick always fit one.
+// never sent again and holds nothing up, and one that arrives late is still handed over (ENet
+// drops copies, and one that is more than its window of about a thousand messages late). ENet's
+// plain unreliable packets would instead drop every message that comes after a newer one. While
+// the round trip grows, ENet's throttle holds back some of these messages to ease the link. A
+// message longer than one datagram (about 1.4 KB) goes as unreliable fragments, and ENet drops
+// such a message when a newer one of them has already been handed over; the inputs of ticks fit
+// in one datagram.
 //
 // A peer's number is its place in the ENet host's peer array. The host's socket also answers
 // discovery queries (EnetDiscovery.cpp): ENet shows us every datagram before it parses it.
@@ -34,16 +37,17 @@ bool LibraryStarted = false;
 
 // A link that stops answering: ENet pings a quiet peer every PingIntervalMs and gives up on one
 // whose reliable data (a ping at the least) has gone unacknowledged for LinkTimeoutMaximumMs, or
-// for LinkTimeoutMinimumMs once it has resent as often as the limit allows. A killed process is
-// thus reported between 1.0 and 1.75 s after its last answer.
+// for LinkTimeoutMinimumMs once it has been resent as often as ENet's limit allows. A killed
+// process is thus reported about 1.5 s after the first datagram it left unanswered: 1.47 to
+// 1.53 s after the kill, measured on loopback.
 constexpr enet_uint32 PingIntervalMs = 250;
 constexpr enet_uint32 LinkTimeoutMinimumMs = 1000;
 constexpr enet_uint32 LinkTimeoutMaximumMs = 1500;
 // A joiner's request to connect: ENet resends it 0.5, 1.5 and 3.5 s after the first and gives up
-// at its first resend time past ConnectGiveUpMs, so a host that never answers (none on that port,
-// or one whose places are all taken, which stays silent) is reported Disconnected about 7.5 s
-// after ConnectUdp: before the game's own 10 s limit, which thus only ends an attempt that ENet
-// still holds open.
+// once ConnectGiveUpMs have passed, at the next resend time in ENet 1.3.17, so a host that never
+// answers (none on that port, or one whose places are all taken, which stays silent) is reported
+// Disconnected about 7.5 s after ConnectUdp (5 s with an ENet that checks at every service). That
+// is before the game's own 10 s limit, which thus only ends an attempt that ENet still holds open.
 constexpr enet_uint32 ConnectGiveUpMs = 5000;
 // What one peer may hold unread in this endpoint's memory: whole messages not yet taken by
 // Service and the parts of one being put together. Beyond it ENet leaves the peer's data
@@ -195,6 +199,9 @@ class TEnetEndpoint final : public NetworkEndpoint {
 
   int LocalPort() const override { return Port; }
 
+  // ENet's totals count whole datagrams as they leave and enter the socket, so its own headers
+  // are in them (the UDP and IP headers are not); every datagram that came in counts, ours or
+  // not, and so does every discovery answer sent.
   TNetCounters Counters() const override {
     TNetCounters now = Totals;
     now.DatagramsSent += Host->totalSentPackets;

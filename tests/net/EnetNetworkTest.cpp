@@ -30,6 +30,7 @@
 namespace vorlax {
 namespace {
 
+using namespace std::string_literals;
 using TKind = TNetEvent::TKind;
 using TClock = std::chrono::steady_clock;
 using TBytes = std::vector<uint8_t>;
@@ -430,13 +431,18 @@ TEST(EnetNetwork, APoliteDisconnectIsHeardOnBothSidesAfterWhatWasSent) {
 TEST(EnetNetwork, APeerThatVanishesIsReportedGoneWithinTwoAndAHalfSeconds) {
   struct TCase {
     const char* Name;
+    const char* Figure;  // the name the measured time is recorded under
     bool HostVanishes;
     bool Destroyed;  // else it only stops calling Service
+    int QuietMs;     // how long the link has carried nothing but ENet's pings by then
   };
-  const TCase cases[] = {{"the joiner's endpoint is destroyed", false, true},
-                         {"the joiner stops calling Service", false, false},
-                         {"the host's endpoint is destroyed", true, true},
-                         {"the host stops calling Service", true, false}};
+  const TCase cases[] = {
+      {"the joiner's endpoint is destroyed", "JoinerDestroyedMs", false, true, 0},
+      {"the joiner stops calling Service", "JoinerStoppedMs", false, false, 0},
+      {"the host's endpoint is destroyed", "HostDestroyedMs", true, true, 0},
+      {"the host stops calling Service", "HostStoppedMs", true, false, 0},
+      {"the joiner's endpoint is destroyed on a quiet link", "QuietJoinerDestroyedMs", false, true, 800},
+  };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TNetRig rig;
@@ -450,6 +456,9 @@ TEST(EnetNetwork, APeerThatVanishesIsReportedGoneWithinTwoAndAHalfSeconds) {
       host.End->Send(peer, NetReliable, tick.data(), 16);
       ASSERT_TRUE(rig.Await(joiner, TKind::Received, 0));
     }
+    if (c.QuietMs > 0) {
+      rig.Until([] { return false; }, c.QuietMs);
+    }
     TNode& gone = c.HostVanishes ? host : joiner;
     TNode& left = c.HostVanishes ? joiner : host;
     const auto start = TClock::now();
@@ -462,9 +471,7 @@ TEST(EnetNetwork, APeerThatVanishesIsReportedGoneWithinTwoAndAHalfSeconds) {
     const long long ms = MsSince(start);
     ASSERT_TRUE(heard) << "never reported";
     std::printf("[  figure  ] %s: reported Disconnected after %lld ms\n", c.Name, ms);
-    RecordProperty(c.HostVanishes ? (c.Destroyed ? "HostDestroyedMs" : "HostStoppedMs")
-                                  : (c.Destroyed ? "JoinerDestroyedMs" : "JoinerStoppedMs"),
-                   static_cast<int>(ms));
+    RecordProperty(c.Figure, static_cast<int>(ms));
     EXPECT_LT(ms, 2500);
     EXPECT_GT(ms, 500) << "the link ended by its time-out, not by a goodbye";
   }
@@ -545,7 +552,8 @@ TEST(EnetNetwork, AJoinerThatGivesUpWhileConnectingHearsDisconnected) {
 }
 
 TEST(EnetNetwork, DiscoveryFindsTheHostsThatAnswerWithTheirText) {
-  const std::string high = "Bo\x9e\xed m\xe1pa\0 with a zero byte";
+  // Windows-1250 letters and a zero byte: the text is bytes, carried as they are.
+  const std::string bytes = "Bo\x9e\xed m\xe1pa\0 with a zero byte"s;
   const std::string longText(700, 'L');
   struct TCase {
     const char* Name;
@@ -558,8 +566,7 @@ TEST(EnetNetwork, DiscoveryFindsTheHostsThatAnswerWithTheirText) {
       {"broadcast on the loopback network", "127.255.255.255", "Vorlax on TOWER, 3 of 8", true,
        "Vorlax on TOWER, 3 of 8"},
       {"straight to the host", "127.0.0.1", "direct", true, "direct"},
-      {"any bytes, a zero among them", "127.255.255.255", std::string(high.data(), 28), true,
-       std::string(high.data(), 28)},
+      {"any bytes, a zero among them", "127.255.255.255", bytes, true, bytes},
       {"a long text is cut", "127.255.255.255", longText, true, std::string(512, 'L')},
       {"an empty answer answers none", "127.255.255.255", "", false, ""},
   };
@@ -647,13 +654,9 @@ TEST(EnetNetwork, DiscoveryRefusesWhatItCannotAsk) {
     std::string Address;
     int Port;
   };
-  const TCase cases[] = {{"not an address", 4000},
-                         {"", 4000},
-                         {"300.1.2.3", 4000},
-                         {"127.0.0.1", 0},
-                         {"127.0.0.1", 65536},
-                         {"127.0.0.1", -1},
-                         {std::string("127.0.0.1\0x", 11), 4000}};
+  const TCase cases[] = {{"not an address", 4000}, {"", 4000},           {"300.1.2.3", 4000},
+                         {"127.0.0.1", 0},         {"127.0.0.1", 65536}, {"127.0.0.1", -1},
+                         {"127.0.0.1\0x"s, 4000}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.Address << "\" port " << c.Port);
     std::vector<TDiscoveredGame> found = {{"1.2.3.4:5", "stale"}};
@@ -677,12 +680,11 @@ TEST(EnetNetwork, ListenAndConnectRefuseWhatTheyCannotOpen) {
   error.clear();
   EXPECT_EQ(ListenUdp(first->LocalPort(), 8, error), nullptr) << "a port in use";
   EXPECT_NE(error.find(std::to_string(first->LocalPort())), std::string::npos) << error;
-  for (const auto& [address, port] :
-       std::vector<std::pair<std::string, int>>{{"127.0.0.1", 0},
-                                                {"127.0.0.1", 65536},
-                                                {"", 4000},
-                                                {"no.such.host.invalid", 4000},
-                                                {std::string("127.0.0.1\0evil", 14), 4000}}) {
+  for (const auto& [address, port] : std::vector<std::pair<std::string, int>>{{"127.0.0.1", 0},
+                                                                              {"127.0.0.1", 65536},
+                                                                              {"", 4000},
+                                                                              {"no.such.host.invalid", 4000},
+                                                                              {"127.0.0.1\0evil"s, 4000}}) {
     error.clear();
     EXPECT_EQ(ConnectUdp(address, port, error), nullptr) << address << " " << port;
     EXPECT_FALSE(error.empty());

@@ -339,6 +339,11 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   for (const TPeer& p : Peers)
     if (p.Used && p.Playing) W.Soldiers[p.Soldier].Name = p.Nick;
 
+  // Joiners hear of a new match as the host's own log told of it.
+  if (flags & RestartNewMatch) {
+    WriteNotice(Out, "New game started... Map: " + CurrentMapName());
+    SendAllPlaying(Out);
+  }
   ++Epoch;
   ++Restarts;
   for (TPeer& p : Peers) p.KnownAt = 0;  // the new session counts every player's ticks afresh
@@ -562,11 +567,12 @@ void TNetGame::TakeHello(int peer, const TNetMessage& m) {
   };
   if (m.Protocol != NetProtocolVersion || m.Version != Version)
     return refuse("The host plays another version of the game (" + NetSafeText(Version, NetNameCapacity) + ")");
-  // The next soldier a bot holds, else the next one not in the match.
+  // The next soldier a bot holds, else the next one not in the match (a dedicated host's soldier 1
+  // stays out).
   int seat = 0;
   for (int n = 2; n <= SoldierCount && !seat; ++n)
     if (W.Soldiers[n].Active && !W.HeldByPlayer[n]) seat = n;
-  for (int n = 1; n <= SoldierCount && !seat; ++n)
+  for (int n = Dedicated ? 2 : 1; n <= SoldierCount && !seat; ++n)
     if (!W.Soldiers[n].Active && !W.HeldByPlayer[n]) seat = n;
   if (!seat) return refuse("The game is full.");
   p.Playing = true;
@@ -765,10 +771,10 @@ void TNetGame::Say(std::string_view text) {
     Endpoint->Send(0, NetReliable, Out.data(), static_cast<int>(Out.size()));
 }
 
-void TNetGame::ListServers() {
+void TNetGame::ListServers(int port) {
   std::vector<TDiscoveredGame> found;
   std::string error;
-  if (!DiscoverGames(DiscoveryAddress, DiscoveryPort ? DiscoveryPort : DefaultNetPort, 400, found, error))
+  if (!DiscoverGames(DiscoveryAddress, port ? port : DefaultNetPort, 400, found, error))
     return Log("Cannot look for games: " + error);
   if (found.empty()) return Log("No games found on the local network");
   for (const TDiscoveredGame& g : found) Log(NetSafeText(g.Address + "  " + g.Answer, NetTextCapacity));

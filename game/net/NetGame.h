@@ -42,7 +42,6 @@ class TNetGame final : public TNetControl {
   TDigestLog* Digests = nullptr;       // where confirmed ticks write their digest lines
   TNetReplayWriter* Replay = nullptr;  // where confirmed ticks are recorded
   std::string DiscoveryAddress = "255.255.255.255";
-  int DiscoveryPort = 0;               // 0: the default game port
   double ConnectTimeout = 10;          // seconds a joiner waits for the host to let it in
   bool Dedicated = false;              // a host that leaves soldier 1 out of the match
   std::string Version;                 // the game's version, compared at joining
@@ -56,7 +55,7 @@ class TNetGame final : public TNetControl {
   void Host(int port) override;
   void Connect(std::string_view address) override;
   void Disconnect() override;
-  void ListServers() override;
+  void ListServers(int port) override;
   void Say(std::string_view text) override;
 
   // Hosting and joining on an endpoint made elsewhere (the ones above make a UDP one): for tests

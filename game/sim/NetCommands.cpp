@@ -25,16 +25,19 @@ bool NetCommand(TWorld& W, TTickEnv& env, std::string_view cmd, std::string_view
     return true;
   }
   TNetControl& net = *env.Net;
-  if (cmd == "HOST") {
+  if (cmd == "HOST" || cmd == "SERVERS") {
     int port = DefaultNetPort;
     if (!word1.empty()) {
       const auto [end, ec] = std::from_chars(word1.data(), word1.data() + word1.size(), port);
       if (ec != std::errc() || end != word1.data() + word1.size() || port < 1 || port > 65535) {
-        AddMessage(W, "Usage: HOST [PORT] with PORT from 1 to 65535");
+        AddMessage(W, "Usage: " + std::string(cmd) + " [PORT] with PORT from 1 to 65535");
         return true;
       }
     }
-    net.Host(port);
+    if (cmd == "HOST")
+      net.Host(port);
+    else
+      net.ListServers(port);
   } else if (cmd == "CONNECT") {
     if (word1.empty()) {
       AddMessage(W, "Usage: CONNECT ADDRESS[:PORT]");
@@ -43,8 +46,6 @@ bool NetCommand(TWorld& W, TTickEnv& env, std::string_view cmd, std::string_view
     net.Connect(word1);
   } else if (cmd == "DISCONNECT") {
     net.Disconnect();
-  } else if (cmd == "SERVERS") {
-    net.ListServers();
   } else {
     const std::string_view text = RestOfLine(line);
     if (text.empty()) {

@@ -20,7 +20,7 @@ class TNetControl {
   virtual void Host(int port) = 0;
   virtual void Connect(std::string_view address) = 0;
   virtual void Disconnect() = 0;
-  virtual void ListServers() = 0;
+  virtual void ListServers(int port) = 0;  // the port games are looked for on (0: the default)
   virtual void Say(std::string_view text) = 0;
 };
 

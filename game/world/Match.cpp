@@ -117,6 +117,7 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
   ResetSoldiers(W, static_cast<uint8_t>(std::clamp<int32_t>(*n, 0, SoldierCount)));
   for (TSoldier& s : W.Soldiers) s.Frags = 0;
   W.MatchTick = 0;
+  ++W.MatchesStarted;
 
   for (TEffect& e : W.Effects) e.Active = false;
   for (TProjectile& p : W.Projectiles) p.Active = false;

@@ -16,6 +16,8 @@
 #include "game/net/NetGame.h"
 #include "game/net/NetProtocol.h"
 #include "game/replay/DigestLog.h"
+#include "game/sim/Console.h"
+#include "game/world/GameFiles.h"
 #include "game/sim/Keys.h"
 #include "game/sim/NetCommands.h"
 #include "platform/FrameTimer.h"
@@ -26,6 +28,17 @@
 namespace vorlax {
 namespace {
 
+// What of a map never changes in play: its walls with their pictures and its respawn points.
+std::string MapLayout(const TWorld& W) {
+  std::string out;
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y)
+      if (W.Map.Tiles[x][y].Wall) out += std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(W.Map.Tiles[x][y].Image) + " ";
+  for (const TRespawnPoint& r : W.Map.RespawnPoints)
+    if (r.Used) out += "r" + std::to_string(r.X) + "," + std::to_string(r.Y) + " ";
+  return out;
+}
+
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // One machine: its own world, devices and net game.
@@ -34,6 +47,7 @@ struct TMachine {
   InputDevice Input;
   FrameTimer Timer;
   test::TSoundTrace Sound;
+  TDiskFiles Files{TGamePaths(VORLAX_BINARY_DIR "/Data")};  // read only: the shipped maps
   TTickEnv Env;
   TDigestLog Digests;
   std::unique_ptr<TNetGame> Net;
@@ -42,6 +56,7 @@ struct TMachine {
     Env.Input = &Input;
     Env.Timer = &Timer;
     Env.Sound = &Sound;
+    Env.Files = &Files;
     W->Soldiers[1].Name = nick;
     W->Console.Log.reserve(4096);
     Net = std::make_unique<TNetGame>(*W, Env);
@@ -308,6 +323,79 @@ TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
       [&] { return host->Logged("Rogue was dropped") && !joiner->W->HeldByPlayer[rogueSoldier]; }, 10, serviceRogue));
   EXPECT_EQ(host->Net->Players(), 2);
   EXPECT_TRUE(joiner->Net->Playing());
+}
+
+}  // namespace
+}  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+TEST(NetGame, AMachineOutOfStepTakesTheHostsMatch) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Drift");
+  const std::vector<TMachine*> both = {host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing(); }));
+  ASSERT_TRUE(RunTicks(both, 10));
+  // A fault of the joiner's own: a bot's frags change on its machine alone.
+  joiner->W->Soldiers[4].Frags += 5;
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Logged("Out of step at tick"); }, 20));
+  EXPECT_TRUE(host->Logged("Out of step with Drift at tick"));
+  ASSERT_TRUE(RunTicks(both, 5));
+  EXPECT_EQ(joiner->W->Soldiers[4].Frags, host->W->Soldiers[4].Frags);
+  EXPECT_TRUE(joiner->Net->Playing());
+}
+
+TEST(NetGame, TheHostsNewMatchIsEveryonesWithTheSeatsKept) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Stays");
+  const std::vector<TMachine*> both = {host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing(); }));
+  ASSERT_TRUE(RunTicks(both, 40));
+  const std::string before = MapLayout(*joiner->W);
+  ExecuteCommand(*host->W, host->Env, "map arena.map 2");
+  ASSERT_TRUE(RunTicks(both, 3));
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->W->MatchTick > 0 && joiner->W->MatchTick < 30; }));
+  for (TMachine* m : both) {
+    EXPECT_TRUE(m->Logged("Map: arena.map"));
+    EXPECT_EQ(m->W->Soldiers[2].Name.Str(), "Stays");
+    EXPECT_TRUE(m->W->HeldByPlayer[2]);
+    EXPECT_FALSE(m->W->Soldiers[3].Active);
+  }
+  EXPECT_EQ(MapLayout(*joiner->W), MapLayout(*host->W));
+  EXPECT_NE(MapLayout(*joiner->W), before) << "the joiner plays the host's new map";
+  // A joiner may not choose the map.
+  ExecuteCommand(*joiner->W, joiner->Env, "map arena.map 8");
+  EXPECT_TRUE(joiner->Logged("Only the host chooses the map in a net game"));
+  EXPECT_FALSE(joiner->W->Soldiers[3].Active);
+}
+
+TEST(NetGame, WhatWouldChangeTheMatchForOnePlayerIsOff) {
+  auto host = Host(2);
+  host->W->Menu.Active = false;
+  const std::vector<TMachine*> one = {host.get()};
+  // The editor's key, and bullet time's (with energy to spend).
+  host->W->BulletTime.Energy = 500;
+  for (const int key : {key::E, key::NumMinus}) {
+    host->Input.FeedKey(key, true);
+    ASSERT_TRUE(RunTicks(one, 3));
+    host->Input.FeedKey(key, false);
+    ASSERT_TRUE(RunTicks(one, 3));
+  }
+  EXPECT_TRUE(host->Logged("The map editor is off in a net game"));
+  EXPECT_TRUE(host->Logged("Bullet time is off in a net game"));
+  EXPECT_FALSE(host->W->Editor.Active);
+  EXPECT_FALSE(host->W->BulletTime.Active);
+  ASSERT_TRUE(RunTicks(one, 30));  // the tick rate never slows: it climbs to the normal rate
+  EXPECT_EQ(host->Timer.Fps(), 35);
+  // Escape opens the menu; the match goes on behind it.
+  const int32_t tick = host->W->MatchTick;
+  host->Input.FeedKey(key::Escape, true);
+  ASSERT_TRUE(RunTicks(one, 20));
+  host->Input.FeedKey(key::Escape, false);
+  EXPECT_TRUE(host->W->Menu.Active);
+  EXPECT_GE(host->W->MatchTick, tick + 20);
+  EXPECT_TRUE(host->W->Soldiers[2].Active);
 }
 
 }  // namespace

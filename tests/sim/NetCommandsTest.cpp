@@ -26,7 +26,7 @@ struct TFakeNet final : TNetControl {
   void Host(int port) override { Calls.push_back("host " + std::to_string(port)); }
   void Connect(std::string_view a) override { Calls.push_back("connect " + std::string(a)); }
   void Disconnect() override { Calls.push_back("disconnect"); }
-  void ListServers() override { Calls.push_back("servers"); }
+  void ListServers(int port) override { Calls.push_back("servers " + std::to_string(port)); }
   void Say(std::string_view t) override { Calls.push_back("say " + std::string(t)); }
 };
 
@@ -45,7 +45,9 @@ TEST(NetCommands, TheWordsReachTheGameAsTyped) {
       {"connect 10.0.0.7:3000", "connect 10.0.0.7:3000"},
       {"connect", ""},
       {"disconnect", "disconnect"},
-      {"servers", "servers"},
+      {"servers", "servers 24680"},
+      {"servers 31000", "servers 31000"},
+      {"servers x", ""},
       {"say Hello there, Mr. Pixie!", "say Hello there, Mr. Pixie!"},  // as typed, not upper-cased
       {"say", ""},
   };

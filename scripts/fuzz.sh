@@ -3,13 +3,13 @@
 # (default 20), starting from the seeds in fuzz/corpus/<name>. New inputs go to a scratch corpus,
 # never into the repository; a crash stops the script with the input saved in build-fuzz/.
 # Needs the Data/ folder of the normal build (build/Data, or $VORLAX_DATA).
-# Usage: scripts/fuzz.sh [SECONDS [NAME...]]   NAME: match console ini tga archive script net_packets
+# Usage: scripts/fuzz.sh [SECONDS [NAME...]]   NAME: match console ini tga archive script match_codec net_packets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(match console ini tga archive script net_packets)
+[ ${#names[@]} -gt 0 ] || names=(match console ini tga archive script match_codec net_packets)
 
 targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done

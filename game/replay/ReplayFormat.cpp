@@ -95,9 +95,8 @@ void WriteHeader(std::vector<uint8_t>& out, const TReplayHeader& h) {
 // Zero runs shorter than this stay inside the literal run: splitting there would cost more.
 constexpr std::size_t MinZeroRun = 3;
 
-void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes) {
+void PackZeroRuns(TByteWriter& w, const uint8_t* bytes, std::size_t n) {
   std::size_t i = 0;
-  const std::size_t n = bytes.size();
   while (i < n) {
     // Literal bytes up to the next zero run worth its own count (or the end).
     std::size_t lit = i;
@@ -112,7 +111,7 @@ void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes) {
       }
     }
     w.Varint(lit - i);
-    w.Bytes(bytes.data() + i, lit - i);
+    w.Bytes(bytes + i, lit - i);
     std::size_t z = lit;
     while (z < n && bytes[z] == 0) ++z;
     w.Varint(z - lit);
@@ -120,18 +119,26 @@ void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes) {
   }
 }
 
-std::vector<uint8_t> UnpackMap(TByteReader& r) {
-  std::vector<uint8_t> out;
-  out.reserve(MapFileSize);
-  while (out.size() < MapFileSize) {
-    const std::size_t room = MapFileSize - out.size();
-    const std::size_t lit = r.Count(room, "a map's literal run of");
+void UnpackZeroRuns(TByteReader& r, std::size_t size, std::vector<uint8_t>& out, const char* what) {
+  const std::string literalRun = std::string("a ") + what + "'s literal run of";
+  const std::string zeroRun = std::string("a ") + what + "'s zero run of";
+  out.clear();
+  out.reserve(size);
+  while (out.size() < size) {
+    const std::size_t lit = r.Count(size - out.size(), literalRun.c_str());
     const uint8_t* p = r.Take(lit);
     out.insert(out.end(), p, p + lit);
-    const std::size_t zeros = r.Count(MapFileSize - out.size(), "a map's zero run of");
-    if (lit == 0 && zeros == 0) throw TReplayBad("a packed map makes no progress");
+    const std::size_t zeros = r.Count(size - out.size(), zeroRun.c_str());
+    if (lit == 0 && zeros == 0) throw TReplayBad(std::string("a packed ") + what + " makes no progress");
     out.resize(out.size() + zeros, 0);
   }
+}
+
+void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes) { PackZeroRuns(w, bytes.data(), bytes.size()); }
+
+std::vector<uint8_t> UnpackMap(TByteReader& r) {
+  std::vector<uint8_t> out;
+  UnpackZeroRuns(r, MapFileSize, out, "map");
   return out;
 }
 

@@ -104,8 +104,14 @@ class TByteReader {
 
 void WriteHeader(std::vector<uint8_t>& out, const TReplayHeader& h);
 
-// A map's 344,640 bytes packed as runs: a varint count of bytes taken as they stand, those bytes,
-// a varint count of zero bytes; repeated until the map is whole. Maps are mostly zeros.
+// Bytes packed as runs: a varint count of bytes taken as they stand, those bytes, a varint count
+// of zero bytes; repeated until all are written. A long run of zeros costs a byte or two.
+void PackZeroRuns(TByteWriter& w, const uint8_t* bytes, std::size_t n);
+// Unpacks exactly `size` bytes into `out` (replacing what it held). Throws TReplayBad, naming
+// `what`, on a run that passes the end or makes no progress.
+void UnpackZeroRuns(TByteReader& r, std::size_t size, std::vector<uint8_t>& out, const char* what);
+
+// A map's 344,640 bytes packed as zero runs (maps are mostly zeros).
 void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes);
 // Unpacks exactly MapFileSize bytes; throws TReplayBad on anything else.
 std::vector<uint8_t> UnpackMap(TByteReader& r);

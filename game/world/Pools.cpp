@@ -49,15 +49,15 @@ void SetEffectActive(TWorld& W, int i, bool active) {
   if (active && W.SpawnMarks) W.SpawnMarks->Effects.Mark(i, true);
 }
 
-void RebuildSlotIndexes(TWorld& W) {
-  Rebuild(W.Projectiles, W.ProjectileSlots);
-  Rebuild(W.Grenades, W.GrenadeSlots);
-  Rebuild(W.Effects, W.EffectSlots);
+void RebuildSlotIndexes(TMatch& M) {
+  Rebuild(M.Projectiles, M.ProjectileSlots);
+  Rebuild(M.Grenades, M.GrenadeSlots);
+  Rebuild(M.Effects, M.EffectSlots);
 }
 
-bool SlotIndexesAgree(const TWorld& W) {
-  return Agrees(W.Projectiles, W.ProjectileSlots) && Agrees(W.Grenades, W.GrenadeSlots) &&
-         Agrees(W.Effects, W.EffectSlots);
+bool SlotIndexesAgree(const TMatch& M) {
+  return Agrees(M.Projectiles, M.ProjectileSlots) && Agrees(M.Grenades, M.GrenadeSlots) &&
+         Agrees(M.Effects, M.EffectSlots);
 }
 
 }  // namespace vorlax

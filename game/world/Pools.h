@@ -18,8 +18,8 @@ void SetGrenadeActive(TWorld& W, int i, bool active);
 void SetEffectActive(TWorld& W, int i, bool active);
 
 // After Active flags were written directly (a match reset, a test fixture): rebuild the indexes.
-void RebuildSlotIndexes(TWorld& W);
+void RebuildSlotIndexes(TMatch& M);
 // Whether every pool's index agrees with its records' Active flags.
-bool SlotIndexesAgree(const TWorld& W);
+bool SlotIndexesAgree(const TMatch& M);
 
 }  // namespace vorlax

@@ -44,8 +44,9 @@ class TRandom {
     return static_cast<int32_t>(r % bound);
   }
 
-  // The generator's state, for the replay's digest of the world.
+  // The generator's state, for the replay's digest of the world and the match's byte form.
   uint64_t StateWord(int i) const { return State[i & 3]; }
+  void SetStateWord(int i, uint64_t v) { State[i & 3] = v; }
 
  private:
   static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }

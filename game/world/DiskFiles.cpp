@@ -44,6 +44,8 @@ TBindingsText TDiskFiles::ReadBindings() {
   return TBindingsText{ini.Keys(KeysSection), ini.Keys(PadSection)};
 }
 
+TSoundLevelsText TDiskFiles::ReadSoundLevels() { return ReadSoundLevelsText(Paths.Options()); }
+
 // Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing or unreadable file, section
 // or key gives the defaults. Read by the options file's rules: the first of equal sections and of
 // equal keys counts.

@@ -15,6 +15,7 @@ TEST(WaveLength, FromTheFormatAndDataChunks) {
   test::TempDir dir;
   const std::string path = dir / "track.wav";
   const std::vector<uint8_t> tiny = {'L', 'I', 'S', 'T', 2, 0, 0, 0, 'a', 'b'};
+  const std::vector<uint8_t> odd = {'L', 'I', 'S', 'T', 1, 0, 0, 0, 'a', 0};
   struct TCase {
     const char* Name;
     test::TWaveSpec Wave;
@@ -37,6 +38,11 @@ TEST(WaveLength, FromTheFormatAndDataChunks) {
        1002},  // 1001.5: to even
       {"data told longer than the file", {.ToldDataBytes = 44100}, 44100, 22050, 2, 1000},
       {"a chunk before the format", {.Before = tiny}, 4410, 22050, 2, 100},
+      {"half a frame at the end", {.Rate = 1000, .Data = {1, 2, 3, 4, 5, 6, 7}}, 7, 1000, 2, 4},  // 3.5 ms:
+                                                                                                  // to even
+      // An odd chunk is followed at once by the next, as the mixer reads it: here a pad byte stands
+      // where the format chunk is looked for.
+      {"an odd chunk with a pad byte", {.Before = odd}, -1, 0, 0, 0},
       {"data told as 0 bytes", {.ToldDataBytes = 0}, -1, 0, 0, 0},
       {"ADPCM", {.Encoding = 2, .Bits = 4}, -1, 0, 0, 0},
       {"MP3 inside", {.Encoding = 0x55, .Bits = 0}, -1, 0, 0, 0},

@@ -79,7 +79,11 @@ std::optional<std::string> TDiskFiles::SaveMap(std::string_view fileName, const 
   }
   const std::optional<std::string> existing = FindFileNoCase(dir, fileName);
   try {
-    SaveMapFile(existing ? *existing : dir + "/" + Cp1250ToUtf8(fileName), map);
+    const std::string path = existing ? *existing : dir + "/" + Cp1250ToUtf8(fileName);
+    if (MapWriter)
+      SaveMapFile(path, map, *MapWriter);
+    else
+      SaveMapFile(path, map);
   } catch (const TGameError& e) {
     return std::string(e.what());
   }

@@ -20,6 +20,8 @@
 
 namespace vorlax {
 
+class FileWriter;
+
 // One bot profile as the INI reader returns it, defaults already in place for whatever is missing.
 struct TBotProfileText {
   std::string Name;
@@ -77,6 +79,8 @@ class TDiskFiles final : public TGameFiles {
   std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) override;
 
   TGamePaths Paths;
+  // The steps map saves are written by; null: the disk's own.
+  FileWriter* MapWriter = nullptr;
 };
 
 }  // namespace vorlax

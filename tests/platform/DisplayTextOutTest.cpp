@@ -1,4 +1,5 @@
-// The display's own text drawing: one texture map per visible glyph, at the glyph's place.
+// The display's own text drawing: one texture map per visible glyph, at the glyph's place, the pen
+// moving as far as the text measures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

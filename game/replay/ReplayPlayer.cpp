@@ -39,7 +39,7 @@ enum class TReadOutcome { Record, EndOfFile, Cut };
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload) {
   const int k = std::fgetc(f);
   if (k == EOF) return TReadOutcome::EndOfFile;
-  const bool known = (k >= 1 && k <= 14);
+  const bool known = k >= 1 && k <= 14;
   if (!known) throw TReplayBad("unknown record kind " + std::to_string(k));
   kind = static_cast<TRecordKind>(k);
   uint64_t length = 0;

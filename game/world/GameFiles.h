@@ -1,7 +1,7 @@
-// The one way the game reaches its data files: the options (the sound levels among them), the bot
-// profiles, the map list and the map files. Start-up and the tick both go through it, so a replay recorder
-// sees every outcome and a replay player can serve them back without touching the disk. The live game and the
-// tests use TDiskFiles, the data folder on disk.
+// The one way the game reaches its data files: the options (the sound levels among them), the
+// bot profiles, the map list and the map files. Start-up and the tick both go through it, so a
+// replay recorder sees every outcome and a replay player can serve them back without touching the
+// disk. The live game and the tests use TDiskFiles, the data folder on disk.
 #pragma once
 
 #include <array>

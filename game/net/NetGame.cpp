@@ -250,6 +250,7 @@ void TNetGame::End() {
       if (Endpoint->Service(20, scrap.data(), static_cast<int>(scrap.size())).Kind == TNetEvent::TKind::None) break;
   }
   Session.reset();
+  SessionOwner = nullptr;
   Rules.reset();
   Links.reset();
   Endpoint.reset();
@@ -273,7 +274,7 @@ void TNetGame::End() {
   }
 }
 
-// The figures of the session that is ending join the game's.
+// The figures of the session that is ending (or starting again) join the game's.
 void TNetGame::AddSessionFigures() {
   if (!Session) return;
   const TSessionStats& s = Session->Statistics();
@@ -282,7 +283,6 @@ void TNetGame::AddSessionFigures() {
   SessionTotals.Resimulated += s.Resimulated;
   SessionTotals.Waits += s.Waits;
   SessionTotals.BadMessages += s.BadMessages;
-  Session.reset();
 }
 
 void TNetGame::WriteFigures() {
@@ -386,10 +386,15 @@ void TNetGame::StartSession(uint8_t mask, int local) {
       }
     }
   }
-  Session.reset();
-  Rules = std::make_unique<TRules>(*this);
-  Rules->HeardUpTo = HeardUpTo;
-  Session = std::make_unique<TMatchSession>(*Rules, *Links, slots, local, links.data(), Links->Count);
+  // The rules start afresh; the session keeps its buffers (a state ring of the whole match).
+  auto rules = std::make_unique<TRules>(*this);
+  rules->HeardUpTo = HeardUpTo;
+  if (Session && SessionOwner == Links.get())
+    Session->Restart(*rules, slots, local, links.data(), Links->Count);
+  else
+    Session = std::make_unique<TMatchSession>(*rules, *Links, slots, local, links.data(), Links->Count);
+  SessionOwner = Links.get();
+  Rules = std::move(rules);
   DigestNotes = {};
   PreviousActions = W.Actions;
 }

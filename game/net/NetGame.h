@@ -144,6 +144,7 @@ class TNetGame final : public TNetControl {
   std::unique_ptr<TLinks> Links;
   std::unique_ptr<TRules> Rules;
   std::unique_ptr<TMatchSession> Session;
+  const TLinks* SessionOwner = nullptr;  // the links the session was made over
   std::unique_ptr<TMatch> Scratch;     // a match read from the host, checked before it is used
   std::unique_ptr<TMatch> OwnMatch;    // a joiner's own world from before it joined
   std::array<TPeer, MaxNetPeers> Peers{};

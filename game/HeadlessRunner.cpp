@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/StateDump.h"
+#include "game/replay/NetReplay.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/world/Bindings.h"
@@ -151,6 +152,12 @@ static std::optional<int> PlayReplay(TReplayPlayer& player, bool verify, std::os
 
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
                 std::ostream& err, const TReplayOptions& replay) {
+  // A replay of a game played together needs no start-up: it holds the whole match.
+  if (!replay.Play.empty() && IsNetReplay(replay.Play)) {
+    if (replay.Verify) return VerifyNetReplay(replay.Play, err);
+    err << "replay: " << replay.Play << " is a replay of a game played together: it plays with --verify only\n";
+    return 2;
+  }
   Display& real = *services.PowerDraw;
   TCapturingDisplay capture(real);
   services.PowerDraw = &capture;

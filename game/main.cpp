@@ -17,6 +17,7 @@
 #include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
 #include "game/MainUnit.h"
+#include "game/replay/NetReplay.h"
 #include "game/replay/ReplayFormat.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
@@ -50,7 +51,8 @@ constexpr const char* Usage =
     "  --replay FILE    play the replay FILE back (in the window: Space pauses, Right arrow\n"
     "                   runs four times faster, Escape ends); headless, the script follows it\n"
     "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
-    "                   exit 0 when all match, 4 when one differs\n"
+    "                   exit 0 when all match, 4 when one differs (a replay of a game played\n"
+    "                   together plays this way only)\n"
     "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
     "                   match's start and the digest of the shared match (16 hex digits)\n"
     "  --paths          print the folders in use (data, options, maps and, for an installed\n"
@@ -93,6 +95,11 @@ bool ParseWhole(const std::string& option, const std::string& text, long lo, lon
 
 int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
                 const TReplayOptions& replay) {
+  if (!replay.Play.empty() && IsNetReplay(replay.Play)) {
+    std::cerr << "vorlax: " << replay.Play << " is a replay of a game played together: it verifies with "
+              << "--headless --replay FILE --verify\n";
+    return 2;
+  }
   auto display = MakeSdlDisplay();
   auto input = MakeSdlInput();
   services.PowerDraw = display.get();

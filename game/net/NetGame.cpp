@@ -9,6 +9,7 @@
 #include "game/net/MatchCodec.h"
 #include "game/net/NetProtocol.h"
 #include "game/replay/DigestLog.h"
+#include "game/replay/NetReplay.h"
 #include "game/replay/StateDigest.h"
 #include "game/sim/Camera.h"
 #include "game/sim/Console.h"
@@ -361,6 +362,7 @@ void TNetGame::RestartAsHost(uint8_t flags) {
     if (Peers[static_cast<std::size_t>(i)].Used && Peers[static_cast<std::size_t>(i)].Playing)
       Links->PeerOf[static_cast<std::size_t>(Links->Count++)] = i;
   StartSession(Mask, Dedicated ? 0 : 1);
+  if (Replay) Replay->State(W, Mask);
   UpdateDiscoveryAnswer();
   Endpoint->Flush();
 }
@@ -400,7 +402,10 @@ void TNetGame::StartSession(uint8_t mask, int local) {
 }
 
 void TNetGame::Confirmed(const TMatch& after, int32_t tick) {
-  (void)tick;
+  if (Replay) {
+    Replay->Tick(after.MatchTick, Session->UsedInputs(tick), Mask);
+    Replay->Confirmed(after);
+  }
   if (after.MatchTick <= 0 || after.MatchTick % TDigestLog::Every != 0) return;
   const uint64_t digest = MatchDigest(after);
   if (Role == TRole::Joined) {
@@ -662,6 +667,7 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   Links->PeerOf[0] = 0;
   Links->Count = 1;
   StartSession(mask, m.Soldier);
+  if (Replay) Replay->State(W, mask);
   if (first) {
     Log("Joined the game at " + HostAddress + " as soldier " + std::to_string(m.Soldier));
     W.Menu.Active = false;

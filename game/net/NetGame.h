@@ -57,6 +57,10 @@ class TNetGame final : public TNetControl {
   void Disconnect() override;
   void ListServers(int port) override;
   void Say(std::string_view text) override;
+  // Ends the game on this machine as the program ends: the peers are told, nothing is logged.
+  void EndGame() {
+    if (Role != TRole::Off) End();
+  }
 
   // Hosting and joining on an endpoint made elsewhere (the ones above make a UDP one): for tests
   // and the fuzz target, which stand in for the network.

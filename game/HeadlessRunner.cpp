@@ -358,9 +358,12 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         if (words.size() != 2 && words.size() != 3)
           return bad("expected render FILE.png [FRACTION] with FRACTION from 0 to 1");
         // The graphics device is made for the first frame; failing, it ends the run as start-up would.
+        std::optional<TLinkHold> hold;
+        if (form.Net.InNetGame()) hold.emplace(form.Net);
         if (!form.EnsureDevice()) return 1;
         capture.Arm();
         form.DrawFrame(fraction);
+        hold.reset();
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
         if (!capture.ReadPixels(rgba, w, h)) {
@@ -373,10 +376,13 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         }
       } else if (cmd == "dump") {
         if (words.size() > 2) return bad("expected dump [FILE]");
+        std::optional<TLinkHold> hold;
+        if (form.Net.InNetGame()) hold.emplace(form.Net);
         nlohmann::ordered_json state =
             DumpState(form.W, form.PowerTimer.Fps(), form.Sounds.Take(), form.Audio.MusicTrack());
         state["Volume"] = {{"Effects", form.Audio.EffectsVolume()}, {"Music", form.Audio.MusicVolume()}};
         const std::string text = state.dump(1);
+        hold.reset();
         if (words.size() == 2) {
           std::ofstream file{std::string(words[1]), std::ios::binary};
           file << text << '\n';

@@ -123,6 +123,7 @@ class TNetGame::TRules final : public TNetMatchRules {
 TNetGame::TNetGame(TWorld& W, TTickEnv& env) : W(W), Env(env) {}
 
 TNetGame::~TNetGame() {
+  HoldLink(false);
   if (Role != TRole::Off) End();
 }
 
@@ -456,7 +457,34 @@ std::string TNetGame::CurrentMapName() const {
 
 // ---- the network's events ----
 
+void TNetGame::HoldLink(bool on) {
+  if (on) {
+    if (!Endpoint || Keeper.joinable()) return;
+    KeeperStop = false;
+    Keeper = std::thread([this] {
+      std::vector<uint8_t> bytes(MaxNetMessage);
+      while (!KeeperStop) {
+        const TNetEvent e = Endpoint->Service(10, bytes.data(), static_cast<int>(bytes.size()));
+        if (e.Kind == TNetEvent::TKind::None) continue;
+        THeldEvent held{e, {}};
+        if (e.Kind == TNetEvent::TKind::Received && !e.CutShort) held.Bytes.assign(bytes.data(), bytes.data() + e.Size);
+        Held.push_back(std::move(held));
+      }
+    });
+  } else if (Keeper.joinable()) {
+    KeeperStop = true;
+    Keeper.join();
+  }
+}
+
 void TNetGame::Pump(int waitMs) {
+  // First what arrived while the machine was held up, in order.
+  for (std::size_t i = 0; i < Held.size() && Endpoint; ++i) {
+    THeldEvent& h = Held[i];
+    std::copy(h.Bytes.begin(), h.Bytes.end(), Buffer.begin());
+    Handle(h.Event);
+  }
+  Held.clear();
   int wait = std::max(waitMs, 0);
   while (Endpoint) {
     const TNetEvent e = Endpoint->Service(wait, Buffer.data(), static_cast<int>(Buffer.size()));

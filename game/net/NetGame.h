@@ -11,11 +11,13 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/net/NetMatch.h"
@@ -73,6 +75,12 @@ class TNetGame final : public TNetControl {
   void ProcessTick();
   // Takes what has arrived, waiting up to `waitMs` milliseconds for the first of it.
   void Pump(int waitMs);
+
+  // While a long piece of work holds this machine up (a state dump or a frame drawn by the
+  // headless runner), a thread of its own serves the network so that no link times out; what
+  // arrives meanwhile is kept for the next Pump. Nothing else may use the game until the hold
+  // ends.
+  void HoldLink(bool on);
 
   // Whether the last ProcessTick ran a tick of the match.
   bool Advanced() const { return LastAdvanced; }
@@ -181,6 +189,26 @@ class TNetGame final : public TNetControl {
   double FrameSeconds = 0, FrameMax = 0;
   long Frames = 0;
   TSessionStats SessionTotals;
+  // The network served on another thread while the machine is held up.
+  struct THeldEvent {
+    TNetEvent Event;
+    std::vector<uint8_t> Bytes;
+  };
+  std::vector<THeldEvent> Held;
+  std::thread Keeper;
+  std::atomic<bool> KeeperStop{false};
+};
+
+// Holds the link of a game played together for the length of a scope (see TNetGame::HoldLink).
+class TLinkHold {
+ public:
+  explicit TLinkHold(TNetGame& net) : Net(net) { Net.HoldLink(true); }
+  ~TLinkHold() { Net.HoldLink(false); }
+  TLinkHold(const TLinkHold&) = delete;
+  TLinkHold& operator=(const TLinkHold&) = delete;
+
+ private:
+  TNetGame& Net;
 };
 
 }  // namespace vorlax

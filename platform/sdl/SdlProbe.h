@@ -1,6 +1,6 @@
 // What tests (and diagnostics) may ask of the SDL backends beyond the seams, without including SDL:
-// which render driver a display draws with, and synthetic input events put into SDL's queue as if
-// the user had typed, clicked or moved the mouse.
+// which render driver a display draws with and how it waits for the refresh, and synthetic input
+// events put into SDL's queue as if the user had typed, clicked or moved the mouse.
 #pragma once
 
 #include <string>
@@ -12,6 +12,15 @@ namespace vorlax {
 // The SDL render driver ("opengl", "software", ...) of a display made by MakeSdlDisplay; empty for
 // other displays and before the device exists.
 std::string SdlRendererName(const Display& display);
+
+// Whether a display made by MakeSdlDisplay waits for the display's refresh when it presents a
+// frame (Present), and whether its OpenGL driver does that waiting itself (Driver). All false for
+// other displays and before the device exists.
+struct TSdlRefreshWait {
+  bool Present = false;
+  bool Driver = false;
+};
+TSdlRefreshWait SdlRefreshWait(const Display& display);
 
 // Each returns false when SDL's event queue refuses the event (e.g. the video system is not up).
 bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat);

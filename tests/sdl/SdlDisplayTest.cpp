@@ -384,6 +384,36 @@ TEST_F(SdlDeviceLifeTest, FullScreenNeverFailsBecauseOfTheMode) {
   input->Finalize();
 }
 
+// Presenting waits for the refresh only where the driver itself waits: where it cannot (Xvfb),
+// SDL's stand-in (whole-millisecond sleeps from the last frame) stays off, so the game's pacing
+// alone sets the frame times. On the offscreen driver, which takes a swap interval, that is
+// vertical sync as asked; the same cases run under Xvfb, whose driver takes none (the ctest
+// sdl_refresh_under_xvfb, SDL_VIDEODRIVER=x11).
+class SdlRefreshWaitTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+};
+
+TEST_F(SdlRefreshWaitTest, PresentingWaitsForTheRefreshOnlyWhenTheDriverDoes) {
+  for (const bool vsync : {true, false}) {
+    SCOPED_TRACE(vsync ? "vertical sync asked" : "vertical sync off");
+    auto screen = MakeSdlDisplay();
+    TDisplaySettings settings;
+    settings.Windowed = true;
+    settings.VSync = vsync;
+    ASSERT_EQ(screen->Initialize(settings), ResultOk);
+    ASSERT_EQ(screen->CreateDevice(), ResultOk);
+    ASSERT_EQ(SdlRendererName(*screen), "opengl");
+    const TSdlRefreshWait wait = SdlRefreshWait(*screen);
+    EXPECT_EQ(wait.Present, wait.Driver);
+    if (!vsync) {
+      EXPECT_FALSE(wait.Present);
+    }
+    screen->Finalize();
+    EXPECT_FALSE(SdlRefreshWait(*screen).Present);
+  }
+}
+
 TEST_F(SdlDeviceLifeTest, SetUpErrorsAreReported) {
   auto screen = MakeSdlDisplay();
   EXPECT_EQ(screen->CreateDevice(), ResultNotInitialized);

@@ -116,7 +116,12 @@ class SdlDisplay final : public Display {
       SDL_DestroyTexture(t);
       return -1;
     }
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // Sampled linearly: the atlas is built for it (every pattern framed by its repeated edge
+    // texels), the full screen scales the frame by uneven factors (1.40625 on a 1080-row desktop)
+    // that nearest sampling draws as texels one and two pixels wide, and frames between ticks
+    // place things at fractions of a pixel that nearest sampling would snap back to whole ones.
+    // SDL's own sampling hint (SDL_RENDER_SCALE_QUALITY), when the player sets it, chooses instead.
+    if (!SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY)) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     Textures.push_back({t, width, height});
     return static_cast<int>(Textures.size()) - 1;
   }

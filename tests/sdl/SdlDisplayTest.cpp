@@ -221,6 +221,38 @@ TEST_F(SdlDisplayTest, RotatedQuadCoversItsShape) {
   EXPECT_EQ(Px(218, 318), Background);
 }
 
+// The atlas is sampled linearly: a pattern drawn larger than it is shades from texel to texel.
+// SDL's own sampling hint, when the player sets it, chooses instead (nearest: hard texel edges).
+TEST_F(SdlDisplayTest, PatternsAreSampledLinearlyUnlessSdlIsToldOtherwise) {
+  struct TCase {
+    const char* Hint;  // SDL_RENDER_SCALE_QUALITY; nullptr: not set
+    bool Shaded;
+  };
+  const TColor red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  for (const TCase c : {TCase{nullptr, true}, TCase{"nearest", false}, TCase{"linear", true}}) {
+    SCOPED_TRACE(c.Hint ? c.Hint : "no hint");
+    if (c.Hint)
+      setenv("SDL_RENDER_SCALE_QUALITY", c.Hint, 1);
+    else
+      unsetenv("SDL_RENDER_SCALE_QUALITY");
+    TImage image = MakeImage({red, blue});  // made after the hint: SDL reads it for each texture
+    unsetenv("SDL_RENDER_SCALE_QUALITY");
+    // Ten texels across, five red then five blue, drawn ten times their size.
+    image.Patterns = {{1, 1, 10, 4}};
+    Screen->TextureMap(image, Rect(100, 400, 100, 20), White4, 0, BlendOpaque);
+    Read();
+    int between = 0;
+    for (int x = 100; x < 200; ++x) between += Px(x, 410) != red && Px(x, 410) != blue;
+    EXPECT_EQ(Px(105, 410), red);
+    EXPECT_EQ(Px(195, 410), blue);
+    if (c.Shaded) {
+      EXPECT_GE(between, 8);
+    } else {
+      EXPECT_EQ(between, 0);
+    }
+  }
+}
+
 // Thousands of quads in alternating textures and blends with lines and pixels between them: the
 // batches must give exactly the picture the calls describe in their order.
 TEST_F(SdlDisplayTest, BatchedDrawsKeepTheirOrder) {

@@ -23,7 +23,8 @@ struct TSdlRefreshWait {
 TSdlRefreshWait SdlRefreshWait(const Display& display);
 
 // Each returns false when SDL's event queue refuses the event (e.g. the video system is not up).
-bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat);
+// altHeld: the key event says Left Alt is held with it (as for the Enter of Alt+Enter).
+bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat, bool altHeld = false);
 bool PushSdlButtonEvent(int sdlButton, bool pressed);
 bool PushSdlMotionEvent(int dx, int dy);
 bool PushSdlQuitEvent();

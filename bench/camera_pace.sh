@@ -3,7 +3,11 @@
 # camera-step-cv of `vorlax --measure` (standard deviation over mean of the camera's drawn
 # movement per frame), windowed under Xvfb, replaying build/camera_walk.vrp (made at build time by
 # bench/make_camera_walk.sh), with SmoothMotion on and off, at --fps-cap 60 and 144 (vertical sync
-# off, so that the cap sets the rate).
+# off, so that the cap sets the rate; the replay's own options do not change how this machine
+# shows it). A frame is drawn for the time it was due at, as a display that shows a frame at each
+# refresh shows it; present-interval-cv is, over the same frames, the spread of the real time
+# between the ends of their presents, which is when frames appear where nothing waits for a
+# refresh (Xvfb). Each figure is the median of RUNS runs, the runs' own values beside it.
 # Usage: bench/camera_pace.sh BUILD_DIR [RUNS]   (needs xvfb: scripts/setup.sh installs it)
 set -euo pipefail
 build=$(readlink -f "${1:-build}")
@@ -15,11 +19,8 @@ walk="$build/camera_walk.vrp"
 work=$(mktemp -d)
 xvfb_pid=""
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-display_no=$((300 + RANDOM % 100))
-Xvfb ":$display_no" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_no"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+. "$(dirname "$0")/../tests/e2e/start_xvfb.sh"
+start_xvfb "$work" 1280x1024x24
 export SDL_AUDIODRIVER=dummy
 
 # A data folder of the build's with an options file of its own.
@@ -37,10 +38,12 @@ for smooth in 1 0; do
     for _ in $(seq "$runs"); do
       (cd "$work" && "$game" --windowed --no-sound --fps-cap "$cap" --measure 15 --replay "$walk") >"$work/out"
       line=$(cat "$work/out")
-      echo "$(echo "$line" | field camera-step-cv) $(echo "$line" | field frames) $(echo "$line" | field seconds)" >>"$work/rows"
+      echo "$(echo "$line" | field camera-step-cv) $(echo "$line" | field frames) $(echo "$line" | field seconds)" \
+        "$(echo "$line" | field present-interval-cv)" >>"$work/rows"
     done
-    printf "SmoothMotion=%s  fps-cap %-3s  camera-step-cv %s  (runs: %s)  frames/s %s\n" "$smooth" "$cap" \
-      "$(cut -d' ' -f1 "$work/rows" | median)" "$(cut -d' ' -f1 "$work/rows" | tr '\n' ' ')" \
+    printf "SmoothMotion=%s  fps-cap %-3s  camera-step-cv %s  (runs: %s)  present-interval-cv %s  (runs: %s)  frames/s %s\n" \
+      "$smooth" "$cap" "$(cut -d' ' -f1 "$work/rows" | median)" "$(cut -d' ' -f1 "$work/rows" | tr '\n' ' ')" \
+      "$(cut -d' ' -f4 "$work/rows" | median)" "$(cut -d' ' -f4 "$work/rows" | tr '\n' ' ')" \
       "$(awk '{print $2 / $3}' "$work/rows" | median)"
   done
 done

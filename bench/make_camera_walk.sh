@@ -11,23 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The data folder of the build, with one more map: a floor the whole world wide.
-mkdir -p "$work/Data/Maps"
-for entry in "$build"/Data/*; do
-  [ "$(basename "$entry")" = Maps ] || ln -s "$(cd "$(dirname "$entry")" && pwd)/$(basename "$entry")" "$work/Data/"
-done
-cp "$build/Data/Maps/default.map" "$work/Data/Maps/"
-awk 'BEGIN {
-  for (y = 1; y <= 96; y++) {
-    row = ""
-    for (x = 1; x <= 128; x++) {
-      c = (y == 96 || y == 60 || x == 1 || x == 128) ? "#" : "."
-      if (y == 57 && x == 3) c = "R"
-      row = row c
-    }
-    print row
-  }
-}' >"$work/flat.txt"
-"$build/make_maps" "$work/flat.txt" "$work/Data/Maps/flat.map"
+. "$(dirname "$0")/flat_map_data.sh"
+flat_map_data "$build" "$work"
 
 # Space, Right, Space: the menu's new game starts; the console loads the flat map for one player;
 # after the respawn wait the player walks right until the far wall.

@@ -114,15 +114,18 @@ bool TMainForm::FormCreate() {
   W.Menu.Row = 2;
   W.Menu.SoldierCount = 2;
 
-  // 6. The options: nickname and the display settings, made before the device opens.
+  // 6. The options: nickname and the display settings, made before the device opens. The nick is
+  // part of the match and comes through the files (a replay brings the recorded one). How this
+  // machine shows the frames comes from its own options file, also when a replay brings the
+  // recorded options: the simulation never depends on it, and a replay watched here shows its
+  // frames as this machine's display is set up (a recording made with vertical sync on would
+  // otherwise bind the frame rate of every later viewing, and of the pacing benchmarks, to it).
   const TGameOptions options = InterpretOptions(Env.Files->ReadOptions());
   W.Soldiers[W.LocalSoldier].Name = options.Nick;
-  DisplaySettings.RefreshRate = options.RefreshRate;
-  DisplaySettings.VSync = options.VSync;
-  DisplaySettings.BitDepth = options.BitDepth;
-  // How this machine shows the frames comes from its own options file, also when a replay
-  // brings the recorded ones: the simulation never depends on it.
   const TGameOptions own = InterpretOptions(DiskFiles.ReadOptions());
+  DisplaySettings.RefreshRate = own.RefreshRate;
+  DisplaySettings.VSync = own.VSync;
+  DisplaySettings.BitDepth = own.BitDepth;
   SmoothMotion = own.SmoothMotion;
   PowerTimer.TicksFirst = SmoothMotion;
   DisplaySettings.ExclusiveMode = own.ExclusiveMode;

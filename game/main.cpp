@@ -159,8 +159,13 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   FramePacer pacer(options.FpsCap >= 0 ? options.FpsCap
                                        : (refresh > 0 ? refresh : FramePacer::UnknownRefreshRate));
   TRunMeasure measure;
-  // How evenly the camera is drawn from frame to frame while it moves at constant speed.
+  // How evenly the camera is drawn from frame to frame while it moves at constant speed: the
+  // places drawn, which stand for the time each frame was due at (what a display showing a frame
+  // at every refresh shows). And, over the same frames, how evenly the frames really left the
+  // game: the real time between the ends of their presents (where nothing waits for a refresh,
+  // as under Xvfb, that is when they appear).
   TStepVariation cameraSteps;
+  TStepVariation presentIntervals;
   TSteadyMotion cameraPace;
   if (options.Measure > 0) {
     measure.Hook(form.PowerTimer);
@@ -170,7 +175,10 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     };
     form.PowerTimer.OnRender = [&, render = std::move(form.PowerTimer.OnRender)] {
       if (render) render();
-      if (!form.W.Menu.Active) cameraSteps.Frame(form.DrawnCameraX, form.DrawnCameraY, cameraPace.Steady());
+      if (!form.W.Menu.Active) {
+        cameraSteps.Frame(form.DrawnCameraX, form.DrawnCameraY, cameraPace.Steady());
+        presentIntervals.Frame(NowSeconds(), 0, cameraPace.Steady());
+      }
     };
   }
   try {
@@ -194,8 +202,9 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     // The menu's Exit or the console's QUIT / EXIT: the program ends at once.
   }
   if (options.Measure > 0) {
-    char extra[64];
-    std::snprintf(extra, sizeof extra, " camera-step-cv %.4f", cameraSteps.Variation());
+    char extra[96];
+    std::snprintf(extra, sizeof extra, " camera-step-cv %.4f present-interval-cv %.4f",
+                  cameraSteps.Variation(), presentIntervals.Variation());
     measure.Print(std::cout, extra);
   }
   form.Shutdown();

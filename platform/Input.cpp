@@ -29,6 +29,17 @@ void InputDevice::TSwitches<N>::Feed(std::size_t i, bool down) {
 }
 
 template <std::size_t N>
+void InputDevice::TSwitches<N>::Withdraw(std::size_t i) {
+  if (i >= N || !Held[i]) return;
+  if (Down[i] && !Up[i]) {
+    Held[i] = false;
+    Down[i] = false;
+    return;
+  }
+  Feed(i, false);
+}
+
+template <std::size_t N>
 void InputDevice::TSwitches<N>::Close(std::array<bool, N>& down, std::array<bool, N>& up) {
   for (std::size_t i = 0; i < N; ++i) {
     const bool tapped = Down[i] && Up[i] && !Held[i];
@@ -55,6 +66,10 @@ bool InputDevice::Update() {
 
 void InputDevice::FeedKey(int code, bool down) {
   if (InRange(code)) KeysFed.Feed(static_cast<std::size_t>(code), down);
+}
+
+void InputDevice::WithdrawKey(int code) {
+  if (InRange(code)) KeysFed.Withdraw(static_cast<std::size_t>(code));
 }
 
 void InputDevice::FeedButton(int button, bool pressed) {

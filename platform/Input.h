@@ -54,6 +54,11 @@ class InputDevice {
   void ReleasePad();
   // The window lost the keyboard: every key, button and pad input held goes up.
   void ReleaseAll();
+  // A held key turns out to belong to the platform (the Alt of Alt+Enter). Pressed since the last
+  // update and not released in between, it is forgotten as if it had never gone down, so no
+  // tick sees it (not even as a tap); otherwise a tick has seen it, or a tap before it is still
+  // owed to one, and it goes up as usual.
+  void WithdrawKey(int code);
 
   // Keys currently held according to the events fed so far.
   bool KeyHeld(int code) const { return InRange(code) && KeysFed.Held[code]; }
@@ -69,6 +74,7 @@ class InputDevice {
   struct TSwitches {
     std::array<bool, N> Down{}, Up{}, Held{};
     void Feed(std::size_t i, bool down);
+    void Withdraw(std::size_t i);
     // Fills the report: a switch released and pressed again is held (down, not up); one pressed
     // and released is held for this update (down) and released at the next (up).
     void Close(std::array<bool, N>& down, std::array<bool, N>& up);

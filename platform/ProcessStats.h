@@ -32,7 +32,8 @@ class TRunMeasure {
 
 // How even a movement is from frame to frame: the steps (distances moved between consecutive
 // frames) counted while the thing moves at constant speed, and their coefficient of variation
-// (standard deviation over mean). A frame that shows no movement counts as a step of 0.
+// (standard deviation over mean). A frame that shows no movement counts as a step of 0. A clock
+// read once a frame, given as x, makes the steps the times between frames.
 class TStepVariation {
  public:
   // A frame drew the thing at (x, y); `steady` tells whether it was moving at constant speed.

@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -115,7 +116,12 @@ class SdlDisplay final : public Display {
       SDL_DestroyTexture(t);
       return -1;
     }
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // Sampled linearly: the atlas is built for it (every pattern framed by its repeated edge
+    // texels), the full screen scales the frame by uneven factors (1.40625 on a 1080-row desktop)
+    // that nearest sampling draws as texels one and two pixels wide, and frames between ticks
+    // place things at fractions of a pixel that nearest sampling would snap back to whole ones.
+    // SDL's own sampling hint (SDL_RENDER_SCALE_QUALITY), when the player sets it, chooses instead.
+    if (!SDL_GetHint(SDL_HINT_RENDER_SCALE_QUALITY)) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     Textures.push_back({t, width, height});
     return static_cast<int>(Textures.size()) - 1;
   }
@@ -252,6 +258,14 @@ class SdlDisplay final : public Display {
     return info.name;
   }
 
+  // Whether presenting a frame waits for the display's refresh, by the driver or by SDL's stand-in.
+  bool PresentWaits() const {
+    SDL_RendererInfo info;
+    return Renderer && SDL_GetRendererInfo(Renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+  bool DriverWaits() const { return Renderer && DriverWaitsForRefresh; }
+
  private:
   void SetIcon() {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(IconBytes), IconSide, IconSide,
@@ -295,6 +309,13 @@ class SdlDisplay final : public Display {
     if (!Renderer && vsync) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (!Renderer) return ResultDeviceFailed;
+    // Where the driver cannot wait for the refresh itself (no swap interval to set: Xvfb, some
+    // software drivers), SDL stands in by sleeping whole milliseconds counted from the last frame
+    // (16 ms at 60 Hz). That beats against the game's own pacing, which already sleeps until each
+    // frame is due at the display's rate, and makes frame times uneven (16, 15, 17 ms where
+    // 16.7 is due) and caps every rate at about 62 a second; the game's pacing then rules alone.
+    DriverWaitsForRefresh = vsync && IsOpenGl() && SDL_GL_GetSwapInterval() != 0;
+    if (vsync && IsOpenGl() && !DriverWaitsForRefresh) SDL_RenderSetVSync(Renderer, 0);
     // The frame keeps its size; a window of another size shows it scaled, with bars.
     if (SDL_RenderSetLogicalSize(Renderer, w, h) != 0) return ResultDeviceFailed;
     return ResultOk;
@@ -443,7 +464,11 @@ class SdlDisplay final : public Display {
     return true;
   }
 
+  bool IsOpenGl() const { return std::strcmp(RendererName(), "opengl") == 0; }
+
   TDisplaySettings Settings;
+  // Vertical sync was asked for and the OpenGL driver took the swap interval.
+  bool DriverWaitsForRefresh = false;
   bool VideoStarted = false;
   bool Headless = false;
   bool DeviceAttempted = false;
@@ -469,6 +494,12 @@ void ToggleGameFullScreen() {
 std::string SdlRendererName(const Display& display) {
   const auto* sdl = dynamic_cast<const SdlDisplay*>(&display);
   return sdl ? sdl->RendererName() : std::string();
+}
+
+TSdlRefreshWait SdlRefreshWait(const Display& display) {
+  const auto* sdl = dynamic_cast<const SdlDisplay*>(&display);
+  if (!sdl) return {};
+  return {sdl->PresentWaits(), sdl->DriverWaits()};
 }
 
 }  // namespace vorlax

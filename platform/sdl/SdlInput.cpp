@@ -138,12 +138,14 @@ bool PumpSdlEvents(InputDevice* input) {
         const bool alt = sc == SDL_SCANCODE_LALT || sc == SDL_SCANCODE_RALT;
         if (enter && event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT)) {
           // Alt+Enter belongs to the platform: the window goes full screen or back, the Enter
-          // reaches no one, and the Alt is let go for the game until it is really released.
+          // reaches no one, and the Alt is let go for the game until it is really released. An
+          // Alt that no tick has seen yet is withdrawn, so it does not jump even as a tap; one
+          // that a tick has seen has started its jump already, and simply goes up.
           if (!event.key.repeat) ToggleGameFullScreen();
           AltTaken = true;
           if (input) {
-            input->FeedKey(DirectInputScanCode(SDL_SCANCODE_LALT), false);
-            input->FeedKey(DirectInputScanCode(SDL_SCANCODE_RALT), false);
+            input->WithdrawKey(DirectInputScanCode(SDL_SCANCODE_LALT));
+            input->WithdrawKey(DirectInputScanCode(SDL_SCANCODE_RALT));
           }
           break;
         }
@@ -174,13 +176,14 @@ bool PumpSdlEvents(InputDevice* input) {
   return keepRunning;
 }
 
-bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat) {
+bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat, bool altHeld) {
   if (sdlScancode < 0 || sdlScancode >= SDL_NUM_SCANCODES) return false;
   SDL_Event event{};
   event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.key.repeat = repeat ? 1 : 0;
   event.key.keysym.scancode = static_cast<SDL_Scancode>(sdlScancode);
+  event.key.keysym.mod = altHeld ? KMOD_LALT : KMOD_NONE;
   return Push(event);
 }
 

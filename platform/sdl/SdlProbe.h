@@ -1,6 +1,6 @@
 // What tests (and diagnostics) may ask of the SDL backends beyond the seams, without including SDL:
-// which render driver a display draws with, and synthetic input events put into SDL's queue as if
-// the user had typed, clicked or moved the mouse.
+// which render driver a display draws with and how it waits for the refresh, and synthetic input
+// events put into SDL's queue as if the user had typed, clicked or moved the mouse.
 #pragma once
 
 #include <string>
@@ -13,8 +13,18 @@ namespace vorlax {
 // other displays and before the device exists.
 std::string SdlRendererName(const Display& display);
 
+// Whether a display made by MakeSdlDisplay waits for the display's refresh when it presents a
+// frame (Present), and whether its OpenGL driver does that waiting itself (Driver). All false for
+// other displays and before the device exists.
+struct TSdlRefreshWait {
+  bool Present = false;
+  bool Driver = false;
+};
+TSdlRefreshWait SdlRefreshWait(const Display& display);
+
 // Each returns false when SDL's event queue refuses the event (e.g. the video system is not up).
-bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat);
+// altHeld: the key event says Left Alt is held with it (as for the Enter of Alt+Enter).
+bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat, bool altHeld = false);
 bool PushSdlButtonEvent(int sdlButton, bool pressed);
 bool PushSdlMotionEvent(int dx, int dy);
 bool PushSdlQuitEvent();

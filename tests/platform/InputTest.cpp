@@ -79,6 +79,45 @@ TEST(InputDevice, SwitchesAreReportedSoThatATapIsHeldOnce) {
   }
 }
 
+// A key the platform takes for itself (the Alt of Alt+Enter) is withdrawn: pressed since the
+// last update and not released in between, no update ever reports it; otherwise it goes up as a
+// release would, and a tap before it is still reported.
+TEST(InputDevice, AWithdrawnKeyThatNoUpdateSawIsNeverReported) {
+  const struct {
+    bool HeldBefore;
+    const char* Events;  // 'd' down, 'u' up, in order, then the key is withdrawn
+    const char* First;   // what the next update reports: "D" down, "U" up, "" nothing
+    const char* Second;  // and the one after
+  } cases[] = {
+      {false, "d", "", ""},      // pressed and taken before any tick saw it
+      {true, "", "U", ""},       // a tick saw it: it goes up
+      {false, "dud", "D", "U"},  // the tap before the press still counts
+      {true, "ud", "D", "U"},    // released and pressed again: as a tap would be
+      {false, "", "", ""},       // not held: nothing to withdraw
+      {false, "du", "D", "U"},   // released already: the tap stays
+  };
+  for (const auto& c : cases) {
+    InputDevice input;
+    if (c.HeldBefore) input.FeedKey(56, true);
+    input.Update();
+    for (const char* e = c.Events; *e; ++e) input.FeedKey(56, *e == 'd');
+    input.WithdrawKey(56);
+    EXPECT_FALSE(input.KeyHeld(56)) << c.HeldBefore << " " << c.Events;
+    auto seen = [&] {
+      return std::string(input.KeyWentDown(56) ? "D" : "") + (input.KeyWentUp(56) ? "U" : "");
+    };
+    input.Update();
+    EXPECT_EQ(seen(), c.First) << c.HeldBefore << " " << c.Events;
+    input.Update();
+    EXPECT_EQ(seen(), c.Second) << c.HeldBefore << " " << c.Events;
+  }
+  InputDevice input;
+  input.WithdrawKey(-1);  // out of range: ignored
+  input.WithdrawKey(256);
+  input.Update();
+  EXPECT_FALSE(input.KeyWentUp(255));
+}
+
 TEST(InputDevice, PadAxesReportTheirLastPositionWhenMoved) {
   InputDevice input;
   input.FeedPadAxis(0, 100);

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "game/HeadlessRunner.h"
+#include "game/MainUnit.h"
 #include "game/replay/ReplayFormat.h"
+#include "game/replay/ReplayPlayer.h"
 #include "game/sim/Keys.h"
 #include "platform/headless/NullDisplay.h"
 #include "support/TempDir.h"
@@ -193,6 +195,28 @@ class ReplayTest : public testing::Test {
     const char* text = std::getenv("VORLAX_TEST_SEED");
     return text && *text ? std::strtoull(text, nullptr, 10) : uint64_t{20261215};
   }();
+};
+
+// A main form started up on a recording, as the window starts one before it plays it: the
+// replay's files and input in front of the form's own, stand-in devices, a live keyboard for
+// the watcher. Started tells whether the recording opened and the start-up succeeded.
+struct TFormOnReplay {
+  TFormOnReplay(const std::string& file, const TGamePaths& paths) {
+    TPlatformServices services;
+    services.PowerDraw = &Display;
+    services.PowerInput = &Live;
+    if (Player.Open(file).has_value()) return;
+    Player.Prepare(services);
+    Form = std::make_unique<TMainForm>(services, paths);
+    Player.Attach(*Form);
+    Started = Form->FormCreate();
+  }
+  // The form goes first, while the player whose files it reads is still there.
+  NullDisplay Display;
+  InputDevice Live;
+  TReplayPlayer Player;
+  std::unique_ptr<TMainForm> Form;
+  bool Started = false;
 };
 
 struct TRecordAt {

@@ -19,17 +19,11 @@ TEST(ReplayWatch, TimeIsMinutesAndSeconds) {
 
 TEST_F(ReplayTest, WatchingKeysPauseSpeedUpAndEnd) {
   ASSERT_EQ(Record("tick 2000\n", "watch.vrp").Status, 0);
-  NullDisplay display;
-  InputDevice live;
-  TPlatformServices services;
-  services.PowerDraw = &display;
-  services.PowerInput = &live;
-  TReplayPlayer player;
-  ASSERT_FALSE(player.Open(File("watch.vrp")).has_value());
-  player.Prepare(services);
-  TMainForm form(services, Paths);
-  player.Attach(form);
-  ASSERT_TRUE(form.FormCreate());
+  test::TFormOnReplay watched(File("watch.vrp"), Paths);
+  ASSERT_TRUE(watched.Started);
+  TMainForm& form = *watched.Form;
+  TReplayPlayer& player = watched.Player;
+  InputDevice& live = watched.Live;
   player.Started();
   TReplayWatch watch(form, player);
 

@@ -221,6 +221,38 @@ TEST_F(SdlDisplayTest, RotatedQuadCoversItsShape) {
   EXPECT_EQ(Px(218, 318), Background);
 }
 
+// The atlas is sampled linearly: a pattern drawn larger than it is shades from texel to texel.
+// SDL's own sampling hint, when the player sets it, chooses instead (nearest: hard texel edges).
+TEST_F(SdlDisplayTest, PatternsAreSampledLinearlyUnlessSdlIsToldOtherwise) {
+  struct TCase {
+    const char* Hint;  // SDL_RENDER_SCALE_QUALITY; nullptr: not set
+    bool Shaded;
+  };
+  const TColor red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  for (const TCase c : {TCase{nullptr, true}, TCase{"nearest", false}, TCase{"linear", true}}) {
+    SCOPED_TRACE(c.Hint ? c.Hint : "no hint");
+    if (c.Hint)
+      setenv("SDL_RENDER_SCALE_QUALITY", c.Hint, 1);
+    else
+      unsetenv("SDL_RENDER_SCALE_QUALITY");
+    TImage image = MakeImage({red, blue});  // made after the hint: SDL reads it for each texture
+    unsetenv("SDL_RENDER_SCALE_QUALITY");
+    // Ten texels across, five red then five blue, drawn ten times their size.
+    image.Patterns = {{1, 1, 10, 4}};
+    Screen->TextureMap(image, Rect(100, 400, 100, 20), White4, 0, BlendOpaque);
+    Read();
+    int between = 0;
+    for (int x = 100; x < 200; ++x) between += Px(x, 410) != red && Px(x, 410) != blue;
+    EXPECT_EQ(Px(105, 410), red);
+    EXPECT_EQ(Px(195, 410), blue);
+    if (c.Shaded) {
+      EXPECT_GE(between, 8);
+    } else {
+      EXPECT_EQ(between, 0);
+    }
+  }
+}
+
 // Thousands of quads in alternating textures and blends with lines and pixels between them: the
 // batches must give exactly the picture the calls describe in their order.
 TEST_F(SdlDisplayTest, BatchedDrawsKeepTheirOrder) {
@@ -382,6 +414,36 @@ TEST_F(SdlDeviceLifeTest, FullScreenNeverFailsBecauseOfTheMode) {
   EXPECT_EQ(rgba[0], 1);
   EXPECT_EQ(rgba[(767u * 1024 + 1023) * 4], 200);
   input->Finalize();
+}
+
+// Presenting waits for the refresh only where the driver itself waits: where it cannot (Xvfb),
+// SDL's stand-in (whole-millisecond sleeps from the last frame) stays off, so the game's pacing
+// alone sets the frame times. On the offscreen driver, which takes a swap interval, that is
+// vertical sync as asked; the same cases run under Xvfb, whose driver takes none (the ctest
+// sdl_refresh_under_xvfb, SDL_VIDEODRIVER=x11).
+class SdlRefreshWaitTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+};
+
+TEST_F(SdlRefreshWaitTest, PresentingWaitsForTheRefreshOnlyWhenTheDriverDoes) {
+  for (const bool vsync : {true, false}) {
+    SCOPED_TRACE(vsync ? "vertical sync asked" : "vertical sync off");
+    auto screen = MakeSdlDisplay();
+    TDisplaySettings settings;
+    settings.Windowed = true;
+    settings.VSync = vsync;
+    ASSERT_EQ(screen->Initialize(settings), ResultOk);
+    ASSERT_EQ(screen->CreateDevice(), ResultOk);
+    ASSERT_EQ(SdlRendererName(*screen), "opengl");
+    const TSdlRefreshWait wait = SdlRefreshWait(*screen);
+    EXPECT_EQ(wait.Present, wait.Driver);
+    if (!vsync) {
+      EXPECT_FALSE(wait.Present);
+    }
+    screen->Finalize();
+    EXPECT_FALSE(SdlRefreshWait(*screen).Present);
+  }
 }
 
 TEST_F(SdlDeviceLifeTest, SetUpErrorsAreReported) {

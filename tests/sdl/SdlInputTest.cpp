@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "game/world/Bindings.h"
 #include "platform/Result.h"
-#include "sim/SimSupport.h"
 #include "platform/sdl/ScanCodes.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlProbe.h"
+#include "sim/SimSupport.h"
 
 namespace vorlax {
 namespace {
@@ -163,6 +164,45 @@ TEST_F(SdlEventPumpTest, KeysButtonsAndMotionReachTheInputDevice) {
   EXPECT_FALSE(Input->ButtonPressed(0));
   EXPECT_EQ(Input->MouseDeltaX(), 7);
   EXPECT_EQ(Input->MouseDeltaY(), -2);
+}
+
+// Alt+Enter belongs to the platform: the Enter reaches no one, and an Alt that no tick has seen
+// yet never reaches the game (Alt jumps). An Alt a tick has seen goes up; the Alt keys stay away
+// from the game until they are released.
+TEST_F(SdlEventPumpTest, AltEnterKeepsItsKeysFromTheGame) {
+  struct TKey {
+    int Scancode;
+    bool Down;
+  };
+  // The events that reach SDL before one tick's input update (Enter's say Alt is held with it).
+  auto tick = [&](std::initializer_list<TKey> keys) {
+    for (const TKey& k : keys)
+      EXPECT_TRUE(PushSdlKeyEvent(k.Scancode, k.Down, false, k.Scancode == UsbReturn));
+    PumpSdlEvents(Input.get());
+    Input->Update();
+  };
+  // Alt, then Enter, before the next tick; then both let go.
+  tick({{UsbLAlt, true}, {UsbReturn, true}});
+  EXPECT_FALSE(Input->KeyWentDown(56));
+  EXPECT_FALSE(Input->KeyWentDown(28));
+  tick({{UsbReturn, false}, {UsbLAlt, false}});
+  EXPECT_FALSE(Input->KeyWentDown(56));
+  EXPECT_FALSE(Input->KeyWentUp(56));
+  EXPECT_FALSE(Input->KeyWentUp(28));
+
+  // Alt seen by a tick, then Enter: the Alt goes up at once.
+  tick({{UsbLAlt, true}});
+  EXPECT_TRUE(Input->KeyWentDown(56));
+  tick({{UsbReturn, true}});
+  EXPECT_TRUE(Input->KeyWentUp(56));
+  EXPECT_FALSE(Input->KeyHeld(56));
+  EXPECT_FALSE(Input->KeyWentDown(28));
+  tick({{UsbReturn, false}, {UsbLAlt, false}});
+  EXPECT_FALSE(Input->KeyWentUp(28));
+
+  // Released, the Alt plays again.
+  tick({{UsbLAlt, true}});
+  EXPECT_TRUE(Input->KeyWentDown(56));
 }
 
 TEST_F(SdlEventPumpTest, KeyRepeatsAreNoNewPresses) {

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs a command with a display of its own: a fresh Xvfb (1024 x 768) that ends with it. The
+# command's exit status is the script's.
+# Usage: under_xvfb.sh COMMAND [ARGUMENTS...]
+set -euo pipefail
+work=$(mktemp -d)
+xvfb_pid=""
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+
+. "$(dirname "$0")/start_xvfb.sh"
+start_xvfb "$work"
+"$@"

@@ -159,18 +159,24 @@ class Peer:
     def wait(self, timeout):
         """Waits for the game to end (killing it after `timeout` s); keeps its status and CPU time."""
         deadline = time.monotonic() + timeout
-        while True:
-            pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
+        usage = None
+        while self.proc.returncode is None:
+            try:
+                pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
+            except ChildProcessError:  # already waited for (a poll while the game ended)
+                break
             if pid:
+                self.proc.returncode = os.waitstatus_to_exitcode(status)
                 break
             if time.monotonic() > deadline:
                 self.proc.kill()
                 pid, status, usage = os.wait4(self.proc.pid, 0)
+                self.proc.returncode = os.waitstatus_to_exitcode(status)
                 break
             time.sleep(0.05)
         self.seconds = time.monotonic() - self.began
-        self.proc.returncode = self.status = os.waitstatus_to_exitcode(status)
-        self.cpu = usage.ru_utime + usage.ru_stime
+        self.status = self.proc.returncode
+        self.cpu = usage.ru_utime + usage.ru_stime if usage else 0.0
         self.out.close()
         self.err.close()
 

@@ -328,6 +328,8 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   for (int n = 1; n <= SoldierCount; ++n) {
     TSoldier& s = W.Soldiers[n];
     if (W.HeldByPlayer[n] && !held[static_cast<std::size_t>(n)] && n != 1) s.Name = BotNames[n];
+    // A player who takes a bot's soldier starts from no frags, not the bot's.
+    if (held[static_cast<std::size_t>(n)] && !W.HeldByPlayer[n]) s.Frags = 0;
     if (held[static_cast<std::size_t>(n)] && !s.Active) {
       s.Active = true;
       s.Dead = true;

@@ -34,14 +34,18 @@ struct TKeyText {
   std::string_view Upper;
 };
 
-// Letter keys in the order A..Z (a later held letter replaces an earlier one).
-constexpr TKeyText Letters[] = {
-    {key::A, "a", "A"}, {key::B, "b", "B"}, {key::C, "c", "C"}, {key::D, "d", "D"}, {key::E, "e", "E"},
-    {key::F, "f", "F"}, {key::G, "g", "G"}, {key::H, "h", "H"}, {key::I, "i", "I"}, {key::J, "j", "J"},
-    {key::K, "k", "K"}, {key::L, "l", "L"}, {key::M, "m", "M"}, {key::N, "n", "N"}, {key::O, "o", "O"},
-    {key::P, "p", "P"}, {key::Q, "q", "Q"}, {key::R, "r", "R"}, {key::S, "s", "S"}, {key::T, "t", "T"},
-    {key::U, "u", "U"}, {key::V, "v", "V"}, {key::W, "w", "W"}, {key::X, "x", "X"}, {key::Y, "y", "Y"},
-    {key::Z, "z", "Z"},
+// The keys whose Shift types another character: the letters in the order A..Z (a later held key
+// replaces an earlier one), then the marks an address needs ("CONNECT 10.0.0.7:24680"): the full
+// stop, and the semicolon key, whose Shift gives a colon on US keyboards; Shift with the full
+// stop gives one where Czech and German keyboards have it.
+constexpr TKeyText CasedKeys[] = {
+    {key::A, "a", "A"}, {key::B, "b", "B"}, {key::C, "c", "C"},      {key::D, "d", "D"},
+    {key::E, "e", "E"}, {key::F, "f", "F"}, {key::G, "g", "G"},      {key::H, "h", "H"},
+    {key::I, "i", "I"}, {key::J, "j", "J"}, {key::K, "k", "K"},      {key::L, "l", "L"},
+    {key::M, "m", "M"}, {key::N, "n", "N"}, {key::O, "o", "O"},      {key::P, "p", "P"},
+    {key::Q, "q", "Q"}, {key::R, "r", "R"}, {key::S, "s", "S"},      {key::T, "t", "T"},
+    {key::U, "u", "U"}, {key::V, "v", "V"}, {key::W, "w", "W"},      {key::X, "x", "X"},
+    {key::Y, "y", "Y"}, {key::Z, "z", "Z"}, {key::Period, ".", ":"}, {key::Semicolon, ";", ":"},
 };
 
 struct TKeyString {
@@ -49,12 +53,12 @@ struct TKeyString {
   std::string_view Text;
 };
 
-// The numeric keypad: digits 0..9, then divide, multiply, minus, plus.
+// The numeric keypad: digits 0..9, then divide, multiply, minus, plus, the decimal point.
 constexpr TKeyString Keypad[] = {
-    {key::Num0, "0"},     {key::Num1, "1"},    {key::Num2, "2"},      {key::Num3, "3"},
-    {key::Num4, "4"},     {key::Num5, "5"},    {key::Num6, "6"},      {key::Num7, "7"},
-    {key::Num8, "8"},     {key::Num9, "9"},    {key::NumDivide, "/"}, {key::NumMultiply, "*"},
-    {key::NumMinus, "-"}, {key::NumPlus, "+"},
+    {key::Num0, "0"},     {key::Num1, "1"},    {key::Num2, "2"},       {key::Num3, "3"},
+    {key::Num4, "4"},     {key::Num5, "5"},    {key::Num6, "6"},       {key::Num7, "7"},
+    {key::Num8, "8"},     {key::Num9, "9"},    {key::NumDivide, "/"},  {key::NumMultiply, "*"},
+    {key::NumMinus, "-"}, {key::NumPlus, "+"}, {key::NumDecimal, "."},
 };
 
 // With a Shift held, the top row and two more keys type the Czech letters (Windows-1250 bytes):
@@ -172,7 +176,7 @@ std::string_view TypedKey(const TWorld& W) {
   const bool altPair = KeyDown(W, key::AltGrPartner) && KeyDown(W, key::LeftAlt);
   const bool shift = KeyDown(W, key::RightShift) || KeyDown(W, key::LeftShift);
   if (!ctrlPair && !altPair) {
-    for (const TKeyText& k : Letters)
+    for (const TKeyText& k : CasedKeys)
       if (KeyDown(W, k.Code)) result = shift ? k.Upper : k.Lower;
   }
   for (const TKeyString& k : Keypad)

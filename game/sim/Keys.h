@@ -12,6 +12,7 @@ inline constexpr int LeftBracket = 26;
 inline constexpr int Enter = 28;
 inline constexpr int LeftCtrl = 29;
 inline constexpr int A = 30, S = 31, D = 32, F = 33, G = 34, H = 35, J = 36, K = 37, L = 38;
+inline constexpr int Semicolon = 39;
 inline constexpr int Grave = 41;
 inline constexpr int LeftShift = 42;
 inline constexpr int Z = 44, X = 45, C = 46, V = 47, B = 48, N = 49, M = 50;
@@ -22,7 +23,7 @@ inline constexpr int NumMultiply = 55;
 inline constexpr int LeftAlt = 56;
 inline constexpr int Space = 57;
 inline constexpr int Num7 = 71, Num8 = 72, Num9 = 73, NumMinus = 74, Num4 = 75, Num5 = 76, Num6 = 77,
-                     NumPlus = 78, Num1 = 79, Num2 = 80, Num3 = 81, Num0 = 82;
+                     NumPlus = 78, Num1 = 79, Num2 = 80, Num3 = 81, Num0 = 82, NumDecimal = 83;
 inline constexpr int RightCtrl = 157;
 inline constexpr int NumDivide = 181;
 inline constexpr int Up = 200;

@@ -113,6 +113,7 @@ bool RunTicks(const std::vector<TMachine*>& machines, int ticks, const std::func
 TEST(NetGame, AJoinerTakesABotsSoldierAndEveryMachinePlaysTheSameMatch) {
   test::TempDir dir;
   auto host = Host(4);
+  host->W->Soldiers[2].Frags = 3;  // the bot's score stays the bot's
   auto joiner = Joiner(*host, "Joina");
   std::string error;
   ASSERT_TRUE(host->Digests.Open((dir.Path / "host.log").string(), error));
@@ -125,6 +126,7 @@ TEST(NetGame, AJoinerTakesABotsSoldierAndEveryMachinePlaysTheSameMatch) {
   EXPECT_TRUE(host->Logged("Joina has joined the game"));
   for (TMachine* m : {host.get(), joiner.get()}) {
     EXPECT_EQ(m->W->Soldiers[2].Name.Str(), "Joina");
+    EXPECT_EQ(m->W->Soldiers[2].Frags, 0);
     EXPECT_TRUE(m->W->HeldByPlayer[1] && m->W->HeldByPlayer[2] && !m->W->HeldByPlayer[3]);
     EXPECT_EQ(m->Net->Players(), 2);
   }

@@ -36,6 +36,15 @@ TEST(TypedKey, LaterKeysInTheTableWin) {
       {{key::NumMultiply}, "*"},
       {{key::NumMinus}, "-"},
       {{key::NumPlus, key::NumMinus}, "+"},
+      {{key::NumDecimal}, "."},
+      {{key::NumDecimal, key::LeftShift}, "."},
+      {{key::Period}, "."},
+      {{key::Period, key::LeftShift}, ":"},
+      {{key::Semicolon}, ";"},
+      {{key::Semicolon, key::RightShift}, ":"},
+      {{key::Z, key::Period}, "."},     // the marks come after the letters
+      {{key::Period, key::Num7}, "7"},  // and before the keypad
+      {{key::AltGrPartner, key::LeftAlt, key::Period}, ""},
       {{key::Top2}, ""},  // the top row types only with Shift
       {{key::Top2, key::LeftShift}, "\xEC"},
       {{key::Top3, key::RightShift}, "\x9A"},

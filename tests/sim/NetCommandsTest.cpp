@@ -68,6 +68,36 @@ TEST(NetCommands, TheWordsReachTheGameAsTyped) {
   }
 }
 
+// An address with its port is typed with the console's own keys: letters, the keypad's digits,
+// either full stop, and Shift with the semicolon key for the colon; Enter runs it.
+TEST(NetCommands, AnAddressIsTypedIntoTheConsole) {
+  const struct {
+    int Key;
+    bool Shift;
+  } keys[] = {
+      {key::C, false},    {key::O, false},          {key::N, false},    {key::N, false},
+      {key::E, false},    {key::C, false},          {key::T, false},    {key::Space, false},
+      {key::Num1, false}, {key::Num2, false},       {key::Num7, false}, {key::Period, false},
+      {key::Num0, false}, {key::NumDecimal, false}, {key::Num0, false}, {key::Period, false},
+      {key::Num1, false}, {key::Semicolon, true},   {key::Num2, false}, {key::Num4, false},
+      {key::Num6, false}, {key::Num8, false},       {key::Num0, false},
+  };
+  TSim sim(test::RunningWorld());
+  TFakeNet net;
+  sim.Env.Net = &net;
+  sim->Console.Open = true;
+  for (const auto& k : keys) {
+    if (k.Shift) sim.Press(key::LeftShift);
+    sim.Tap(k.Key);
+    if (k.Shift) sim.Release(key::LeftShift);
+    sim.Tick(3);  // the console's repeat delay
+  }
+  EXPECT_EQ(sim->Console.Line.Str(), "connect 127.0.0.1:24680");
+  sim.Tap(key::Enter);
+  ASSERT_EQ(net.Calls.size(), 1u);
+  EXPECT_EQ(net.Calls[0], "connect 127.0.0.1:24680");
+}
+
 TEST(NetCommands, WithoutNetworkPlayTheCommandsSaySo) {
   TSim sim(test::RunningWorld());
   ExecuteCommand(*sim, sim.Env, "host");

@@ -17,27 +17,29 @@ std::optional<int> ParseVolume(std::string_view text) {
   return v;
 }
 
-TSoundLevels InterpretSoundLevels(const std::optional<std::string>& effects,
-                                  const std::optional<std::string>& music, std::ostream& report) {
+TSoundLevels InterpretSoundLevels(const TSoundLevelsText& text, std::ostream& report) {
   TSoundLevels out;
-  const auto take = [&](const std::optional<std::string>& text, const char* key, int& level) {
-    if (!text) return;
-    if (const std::optional<int> v = ParseVolume(*text)) {
+  const auto take = [&](const std::optional<std::string>& value, const char* key, int& level) {
+    if (!value) return;
+    if (const std::optional<int> v = ParseVolume(*value)) {
       level = *v;
       return;
     }
-    report << "Options: [" << SoundSection << "] " << key << " '" << *text
+    report << "Options: [" << SoundSection << "] " << key << " '" << *value
            << "' is not a level from 0 to 100; using " << level << '\n';
   };
-  take(effects, EffectsVolumeKey, out.Effects);
-  take(music, MusicVolumeKey, out.Music);
+  take(text.Effects, EffectsVolumeKey, out.Effects);
+  take(text.Music, MusicVolumeKey, out.Music);
   return out;
 }
 
-TSoundLevels ReadSoundLevels(const std::string& path, std::ostream& report) {
+TSoundLevelsText ReadSoundLevelsText(const std::string& path) {
   const TIniText ini = LoadIniFile(path);
-  return InterpretSoundLevels(ini.Get(SoundSection, EffectsVolumeKey), ini.Get(SoundSection, MusicVolumeKey),
-                              report);
+  return {ini.Get(SoundSection, EffectsVolumeKey), ini.Get(SoundSection, MusicVolumeKey)};
+}
+
+TSoundLevels ReadSoundLevels(const std::string& path, std::ostream& report) {
+  return InterpretSoundLevels(ReadSoundLevelsText(path), report);
 }
 
 }  // namespace vorlax

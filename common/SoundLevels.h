@@ -23,13 +23,21 @@ struct TSoundLevels {
   bool operator==(const TSoundLevels&) const = default;
 };
 
+// The two keys' texts as the options reader returns them (nothing: the key is absent).
+struct TSoundLevelsText {
+  std::optional<std::string> Effects, Music;
+  bool operator==(const TSoundLevelsText&) const = default;
+};
+
 // A level as written: one to three decimal digits, 0 to 100 (the reader has trimmed the spaces).
 std::optional<int> ParseVolume(std::string_view text);
 
-// The levels from the two keys' texts (nothing: the key is absent). A value that is not a level
-// gives one line on `report` and that key's default.
-TSoundLevels InterpretSoundLevels(const std::optional<std::string>& effects,
-                                  const std::optional<std::string>& music, std::ostream& report);
+// The levels from the two keys' texts. A value that is not a level gives one line on `report` and
+// that key's default; an absent key gives its default.
+TSoundLevels InterpretSoundLevels(const TSoundLevelsText& text, std::ostream& report);
+
+// The two keys of the options file at `path`; a missing or unreadable file has neither.
+TSoundLevelsText ReadSoundLevelsText(const std::string& path);
 
 // Reads the two keys from the options file at `path`; a missing file or key gives the defaults.
 TSoundLevels ReadSoundLevels(const std::string& path, std::ostream& report);

@@ -131,6 +131,8 @@ bool TMainForm::FormCreate() {
   std::vector<std::string> bindingErrors;
   W.Bindings = ReadBindings(Env.Files->ReadBindings(), bindingErrors);
   for (const std::string& e : bindingErrors) std::cerr << e << '\n';
+  // The player's sound levels, heard from step 9 on (a replay brings the recorded ones).
+  const TSoundLevels levels = InterpretSoundLevels(Env.Files->ReadSoundLevels(), std::cerr);
 
   // 7. The world. An unreadable default map is reported and start-up ends here.
   try {
@@ -171,7 +173,6 @@ bool TMainForm::FormCreate() {
   InputStarted = true;
 
   // 9. Sound and music at the player's levels; without them the game plays on silent.
-  const TSoundLevels levels = ReadSoundLevels(Paths.Options(), std::cerr);
   Net.DiscoveryAddress = ReadDiscoveryAddress(Paths.Options(), std::cerr);
   Audio.SetEffectsVolume(levels.Effects);
   Audio.SetMusicVolume(levels.Music);

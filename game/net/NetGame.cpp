@@ -725,7 +725,10 @@ void TNetGame::ProcessTick() {
   if (Role == TRole::Off) return;  // DISCONNECT typed
   MenuStep(W, Env);
   if (Role == TRole::Host && W.MatchesStarted != SeenMatches) {
+    // The host starts a new match for everyone, and plays it: the menu closes.
     SeenMatches = W.MatchesStarted;
+    W.Menu.Active = false;
+    W.Menu.InNewGame = 0;
     RestartAsHost(RestartNewMatch);
   }
   if (Playing() && Session) {

@@ -17,7 +17,7 @@
 namespace vorlax {
 
 inline constexpr char ReplaySignature[8] = {'V', 'O', 'R', 'L', 'A', 'X', 'R', 'P'};
-inline constexpr uint16_t ReplayFormatVersion = 2;
+inline constexpr uint16_t ReplayFormatVersion = 3;
 // The game's version: a replay of another version may simulate differently.
 inline constexpr std::string_view GameVersion = ProjectVersion;
 // A digest every this many ticks, so a divergence is pinned to its first thousand ticks.
@@ -30,19 +30,20 @@ inline constexpr uint32_t MaxRecordPayload = 1u << 20;
 inline constexpr uint32_t MaxReplayText = 16384;
 
 enum class TRecordKind : uint8_t {
-  Options = 1,     // the four option texts
-  BotProfile = 2,  // one bot file: its number, the name and fifteen lines
-  MapList = 3,     // the map files' names
-  MapRead = 4,     // a map read: the name asked for and the outcome (packed bytes or message)
-  MapSave = 5,     // a map saved: the name and the outcome
-  Started = 6,     // start-up is over: the digest of the state it built
+  Options = 1,      // the four option texts
+  BotProfile = 2,   // one bot file: its number, the name and fifteen lines
+  MapList = 3,      // the map files' names
+  MapRead = 4,      // a map read: the name asked for and the outcome (packed bytes or message)
+  MapSave = 5,      // a map saved: the name and the outcome
+  Started = 6,      // start-up is over: the digest of the state it built
   OptionsEdit = 7,  // keys of the options file changed: the edits and the outcome
-  Bindings = 8,    // the [Keys] and [Pad] lines of the options file
-  Tick = 10,       // one tick's input: keys, mouse, pad
-  IdleTicks = 11,  // a run of ticks whose input update reported nothing
-  Exec = 12,       // a console command the headless runner ran between two ticks
-  Digest = 13,     // the digest after a number of ticks
-  End = 14,        // the recording ended: the number of ticks and the last digest
+  Bindings = 8,     // the [Keys] and [Pad] lines of the options file
+  SoundLevels = 9,  // the two sound level texts of the options file
+  Tick = 10,        // one tick's input: keys, mouse, pad
+  IdleTicks = 11,   // a run of ticks whose input update reported nothing
+  Exec = 12,        // a console command the headless runner ran between two ticks
+  Digest = 13,      // the digest after a number of ticks
+  End = 14,         // the recording ended: the number of ticks and the last digest
 };
 
 // A replay that cannot be played: not a replay, another version, a damaged record.

@@ -39,7 +39,7 @@ enum class TReadOutcome { Record, EndOfFile, Cut };
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload) {
   const int k = std::fgetc(f);
   if (k == EOF) return TReadOutcome::EndOfFile;
-  const bool known = (k >= 1 && k <= 8) || (k >= 10 && k <= 14);
+  const bool known = k >= 1 && k <= 14;
   if (!known) throw TReplayBad("unknown record kind " + std::to_string(k));
   kind = static_cast<TRecordKind>(k);
   uint64_t length = 0;
@@ -97,6 +97,17 @@ TBindingsText DecodeBindings(TByteReader& r) {
     }
   }
   return b;
+}
+
+TSoundLevelsText DecodeSoundLevels(TByteReader& r) {
+  TSoundLevelsText levels;
+  for (auto* text : {&levels.Effects, &levels.Music}) {
+    const uint8_t present = r.U8();
+    if (present > 1)
+      throw TReplayBad("a sound levels record has unknown presence " + std::to_string(present));
+    if (present) *text = r.Text();
+  }
+  return levels;
 }
 
 TOptionsText DecodeOptions(TByteReader& r) {
@@ -198,6 +209,12 @@ class TReplayPlayer::TFiles final : public TGameFiles {
     TByteReader r = P.NextFile(TRecordKind::Bindings, "the bindings");
     return DecodeBindings(r);
   }
+  // The levels the recording started with: heard and said as they were, the watcher's own
+  // options file is not read for them.
+  TSoundLevelsText ReadSoundLevels() override {
+    TByteReader r = P.NextFile(TRecordKind::SoundLevels, "the sound levels");
+    return DecodeSoundLevels(r);
+  }
   TBotProfileText ReadBotProfile(int k) override {
     TByteReader r = P.NextFile(TRecordKind::BotProfile, "a bot profile");
     int recorded = 0;
@@ -295,6 +312,9 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
           break;
         case TRecordKind::Bindings:
           DecodeBindings(r);
+          break;
+        case TRecordKind::SoundLevels:
+          DecodeSoundLevels(r);
           break;
         case TRecordKind::BotProfile:
           DecodeBotProfile(r, k);

@@ -36,6 +36,7 @@ struct TTickInput {
 TTickInput DecodeTick(TByteReader& r);
 TOptionsText DecodeOptions(TByteReader& r);
 TBindingsText DecodeBindings(TByteReader& r);
+TSoundLevelsText DecodeSoundLevels(TByteReader& r);
 TBotProfileText DecodeBotProfile(TByteReader& r, int& k);
 std::vector<std::string> DecodeMapList(TByteReader& r);
 TMapRead DecodeMapRead(TByteReader& r, std::string& name);

@@ -69,6 +69,15 @@ void EncodeBindings(std::vector<uint8_t>& out, const TBindingsText& b) {
   }
 }
 
+// Per key a byte (0 absent, 1 present), then the text when present: EffectsVolume, MusicVolume.
+void EncodeSoundLevels(std::vector<uint8_t>& out, const TSoundLevelsText& levels) {
+  TByteWriter w(out);
+  for (const auto* text : {&levels.Effects, &levels.Music}) {
+    w.U8(text->has_value() ? 1 : 0);
+    if (*text) w.FileText(**text);
+  }
+}
+
 void EncodeBotProfile(std::vector<uint8_t>& out, int k, const TBotProfileText& p) {
   TByteWriter w(out);
   w.Varint(static_cast<uint64_t>(k));
@@ -205,6 +214,12 @@ class TReplayRecording::TFiles final : public TGameFiles {
     EncodeBindings(Start(), b);
     W.Put(TRecordKind::Bindings, W.Scratch);
     return b;
+  }
+  TSoundLevelsText ReadSoundLevels() override {
+    TSoundLevelsText levels = Inner.ReadSoundLevels();
+    EncodeSoundLevels(Start(), levels);
+    W.Put(TRecordKind::SoundLevels, W.Scratch);
+    return levels;
   }
   TBotProfileText ReadBotProfile(int k) override {
     TBotProfileText p = Inner.ReadBotProfile(k);

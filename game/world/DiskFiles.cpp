@@ -44,6 +44,8 @@ TBindingsText TDiskFiles::ReadBindings() {
   return TBindingsText{ini.Keys(KeysSection), ini.Keys(PadSection)};
 }
 
+TSoundLevelsText TDiskFiles::ReadSoundLevels() { return ReadSoundLevelsText(Paths.Options()); }
+
 // Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing or unreadable file, section
 // or key gives the defaults. Read by the options file's rules: the first of equal sections and of
 // equal keys counts.
@@ -77,7 +79,11 @@ std::optional<std::string> TDiskFiles::SaveMap(std::string_view fileName, const 
   }
   const std::optional<std::string> existing = FindFileNoCase(dir, fileName);
   try {
-    SaveMapFile(existing ? *existing : dir + "/" + Cp1250ToUtf8(fileName), map);
+    const std::string path = existing ? *existing : dir + "/" + Cp1250ToUtf8(fileName);
+    if (MapWriter)
+      SaveMapFile(path, map, *MapWriter);
+    else
+      SaveMapFile(path, map);
   } catch (const TGameError& e) {
     return std::string(e.what());
   }

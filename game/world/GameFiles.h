@@ -1,7 +1,7 @@
-// The one way the game reaches its data files: the options, the bot profiles, the map list and
-// the map files. Start-up and the tick both go through it, so a replay recorder sees every outcome
-// and a replay player can serve them back without touching the disk. The live game and the tests
-// use TDiskFiles, the data folder on disk.
+// The one way the game reaches its data files: the options (the sound levels among them), the
+// bot profiles, the map list and the map files. Start-up and the tick both go through it, so a
+// replay recorder sees every outcome and a replay player can serve them back without touching the
+// disk. The live game and the tests use TDiskFiles, the data folder on disk.
 #pragma once
 
 #include <array>
@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "common/Options.h"
+#include "common/SoundLevels.h"
 #include "game/world/Bindings.h"
 #include "game/world/Paths.h"
 #include "game/world/TypesUnit.h"
 #include "platform/IniText.h"
 
 namespace vorlax {
+
+class FileWriter;
 
 // One bot profile as the INI reader returns it, defaults already in place for whatever is missing.
 struct TBotProfileText {
@@ -43,6 +46,9 @@ class TGameFiles {
   virtual TOptionsText ReadOptions() = 0;
   // Sections [Keys] and [Pad] of the options file (empty when absent).
   virtual TBindingsText ReadBindings() = 0;
+  // The two keys of section [Sound] of the options file. Read through here, the levels a recording
+  // started with are in the replay, so that VOLUME says the same wherever it is played back.
+  virtual TSoundLevelsText ReadSoundLevels() = 0;
   // Bot file k (1..7).
   virtual TBotProfileText ReadBotProfile(int k) = 0;
   // The map files' names, sorted, at most MapNameCount of them.
@@ -65,6 +71,7 @@ class TDiskFiles final : public TGameFiles {
 
   TOptionsText ReadOptions() override;
   TBindingsText ReadBindings() override;
+  TSoundLevelsText ReadSoundLevels() override;
   TBotProfileText ReadBotProfile(int k) override;
   std::vector<std::string> ListMaps() override;
   TMapRead ReadMap(std::string_view name) override;
@@ -72,6 +79,8 @@ class TDiskFiles final : public TGameFiles {
   std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) override;
 
   TGamePaths Paths;
+  // The steps map saves are written by; null: the disk's own.
+  FileWriter* MapWriter = nullptr;
 };
 
 }  // namespace vorlax

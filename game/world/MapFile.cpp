@@ -9,11 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
-
 #include "game/world/Errors.h"
+#include "platform/FileWriter.h"
 #include "platform/SystemServices.h"
 #include "platform/TextEncoding.h"
 
@@ -256,21 +253,17 @@ bool TakeMapRead(const TMapRead& read, TMap& map) {
 
 void LoadMapFile(const std::string& path, TMap& map) { TakeMapRead(ReadMapBytes(path), map); }
 
-// Writes the whole record into a temporary file beside the target, flushes it to disk and only
-// then renames it over the target: a failed or interrupted save leaves the old file as it was.
-void SaveMapFile(const std::string& path, const TMap& map) {
+// Writes the whole record into a temporary file beside the target, makes it durable and closes
+// it, and only then renames it over the target: a save failing at any step, or interrupted, leaves
+// the old file as it was and takes its temporary file away.
+void SaveMapFile(const std::string& path, const TMap& map, FileWriter& writer) {
   namespace fs = std::filesystem;
   const std::vector<uint8_t> data = EncodeMap(map);
   const std::string temp = path + ".saving";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw TGameError("Cannot save map file " + path + ": " + ErrnoText());
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = ok && std::fflush(f) == 0;
-#if defined(__unix__) || defined(__APPLE__)
-  ok = ok && ::fsync(::fileno(f)) == 0;
-#endif
+  if (!writer.Create(temp)) throw TGameError("Cannot save map file " + path + ": " + ErrnoText());
+  bool ok = writer.Write(data.data(), data.size()) && writer.Sync();
   std::string reason = ok ? std::string() : ErrnoText();
-  if (std::fclose(f) != 0 && ok) {
+  if (!writer.Close() && ok) {
     ok = false;
     reason = ErrnoText();
   }
@@ -287,6 +280,11 @@ void SaveMapFile(const std::string& path, const TMap& map) {
     fs::remove(fs::path(temp), ignored);
     throw TGameError("Cannot save map file " + path + ": " + reason);
   }
+}
+
+void SaveMapFile(const std::string& path, const TMap& map) {
+  FileWriter disk;
+  SaveMapFile(path, map, disk);
 }
 
 void LoadDefaultMap(TWorld& W, TGameFiles& files) {

@@ -16,6 +16,8 @@
 
 namespace vorlax {
 
+class FileWriter;
+
 inline constexpr std::size_t TileRecordSize = 28;
 inline constexpr std::size_t RespawnRecordSize = 9;
 inline constexpr std::size_t MapFileSize = 344640;
@@ -45,7 +47,10 @@ void LoadMapFile(const std::string& path, TMap& map);
 // Puts a read map into `map`: Found decodes it and gives true, Failed throws TGameError with its
 // message (map untouched), Missing gives false.
 bool TakeMapRead(const TMapRead& read, TMap& map);
-// Writes the map through a temporary file renamed over the target; throws TGameError on failure.
+// Writes the map through a temporary file renamed over the target, by the writer's steps (the
+// disk's own when none is given); throws TGameError on failure, the old file then as it was and
+// no temporary file left.
+void SaveMapFile(const std::string& path, const TMap& map, FileWriter& writer);
 void SaveMapFile(const std::string& path, const TMap& map);
 
 // Start-up: Data/Maps/default.map into W.Map, or the diagonal respawn points when it does not

@@ -1,6 +1,7 @@
 #include "platform/headless/SilentSoundLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "platform/HandleTable.h"
 #include "platform/Mp3Length.h"
+#include "platform/WaveLength.h"
 
 namespace vorlax {
 
@@ -54,14 +56,22 @@ class SilentSoundLibrary final : public SoundLibrary {
   void SetVolume(int, int) override {}
   void SetMusicVolume(int) override {}
 
+  // The mixer picks the decoder by the file's name: a name ending in .wav is read as a WAVE file
+  // by its header, any other (the game's tracks are .mp3) as MP3 frames, so a WAVE file named
+  // .mp3 is refused by both and an MP3 stream in a RIFF wrapper plays as MP3.
   int StreamOpen(const std::string& path) override {
     if (!Opened) return 0;
-    const std::optional<TMp3Length> length = ReadMp3Length(path);
-    if (!length || length->Milliseconds() <= 0) {
-      LastError = "no MP3 frames to play";
-      return 0;
+    int ms = 0;
+    if (NamedWave(path)) {
+      const std::optional<TWaveLength> length = ReadWaveLength(path);
+      ms = length ? length->Milliseconds() : 0;
+      if (ms <= 0) LastError = "no WAVE sound the mixer streams";
+    } else {
+      const std::optional<TMp3Length> length = ReadMp3Length(path);
+      ms = length ? length->Milliseconds() : 0;
+      if (ms <= 0) LastError = "no MP3 frames to play";
     }
-    return Streams.Place(TStream{length->Milliseconds(), false, 0});
+    return ms > 0 ? Streams.Place(TStream{ms, false, 0}) : 0;
   }
   bool StreamPlay(int stream) override {
     TStream* s = Stream(stream);
@@ -100,6 +110,12 @@ class SilentSoundLibrary final : public SoundLibrary {
     double StartedAt = 0;
   };
   TStream* Stream(int handle) { return Opened ? Streams.Find(handle) : nullptr; }
+  static bool NamedWave(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".wav";
+  }
   // Whole milliseconds since the stream started (a clock that went back counts as no time).
   int64_t Elapsed(const TStream& s) const {
     const double ms = (Clock() - s.StartedAt) * 1000.0;

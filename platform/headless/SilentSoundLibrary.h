@@ -1,6 +1,7 @@
 // A sound library that plays nothing and opens no device, for the headless runner: samples load
-// (a WAVE file that can be read), music streams open when their MP3 frames tell a length, and a
-// playing track's position follows the clock, so the game changes tracks as it would when heard.
+// (a WAVE file that can be read), music streams open as the mixer opens them, when their MP3
+// frames or, for a file named .wav, their WAVE header tell a length, and a playing track's
+// position follows the clock, so the game changes tracks as it would when heard.
 #pragma once
 
 #include <functional>

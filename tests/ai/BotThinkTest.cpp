@@ -39,10 +39,50 @@ void Think(TWorld& W, int n = 2) {
   BotThink(W, env, W.Soldiers[n], n);
 }
 
-// Random draws of a think: the scan draws 300 + Random(50) once for every record it looks at.
-TRandom AfterScan(TRandom r, int records = SoldierCount) {
-  for (int i = 0; i < records; ++i) r.Next(50);
-  return r;
+// A bot mid-jump, too early in it for air control: neither air control nor the ground rules
+// touch it, so a think shows the target scan alone.
+TSoldier& PlaceInMidAir(TWorld& W, int n, int32_t x, int32_t y, uint8_t facing) {
+  TSoldier& b = Place(W, n, x, y, facing);
+  b.State.Jumping = true;
+  b.JumpTime = 13;
+  return b;
+}
+
+// One draw of the generator: Random(Bound) gave Value.
+struct TDraw {
+  int32_t Bound, Value;
+};
+
+// A generator of `seed` gives the listed values for the listed bounds.
+void ExpectListed(uint64_t seed, const std::vector<TDraw>& draws) {
+  TRandom r(seed);
+  for (std::size_t k = 0; k < draws.size(); ++k)
+    ASSERT_EQ(r.Next(draws[k].Bound), draws[k].Value) << "the listed draw " << k + 1 << " of seed " << seed;
+}
+
+// `got` stands where a generator of `seed` stands after exactly draws of these bounds.
+void ExpectDrawnAfter(const TRandom& got, uint64_t seed, const std::vector<int32_t>& bounds) {
+  TRandom r(seed);
+  for (const int32_t k : bounds) r.Next(k);
+  for (int w = 0; w < 4; ++w) ASSERT_EQ(got.StateWord(w), r.StateWord(w)) << "not the rules' draws";
+}
+
+// The scan draws 300 + Random(50) once for every record it looks at: eight for a scan that
+// neither shoots nor turns.
+const std::vector<int32_t> FullScan(SoldierCount, 50);
+
+// A think on the ground with nobody to shoot or turn for: the eight reaches, the ledge chance
+// (Random(100), then Random(25)) and the hop's chance Random(100). For seeds 1..5 the hop's chance
+// is above 0: the bot hops a low wall.
+const std::vector<int32_t> GroundThink = {50, 50, 50, 50, 50, 50, 50, 50, 100, 25, 100};
+const std::vector<std::pair<uint64_t, int32_t>> HopChances = {{1, 41}, {2, 87}, {3, 92}, {4, 91}, {5, 11}};
+
+void ExpectHopChances() {
+  for (const auto& [seed, value] : HopChances) {
+    TRandom r(seed);
+    for (std::size_t k = 0; k + 1 < GroundThink.size(); ++k) r.Next(GroundThink[k]);
+    ASSERT_EQ(r.Next(GroundThink.back()), value) << "the hop's chance of seed " << seed;
+  }
 }
 
 // ---- tile queries ----
@@ -94,9 +134,7 @@ struct TScanScene {
 
   explicit TScanScene(uint8_t facing = 1, int32_t playerDy = 0) {
     const int dir = facing == 1 ? 1 : -1;
-    Bot = &Place(*W, 2, 1000, StandY, facing);
-    Bot->State.Jumping = true;
-    Bot->JumpTime = 13;
+    Bot = &PlaceInMidAir(*W, 2, 1000, StandY, facing);
     Player = &Place(*W, 1, 1000 + dir * 200, StandY + playerDy);
     Place(*W, 3, 1000 - dir * 400, StandY);
     Tx = PixelToTile(1000 + 10);
@@ -175,19 +213,23 @@ TEST(TargetScan, FiresAtALevelPlayerOnEveryCoolDownUntilEmpty) {
 
 TEST(TargetScan, TheReachIsStillDrawnForTheRecordJustShotAt) {
   // The scan stops at the player (record 1) after the shot, but not before it has drawn that
-  // record's 300 + Random(50): a think makes the shot's own draws, then exactly one more. A shot
-  // the weapon refuses makes no draws of its own and still that one.
-  for (int32_t cooldown : {0, 1}) {
+  // record's 300 + Random(50). The pistol's shot draws for its gun smoke (Random(50), Random(100),
+  // Random(40), Random(5)), its case (Random(150), Random(50), Random(3), Random(5)) and its
+  // bullet's deviation (Random(6000) for a spread of 3 degrees), in that order; a shot the weapon
+  // refuses draws nothing of its own and still the reach.
+  struct TCase {
+    int32_t Cooldown;
+    int32_t LoadedAfter;
+    std::vector<int32_t> Draws;
+  };
+  const TCase cases[] = {{0, 4, {50, 100, 40, 5, 150, 50, 3, 5, 6000, 50}}, {1, 5, {50}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("cool-down " + std::to_string(c.Cooldown));
     TScanScene s(1);
-    s.Bot->Weapons[1].Cooldown = cooldown;
-    auto shot = std::make_unique<TWorld>(*s.W);
-    TTickEnv env;
-    Fire(*shot, env, shot->Soldiers[2], 2);
-    TRandom expected = shot->Rng;
-    expected.Next(50);
+    s.Bot->Weapons[1].Cooldown = c.Cooldown;
     Think(*s.W);
-    EXPECT_EQ(s.Bot->Weapons[1].Loaded, cooldown == 0 ? 4 : 5);
-    EXPECT_EQ(s.W->Rng.NextU64(), expected.NextU64()) << "cool-down " << cooldown;
+    EXPECT_EQ(s.Bot->Weapons[1].Loaded, c.LoadedAfter);
+    ExpectDrawnAfter(s.W->Rng, 1, c.Draws);
   }
 }
 
@@ -206,48 +248,44 @@ TEST(TargetScan, RowScanEndsInTheTargetsColumn) {
 
 TEST(TargetScan, TurnsTowardsALevelSoldierBehindOnlyWhenTheDrawnReachIsShort) {
   // The player 320 px behind a bot facing right: the scan looks at record 1 first, drawing
-  // 300 + Random(50); the bot turns when that is below 320.
-  int turned = 0, stayed = 0;
-  for (uint64_t seed = 1; seed <= 60; ++seed) {
-    auto W = BotWorld(seed);
-    TSoldier& b = Place(*W, 2, 1000, StandY, 1);
-    b.State.Jumping = true;
-    b.JumpTime = 13;
+  // 300 + Random(50); the bot turns when that is below 320, so for a draw up to 19.
+  struct TCase {
+    uint64_t Seed;
+    int32_t Draw;  // the seed's first Random(50)
+    bool Turns;
+  };
+  for (const TCase c :
+       {TCase{32, 0, true}, TCase{56, 19, true}, TCase{150, 20, false}, TCase{8, 49, false}}) {
+    SCOPED_TRACE("seed " + std::to_string(c.Seed));
+    ExpectListed(c.Seed, {{50, c.Draw}});
+    auto W = BotWorld(c.Seed);
+    TSoldier& b = PlaceInMidAir(*W, 2, 1000, StandY, 1);
     Place(*W, 1, 1000 - 320, StandY);
-    TRandom predict = W->Rng;
-    const bool turns = 300 + predict.Next(50) < 320;
     Think(*W);
-    EXPECT_EQ(b.Facing, turns ? 0 : 1) << "seed " << seed;
+    EXPECT_EQ(b.Facing, c.Turns ? 0 : 1);
     EXPECT_DOUBLE_EQ(b.Angle, 0);
-    (turns ? turned : stayed) += 1;
   }
-  EXPECT_GT(turned, 0);
-  EXPECT_GT(stayed, 0);
 }
 
 TEST(TargetScan, TurningRightChecksOneCellFewer) {
-  // Bot facing left at 1000 (column 64), the player 400 px to its right: d = 25. Turning right
-  // checks columns 64..88; the other three tests would check 64..89.
-  for (int wallCol : {88, 89}) {
+  // A bot at 1000 (column 64) and a player 400 px behind it: d = 25. Facing left, turning right
+  // checks columns 64..88 (the other three tests would check 64..89); facing right, turning left
+  // checks 39..64, so the mirrored columns 40 (= 64 - 24) and 39 (= 64 - 25) both block.
+  struct TCase {
+    uint8_t Facing;
+    int32_t PlayerX;
+    int WallCol;
+    bool Blocks;
+  };
+  for (const TCase c : {TCase{0, 1400, 88, true}, TCase{0, 1400, 89, false}, TCase{1, 600, 40, true},
+                        TCase{1, 600, 39, true}}) {
+    SCOPED_TRACE(testing::Message() << "facing " << int{c.Facing} << ", wall in column " << c.WallCol);
     auto W = BotWorld();
-    TSoldier& b = Place(*W, 2, 1000, StandY, 0);
-    b.State.Jumping = true;
-    b.JumpTime = 13;
-    Place(*W, 1, 1400, StandY);
-    PaintMap(W->Map, wallCol, FloorRow - 1, {"#"});
+    TSoldier& b = PlaceInMidAir(*W, 2, 1000, StandY, c.Facing);
+    Place(*W, 1, c.PlayerX, StandY);
+    PaintMap(W->Map, c.WallCol, FloorRow - 1, {"#"});
     Think(*W);
-    EXPECT_EQ(b.Facing, wallCol == 89 ? 1 : 0) << "wall in column " << wallCol;
-  }
-  // Facing right, a wall in the mirrored column 40 (= 64 - 24) or 39 (= 64 - 25) both block.
-  for (int wallCol : {39, 40}) {
-    auto W = BotWorld();
-    TSoldier& b = Place(*W, 2, 1000, StandY, 1);
-    b.State.Jumping = true;
-    b.JumpTime = 13;
-    Place(*W, 1, 600, StandY);
-    PaintMap(W->Map, wallCol, FloorRow - 1, {"#"});
-    Think(*W);
-    EXPECT_EQ(b.Facing, 1) << "wall in column " << wallCol;
+    EXPECT_EQ(b.Facing, c.Blocks ? c.Facing : 1 - c.Facing);
   }
 }
 
@@ -265,19 +303,15 @@ TEST(TargetScan, OnlyActiveLivingSoldiersTurnABotButEveryRecordDrawsItsReach) {
                        {"out of the match and dead", false, true, false},
                        {"alive", true, false, true}}) {
     auto W = BotWorld();
-    TSoldier& b = Place(*W, 2, 900, y, 1);
-    b.State.Jumping = true;
-    b.JumpTime = 13;
+    TSoldier& b = PlaceInMidAir(*W, 2, 900, y, 1);
     TSoldier& t = W->Soldiers[5];
     t.Active = c.Active;
     t.Dead = c.Dead;
-    // Without a turn the scan looks at all eight records, each drawing 300 + Random(50).
-    TRandom expected = AfterScan(W->Rng);
     Think(*W);
     EXPECT_EQ(b.Facing, c.Turns ? 0 : 1) << c.Name;
-    if (!c.Turns) {
-      EXPECT_EQ(W->Rng.NextU64(), expected.NextU64()) << c.Name;
-    }
+    // Without a turn the scan looks at all eight records, each drawing its reach; turning at
+    // record 5 it has drawn five.
+    ExpectDrawnAfter(W->Rng, 1, c.Turns ? std::vector<int32_t>(5, 50) : FullScan);
   }
 }
 
@@ -286,9 +320,7 @@ TEST(TargetScan, RowsStartingOffTheGridAreScannedFromColumnOne) {
   // the row to scan starts at column 7 - 31 and the cells left of column 1 count as free.
   for (bool wall : {false, true}) {
     auto W = BotWorld();
-    TSoldier& b = Place(*W, 2, 100, StandY, 1);
-    b.State.Jumping = true;
-    b.JumpTime = 13;
+    TSoldier& b = PlaceInMidAir(*W, 2, 100, StandY, 1);
     Place(*W, 4, -400, StandY);
     if (wall) PaintMap(W->Map, 1, FloorRow - 3, {"#"});
     Think(*W);
@@ -348,40 +380,72 @@ struct TGroundScene {
   }
 };
 
+// A ledge two columns ahead, four rows up, with room to rise: J1 facing right, J2 mirrored.
+const TArt LedgeRight = {".......", ".......", ".......", ".....##",
+                         ".......", ".......", "...B...", "#######"};
+const TArt LedgeLeft = {".......", ".......", ".......", "##.....",
+                        ".......", ".......", "...B...", "#######"};
+
 TEST(GroundRules, LedgeAheadJumpsWhenItsChanceComesUp) {
-  // J1/J2 draw first: Random(100) > 50 + Random(25). When that fails J3/J4 draw (no low wall
-  // here) and W1/W2 walk on the floor ahead, or with Random(1000) >= 990 turn round.
-  const TArt ledgeRight = {".......", ".......", ".......", ".....##",
-                           ".......", ".......", "...B...", "#######"};
-  const TArt ledgeLeft = {".......", ".......", ".......", "##.....",
-                          ".......", ".......", "...B...", "#######"};
-  int jumps = 0, walks = 0;
-  for (uint64_t seed = 1; seed <= 80; ++seed) {
+  // After the eight reaches J1/J2 draw Random(100) > 50 + Random(25). When that fails J3/J4 draw
+  // their chance (no low wall here) and W1/W2 draw Random(1000): below 990 the bot walks on along
+  // the floor ahead, else it turns round.
+  enum TMove { Jump, Walk, Turn };
+  struct TCase {
+    const char* Name;
+    uint64_t Seed;
+    std::vector<TDraw> Deciding;  // the ledge chance's two draws, the hop's, and W1/W2's
+    TMove Move;
+  };
+  const TCase cases[] = {
+      {"75 > 50 + 24: jump", 231, {{100, 75}, {25, 24}}, Jump},
+      {"90 > 50 + 17: jump", 4, {{100, 90}, {25, 17}}, Jump},
+      {"38 < 50 + 16: no jump, 158: walk", 2, {{100, 38}, {25, 16}, {100, 87}, {1000, 158}}, Walk},
+      {"69 = 50 + 19: no jump, 336: walk", 125, {{100, 69}, {25, 19}, {100, 8}, {1000, 336}}, Walk},
+      {"989: walk", 1920, {{100, 18}, {25, 16}, {100, 62}, {1000, 989}}, Walk},
+      {"990: turn", 1329, {{100, 30}, {25, 2}, {100, 80}, {1000, 990}}, Turn},
+      {"999: turn", 374, {{100, 47}, {25, 20}, {100, 82}, {1000, 999}}, Turn},
+  };
+  for (const TCase& c : cases) {
     for (uint8_t facing : {0, 1}) {
-      TGroundScene s(facing == 1 ? ledgeRight : ledgeLeft, facing, seed);
-      TRandom r = AfterScan(s.W->Rng);
-      const int32_t roll = r.Next(100);
-      const bool jump = roll > 50 + r.Next(25);
-      bool walk = false;
-      if (!jump) {
-        r.Next(100);  // J3's chance
-        walk = r.Next(1000) < 990;
-      }
+      SCOPED_TRACE(testing::Message() << c.Name << ", seed " << c.Seed << ", facing " << int{facing});
+      TRandom r(c.Seed);
+      for (const int32_t k : FullScan) r.Next(k);
+      for (const TDraw& d : c.Deciding) ASSERT_EQ(r.Next(d.Bound), d.Value);
+      TGroundScene s(facing == 1 ? LedgeRight : LedgeLeft, facing, c.Seed);
       Think(*s.W);
-      const char* what = jump ? "jump" : walk ? "walk" : "turn";
-      EXPECT_EQ(s.Bot->JumpTime, jump ? 15 : 0) << what << " seed " << seed;
-      EXPECT_EQ(s.Bot->State.Jumping, jump) << what << " seed " << seed;
       const int dir = facing == 1 ? 1 : -1;
-      EXPECT_EQ(s.Bot->X, s.X0 + (walk ? 4 * dir : 0)) << what << " seed " << seed;
-      EXPECT_EQ(s.Bot->Facing, jump || walk ? facing : 1 - facing) << what << " seed " << seed;
-      jumps += jump;
-      walks += walk;
+      EXPECT_EQ(s.Bot->JumpTime, c.Move == Jump ? 15 : 0);
+      EXPECT_EQ(s.Bot->State.Jumping, c.Move == Jump);
+      EXPECT_EQ(s.Bot->X, s.X0 + (c.Move == Walk ? 4 * dir : 0));
+      EXPECT_EQ(s.Bot->Facing, c.Move == Turn ? 1 - facing : facing);
+      for (int w = 0; w < 4; ++w) ASSERT_EQ(s.W->Rng.StateWord(w), r.StateWord(w)) << "other draws";
     }
   }
-  // About 37 in 100 ticks jump.
+}
+
+TEST(GroundRules, ALedgeIsJumpedAboutThirtySevenTimesInAHundred) {
+  // Over 80 seeds each think ends in exactly one of the three moves; about 37 in 100 jump.
+  int jumps = 0, walks = 0, turns = 0;
+  for (uint64_t seed = 1; seed <= 80; ++seed) {
+    for (uint8_t facing : {0, 1}) {
+      TGroundScene s(facing == 1 ? LedgeRight : LedgeLeft, facing, seed);
+      Think(*s.W);
+      const int dir = facing == 1 ? 1 : -1;
+      const bool jumped =
+          s.Bot->State.Jumping && s.Bot->JumpTime == 15 && s.Bot->X == s.X0 && s.Bot->Facing == facing;
+      const bool walked = !s.Bot->State.Jumping && s.Bot->X == s.X0 + 4 * dir && s.Bot->Facing == facing;
+      const bool turned = !s.Bot->State.Jumping && s.Bot->X == s.X0 && s.Bot->Facing == 1 - facing;
+      ASSERT_EQ(jumped + walked + turned, 1) << "seed " << seed << ", facing " << int{facing};
+      jumps += jumped;
+      walks += walked;
+      turns += turned;
+    }
+  }
   EXPECT_GT(jumps, 30);
   EXPECT_LT(jumps, 90);
   EXPECT_GT(walks, 50);
+  EXPECT_LT(turns, 10);
 }
 
 TEST(GroundRules, EachPatternGivesItsMove) {
@@ -430,31 +494,47 @@ TEST(GroundRules, EachPatternGivesItsMove) {
        {".......", ".......", ".......", ".......", ".......", ".......", "...B...", "...#..."}, true, 0, Stand, 1},
   };
   // clang-format on
+  ExpectHopChances();
   for (const Case& c : cases) {
-    for (uint64_t seed = 1; seed <= 5; ++seed) {
-      TGroundScene s(c.Art, c.Facing, seed);
+    for (const auto& hop : HopChances) {
+      TGroundScene s(c.Art, c.Facing, hop.first);
       if (!c.Bottomless) PaintMap(s.W->Map, 1, 90, {FullRow});
-      // The hops need Random(100) > 0 for J3/J4, drawn after J1/J2's two draws.
-      TRandom r = AfterScan(s.W->Rng);
-      r.Next(100);
-      r.Next(25);
-      const bool hopChance = r.Next(100) > 0;
       Think(*s.W);
       const int dir = c.Facing == 1 ? 1 : -1;
-      if (c.Want == Jump && hopChance) {
-        EXPECT_EQ(s.Bot->JumpTime, 15) << c.Name;
-        EXPECT_TRUE(s.Bot->State.Jumping) << c.Name;
-      } else {
-        EXPECT_EQ(s.Bot->JumpTime, 0) << c.Name;
-        if (c.Want != Jump) {
-          EXPECT_EQ(s.Bot->Facing, c.FacingAfter) << c.Name;
-        }
-      }
+      EXPECT_EQ(s.Bot->JumpTime, c.Want == Jump ? 15 : 0) << c.Name;
+      EXPECT_EQ(s.Bot->State.Jumping, c.Want == Jump) << c.Name;
+      EXPECT_EQ(s.Bot->Facing, c.FacingAfter) << c.Name;
       EXPECT_EQ(s.Bot->X, s.X0 + (c.Want == WalkOn ? 4 * dir : 0)) << c.Name;
       EXPECT_EQ(s.Bot->State.Walking, c.Want == WalkOn) << c.Name;
       EXPECT_DOUBLE_EQ(s.Bot->Angle, 0) << c.Name;
     }
   }
+}
+
+// Seed 93's hop chance is 0: the low wall ahead is not hopped, the floor ahead is blocked by it,
+// so T1 turns the bot back; nothing else is drawn.
+TEST(GroundRules, ALowWallIsNotHoppedWhenTheHopsChanceIsZero) {
+  ExpectListed(93, {{50, 36},
+                    {50, 16},
+                    {50, 9},
+                    {50, 7},
+                    {50, 37},
+                    {50, 17},
+                    {50, 33},
+                    {50, 41},
+                    {100, 13},
+                    {25, 10},
+                    {100, 0}});
+  const TArt lowWall = {".......", ".......", ".......", ".......",
+                        ".......", ".......", "...B#..", "#######"};
+  TGroundScene s(lowWall, 1, 93);
+  PaintMap(s.W->Map, 1, 90, {FullRow});
+  Think(*s.W);
+  EXPECT_EQ(s.Bot->JumpTime, 0);
+  EXPECT_FALSE(s.Bot->State.Jumping);
+  EXPECT_EQ(s.Bot->Facing, 0);
+  EXPECT_EQ(s.Bot->X, s.X0);
+  ExpectDrawnAfter(s.W->Rng, 93, GroundThink);
 }
 
 TEST(GroundRules, CellsOffTheGridAreFreeAtEveryEdge) {
@@ -478,17 +558,14 @@ TEST(GroundRules, CellsOffTheGridAreFreeAtEveryEdge) {
            // Standing on the bottom row there is no ground below the next cell.
            {"bottom edge", 1000, MapHeight, 55, "##########", 0, 0, 1, false, 0},
        }) {
-    for (uint64_t seed = 1; seed <= 5; ++seed) {
-      auto W = BotWorld(seed);
+    ExpectHopChances();
+    for (const auto& hop : HopChances) {
+      auto W = BotWorld(hop.first);
       PaintMap(W->Map, c.FloorCol0, c.FloorRow, {c.Floor});
       if (c.WallCol) PaintMap(W->Map, c.WallCol, c.WallRow, {"#"});
       TSoldier& b = Place(*W, 2, c.X, TilePx(c.FloorRow) - 35, c.Facing);
-      TRandom r = AfterScan(W->Rng);
-      r.Next(100);
-      r.Next(25);
-      const bool hopChance = r.Next(100) > 0;
       ASSERT_NO_THROW(Think(*W)) << c.Name;
-      EXPECT_EQ(b.State.Jumping, c.Jumps && hopChance) << c.Name;
+      EXPECT_EQ(b.State.Jumping, c.Jumps) << c.Name;
       if (!c.Jumps) {
         EXPECT_EQ(b.Facing, c.FacingAfter) << c.Name;
       }

@@ -167,7 +167,9 @@ TEST_F(StartUp, EachFailingStepShowsItsMessageAfterItsCleanUp) {
     EXPECT_FALSE(form.FormCreate());
     EXPECT_EQ(Log, c.Events);
     EXPECT_FALSE(form.PowerTimer.MayProcess);
-    if (c.DeviceCode != ResultOk) EXPECT_EQ(form.Images.Count(), 0);
+    if (c.DeviceCode != ResultOk) {
+      EXPECT_EQ(form.Images.Count(), 0);
+    }
   }
 }
 

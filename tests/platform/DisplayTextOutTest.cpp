@@ -1,4 +1,5 @@
-// The display's own text drawing: one texture map per visible glyph, at the glyph's place.
+// The display's own text drawing: one texture map per visible glyph, at the glyph's place, the pen
+// moving as far as the text measures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,20 +100,41 @@ TEST_F(DisplayTextOutTest, EachVisibleGlyphIsItsPatternAtItsPlace) {
   }
 }
 
-TEST_F(DisplayTextOutTest, PenFollowsScaleAndSpacing) {
-  const struct {
-    int Scale, Spacing, SecondX;
-  } cases[] = {
-      {256, 0, 6}, {256, -1, 5}, {512, 0, 12}, {128, 2, 5}, {300, 0, 7},  // 6 * 300 / 256 = 7.03
+// What a text measures and where its glyphs are drawn follow the same steps: each byte moves the
+// pen by its advance * Scale / 256 (rounded down) plus Spacing, and a glyph is drawn at the pen
+// moved by its offset. The font: 'A' advances 6, 0xE8 5, 'j' 4, the blank and every other byte 3.
+TEST_F(DisplayTextOutTest, WidthAndPenFollowScaleAndSpacing) {
+  struct TCase {
+    const char* Text;
+    int Scale, Spacing;
+    std::vector<int> Pens;  // of the glyphs drawn, from the text's start
+    int Width;
   };
-  for (const auto& c : cases) {
+  const TCase cases[] = {
+      {"A\xE8j A", 256, 0, {0, 6, 11, 18}, 6 + 5 + 4 + 3 + 6},
+      {"A\xE8j A", 256, -1, {0, 5, 9, 14}, 5 + 4 + 3 + 2 + 5},  // the frame's spacing: a pixel tighter a byte
+      {"A\xE8j A", 256, 2, {0, 8, 15, 26}, 8 + 7 + 6 + 5 + 8},
+      {"A\xE8j A", 300, 0, {0, 7, 12, 19}, 7 + 5 + 4 + 3 + 7},  // 7.03, 5.86, 4.69, 3.52 rounded down
+      {"A\xE8j A", 128, 0, {0, 3, 5, 8}, 3 + 2 + 2 + 1 + 3},    // 5 * 128 / 256 = 2.5 -> 2, 1.5 -> 1
+      {"A\xE8j A", 128, 2, {0, 5, 9, 16}, 5 + 4 + 4 + 3 + 5},   // the spacing is not scaled
+      {"A\xE8j A", 512, 0, {0, 12, 22, 36}, 12 + 10 + 8 + 6 + 12},
+      {"", 256, -1, {}, 0},
+      {"A", 256, 0, {0}, 6},
+      {"\x01\xFF", 256, -1, {}, 2 + 2},  // every byte has a glyph, here an empty one
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.Text << "\" scale " << c.Scale << " spacing " << c.Spacing);
     Font.Scale = c.Scale;
     Font.Spacing = c.Spacing;
+    EXPECT_EQ(Font.TextWidth(c.Text), c.Width);
     Screen.Calls.clear();
-    Screen.TextOut(Font, "AA", 0, 0, ColorWhite);
-    ASSERT_EQ(Screen.Calls.size(), 2u);
-    EXPECT_EQ(Screen.Calls[1].Quad.P[0].X - Screen.Calls[0].Quad.P[0].X, c.SecondX)
-        << c.Scale << " " << c.Spacing;
+    Screen.TextOut(Font, c.Text, 100, 50, ColorWhite);
+    ASSERT_EQ(Screen.Calls.size(), c.Pens.size());
+    for (std::size_t i = 0; i < c.Pens.size(); ++i) {
+      const auto& call = Screen.Calls[i];
+      EXPECT_EQ(call.Quad.P[0].X, 100 + c.Pens[i] + Font.Glyph(static_cast<uint8_t>(call.Pattern)).OffsetX)
+          << i;
+    }
   }
 }
 

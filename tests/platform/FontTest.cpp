@@ -94,31 +94,13 @@ TEST_F(FontTest, LoadKeepsGlyphsAndPreparesTheGlyphImage) {
   EXPECT_EQ(font.TextHeight("A"), 0);
 }
 
-TEST_F(FontTest, TextMetrics) {
+// A text is as tall as its tallest glyph from the text's top (its offset plus its height); how
+// wide it is, with the scale and spacing, is shown with where the display draws its glyphs
+// (DisplayTextOutTest).
+TEST_F(FontTest, TextHeightIsTheTallestGlyph) {
   OpenArchive({{"Verdana7", Sample.Encoded()}});
   BitmapFont font;
   ASSERT_EQ(font.Load(Fonts, "Verdana7"), ResultOk);
-
-  struct TCase {
-    const char* Text;
-    int Scale, Spacing, Width;
-  };
-  const TCase widths[] = {
-      {"", 256, -1, 0},
-      {"A", 256, 0, 6},
-      {"Ag A", 256, 0, 6 + 5 + 3 + 6},
-      {"Ag A", 256, -1, 5 + 4 + 2 + 5},  // the frame's spacing: one pixel tighter per byte
-      {"Ag A", 256, 2, 8 + 7 + 5 + 8},
-      {"Ag A", 300, 0, 7 + 5 + 3 + 7},  // 6*300/256 = 7.03 -> 7, 5*300/256 = 5.86 -> 5
-      {"Ag A", 128, 0, 3 + 2 + 1 + 3},  // 5*128/256 = 2.5 -> 2, 3*128/256 = 1.5 -> 1
-      {"\x01\xFF", 256, -1, 3 + 3},     // every byte has a glyph
-  };
-  for (const TCase& c : widths) {
-    font.Scale = c.Scale;
-    font.Spacing = c.Spacing;
-    EXPECT_EQ(font.TextWidth(c.Text), c.Width)
-        << '"' << c.Text << "\" scale " << c.Scale << " spacing " << c.Spacing;
-  }
 
   struct THeight {
     const char* Text;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless/SilentSoundLibrary.h"
+#include "support/WaveFile.h"
 
 namespace vorlax {
 namespace {
@@ -56,6 +57,16 @@ TEST_F(SilentSoundLibraryTest, LoadsWhatTheMixerWouldAndPlaysNothing) {
   EXPECT_GT(Sound->StreamOpen(At("Track.mp3")), 0);
   EXPECT_EQ(Sound->StreamOpen(At("Words.mp3")), 0);
   EXPECT_EQ(Sound->StreamOpen(At("Missing.mp3")), 0);
+  // A WAVE file streams by its header when it is named .wav; named .mp3 it is taken for MP3 and
+  // has no frames, as the mixer takes it.
+  const std::vector<uint8_t> tune = test::WaveBytes({.Rate = 8000, .Bits = 8, .Frames = 4000});  // 500 ms
+  test::WriteBytes(At("Tune.wav"), tune);
+  test::WriteBytes(At("Tune.mp3"), tune);
+  const int wave = Sound->StreamOpen(At("Tune.wav"));
+  EXPECT_GT(wave, 0);
+  EXPECT_EQ(Sound->StreamGetLengthMs(wave), 500);
+  EXPECT_EQ(Sound->StreamOpen(At("Tune.mp3")), 0);
+  EXPECT_EQ(Sound->StreamOpen(At("Shot.wav")), 0);  // a header without a format chunk
   Sound->Close();
   EXPECT_EQ(Sound->SampleLoad(At("Shot.wav")), 0);  // closed: nothing loads
   EXPECT_EQ(Sound->StreamOpen(At("Track.mp3")), 0);

@@ -59,7 +59,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   ASSERT_EQ(Record("tick 40\nexec GOD\ntick 1100\n", "good.vrp").Status, 0);
   const std::vector<uint8_t> good = ReadAll(File("good.vrp"));
   std::vector<uint8_t> otherVersion = good;
-  otherVersion[8] = 1;  // the format before pads and bindings were recorded
+  otherVersion[8] = 2;  // the format before the sound levels were recorded
   std::vector<uint8_t> cut(good.begin(), good.end() - 5);
 
   struct TCase {
@@ -74,7 +74,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"empty file", {}, "this is not a Vorlax replay"},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
-      {"another format version", otherVersion, "format version 1; this game reads version 2"},
+      {"another format version", otherVersion, "format version 2; this game reads version 3"},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},
@@ -83,6 +83,10 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"pad axis 6", Tick({}, {}, {}, {6}), "names pad axis 6, outside 0..5"},
       {"pad axis past its end", Tick({}, {}, {}, {0}, 32768), "moves a pad axis too far"},
       {"bindings past their record", WithRecord(TRecordKind::Bindings, {1, 4, 'F'}), "out of range"},
+      {"sound level of unknown presence", WithRecord(TRecordKind::SoundLevels, {0, 2}),
+       "a sound levels record has unknown presence 2"},
+      {"sound level past its record", WithRecord(TRecordKind::SoundLevels, {1, 3, '5', '0'}),
+       "ends inside one of its fields"},
       {"unknown record", WithRecord(static_cast<TRecordKind>(99), {}), "unknown record kind 99"},
       {"record too long", WithRecord(TRecordKind::Exec, std::vector<uint8_t>(MaxRecordPayload + 1, 'a')),
        "too long"},

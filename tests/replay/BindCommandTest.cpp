@@ -1,8 +1,6 @@
 // The console's BIND, UNBIND and BINDS through the real program: the [Keys] lines are changed in
 // the options file and nothing else of it, the next start plays with them, and a recording made
 // with them verifies on a machine with the defaults without writing anything.
-#include <algorithm>
-
 #include "game/sim/Keys.h"
 #include "platform/IniText.h"
 #include "replay/ReplaySupport.h"
@@ -10,25 +8,12 @@
 namespace vorlax {
 namespace {
 
+using test::Logged;
+using test::LogOf;
+using test::ReadText;
 using test::ReplayTest;
 using test::TScript;
-
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = test::ReadAll(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  test::WriteAll(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-std::vector<std::string> LogOf(const test::TRunResult& r) {
-  return r.LastDump()["Console"]["Log"].get<std::vector<std::string>>();
-}
-
-bool Logged(const std::vector<std::string>& log, const std::string& line) {
-  return std::find(log.begin(), log.end(), line) != log.end();
-}
+using test::WriteText;
 
 TEST_F(ReplayTest, BindWritesOnlyTheKeysLinesAndTheNextStartUsesThem) {
   const std::string options = Paths.DataDir + "/Options.txt";

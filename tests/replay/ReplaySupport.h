@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -19,7 +21,9 @@
 
 #include "game/HeadlessRunner.h"
 #include "game/replay/ReplayFormat.h"
+#include "game/sim/Keys.h"
 #include "platform/headless/NullDisplay.h"
+#include "support/TempDir.h"
 
 namespace vorlax::test {
 
@@ -48,6 +52,13 @@ class TScript {
   // Pressed for one tick, then `after` ticks with it up.
   TScript& Tap(int code, int after = 5) { return Down(code).Tick().Up(code).Tick(after); }
   TScript& Exec(const std::string& command) { return Line("exec " + command); }
+  // Starts a match from the menu: New Game, the start column, Start Game (the first map listed).
+  TScript& StartFromMenu() { return Tap(key::Space).Tap(key::Right).Tap(key::Space).Tick(60); }
+  // A line typed into the open console, key by key, then Enter.
+  TScript& Type(std::initializer_list<int> keys) {
+    for (const int k : keys) Tap(k, 4);
+    return Tap(key::Enter, 4);
+  }
   TScript& Mouse(int dx, int dy) { return Line("mouse " + std::to_string(dx) + " " + std::to_string(dy)); }
   TScript& Click(int button) {
     return Line("button " + std::to_string(button) + " down")
@@ -60,6 +71,15 @@ class TScript {
  private:
   std::ostringstream Text;
 };
+
+// The message log of a run's last dump.
+inline std::vector<std::string> LogOf(const TRunResult& r) {
+  return r.LastDump()["Console"]["Log"].get<std::vector<std::string>>();
+}
+
+inline bool Logged(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

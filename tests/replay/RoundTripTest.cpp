@@ -13,14 +13,11 @@ namespace {
 using test::ReplayTest;
 using test::TScript;
 
-// Starts a match from the menu: New Game, the start column, Start Game (the first map listed).
-TScript& StartFromMenu(TScript& s) { return s.Tap(key::Space).Tap(key::Right).Tap(key::Space).Tick(60); }
-
 // Eight soldiers for 20,000 ticks: the player walks and turns, jumps, fires, switches weapons,
 // takes bullet time, gives up lives and runs cheats, in a seeded random order.
 std::string LongMatch() {
   TScript s;
-  StartFromMenu(s).Exec("MAP default.map 8").Tick(50);
+  s.StartFromMenu().Exec("MAP default.map 8").Tick(50);
   std::mt19937 pick(2024);
   int ticks = 0;
   int held = -1;
@@ -83,7 +80,7 @@ TEST_F(ReplayTest, LongEightSoldierMatchRoundTrips) {
 // the saved map's bytes: the file is neither needed nor written.
 TEST_F(ReplayTest, MapBuiltInTheEditorRoundTripsWithoutItsFile) {
   TScript s;
-  StartFromMenu(s).Tap(key::E, 12).Mouse(-5000, -5000).Mouse(300, 400).Tick();
+  s.StartFromMenu().Tap(key::E, 12).Mouse(-5000, -5000).Mouse(300, 400).Tick();
   s.Tap(key::Num1);
   for (int i = 0; i < 12; ++i) s.Mouse(16, 0).Click(0);  // a floor of walls
   s.Tap(key::Num2).Mouse(-64, -48).Click(0);             // a respawn point above it
@@ -107,17 +104,13 @@ TEST_F(ReplayTest, MapBuiltInTheEditorRoundTripsWithoutItsFile) {
 TEST_F(ReplayTest, ConsoleCommandsRoundTrip) {
   test::WriteAll((Maps() / "broken.map").string(), {1, 2, 3});
   TScript s;
-  StartFromMenu(s).Tap(key::Grave, 12);
-  auto type = [&](std::initializer_list<int> keys) {
-    for (const int k : keys) s.Tap(k, 4);
-    s.Tap(key::Enter, 4);
-  };
-  type({key::G, key::O, key::D});
-  type({key::A, key::M, key::M, key::O});
-  type({key::S, key::E, key::T, key::P, key::O, key::S, key::Space, key::Num1, key::Space, key::Num3,
-        key::Num0, key::Num0, key::Space, key::Num2, key::Num0, key::Num0});
-  type({key::S, key::A, key::V, key::E, key::M, key::A, key::P, key::Space, key::T, key::Y, key::P, key::E,
-        key::D});
+  s.StartFromMenu().Tap(key::Grave, 12);
+  s.Type({key::G, key::O, key::D});
+  s.Type({key::A, key::M, key::M, key::O});
+  s.Type({key::S, key::E, key::T, key::P, key::O, key::S, key::Space, key::Num1, key::Space, key::Num3,
+          key::Num0, key::Num0, key::Space, key::Num2, key::Num0, key::Num0});
+  s.Type({key::S, key::A, key::V, key::E, key::M, key::A, key::P, key::Space, key::T, key::Y, key::P, key::E,
+          key::D});
   s.Tap(key::Grave, 12).Tick(100);
   s.Exec("MAP towers.map 3").Tick(200).Exec("SETPOS 2 500 300").Exec("GOD").Exec("AMMO").Tick(300);
   s.Exec("MAP nowhere.map 2").Exec("MAP broken.map 5").Exec("SETPOS 1 x 5").Tick(100).Line("dump");
@@ -145,7 +138,7 @@ TEST_F(ReplayTest, PlaysTheSameWithoutTheMapsAndBots) {
   const std::string bot = "[Bot]\nName=" + huge + "\n[BotChat]\nRespawn1=" + huge + "\n";
   test::WriteAll(Paths.DataDir + "/Bots/Bot1.txt", std::vector<uint8_t>(bot.begin(), bot.end()));
   TScript s;
-  StartFromMenu(s).Tick(300).Exec("MAP caverns.map 8").Tick(1200).Line("dump");
+  s.StartFromMenu().Tick(300).Exec("MAP caverns.map 8").Tick(1200).Line("dump");
   const test::TRunResult rec = Record(s.Str(), "nodata.vrp");
   ASSERT_EQ(rec.Status, 0) << rec.Err;
   test::fs::remove_all(Maps());
@@ -168,7 +161,7 @@ TEST_F(ReplayTest, ReboundKeysAndThePadRoundTripOnTheDefaults) {
   const std::string rebound = "[Options]\nYourNick=Player\n[Keys]\nFire=Left Ctrl\nLeft=A, Left\nBlink=Q\n";
   test::WriteAll(options, std::vector<uint8_t>(rebound.begin(), rebound.end()));
   TScript s;
-  StartFromMenu(s).Exec("MAP default.map 1").Tick(60);  // alone, so nothing refills or kills him
+  s.StartFromMenu().Exec("MAP default.map 1").Tick(60);  // alone, so nothing refills or kills him
   s.Down(key::LeftCtrl).Tick(40).Up(key::LeftCtrl).Down(key::A).Tick(20).Up(key::A).Tick(5);
   s.Line("pad leftx 30000").Tick(15).Line("pad leftx 0").Line("pad x down").Tick(30).Line("pad x up");
   s.Line("pad a down").Line("pad a up").Tick(10).Line("dump");

@@ -12,44 +12,19 @@
 #include <vector>
 
 #include "platform/Mp3Length.h"
+#include "platform/headless/SilentSoundLibrary.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "support/ScopedEnv.h"
+#include "support/WaveFile.h"
 
 namespace vorlax {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A mono 16-bit PCM WAV file of `samples` samples of a square wave.
-void WriteWav(const std::string& path, int rate, int samples) {
-  std::vector<uint8_t> out;
-  const auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  const auto put16 = [&](uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  const auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
-  };
-  const uint32_t dataSize = static_cast<uint32_t>(samples) * 2;
-  tag("RIFF");
-  put32(36 + dataSize);
-  tag("WAVE");
-  tag("fmt ");
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(rate);
-  put32(rate * 2);
-  put16(2);
-  put16(16);
-  tag("data");
-  put32(dataSize);
-  for (int i = 0; i < samples; ++i) put16(static_cast<uint16_t>((i / 20) % 2 ? 8000 : -8000));
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+// A mono 16-bit PCM WAV file of `frames` samples of a square wave.
+void WriteWav(const std::string& path, uint32_t rate, uint32_t frames) {
+  test::WriteBytes(path, test::WaveBytes({.Rate = rate, .Frames = frames}));
 }
 
 class SdlMixerTest : public testing::Test {
@@ -152,7 +127,7 @@ TEST_F(SdlMixerTest, OurTracksStreamForAtLeastAMinute) {
 // A closed track or freed sample leaves nothing behind: its handle goes to the next load, so the
 // tables hold only what is loaded, however many tracks a long game opens one after another.
 TEST_F(SdlMixerTest, ClosedTracksAndFreedSamplesLeaveNothingBehind) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   const std::string wav = (Dir / "Tone.wav").string();
   WriteWav(wav, 22050, 2205);
   auto sound = MakeMixerSoundLibrary();
@@ -183,9 +158,73 @@ TEST_F(SdlMixerTest, ClosedTracksAndFreedSamplesLeaveNothingBehind) {
   sound->Close();
 }
 
+// The headless runner's silent library opens exactly the tracks the mixer opens, with the length
+// the mixer tells: the mixer picks its decoder by the file's name, so a WAVE file named .mp3 is
+// refused by both, one named .wav plays by its header, and an MP3 stream inside a RIFF wrapper
+// named .mp3 plays as MP3. Each row's length is also worked out by hand (0: refused).
+TEST_F(SdlMixerTest, TheSilentLibraryOpensTheTracksTheMixerOpens) {
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  const fs::path track = *fs::directory_iterator(fs::path(VORLAX_BINARY_DIR) / "Data" / "Music");
+  std::vector<uint8_t> mp3(fs::file_size(track));
+  std::ifstream(track, std::ios::binary)
+      .read(reinterpret_cast<char*>(mp3.data()), static_cast<long>(mp3.size()));
+  const int mp3Ms = ReadMp3Length(track.string())->Milliseconds();
+  const std::vector<uint8_t> list5 = {'L', 'I', 'S', 'T', 5, 0, 0, 0, 'I', 'N', 'F', 'O', 'x', 0};
+  const std::vector<uint8_t> list6 = {'L', 'I', 'S', 'T', 6, 0, 0, 0, 'I', 'N', 'F', 'O', 'x', 'y'};
+  struct TCase {
+    const char* Name;
+    test::TWaveSpec Wave;
+    int Ms;
+  };
+  const TCase cases[] = {
+      {"pcm.mp3", {}, 0},
+      {"pcm.wav", {}, 100},  // 2205 frames at 22,050 Hz
+      {"PCM.WAV", {}, 100},
+      {"pcm8.wav", {.Rate = 11025, .Bits = 8, .Frames = 1000}, 91},                   // 90.70 ms
+      {"pcm24.wav", {.Channels = 2, .Rate = 48000, .Bits = 24, .Frames = 1234}, 26},  // 25.71
+      {"pcm32.wav", {.Rate = 8000, .Bits = 32, .Frames = 1001}, 125},                 // 125.125
+      {"float.wav", {.Encoding = 3, .Rate = 44100, .Bits = 32, .Frames = 4410}, 100},
+      {"double.wav", {.Encoding = 3, .Rate = 44100, .Bits = 64, .Frames = 4410}, 100},
+      {"alaw.wav", {.Encoding = 6, .Rate = 8000, .Bits = 8, .Frames = 4000}, 500},
+      {"mulaw.wav", {.Encoding = 7, .Rate = 8000, .Bits = 8, .Frames = 4000}, 500},
+      {"extensible.wav", {.Channels = 2, .Rate = 44100, .Frames = 4410, .Extensible = true}, 100},
+      {"extensible-float.wav",
+       {.Encoding = 3, .Rate = 44100, .Bits = 32, .Frames = 4410, .Extensible = true},
+       100},
+      {"told-longer.wav", {.ToldDataBytes = 100000}, 2268},  // 100,000 bytes: 50,000 frames, 2267.57 ms
+      {"half-frame.wav", {.Rate = 1000, .Data = {1, 2, 3, 4, 5, 6, 7}}, 4},  // 3.5 frames: 3.5 ms, to even
+      {"list-first.wav", {.Before = list6}, 100},
+      {"odd-list-first.wav", {.Before = list5}, 0},  // the mixer reads no pad byte after it
+      {"no-data.wav", {.ToldDataBytes = 0}, 0},
+      {"adpcm.wav", {.Encoding = 2, .Bits = 4}, 0},
+      {"pcm12.wav", {.Bits = 12}, 0},
+      {"float16.wav", {.Encoding = 3}, 0},
+      {"mp3-in-riff.mp3", {.Encoding = 0x55, .Channels = 2, .Rate = 44100, .Bits = 0, .Data = mp3}, mp3Ms},
+      {"mp3-in-riff.wav", {.Encoding = 0x55, .Channels = 2, .Rate = 44100, .Bits = 0, .Data = mp3}, 0},
+  };
+  auto mixer = MakeMixerSoundLibrary();
+  auto silent = MakeSilentSoundLibrary([] { return 0.0; });
+  ASSERT_TRUE(mixer->Init(44100, 32));
+  ASSERT_TRUE(silent->Init(44100, 32));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = (Dir / c.Name).string();
+    test::WriteBytes(path, test::WaveBytes(c.Wave));
+    const int m = mixer->StreamOpen(path), s = silent->StreamOpen(path);
+    EXPECT_EQ(m > 0, c.Ms > 0) << mixer->ErrorText();
+    EXPECT_EQ(s > 0, c.Ms > 0) << silent->ErrorText();
+    EXPECT_EQ(mixer->StreamGetLengthMs(m), c.Ms);
+    EXPECT_EQ(silent->StreamGetLengthMs(s), c.Ms);
+    if (m) mixer->StreamClose(m);
+    if (s) silent->StreamClose(s);
+  }
+  mixer->Close();
+  silent->Close();
+}
+
 // A track that does not loop says when it has played to its end.
 TEST_F(SdlMixerTest, ATrackThatDoesNotLoopEnds) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   const std::string wav = (Dir / "Blip.wav").string();
   WriteWav(wav, 22050, 441);  // 20 ms
   auto sound = MakeMixerSoundLibrary();

@@ -1,8 +1,10 @@
 // The effects pool: every spawn's record and random draws, the animation step and the physics step.
 //
-// The spawn tests replay the draws a spawn must make from a copy of the world's generator, so a
-// draw made in the wrong order, a missing draw or an extra one shows as a wrong field or as the two
-// generators parting company afterwards.
+// The expected effects are worked out by hand from the rules for a generator of a fixed seed. Each
+// case lists the draws the rules make, in their order, with what the generator gives for them
+// (checked against the generator itself); the effects are the rules' arithmetic on those numbers,
+// written out. After the spawn the world's generator must stand exactly where those draws leave
+// it, so a draw made in the wrong order, with the wrong bound, missing or extra, shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,11 +29,28 @@ namespace {
 
 using test::PaintMap;
 
-// Replays the draws a spawn should make.
-struct TDraws {
-  TRandom R;
-  int32_t operator()(int32_t k) { return R.Next(k); }
+// One draw of the generator: Random(Bound) gave Value.
+struct TDraw {
+  int32_t Bound, Value;
 };
+
+// The draws a generator of `seed` gives for the listed bounds are the listed values, and `got`
+// stands where those draws leave it: it made exactly them.
+void ExpectDrawn(const TRandom& got, uint64_t seed, const std::vector<TDraw>& draws) {
+  TRandom r(seed);
+  for (std::size_t k = 0; k < draws.size(); ++k)
+    ASSERT_EQ(r.Next(draws[k].Bound), draws[k].Value) << "the listed draw " << k + 1 << " of seed " << seed;
+  for (int w = 0; w < 4; ++w) ASSERT_EQ(got.StateWord(w), r.StateWord(w)) << "not exactly the listed draws";
+}
+
+// `got` is `before` after exactly these draws.
+void ExpectDrawsMade(const TRandom& got, TRandom before, std::initializer_list<int32_t> bounds,
+                     int times = 1) {
+  for (int t = 0; t < times; ++t)
+    for (const int32_t k : bounds) before.Next(k);
+  for (int w = 0; w < 4; ++w)
+    ASSERT_EQ(got.StateWord(w), before.StateWord(w)) << "other draws than the rules make";
+}
 
 // What a slot held before: every field set, so that a field a spawn must not write shows.
 TEffect Previous() {
@@ -87,169 +107,30 @@ void ExpectEffect(const TEffect& got, const TEffect& want, const std::string& wh
   EXPECT_EQ(got.Lifetime, want.Lifetime);
 }
 
-// The image picked by a draw r from consecutive ranges {last draw, image}.
-int32_t ByRanges(int32_t r, std::initializer_list<std::pair<int32_t, int32_t>> ranges) {
-  for (auto [last, image] : ranges)
-    if (r <= last) return image;
-  ADD_FAILURE() << "draw " << r << " beyond the ranges";
-  return -1;
-}
+// A new effect as the rules give it; a field left out keeps what the slot held before (Previous()).
+struct TMade {
+  uint8_t Kind;
+  double X, Y, VX, VY;
+  int32_t Image;
+  uint8_t Frames;
+  int32_t Lifetime;
+  std::optional<double> Angle = {}, Spin = {};
+  std::optional<int32_t> Size = {};
+};
 
-int32_t BloodImage(TDraws& d) { return ByRanges(d(100), {{33, 41}, {66, 60}, {99, 61}}); }
-
-// --- the expected records, straight from the spawn table ---
-
-TEffect WantFlash(const TSoldier& s, int n) {
-  const TWeapon& w = s.Weapons[s.CurWeapon];
-  TEffect e = Fresh(MuzzleFlash);
-  e.X = s.X + (s.Facing == 0 ? w.MuzzleLeftX : w.MuzzleRightX);
-  e.Y = s.Y + w.MuzzleY;
-  e.VX = n;
-  e.VY = s.CurWeapon;
-  e.Image = s.Facing == 0 ? 47 : 48;
-  e.Frames = 5;
-  e.Lifetime = 4;
+TEffect Made(const TMade& m) {
+  TEffect e = Fresh(m.Kind);
+  e.X = m.X;
+  e.Y = m.Y;
+  e.VX = m.VX;
+  e.VY = m.VY;
+  e.Image = m.Image;
+  e.Frames = m.Frames;
+  e.Lifetime = m.Lifetime;
+  if (m.Angle) e.Angle = *m.Angle;
+  if (m.Spin) e.Spin = *m.Spin;
+  if (m.Size) e.Size = *m.Size;
   return e;
-}
-
-TEffect WantGunSmoke(TDraws& d, const TSoldier& s, const TWeapon& w, bool big) {
-  TEffect e = Fresh(GunSmoke);
-  e.X = s.Facing == 0 ? s.X + w.MuzzleLeftX + 2 : s.X + w.MuzzleRightX - 2;
-  e.Y = s.Y + w.MuzzleY;
-  e.VX = d(50) / 50.0 - 0.25;
-  e.VY = -0.75;
-  e.Image = ByRanges(d(100), {{25, 49}, {50, 50}, {75, 51}, {99, 52}});
-  e.Frames = 40;
-  e.Lifetime = 39;
-  e.Angle = 9 * d(40);
-  e.Size = big ? 7 + d(5) : d(5);
-  return e;
-}
-
-TEffect WantCase(TDraws& d, const TSoldier& s, const TWeapon& w) {
-  const bool left = s.Facing == 0;
-  TEffect e = Fresh(Case);
-  e.X = s.X + (left ? w.CaseLeftX : w.CaseRightX);
-  e.Y = s.Y + w.MuzzleY;
-  e.VX = left ? 0.5 + d(150) / 100.0 : -0.5 - d(150) / 100.0;
-  e.VY = -1.5 - d(50) / 100.0;
-  e.Image = w.CaseImage;
-  e.Frames = 25;
-  e.Lifetime = 24;
-  e.Angle = 90 * d(3);
-  e.Spin = left ? 7 + d(5) : -7 - d(5);
-  e.Size = 0;
-  return e;
-}
-
-TEffect WantStill(uint8_t kind, double x, double y, int32_t image, uint8_t frames, int32_t life) {
-  TEffect e = Fresh(kind);
-  e.X = x;
-  e.Y = y;
-  e.VX = e.VY = 0;
-  e.Image = image;
-  e.Frames = frames;
-  e.Lifetime = life;
-  return e;
-}
-
-TEffect WantRocketSmoke(TDraws& d, double x, double y) {
-  TEffect e = WantStill(RocketSmoke, x, y, 0, 40, 39);
-  e.Image = ByRanges(d(125), {{25, 40}, {50, 44}, {75, 45}, {100, 46}, {124, 49}});
-  e.Angle = 9 * d(40);
-  e.Spin = d(10) - 5;
-  e.Size = d(5);
-  return e;
-}
-
-void WantSplashVelocity(TDraws& d, TEffect& e) {
-  e.VX = d(100) > 50 ? -d(70000) / 10000.0 : d(70000) / 10000.0;
-  e.VY = -d(10000) / 100000.0;
-}
-
-TEffect WantHitDrop(TDraws& d, const TSoldier& t, bool grenade) {
-  TEffect e = Fresh(BloodDrop);
-  e.X = t.X + 4 + d(8);
-  e.Y = t.Y + 4 + d(8);
-  e.VX = d(100) > 50 ? -1.9 - d(200) / 2000.0 : 1.9 + d(200) / 2000.0;
-  e.VY = -1.8 - d(200) / 2000.0;
-  e.Image = grenade ? 41 : BloodImage(d);
-  e.Frames = 20;
-  e.Lifetime = 20;
-  return e;
-}
-
-TEffect WantGib(TDraws& d, double x0, int32_t kx, double y0, int32_t ky) {
-  TEffect e = Fresh(Gib);
-  e.X = x0 + d(kx);
-  e.Y = y0 + d(ky);
-  WantSplashVelocity(d, e);
-  e.Image = 59;
-  e.Frames = 60;
-  e.Lifetime = 40 + d(20);
-  e.Spin = 10 + d(20);
-  return e;
-}
-
-std::vector<TEffect> WantHitGore(TDraws& d, const TSoldier& t) {
-  std::vector<TEffect> want{WantHitDrop(d, t, false)};
-  TEffect splash = Fresh(BloodSplash);
-  splash.X = t.X + 4 + d(8);
-  splash.Y = t.Y + 4 + d(8);
-  WantSplashVelocity(d, splash);
-  splash.Image = 55;
-  splash.Frames = 40;
-  splash.Lifetime = 40;
-  splash.Spin = 20;
-  want.push_back(splash);
-  if (d(100) > 65) want.push_back(WantGib(d, t.X + 4, 8, t.Y + 4, 8));
-  return want;
-}
-
-std::vector<TEffect> WantDeathGore(TDraws& d, const TSoldier& s) {
-  std::vector<TEffect> want{WantStill(BodyExplosion, s.X + 10, s.Y + 15, 43, 10, 10)};
-  for (int i = 1; i <= 15; ++i) {
-    TEffect e = Fresh(BloodDrop);
-    e.X = s.X + 3 + d(10);
-    e.Y = s.Y + 1.5 * i + d(4);
-    e.VX = d(100) > 50 ? -i / 15.0 - d(15000) / 10000.0 : i / 15.0 + d(15000) / 10000.0;
-    e.VY = -d(3500) / 3500.0;
-    e.Image = BloodImage(d);
-    e.Frames = 20;
-    e.Lifetime = 20;
-    want.push_back(e);
-  }
-  for (int i = 1; i <= 10; ++i) {
-    TEffect e = Fresh(BloodSplash);
-    e.X = s.X + 3 + d(10);
-    e.Y = s.Y + 2 * i + d(4);
-    WantSplashVelocity(d, e);
-    const int32_t r = d(100);
-    e.Image = ByRanges(r, {{50, 55}, {83, 58}, {99, 57}});
-    e.Frames = static_cast<uint8_t>(ByRanges(r, {{50, 40}, {83, 60}, {99, 80}}));
-    e.Lifetime = e.Frames;
-    e.Spin = 10 + d(20);
-    want.push_back(e);
-  }
-  for (int i = 1; i <= 5; ++i)
-    if (d(100) > 40) want.push_back(WantGib(d, s.X + 3, 10, s.Y + 2 * i, 4));
-  return want;
-}
-
-std::vector<TEffect> WantGibBurst(TDraws& d, double x, double y) {
-  std::vector<TEffect> want;
-  for (int i = 1; i <= 5; ++i) {
-    TEffect e = Fresh(BloodDrop);
-    e.X = x - 1 + d(100000) / 50000.0;
-    e.Y = y - 1 + d(100000) / 50000.0;
-    e.VX = d(100) > 50 ? -0.1 * i - d(2000) / 2000.0 : 0.1 * i + d(2000) / 2000.0;
-    e.VY = d(2000) / 2000.0 - 2;
-    e.Image = 62;
-    e.Frames = 20;
-    e.Lifetime = 19;
-    want.push_back(e);
-  }
-  return want;
 }
 
 // --- fixture ---
@@ -281,7 +162,7 @@ struct Effects : testing::Test {
   // Marks slots used by something long-lived and out of the way.
   void Occupy(std::initializer_list<int> slots) {
     for (int i : slots) {
-      W.Effects[i] = WantStill(ExplosionSmoke, -500, -500, 42, 20, 1000000);
+      W.Effects[i] = Made({ExplosionSmoke, -500, -500, 0, 0, 42, 20, 1000000});
       SetEffectActive(W, i, true);
     }
   }
@@ -303,11 +184,6 @@ struct Effects : testing::Test {
     return e;
   }
 
-  // Whether the world's generator is where the replay says: the next draws agree.
-  void ExpectSameDraws(TDraws& d) {
-    for (int k = 0; k < 4; ++k) ASSERT_EQ(W.Random(1 << 30), d(1 << 30)) << "draw " << k;
-  }
-
   int CountActive(uint8_t kind) const {
     int n = 0;
     for (const TEffect& e : W.Effects) n += e.Active && e.Kind == kind;
@@ -320,85 +196,335 @@ struct Effects : testing::Test {
 struct TSpawnRow {
   const char* Name;
   std::function<void(TWorld&)> Spawn;
-  std::function<std::vector<TEffect>(TDraws&, const TWorld&)> Want;
+  uint64_t Seed;
+  std::vector<TDraw> Draws;  // in the order the rules draw them
+  std::vector<TMade> Made;   // in the order the rules make them
 };
 
+// Every row of the spawn table. Soldier 1 holds the pistol facing right at (100, 301), soldier 2
+// the shotgun facing left at (200, 302), soldier 3 the sniper rifle facing right at (300, 303).
+// The muzzles (left / right, down): pistol -15 / +32, 14; shotgun -20 / +37, 16; sniper rifle
+// -23 / +40, 18; the cases (left / right): pistol 6 / 14, the other two 19 / 1.
+// For example the shotgun's gun smoke of seed 3: at 200 - 20 + 2, 302 + 16; VX 8 / 50 - 0.25; the
+// image draw 10 lies in 0..25: Smoke6 (49); angle 9 * 25; size 7 + 2 for the shotgun. The hit
+// blood drop of seed 13: 200 + 4 + 2, 302 + 4 + 7; the side draw 84 is above 50: to the left,
+// -(1.9 + 70 / 2000); VY -1.8 - 6 / 2000; image draw 67: Blood7 (61). A death's drop i lands at
+// y 301 + 1.5 i + Random(4) and flies at i / 15 + Random(15000) / 10000.
 std::vector<TSpawnRow> SpawnRows() {
-  auto soldier = [](const TWorld& W, int n) -> const TSoldier& { return W.Soldiers[n]; };
-  auto weapon = [](const TWorld& W, int n) -> const TWeapon& {
-    const TSoldier& s = W.Soldiers[n];
-    return s.Weapons[s.CurWeapon];
-  };
   return {
-      {"flash, shooter 2 facing left", [=](TWorld& W) { SpawnMuzzleFlash(W, soldier(W, 2), 2); },
-       [=](TDraws&, const TWorld& W) { return std::vector{WantFlash(soldier(W, 2), 2)}; }},
-      {"flash, shooter 3 facing right", [=](TWorld& W) { SpawnMuzzleFlash(W, soldier(W, 3), 3); },
-       [=](TDraws&, const TWorld& W) { return std::vector{WantFlash(soldier(W, 3), 3)}; }},
-      {"gun smoke, shotgun facing left", [=](TWorld& W) { SpawnGunSmoke(W, soldier(W, 2), weapon(W, 2)); },
-       [=](TDraws& d, const TWorld& W) {
-         return std::vector{WantGunSmoke(d, soldier(W, 2), weapon(W, 2), true)};
-       }},
+      {"flash, shooter 2 facing left",
+       [](TWorld& W) { SpawnMuzzleFlash(W, W.Soldiers[2], 2); },
+       1,
+       {},
+       {{MuzzleFlash, 180, 318, 2, 2, 47, 5, 4}}},
+      {"flash, shooter 3 facing right",
+       [](TWorld& W) { SpawnMuzzleFlash(W, W.Soldiers[3], 3); },
+       1,
+       {},
+       {{MuzzleFlash, 340, 321, 3, 5, 48, 5, 4}}},
+      {"gun smoke, shotgun facing left",
+       [](TWorld& W) { SpawnGunSmoke(W, W.Soldiers[2], W.Soldiers[2].Weapons[2]); },
+       3,
+       {{50, 8}, {100, 10}, {40, 25}, {5, 2}},
+       {{GunSmoke, 182, 318, -0.09, -0.75, 49, 40, 39, 225, {}, 9}}},
       {"gun smoke, sniper rifle facing right",
-       [=](TWorld& W) { SpawnGunSmoke(W, soldier(W, 3), weapon(W, 3)); },
-       [=](TDraws& d, const TWorld& W) {
-         return std::vector{WantGunSmoke(d, soldier(W, 3), weapon(W, 3), true)};
-       }},
-      {"gun smoke, pistol", [=](TWorld& W) { SpawnGunSmoke(W, soldier(W, 1), weapon(W, 1)); },
-       [=](TDraws& d, const TWorld& W) {
-         return std::vector{WantGunSmoke(d, soldier(W, 1), weapon(W, 1), false)};
-       }},
-      {"case facing left", [=](TWorld& W) { SpawnCase(W, soldier(W, 2), weapon(W, 2)); },
-       [=](TDraws& d, const TWorld& W) { return std::vector{WantCase(d, soldier(W, 2), weapon(W, 2))}; }},
-      {"case facing right", [=](TWorld& W) { SpawnCase(W, soldier(W, 3), weapon(W, 3)); },
-       [=](TDraws& d, const TWorld& W) { return std::vector{WantCase(d, soldier(W, 3), weapon(W, 3))}; }},
-      {"rocket smoke", [](TWorld& W) { SpawnRocketSmoke(W, 710.25, 320.75); },
-       [](TDraws& d, const TWorld&) { return std::vector{WantRocketSmoke(d, 710.25, 320.75)}; }},
-      {"explosion", [](TWorld& W) { SpawnExplosion(W, 64.5, -3.25); },
-       [](TDraws&, const TWorld&) { return std::vector{WantStill(Explosion, 64.5, -3.25, 39, 10, 10)}; }},
-      {"hit gore", [=](TWorld& W) { SpawnHitGore(W, soldier(W, 2)); },
-       [=](TDraws& d, const TWorld& W) { return WantHitGore(d, soldier(W, 2)); }},
-      {"grenade blood", [=](TWorld& W) { SpawnGrenadeBlood(W, soldier(W, 3)); },
-       [=](TDraws& d, const TWorld& W) { return std::vector{WantHitDrop(d, soldier(W, 3), true)}; }},
-      {"death gore", [=](TWorld& W) { SpawnDeathGore(W, soldier(W, 1)); },
-       [=](TDraws& d, const TWorld& W) { return WantDeathGore(d, soldier(W, 1)); }},
+       [](TWorld& W) { SpawnGunSmoke(W, W.Soldiers[3], W.Soldiers[3].Weapons[5]); },
+       4,
+       {{50, 31}, {100, 92}, {40, 38}, {5, 2}},
+       {{GunSmoke, 338, 321, 0.37, -0.75, 52, 40, 39, 342, {}, 9}}},
+      {"gun smoke, pistol facing right",
+       [](TWorld& W) { SpawnGunSmoke(W, W.Soldiers[1], W.Soldiers[1].Weapons[1]); },
+       5,
+       {{50, 35}, {100, 16}, {40, 22}, {5, 3}},
+       {{GunSmoke, 130, 315, 0.45, -0.75, 49, 40, 39, 198, {}, 3}}},
+      {"case, shotgun facing left",
+       [](TWorld& W) { SpawnCase(W, W.Soldiers[2], W.Soldiers[2].Weapons[2]); },
+       6,
+       {{150, 121}, {50, 3}, {3, 2}, {5, 4}},
+       {{Case, 219, 318, 1.71, -1.53, 29, 25, 24, 180, 11, 0}}},
+      {"case, sniper rifle facing right",
+       [](TWorld& W) { SpawnCase(W, W.Soldiers[3], W.Soldiers[3].Weapons[5]); },
+       7,
+       {{150, 144}, {50, 24}, {3, 0}, {5, 4}},
+       {{Case, 301, 321, -1.94, -1.74, 30, 25, 24, 0, -11, 0}}},
+      {"rocket smoke",
+       [](TWorld& W) { SpawnRocketSmoke(W, 710.25, 320.75); },
+       8,
+       {{125, 74}, {40, 30}, {10, 8}, {5, 0}},
+       {{RocketSmoke, 710.25, 320.75, 0, 0, 45, 40, 39, 270, 3, 0}}},
+      {"explosion",
+       [](TWorld& W) { SpawnExplosion(W, 64.5, -3.25); },
+       9,
+       {},
+       {{Explosion, 64.5, -3.25, 0, 0, 39, 10, 10}}},
+      {"hit gore with a gib",
+       [](TWorld& W) { SpawnHitGore(W, W.Soldiers[2]); },
+       13,
+       {{8, 2},
+        {8, 7},
+        {100, 84},
+        {200, 70},
+        {200, 6},
+        {100, 67},
+        {8, 5},
+        {8, 3},
+        {100, 45},
+        {70000, 17500},
+        {10000, 4201},
+        {100, 96},
+        {8, 7},
+        {8, 6},
+        {100, 78},
+        {70000, 48024},
+        {10000, 3851},
+        {20, 8},
+        {20, 19}},
+       {{BloodDrop, 206, 313, -1.935, -1.803, 61, 20, 20},
+        {BloodSplash, 209, 309, 1.75, -0.04201, 55, 40, 40, {}, 20},
+        {Gib, 211, 312, -4.8024, -0.03851, 59, 60, 48, {}, 29}}},
+      {"hit gore without a gib",
+       [](TWorld& W) { SpawnHitGore(W, W.Soldiers[2]); },
+       3,
+       {{8, 0},
+        {8, 6},
+        {100, 5},
+        {200, 2},
+        {200, 26},
+        {100, 27},
+        {8, 6},
+        {8, 6},
+        {100, 85},
+        {70000, 30596},
+        {10000, 6492},
+        {100, 29}},
+       {{BloodDrop, 204, 312, 1.901, -1.813, 41, 20, 20},
+        {BloodSplash, 210, 312, -3.0596, -0.06492, 55, 40, 40, {}, 20}}},
+      {"grenade blood",
+       [](TWorld& W) { SpawnGrenadeBlood(W, W.Soldiers[3]); },
+       10,
+       {{8, 5}, {8, 7}, {100, 38}, {200, 188}, {200, 121}},
+       {{BloodDrop, 309, 314, 1.994, -1.8605, 41, 20, 20}}},
+      {"death gore",
+       [](TWorld& W) { SpawnDeathGore(W, W.Soldiers[1]); },
+       2,
+       {{10, 5},        {4, 2},         {100, 89},      {15000, 6013},  {3500, 3308},   {100, 52},
+        {10, 6},        {4, 1},         {100, 38},      {15000, 11866}, {3500, 1187},   {100, 58},
+        {10, 1},        {4, 1},         {100, 93},      {15000, 5629},  {3500, 460},    {100, 58},
+        {10, 4},        {4, 1},         {100, 0},       {15000, 9070},  {3500, 2123},   {100, 30},
+        {10, 3},        {4, 3},         {100, 85},      {15000, 8081},  {3500, 2612},   {100, 62},
+        {10, 9},        {4, 3},         {100, 19},      {15000, 9312},  {3500, 646},    {100, 51},
+        {10, 8},        {4, 0},         {100, 29},      {15000, 14499}, {3500, 2273},   {100, 31},
+        {10, 9},        {4, 2},         {100, 76},      {15000, 10856}, {3500, 1306},   {100, 46},
+        {10, 5},        {4, 1},         {100, 44},      {15000, 9802},  {3500, 1760},   {100, 42},
+        {10, 8},        {4, 2},         {100, 86},      {15000, 8679},  {3500, 2727},   {100, 10},
+        {10, 6},        {4, 2},         {100, 80},      {15000, 8210},  {3500, 3189},   {100, 98},
+        {10, 1},        {4, 1},         {100, 58},      {15000, 8338},  {3500, 2411},   {100, 20},
+        {10, 1},        {4, 3},         {100, 77},      {15000, 14794}, {3500, 2302},   {100, 45},
+        {10, 6},        {4, 1},         {100, 37},      {15000, 14823}, {3500, 2758},   {100, 88},
+        {10, 4},        {4, 2},         {100, 20},      {15000, 10639}, {3500, 635},    {100, 30},
+        {10, 5},        {4, 1},         {100, 32},      {70000, 36630}, {10000, 5264},  {100, 97},
+        {20, 10},       {10, 7},        {4, 1},         {100, 80},      {70000, 15723}, {10000, 1911},
+        {100, 87},      {20, 7},        {10, 6},        {4, 3},         {100, 73},      {70000, 52902},
+        {10000, 3363},  {100, 97},      {20, 17},       {10, 1},        {4, 3},         {100, 63},
+        {70000, 38120}, {10000, 4822},  {100, 43},      {20, 6},        {10, 2},        {4, 3},
+        {100, 94},      {70000, 50352}, {10000, 2533},  {100, 56},      {20, 12},       {10, 2},
+        {4, 0},         {100, 51},      {70000, 52680}, {10000, 853},   {100, 65},      {20, 9},
+        {10, 7},        {4, 3},         {100, 61},      {70000, 7473},  {10000, 7400},  {100, 32},
+        {20, 5},        {10, 3},        {4, 1},         {100, 77},      {70000, 9479},  {10000, 6156},
+        {100, 66},      {20, 0},        {10, 0},        {4, 3},         {100, 38},      {70000, 43057},
+        {10000, 9814},  {100, 26},      {20, 3},        {10, 2},        {4, 3},         {100, 2},
+        {70000, 12228}, {10000, 7610},  {100, 79},      {20, 9},        {100, 13},      {100, 22},
+        {100, 59},      {10, 6},        {4, 0},         {100, 20},      {70000, 49347}, {10000, 4777},
+        {20, 9},        {20, 19},       {100, 92},      {10, 3},        {4, 2},         {100, 87},
+        {70000, 37902}, {10000, 335},   {20, 0},        {20, 6},        {100, 94},      {10, 1},
+        {4, 2},         {100, 56},      {70000, 49040}, {10000, 8831},  {20, 2},        {20, 3}},
+       {{BodyExplosion, 110, 316, 0, 0, 43, 10, 10},
+        {BloodDrop, 108, 304.5, -0.6679666666666666, -0.945142857142857, 60, 20, 20},
+        {BloodDrop, 109, 305, 1.319933333333333, -0.339142857142857, 60, 20, 20},
+        {BloodDrop, 104, 306.5, -0.7629, -0.1314285714285714, 60, 20, 20},
+        {BloodDrop, 107, 308, 1.173666666666667, -0.6065714285714285, 41, 20, 20},
+        {BloodDrop, 106, 311.5, -1.141433333333333, -0.7462857142857143, 60, 20, 20},
+        {BloodDrop, 112, 313, 1.3312, -0.1845714285714286, 60, 20, 20},
+        {BloodDrop, 111, 311.5, 1.916566666666667, -0.6494285714285715, 41, 20, 20},
+        {BloodDrop, 112, 315, -1.618933333333333, -0.3731428571428572, 60, 20, 20},
+        {BloodDrop, 108, 315.5, 1.5802, -0.502857142857143, 60, 20, 20},
+        {BloodDrop, 111, 318, -1.534566666666667, -0.779142857142857, 41, 20, 20},
+        {BloodDrop, 109, 319.5, -1.554333333333333, -0.911142857142857, 61, 20, 20},
+        {BloodDrop, 104, 320, -1.6338, -0.688857142857143, 41, 20, 20},
+        {BloodDrop, 104, 323.5, -2.346066666666667, -0.6577142857142857, 60, 20, 20},
+        {BloodDrop, 109, 323, 2.415633333333333, -0.788, 61, 20, 20},
+        {BloodDrop, 107, 325.5, 2.0639, -0.1814285714285714, 41, 20, 20},
+        {BloodSplash, 108, 304, 3.663, -0.05264, 57, 80, 80, {}, 20},
+        {BloodSplash, 110, 306, -1.5723, -0.01911, 57, 80, 80, {}, 17},
+        {BloodSplash, 109, 310, -5.2902, -0.03363, 57, 80, 80, {}, 27},
+        {BloodSplash, 104, 312, -3.812, -0.04822, 55, 40, 40, {}, 16},
+        {BloodSplash, 105, 314, -5.0352, -0.02533, 58, 60, 60, {}, 22},
+        {BloodSplash, 105, 313, -5.268, -0.00853, 58, 60, 60, {}, 19},
+        {BloodSplash, 110, 318, -0.7473, -0.074, 55, 40, 40, {}, 15},
+        {BloodSplash, 106, 318, -0.9479, -0.06156, 58, 60, 60, {}, 10},
+        {BloodSplash, 103, 322, 4.3057, -0.09814, 55, 40, 40, {}, 13},
+        {BloodSplash, 105, 324, 1.2228, -0.0761, 58, 60, 60, {}, 19},
+        {Gib, 109, 307, 4.9347, -0.04777, 59, 60, 49, {}, 29},
+        {Gib, 106, 311, -3.7902, -0.00335, 59, 60, 40, {}, 16},
+        {Gib, 104, 313, -4.904, -0.08831, 59, 60, 42, {}, 13}}},
   };
 }
 
-// Every row of the spawn table over 400 seeds (so every image range and every gib chance comes
-// up), into a pool with holes: each effect takes the lowest free slot, writes exactly its fields
-// and makes exactly its draws.
+// Each effect takes the lowest free slot of a pool with holes, writes exactly its fields (the
+// others keep the slot's previous effect's) and the spawn makes exactly its draws.
 TEST_F(Effects, EverySpawnWritesItsFieldsAndDrawsInOrder) {
   const std::initializer_list<int> held = {1, 2, 4, 40};
+  W.Soldiers[1].Facing = 1;
   W.Soldiers[1].CurWeapon = 1;  // the pistol
   W.Soldiers[2].Facing = 0;
   W.Soldiers[2].CurWeapon = 2;
   W.Soldiers[3].Facing = 1;
   W.Soldiers[3].CurWeapon = 5;
   for (const TSpawnRow& row : SpawnRows()) {
-    for (uint64_t seed = 1; seed <= 400; ++seed) {
-      for (int i = 1; i <= 64; ++i) {  // more than any one spawn takes
-        W.Effects[i] = Previous();
-        SetEffectActive(W, i, false);
-      }
-      Occupy(held);
-      W.Rng.Seed(seed);
-      TDraws d{W.Rng};
-      row.Spawn(W);
-      const std::vector<TEffect> want = row.Want(d, W);
-      const std::string where = std::string(row.Name) + ", seed " + std::to_string(seed);
-
-      int slot = 1;
-      for (std::size_t k = 0; k <= want.size(); ++k, ++slot) {
-        while (std::find(held.begin(), held.end(), slot) != held.end()) ++slot;
-        if (k < want.size())
-          ExpectEffect(W.Effects[slot], want[k], where + ", effect " + std::to_string(k + 1));
-        else
-          ExpectEffect(W.Effects[slot], Previous(), where + ", the slot after");
-      }
-      ExpectSameDraws(d);
-      if (HasFailure()) return;
+    SCOPED_TRACE(row.Name);
+    for (int i = 1; i <= 64; ++i) {  // more than any one spawn takes
+      W.Effects[i] = Previous();
+      SetEffectActive(W, i, false);
     }
+    Occupy(held);
+    W.Rng.Seed(row.Seed);
+    row.Spawn(W);
+    int slot = 1;
+    for (std::size_t k = 0; k <= row.Made.size(); ++k, ++slot) {
+      while (std::find(held.begin(), held.end(), slot) != held.end()) ++slot;
+      if (k < row.Made.size())
+        ExpectEffect(W.Effects[slot], Made(row.Made[k]), "effect " + std::to_string(k + 1));
+      else
+        ExpectEffect(W.Effects[slot], Previous(), "the slot after");
+    }
+    ExpectDrawn(W.Rng, row.Seed, row.Draws);
     ASSERT_TRUE(SlotIndexesAgree(W));
+  }
+}
+
+// The draws of a spawn in the rules' order, up to and including the one that decides a case.
+std::vector<int32_t> Bounds(std::initializer_list<std::pair<std::vector<int32_t>, int>> runs) {
+  std::vector<int32_t> out;
+  for (const auto& [bounds, times] : runs)
+    for (int t = 0; t < times; ++t) out.insert(out.end(), bounds.begin(), bounds.end());
+  return out;
+}
+const std::vector<int32_t> HitDrop = {8, 8, 100, 200, 200, 100};   // x, y, side, speed, VY, image
+const std::vector<int32_t> HitSplash = {8, 8, 100, 70000, 10000};  // x, y, side, speed, VY
+const std::vector<int32_t> DeathDrop = {10, 4, 100, 15000, 3500, 100};
+const std::vector<int32_t> DeathSplash = {10, 4, 100, 70000, 10000, 100, 20};  // ..., look, spin
+
+// A seed whose deciding draw is `value`: checked against the generator, then the spawn run.
+struct TEdge {
+  const char* Name;
+  std::function<void(TWorld&)> Spawn;
+  uint64_t Seed;
+  std::vector<int32_t> Bounds;  // the last one is the deciding draw's
+  int32_t Value;
+};
+
+void ExpectDecidingDraw(const TEdge& e) {
+  TRandom r(e.Seed);
+  for (std::size_t k = 0; k + 1 < e.Bounds.size(); ++k) r.Next(e.Bounds[k]);
+  ASSERT_EQ(r.Next(e.Bounds.back()), e.Value) << "seed " << e.Seed;
+}
+
+// An image drawn from ranges takes the range the draw falls in, each range's first and last
+// draw included: gun smoke and rocket smoke, a hit's blood drop and a death's first splash (whose
+// image also gives its frames and lifetime).
+TEST_F(Effects, LooksSplitWhereTheirRangesDo) {
+  const auto smoke = [](TWorld& W) { SpawnGunSmoke(W, W.Soldiers[1], W.Soldiers[1].Weapons[1]); };
+  const auto rocket = [](TWorld& W) { SpawnRocketSmoke(W, 50, 50); };
+  const auto hit = [](TWorld& W) { SpawnHitGore(W, W.Soldiers[2]); };
+  const auto death = [](TWorld& W) { SpawnDeathGore(W, W.Soldiers[1]); };
+  const std::vector<int32_t> smokeDraws = {50, 100}, rocketDraws = {125};
+  const std::vector<int32_t> splashDraws = Bounds({{DeathDrop, 15}, {{10, 4, 100, 70000, 10000, 100}, 1}});
+  struct TCase {
+    TEdge Edge;
+    int Slot;
+    int32_t Image;
+    uint8_t Frames;
+    int32_t Lifetime;
+  };
+  const TCase cases[] = {
+      {{"gun smoke 0", smoke, 41, smokeDraws, 0}, 1, 49, 40, 39},
+      {{"gun smoke 25", smoke, 100, smokeDraws, 25}, 1, 49, 40, 39},
+      {{"gun smoke 26", smoke, 31, smokeDraws, 26}, 1, 50, 40, 39},
+      {{"gun smoke 50", smoke, 8, smokeDraws, 50}, 1, 50, 40, 39},
+      {{"gun smoke 51", smoke, 91, smokeDraws, 51}, 1, 51, 40, 39},
+      {{"gun smoke 75", smoke, 33, smokeDraws, 75}, 1, 51, 40, 39},
+      {{"gun smoke 76", smoke, 463, smokeDraws, 76}, 1, 52, 40, 39},
+      {{"gun smoke 99", smoke, 39, smokeDraws, 99}, 1, 52, 40, 39},
+      {{"rocket smoke 0", rocket, 24, rocketDraws, 0}, 1, 40, 40, 39},
+      {{"rocket smoke 25", rocket, 11, rocketDraws, 25}, 1, 40, 40, 39},
+      {{"rocket smoke 26", rocket, 35, rocketDraws, 26}, 1, 44, 40, 39},
+      {{"rocket smoke 50", rocket, 278, rocketDraws, 50}, 1, 44, 40, 39},
+      {{"rocket smoke 51", rocket, 34, rocketDraws, 51}, 1, 45, 40, 39},
+      {{"rocket smoke 75", rocket, 2, rocketDraws, 75}, 1, 45, 40, 39},
+      {{"rocket smoke 76", rocket, 39, rocketDraws, 76}, 1, 46, 40, 39},
+      {{"rocket smoke 100", rocket, 131, rocketDraws, 100}, 1, 46, 40, 39},
+      {{"rocket smoke 101", rocket, 122, rocketDraws, 101}, 1, 49, 40, 39},
+      {{"rocket smoke 124", rocket, 312, rocketDraws, 124}, 1, 49, 40, 39},
+      {{"hit blood 0", hit, 26, HitDrop, 0}, 1, 41, 20, 20},
+      {{"hit blood 33", hit, 137, HitDrop, 33}, 1, 41, 20, 20},
+      {{"hit blood 34", hit, 43, HitDrop, 34}, 1, 60, 20, 20},
+      {{"hit blood 66", hit, 44, HitDrop, 66}, 1, 60, 20, 20},
+      {{"hit blood 67", hit, 13, HitDrop, 67}, 1, 61, 20, 20},
+      {{"hit blood 99", hit, 48, HitDrop, 99}, 1, 61, 20, 20},
+      // The death's first splash follows its body explosion and fifteen drops: slot 17.
+      {{"death splash 0", death, 13, splashDraws, 0}, 17, 55, 40, 40},
+      {{"death splash 50", death, 194, splashDraws, 50}, 17, 55, 40, 40},
+      {{"death splash 51", death, 142, splashDraws, 51}, 17, 58, 60, 60},
+      {{"death splash 83", death, 40, splashDraws, 83}, 17, 58, 60, 60},
+      {{"death splash 84", death, 282, splashDraws, 84}, 17, 57, 80, 80},
+      {{"death splash 99", death, 59, splashDraws, 99}, 17, 57, 80, 80},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Edge.Name);
+    ExpectDecidingDraw(c.Edge);
+    Reset();
+    W.Rng.Seed(c.Edge.Seed);
+    c.Edge.Spawn(W);
+    const TEffect& e = W.Effects[c.Slot];
+    EXPECT_EQ(e.Image, c.Image);
+    EXPECT_EQ(e.Frames, c.Frames);
+    EXPECT_EQ(e.Lifetime, c.Lifetime);
+  }
+}
+
+// A blood drop flies to the left only for a side draw above 50; a hit throws a gib only for a
+// chance draw above 65, a death each of its five only for one above 40.
+TEST_F(Effects, SidesAndGibChancesSplitAtTheirThresholds) {
+  const auto hit = [](TWorld& W) { SpawnHitGore(W, W.Soldiers[2]); };
+  const auto death = [](TWorld& W) { SpawnDeathGore(W, W.Soldiers[1]); };
+  struct TCase {
+    TEdge Edge;
+    bool Left;  // the hit's blood drop
+    int Gibs;
+  };
+  const std::vector<int32_t> side = {8, 8, 100};
+  const std::vector<int32_t> hitChance = Bounds({{HitDrop, 1}, {HitSplash, 1}, {{100}, 1}});
+  const std::vector<int32_t> deathChance = Bounds({{DeathDrop, 15}, {DeathSplash, 10}, {{100}, 1}});
+  const TCase cases[] = {
+      {{"side 50: to the right", hit, 47, side, 50}, false, -1},
+      {{"side 51: to the left", hit, 16, side, 51}, true, -1},
+      {{"hit chance 65: no gib", hit, 292, hitChance, 65}, false, 0},
+      {{"hit chance 66: a gib", hit, 23, hitChance, 66}, false, 1},
+      // Of the death's other four chances two come up for seed 45 and two for seed 379.
+      {{"death's first chance 40: not thrown", death, 45, deathChance, 40}, false, 2},
+      {{"death's first chance 41: thrown", death, 379, deathChance, 41}, false, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Edge.Name);
+    ExpectDecidingDraw(c.Edge);
+    Reset();
+    W.Rng.Seed(c.Edge.Seed);
+    c.Edge.Spawn(W);
+    if (c.Gibs < 0) {
+      EXPECT_EQ(W.Effects[1].VX < 0, c.Left);
+    } else {
+      EXPECT_EQ(CountActive(Gib), c.Gibs);
+    }
   }
 }
 
@@ -411,11 +537,11 @@ TEST_F(Effects, AFullPoolDropsSpawnsButNotTheirChanceDraws) {
   };
   const std::vector<TSpawnRow> rows = SpawnRows();
   const TRow counts[] = {{"flash, shooter 2 facing left", 0},
-                         {"gun smoke, pistol", 0},
-                         {"case facing left", 0},
+                         {"gun smoke, pistol facing right", 0},
+                         {"case, shotgun facing left", 0},
                          {"rocket smoke", 0},
                          {"explosion", 0},
-                         {"hit gore", 1},
+                         {"hit gore with a gib", 1},
                          {"grenade blood", 0},
                          {"death gore", 5}};
   for (const TRow& c : counts) {
@@ -425,10 +551,9 @@ TEST_F(Effects, AFullPoolDropsSpawnsButNotTheirChanceDraws) {
     ASSERT_NE(row, rows.end());
     FillPool();
     const TEffect held = W.Effects[1];
-    TDraws d{W.Rng};
+    const TRandom before = W.Rng;
     row->Spawn(W);
-    for (int k = 0; k < c.ChanceDraws; ++k) d(100);
-    ExpectSameDraws(d);
+    ExpectDrawsMade(W.Rng, before, {100}, c.ChanceDraws);
     for (int i = 1; i <= EffectPool; ++i) {
       ExpectEffect(W.Effects[i], held, "slot " + std::to_string(i));
       if (HasFailure()) return;
@@ -436,26 +561,24 @@ TEST_F(Effects, AFullPoolDropsSpawnsButNotTheirChanceDraws) {
   }
 }
 
-// Three free slots for a death: the body explosion and the first two drops fit; the other drops
-// and splashes are dropped without their draws, the five gib chances are drawn all the same.
+// Three free slots for a death: the body explosion and the first two drops fit, as the death of
+// seed 2 in an empty pool makes them; the other drops and splashes are dropped without their
+// draws, the five gib chances are drawn all the same.
 TEST_F(Effects, ADeathInANearlyFullPoolKeepsItsChanceDraws) {
   // The freed slots keep the occupant's Angle, Spin and Size, which are Previous()'s.
   FillPool();
   for (int i : {10, 500, 2999}) SetEffectActive(W, i, false);
-  const TSoldier& s = W.Soldiers[1];
-  TDraws all{W.Rng};
-  const std::vector<TEffect> want = WantDeathGore(all, s);  // what an empty pool would get
-  TDraws d{W.Rng};
-  // The body explosion draws nothing; drops 1 and 2 draw x, y, side, speed, vertical speed and
-  // image; then come the five gib chances.
-  for (int drop = 0; drop < 2; ++drop)
-    for (int k : {10, 4, 100, 15000, 3500, 100}) d(k);
-  for (int k = 0; k < 5; ++k) d(100);
-  SpawnDeathGore(W, s);
-  ExpectEffect(W.Effects[10], want[0], "body explosion");
-  ExpectEffect(W.Effects[500], want[1], "drop 1");
-  ExpectEffect(W.Effects[2999], want[2], "drop 2");
-  ExpectSameDraws(d);
+  const TSpawnRow death = SpawnRows().back();
+  ASSERT_STREQ(death.Name, "death gore");
+  W.Rng.Seed(death.Seed);
+  SpawnDeathGore(W, W.Soldiers[1]);
+  ExpectEffect(W.Effects[10], Made(death.Made[0]), "body explosion");
+  ExpectEffect(W.Effects[500], Made(death.Made[1]), "drop 1");
+  ExpectEffect(W.Effects[2999], Made(death.Made[2]), "drop 2");
+  // Drops 1 and 2 draw x, y, side, speed, vertical speed and image; then come the gib chances.
+  std::vector<TDraw> draws(death.Draws.begin(), death.Draws.begin() + 12);
+  for (const int32_t chance : {91, 33, 93, 29, 60}) draws.push_back({100, chance});
+  ExpectDrawn(W.Rng, death.Seed, draws);
   EXPECT_EQ(FreeEffect(W), 0);
   EXPECT_TRUE(SlotIndexesAgree(W));
 }
@@ -569,12 +692,16 @@ TEST_F(Effects, AFlashNamingNoShooterOrSlotStaysPut) {
 // The explosion of a tick: its physics step runs in the tick it appears; its three smoke puffs
 // come with the fourth animation step after it and it is gone after its eleventh physics step.
 TEST_F(Effects, AnExplosionSmokesOnItsFourthTickAndEndsAfterItsEleventh) {
+  W.Rng.Seed(5);
   SpawnExplosion(W, 400, 300);
   const TEffect& e = W.Effects[1];
   MoveEffects(W);
+  // Seed 5 draws 5, 6, 2, 3, 3, 5 for the three puffs: each at 400 + 5 - Random(10), 300 + 5 - Random(10).
+  const std::vector<TDraw> puffDraws = {{10, 5}, {10, 6}, {10, 2}, {10, 3}, {10, 3}, {10, 5}};
+  const std::pair<double, double> puffs[] = {{400, 299}, {403, 302}, {402, 300}};
   for (int tick = 1; tick <= 30; ++tick) {
     SCOPED_TRACE(tick);
-    TDraws d{W.Rng};
+    const TRandom before = W.Rng;
     AnimateEffects(W);
     if (tick <= 10) {
       EXPECT_EQ(e.Frame, tick % 10);
@@ -582,14 +709,15 @@ TEST_F(Effects, AnExplosionSmokesOnItsFourthTickAndEndsAfterItsEleventh) {
     EXPECT_EQ(CountActive(ExplosionSmoke), tick < 4 ? 0 : tick <= 23 ? 3 : 0);
     if (tick == 4) {
       for (int k = 2; k <= 4; ++k) {
-        const double x = 400 + 5 - d(10);
-        const double y = 300 + 5 - d(10);
-        TEffect want = WantStill(ExplosionSmoke, x, y, 42, 20, 19);
+        const auto [x, y] = puffs[k - 2];
+        TEffect want = Made({ExplosionSmoke, x, y, 0, 0, 42, 20, 19});
         want.Frame = 1;  // animated in the same step, in a later slot than its explosion
         ExpectEffect(W.Effects[k], want, "smoke " + std::to_string(k - 1));
       }
+      ExpectDrawn(W.Rng, 5, puffDraws);
+    } else {
+      ExpectDrawsMade(W.Rng, before, {});
     }
-    ExpectSameDraws(d);
     MoveEffects(W);
     EXPECT_EQ(e.Active, tick < 10);
   }
@@ -653,19 +781,19 @@ TEST_F(Effects, FallingDebrisLiesOnTheFloor) {
     TEffect& e = Put(1, kind, 100, 158.5, 0, 2);
     e.Spin = 9;
     e.Angle = 30;
-    TDraws d{W.Rng};
+    const TRandom before = W.Rng;
     for (int k = 1; k <= 5; ++k) {
       MoveEffects(W);
       EXPECT_EQ(e.Y, 158.5);
       EXPECT_DOUBLE_EQ(e.VY, 2 + 0.2 * k);
     }
     EXPECT_EQ(e.Angle, 30);
-    ExpectSameDraws(d);
+    ExpectDrawsMade(W.Rng, before, {});
   }
 }
 
 // Splashes and gibs bounce off floors, ceilings and walls, losing speed: divided by 1.2 to 1.699
-// per bounce.
+// per bounce, 1.2 + Random(500) / 1000, one draw a bounce.
 TEST_F(Effects, GibsAndSplashesBounceLosingSpeed) {
   // Tile (10, 10) spans pixels 144..159 both ways.
   struct TRow {
@@ -673,42 +801,48 @@ TEST_F(Effects, GibsAndSplashesBounceLosingSpeed) {
     int Col, Row;  // the wall tile
     double X, Y, VX, VY;
     bool Vertical;
+    double Seed1;  // the bounced speed for seed 1, whose draw 57 divides by 1.257 (then drag and gravity)
   };
   const TRow rows[] = {
-      {"floor", 10, 11, 152, 157, 0, 3, true},
-      {"ceiling", 10, 9, 152, 146, 0, -3, true},
-      {"wall on the right", 11, 10, 157, 152, 3, 0, false},
-      {"wall on the left", 9, 10, 146, 152, -3, 0, false},
+      {"floor", 10, 11, 152, 157, 0, 3, true, -2.186634844868735},               // -3 / 1.257 + 0.2
+      {"ceiling", 10, 9, 152, 146, 0, -3, true, 2.586634844868736},              // 3 / 1.257 + 0.2
+      {"wall on the right", 11, 10, 157, 152, 3, 0, false, -2.272985566541653},  // -3 / 1.257 / 1.05
+      {"wall on the left", 9, 10, 146, 152, -3, 0, false, 2.272985566541653},
   };
   for (const TRow& row : rows) {
     for (uint8_t kind : {Gib, BloodSplash}) {
       SCOPED_TRACE(testing::Message() << row.Name << ", kind " << int{kind});
-      double lowest = 10, highest = 0;
+      int lowest = 1000, highest = -1;
       for (uint64_t seed = 1; seed <= 300; ++seed) {
         W.Map = TMap{};
         SetWall(W.Map, row.Col, row.Row, true);
         W.Rng.Seed(seed);
-        TDraws d{W.Rng};
+        const TRandom before = W.Rng;
         TEffect& e = Put(1, kind, row.X, row.Y, row.VX, row.VY);
         MoveEffects(W);
-        const double loss = 1.2 + d(500) / 1000.0;
+        const double bounced = row.Vertical ? e.VY : e.VX;
+        if (seed == 1) {
+          ASSERT_DOUBLE_EQ(bounced, row.Seed1);
+        }
         if (row.Vertical) {
-          ASSERT_DOUBLE_EQ(e.VY, -row.VY / loss + 0.2);
           ASSERT_EQ(e.VX, 0);
         } else {
-          ASSERT_DOUBLE_EQ(e.VX, -row.VX / loss / 1.05);
           ASSERT_DOUBLE_EQ(e.VY, 0.2);
         }
         ASSERT_EQ(e.X, row.X);
         ASSERT_EQ(e.Y, row.Y);
-        ExpectSameDraws(d);
-        lowest = std::min(lowest, loss);
-        highest = std::max(highest, loss);
+        ExpectDrawsMade(W.Rng, before, {500});
+        // The divisor the bounce took, from the speed it left: 1.2 plus whole thousandths.
+        const double loss = row.Vertical ? -row.VY / (e.VY - 0.2) : -row.VX / (e.VX * 1.05);
+        const double thousandths = (loss - 1.2) * 1000;
+        ASSERT_NEAR(thousandths, std::nearbyint(thousandths), 1e-6) << loss;
+        lowest = std::min(lowest, static_cast<int>(std::nearbyint(thousandths)));
+        highest = std::max(highest, static_cast<int>(std::nearbyint(thousandths)));
       }
-      EXPECT_GE(lowest, 1.2);
-      EXPECT_LE(highest, 1.699);
-      EXPECT_LT(lowest, 1.22);
-      EXPECT_GT(highest, 1.68);
+      EXPECT_GE(lowest, 0);
+      EXPECT_LE(highest, 499);
+      EXPECT_LT(lowest, 20);
+      EXPECT_GT(highest, 480);
     }
   }
 }
@@ -730,19 +864,64 @@ TEST_F(Effects, SpinWrapsTheAngle) {
 
 // A gib at the end of its life bursts into five blood drops at its last position, wherever it
 // lies. The drops take the lowest free slots (the gib's own among them) and, all lying before the
-// gib's slot here, are not stepped again in the same pass.
+// gib's slot here, are not stepped again in the same pass. Drop i lies at x - 1 + Random(100000) /
+// 50000, y - 1 + Random(100000) / 50000 and flies at 0.1 i + Random(2000) / 2000 to the side of its
+// side draw, Random(2000) / 2000 - 2 upwards; a bounce against the floor or the wall draws first.
 TEST_F(Effects, AGibBurstsIntoFiveDropsEvenAgainstAWall) {
+  struct TFlight {
+    double X, Y, VX, VY;
+  };
   struct TRow {
     const char* Name;
     std::initializer_list<std::string_view> Art;  // from tile (9, 9)
-    double X, Y, VX, VY;
-    int BounceDraws;
-    double EndX, EndY;
+    TFlight Gib;                                  // where the gib is and how it flies
+    uint64_t Seed;
+    std::vector<TDraw> Draws;
+    std::vector<TMade> Drops;
   };
   const TRow rows[] = {
-      {"in the air", {"...", "...", "..."}, 150, 150, 1, -1, 0, 151, 149},
-      {"on a floor", {"...", "...", "###"}, 152, 159.4, 0, 0.2, 1, 152, 159.4},
-      {"in a corner", {"...", "..#", "###"}, 159.6, 159.4, 0.5, 0.2, 2, 159.6, 159.4},
+      {"in the air",
+       {"...", "...", "..."},
+       {150, 150, 1, -1},
+       21,
+       {{100000, 2545},  {100000, 86755}, {100, 79}, {2000, 13},   {2000, 1183},
+        {100000, 76348}, {100000, 51282}, {100, 3},  {2000, 824},  {2000, 1631},
+        {100000, 62856}, {100000, 51769}, {100, 30}, {2000, 463},  {2000, 667},
+        {100000, 97188}, {100000, 52646}, {100, 46}, {2000, 602},  {2000, 1411},
+        {100000, 58543}, {100000, 33830}, {100, 72}, {2000, 1289}, {2000, 1004}},
+       {{BloodDrop, 150.0509, 149.7351, -0.1065, -1.4085, 62, 20, 19},
+        {BloodDrop, 151.52696, 149.02564, 0.612, -1.1845, 62, 20, 19},
+        {BloodDrop, 151.25712, 149.03538, 0.5315, -1.6665, 62, 20, 19},
+        {BloodDrop, 151.94376, 149.05292, 0.701, -1.2945, 62, 20, 19},
+        {BloodDrop, 151.17086, 148.6766, -1.1445, -1.498, 62, 20, 19}}},
+      {"on a floor",
+       {"...", "...", "###"},
+       {152, 159.4, 0, 0.2},
+       22,
+       {{500, 394},      {100000, 19122}, {100000, 41377}, {100, 49},       {2000, 1052},    {2000, 1715},
+        {100000, 45379}, {100000, 14769}, {100, 54},       {2000, 1051},    {2000, 397},     {100000, 91624},
+        {100000, 33411}, {100, 75},       {2000, 1606},    {2000, 1060},    {100000, 99838}, {100000, 42185},
+        {100, 23},       {2000, 1901},    {2000, 1805},    {100000, 16863}, {100000, 22021}, {100, 57},
+        {2000, 660},     {2000, 646}},
+       {{BloodDrop, 151.38244, 159.22754, 0.626, -1.1425, 62, 20, 19},
+        {BloodDrop, 151.90758, 158.69538, -0.7255, -1.8015, 62, 20, 19},
+        {BloodDrop, 152.83248, 159.06822, -1.103, -1.47, 62, 20, 19},
+        {BloodDrop, 152.99676, 159.2437, 1.3505, -1.0975, 62, 20, 19},
+        {BloodDrop, 151.33726, 158.84042, -0.83, -1.677, 62, 20, 19}}},
+      {"in a corner",
+       {"...", "..#", "###"},
+       {159.6, 159.4, 0.5, 0.2},
+       23,
+       {{500, 331},      {500, 410},      {100000, 18021}, {100000, 53822}, {100, 52},       {2000, 1256},
+        {2000, 968},     {100000, 81296}, {100000, 53020}, {100, 14},       {2000, 473},     {2000, 1966},
+        {100000, 5166},  {100000, 35314}, {100, 56},       {2000, 1063},    {2000, 517},     {100000, 504},
+        {100000, 29379}, {100, 98},       {2000, 287},     {2000, 1739},    {100000, 53988}, {100000, 11071},
+        {100, 76},       {2000, 1559},    {2000, 202}},
+       {{BloodDrop, 158.96042, 159.47644, -0.728, -1.516, 62, 20, 19},
+        {BloodDrop, 160.22592, 159.4604, 0.4365, -1.017, 62, 20, 19},
+        {BloodDrop, 158.70332, 159.10628, -0.8315, -1.7415, 62, 20, 19},
+        {BloodDrop, 158.61008, 158.98758, -0.5435, -1.1305, 62, 20, 19},
+        {BloodDrop, 159.67976, 158.62142, -1.2795, -1.899, 62, 20, 19}}},
   };
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -750,20 +929,20 @@ TEST_F(Effects, AGibBurstsIntoFiveDropsEvenAgainstAWall) {
     PaintMap(W.Map, 9, 9, row.Art);
     for (int i = 1; i <= EffectPool; ++i) SetEffectActive(W, i, false);
     Occupy({5, 6, 7, 8, 9});
-    TEffect& g = Put(10, Gib, row.X, row.Y, row.VX, row.VY);
+    TEffect& g = Put(10, Gib, row.Gib.X, row.Gib.Y, row.Gib.VX, row.Gib.VY);
     g.Lifetime = 50;
     g.Age = 50;
-    TDraws d{W.Rng};
-    for (int k = 0; k < row.BounceDraws; ++k) d(500);
+    W.Rng.Seed(row.Seed);
     MoveEffects(W);
-    std::vector<TEffect> want = WantGibBurst(d, row.EndX, row.EndY);
-    want[4].Spin = 0;  // the drop in the gib's own slot keeps the gib's spin
     const int slots[] = {1, 2, 3, 4, 10};
-    for (int k = 0; k < 5; ++k)
-      ExpectEffect(W.Effects[slots[k]], want[static_cast<std::size_t>(k)], "drop " + std::to_string(k + 1));
+    for (std::size_t k = 0; k < 5; ++k) {
+      TEffect want = Made(row.Drops[k]);
+      if (slots[k] == 10) want.Spin = 0;  // the drop in the gib's own slot keeps the gib's spin
+      ExpectEffect(W.Effects[slots[k]], want, "drop " + std::to_string(k + 1));
+    }
     EXPECT_EQ(FreeEffect(W), 11);
     EXPECT_EQ(CountActive(Gib), 0);
-    ExpectSameDraws(d);
+    ExpectDrawn(W.Rng, row.Seed, row.Draws);
   }
 }
 

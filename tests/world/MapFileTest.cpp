@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
+#include "platform/FileWriter.h"
 #include "platform/SystemServices.h"
 #include "support/FileSizeLimit.h"
 #include "world/WorldTestSupport.h"
@@ -212,6 +215,56 @@ TEST(MapFile, FailedSaveKeepsTheOldFile) {
   }
   EXPECT_EQ(test::ReadBytes(path), EncodeMap(*second));
   EXPECT_FALSE(fs::exists(path + ".saving"));
+}
+
+// The disk's writing steps, but the one named fails as a failing disk makes it fail (after doing
+// its work, for the close: the file is closed either way).
+class TFailingWriter final : public FileWriter {
+ public:
+  enum class TStep { None, Sync, Close };
+  explicit TFailingWriter(TStep failing) : Failing(failing) {}
+  bool Sync() override {
+    if (Failing == TStep::Sync) return errno = EIO, false;
+    return FileWriter::Sync();
+  }
+  bool Close() override {
+    ++Closes;
+    const bool closed = FileWriter::Close();
+    if (Failing == TStep::Close) return errno = EIO, false;
+    return closed;
+  }
+  const TStep Failing;
+  int Closes = 0;
+};
+
+// SAVEMAP over an older map of that name failing when the temporary file is made durable or
+// closed: the message names the map and the cause, the old map stays byte for byte, the
+// temporary file is closed and gone.
+TEST(MapFile, ASaveFailingAtSyncOrCloseKeepsTheOldMap) {
+  test::TempData data;
+  const std::string path = data.Paths.MapsDir() + "/kept.map";
+  SaveMapFile(path, *BusyMap());
+  const std::vector<uint8_t> old = test::ReadBytes(path);
+  auto other = std::make_unique<TMap>();
+  SetWall(*other, 1, 1, true);
+  for (const auto step : {TFailingWriter::TStep::Sync, TFailingWriter::TStep::Close}) {
+    SCOPED_TRACE(step == TFailingWriter::TStep::Sync ? "sync" : "close");
+    TFailingWriter writer(step);
+    data.Files.MapWriter = &writer;
+    const std::optional<std::string> error = data.Files.SaveMap("KEPT.map", *other);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "Cannot save map file " + path + ": " + std::strerror(EIO));
+    EXPECT_EQ(writer.Closes, 1);
+    EXPECT_EQ(test::ReadBytes(path), old);
+    EXPECT_EQ(FindFiles(data.Paths.MapsDir(), ""), std::vector<std::string>{"kept.map"});
+  }
+  // Through the same steps with none failing the save goes through.
+  TFailingWriter writer(TFailingWriter::TStep::None);
+  data.Files.MapWriter = &writer;
+  EXPECT_EQ(data.Files.SaveMap("KEPT.map", *other), std::nullopt);
+  EXPECT_EQ(writer.Closes, 1);
+  EXPECT_EQ(test::ReadBytes(path), EncodeMap(*other));
+  EXPECT_EQ(FindFiles(data.Paths.MapsDir(), ""), std::vector<std::string>{"kept.map"});
 }
 
 TEST(MapFile, DefaultMapFallsBackToTheDiagonalPoints) {

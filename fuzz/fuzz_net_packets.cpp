@@ -44,7 +44,7 @@ class TFuzzEndpoint final : public NetworkEndpoint {
       q.Event.Size = static_cast<int>(q.Bytes.size());
       if (q.Event.Size > capacity)
         q.Event.CutShort = true;
-      else
+      else if (!q.Bytes.empty())
         std::memcpy(buffer, q.Bytes.data(), q.Bytes.size());
     }
     return q.Event;

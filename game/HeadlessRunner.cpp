@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "game/StateDump.h"
+#include "game/replay/NetReplay.h"
+#include "game/replay/NetReplay.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/sim/NetCommands.h"
@@ -162,6 +164,23 @@ int NetFailure(TMainForm& form, std::ostream& err) {
 
 void RequestHeadlessEnd() { EndRequested = 1; }
 
+std::optional<int> OpenNetRecording(const TReplayOptions& replay, bool together,
+                                    std::unique_ptr<TNetReplayWriter>& out, std::ostream& err) {
+  if (!together || replay.Record.empty()) return std::nullopt;
+  out = std::make_unique<TNetReplayWriter>();
+  std::string error;
+  if (out->Open(replay.Record, error)) return std::nullopt;
+  err << "vorlax: cannot write replay " << replay.Record << ": " << error << '\n';
+  out.reset();
+  return 3;
+}
+
+bool FinishNetRecording(TMainForm& form, TNetReplayWriter& replay) {
+  form.Net.EndGame();
+  form.Net.Replay = nullptr;
+  return replay.Finish();
+}
+
 // The replay's ticks and commands, run before the script. Returns an exit status when the run
 // ends here (a QUIT in the replay, or --verify), nothing when the script follows.
 static std::optional<int> PlayReplay(TReplayPlayer& player, bool verify, std::ostream& err) {
@@ -187,6 +206,12 @@ static std::optional<int> PlayReplay(TReplayPlayer& player, bool verify, std::os
 
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
                 std::ostream& err, const TReplayOptions& replay, const TNetStart& net) {
+  // A replay of a game played together needs no start-up: it holds the whole match.
+  if (!replay.Play.empty() && IsNetReplay(replay.Play)) {
+    if (replay.Verify) return VerifyNetReplay(replay.Play, err);
+    err << "replay: " << replay.Play << " is a replay of a game played together: it plays with --verify only\n";
+    return 2;
+  }
   Display& real = *services.PowerDraw;
   TCapturingDisplay capture(real);
   services.PowerDraw = &capture;
@@ -194,14 +219,23 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
 
   std::optional<TReplayRecording> recording;
   std::optional<TReplayPlayer> player;
-  if (auto status = OpenReplays(replay, services, err, player, recording)) return *status;
+  // A game played together records the match's confirmed ticks, not this machine's input.
+  std::unique_ptr<TNetReplayWriter> netRecording;
+  if (auto status = OpenNetRecording(replay, net.Host || !net.Connect.empty(), netRecording, err)) return *status;
+  if (auto status = OpenReplays(netRecording ? TReplayOptions{} : replay, services, err, player, recording))
+    return *status;
 
   TMainForm form(services, paths);
   form.Sounds.Recording = true;  // every dump lists the sounds played since the previous one
   if (player) player->Attach(form);
   if (recording) recording->Attach(form);
+  form.Net.Replay = netRecording.get();
   // The recording ends with the run, whichever way it ends.
   auto finish = [&](int status) {
+    if (netRecording && !FinishNetRecording(form, *netRecording) && status == 0) {
+      err << "cannot write replay " << replay.Record << '\n';
+      return 3;
+    }
     if (recording && !recording->Finish() && status == 0) {
       err << "cannot write replay " << replay.Record << '\n';
       return 3;

@@ -18,11 +18,14 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/MainUnit.h"
+#include "game/replay/NetReplay.h"
 #include "game/replay/ReplaySession.h"
 
 namespace vorlax {
@@ -45,6 +48,14 @@ struct TNetStart {
 // its players (the reason on `err`).
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
                 std::ostream& err, const TReplayOptions& replay = {}, const TNetStart& net = {});
+
+// With `together` (--host or --connect) and a replay to record, opens the replay of a game played
+// together into `out` (its failure said on `err`: the exit status 3); otherwise leaves `out` empty.
+std::optional<int> OpenNetRecording(const TReplayOptions& replay, bool together,
+                                    std::unique_ptr<TNetReplayWriter>& out, std::ostream& err);
+// Ends the form's game played together, so every tick it confirmed is in the replay, and closes
+// the replay; false when it could not be written whole.
+bool FinishNetRecording(TMainForm& form, TNetReplayWriter& replay);
 
 // Set by a signal handler: a dedicated host that runs on after its script ends then.
 void RequestHeadlessEnd();

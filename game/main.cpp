@@ -19,6 +19,8 @@
 #include "game/HeadlessRunner.h"
 #include "game/sim/NetCommands.h"
 #include "game/MainUnit.h"
+#include "game/replay/NetReplay.h"
+#include "game/replay/NetReplay.h"
 #include "game/replay/ReplayFormat.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
@@ -53,7 +55,8 @@ constexpr const char* Usage =
     "  --replay FILE    play the replay FILE back (in the window: Space pauses, Right arrow\n"
     "                   runs four times faster, Escape ends); headless, the script follows it\n"
     "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
-    "                   exit 0 when all match, 4 when one differs\n"
+    "                   exit 0 when all match, 4 when one differs (a replay of a game played\n"
+    "                   together plays this way only)\n"
     "  --host           host a game that others can join (only the host needs an open port)\n"
     "  --port N         the UDP port a hosted game listens on (default 24680)\n"
     "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
@@ -103,6 +106,11 @@ bool ParseWhole(const std::string& option, const std::string& text, long lo, lon
 
 int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
                 const TReplayOptions& replay, const TNetStart& net) {
+  if (!replay.Play.empty() && IsNetReplay(replay.Play)) {
+    std::cerr << "vorlax: " << replay.Play << " is a replay of a game played together: it verifies with "
+              << "--headless --replay FILE --verify\n";
+    return 2;
+  }
   auto display = MakeSdlDisplay();
   auto input = MakeSdlInput();
   services.PowerDraw = display.get();
@@ -112,10 +120,16 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
 
   std::optional<TReplayPlayer> player;
   std::optional<TReplayRecording> recording;
-  if (auto status = OpenReplays(replay, services, std::cerr, player, recording)) return *status;
+  // A game played together records the match's confirmed ticks, not this machine's input.
+  std::unique_ptr<TNetReplayWriter> netRecording;
+  if (auto status = OpenNetRecording(replay, net.Host || !net.Connect.empty(), netRecording, std::cerr))
+    return *status;
+  if (auto status = OpenReplays(netRecording ? TReplayOptions{} : replay, services, std::cerr, player, recording))
+    return *status;
   TMainForm form(services, paths);
   if (player) player->Attach(form);
   if (recording) recording->Attach(form);
+  form.Net.Replay = netRecording.get();
   try {
     if (!form.FormCreate()) return 1;
   } catch (const TReplayDiverged& e) {
@@ -187,7 +201,7 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   form.Shutdown();
   if (player && !player->Mismatch.empty())
     std::cerr << "replay: the simulation differs " << player->Mismatch << "\n";
-  if (recording && !recording->Finish()) {
+  if ((recording && !recording->Finish()) || (netRecording && !FinishNetRecording(form, *netRecording))) {
     std::cerr << "vorlax: cannot write replay " << replay.Record << "\n";
     return 3;
   }

@@ -9,6 +9,7 @@
 #include "game/net/MatchCodec.h"
 #include "game/net/NetProtocol.h"
 #include "game/replay/DigestLog.h"
+#include "game/replay/NetReplay.h"
 #include "game/replay/StateDigest.h"
 #include "game/sim/Camera.h"
 #include "game/sim/Console.h"
@@ -250,6 +251,7 @@ void TNetGame::End() {
       if (Endpoint->Service(20, scrap.data(), static_cast<int>(scrap.size())).Kind == TNetEvent::TKind::None) break;
   }
   Session.reset();
+  SessionOwner = nullptr;
   Rules.reset();
   Links.reset();
   Endpoint.reset();
@@ -273,7 +275,7 @@ void TNetGame::End() {
   }
 }
 
-// The figures of the session that is ending join the game's.
+// The figures of the session that is ending (or starting again) join the game's.
 void TNetGame::AddSessionFigures() {
   if (!Session) return;
   const TSessionStats& s = Session->Statistics();
@@ -282,7 +284,6 @@ void TNetGame::AddSessionFigures() {
   SessionTotals.Resimulated += s.Resimulated;
   SessionTotals.Waits += s.Waits;
   SessionTotals.BadMessages += s.BadMessages;
-  Session.reset();
 }
 
 void TNetGame::WriteFigures() {
@@ -361,6 +362,7 @@ void TNetGame::RestartAsHost(uint8_t flags) {
     if (Peers[static_cast<std::size_t>(i)].Used && Peers[static_cast<std::size_t>(i)].Playing)
       Links->PeerOf[static_cast<std::size_t>(Links->Count++)] = i;
   StartSession(Mask, Dedicated ? 0 : 1);
+  if (Replay) Replay->State(W, Mask);
   UpdateDiscoveryAnswer();
   Endpoint->Flush();
 }
@@ -386,16 +388,24 @@ void TNetGame::StartSession(uint8_t mask, int local) {
       }
     }
   }
-  Session.reset();
-  Rules = std::make_unique<TRules>(*this);
-  Rules->HeardUpTo = HeardUpTo;
-  Session = std::make_unique<TMatchSession>(*Rules, *Links, slots, local, links.data(), Links->Count);
+  // The rules start afresh; the session keeps its buffers (a state ring of the whole match).
+  auto rules = std::make_unique<TRules>(*this);
+  rules->HeardUpTo = HeardUpTo;
+  if (Session && SessionOwner == Links.get())
+    Session->Restart(*rules, slots, local, links.data(), Links->Count);
+  else
+    Session = std::make_unique<TMatchSession>(*rules, *Links, slots, local, links.data(), Links->Count);
+  SessionOwner = Links.get();
+  Rules = std::move(rules);
   DigestNotes = {};
   PreviousActions = W.Actions;
 }
 
 void TNetGame::Confirmed(const TMatch& after, int32_t tick) {
-  (void)tick;
+  if (Replay) {
+    Replay->Tick(after.MatchTick, Session->UsedInputs(tick), Mask);
+    Replay->Confirmed(after);
+  }
   if (after.MatchTick <= 0 || after.MatchTick % TDigestLog::Every != 0) return;
   const uint64_t digest = MatchDigest(after);
   if (Role == TRole::Joined) {
@@ -657,6 +667,7 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   Links->PeerOf[0] = 0;
   Links->Count = 1;
   StartSession(mask, m.Soldier);
+  if (Replay) Replay->State(W, mask);
   if (first) {
     Log("Joined the game at " + HostAddress + " as soldier " + std::to_string(m.Soldier));
     W.Menu.Active = false;

@@ -57,6 +57,10 @@ class TNetGame final : public TNetControl {
   void Disconnect() override;
   void ListServers(int port) override;
   void Say(std::string_view text) override;
+  // Ends the game on this machine as the program ends: the peers are told, nothing is logged.
+  void EndGame() {
+    if (Role != TRole::Off) End();
+  }
 
   // Hosting and joining on an endpoint made elsewhere (the ones above make a UDP one): for tests
   // and the fuzz target, which stand in for the network.
@@ -144,6 +148,7 @@ class TNetGame final : public TNetControl {
   std::unique_ptr<TLinks> Links;
   std::unique_ptr<TRules> Rules;
   std::unique_ptr<TMatchSession> Session;
+  const TLinks* SessionOwner = nullptr;  // the links the session was made over
   std::unique_ptr<TMatch> Scratch;     // a match read from the host, checked before it is used
   std::unique_ptr<TMatch> OwnMatch;    // a joiner's own world from before it joined
   std::array<TPeer, MaxNetPeers> Peers{};

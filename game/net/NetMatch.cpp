@@ -3,20 +3,31 @@
 #include <iterator>
 
 #include "game/replay/DigestLog.h"
+#include "game/replay/NetReplay.h"
 #include "game/sim/Control.h"
 #include "game/sim/Tick.h"
+#include "game/world/Errors.h"
+#include "game/world/MessageLog.h"
 
 namespace vorlax {
 
 static_assert(SessionSlots == SoldierCount, "a session's input slots are the match's soldiers");
 
+// An error in the tick skips the rest of it and goes into the message log, as in a game played
+// alone; every machine meets it in the same tick, so the match stays the same everywhere.
 void NetMatchTick(TWorld& W, TTickEnv& env, const std::array<TActionSet, SessionSlots + 1>& actions) {
-  for (int n = 1; n <= SessionSlots; ++n) {
-    const TSoldier& s = W.Soldiers[n];
-    if (W.HeldByPlayer[n] && s.Active && !s.Dead)
-      SoldierControl(W, env, n, actions[static_cast<std::size_t>(n)]);
+  try {
+    for (int n = 1; n <= SessionSlots; ++n) {
+      const TSoldier& s = W.Soldiers[n];
+      if (W.HeldByPlayer[n] && s.Active && !s.Dead)
+        SoldierControl(W, env, n, actions[static_cast<std::size_t>(n)]);
+    }
+    WorldStep(W, env);
+  } catch (const TGameError& e) {
+    AddMessage(W, e.what());
+  } catch (const TBoundsError& e) {
+    AddMessage(W, std::string("Internal error: ") + e.what());
   }
-  WorldStep(W, env);
 }
 
 TNetMatchRules::TNetMatchRules(TWorld& W, const TTickEnv& env, TDigestLog* digests)
@@ -37,6 +48,7 @@ void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32
 
   TPending& p = Pending[static_cast<std::size_t>(tick) % Pending.size()];
   p.Tick = tick;
+  p.Inputs = inputs;
   p.Lines.assign(std::make_move_iterator(log.begin() + static_cast<std::ptrdiff_t>(logSize)),
                  std::make_move_iterator(log.end()));
   log.resize(logSize);
@@ -62,6 +74,10 @@ void TNetMatchRules::Confirmed(const TMatch& after, int32_t tick) {
   // The notice counts down once per tick of the match, as it does in a game played alone.
   if (View.Notice.Time > 0) View.Notice.Time -= 1;
   TPending& p = Pending[static_cast<std::size_t>(tick) % Pending.size()];
+  if (p.Tick == tick && Replay) {
+    Replay->Tick(after.MatchTick, p.Inputs, SeatMask(after));
+    Replay->Confirmed(after);
+  }
   if (p.Tick == tick) {
     for (std::string& line : p.Lines) View.Console.Log.push_back(std::move(line));
     p.Lines.clear();

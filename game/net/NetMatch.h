@@ -14,6 +14,7 @@
 namespace vorlax {
 
 class TDigestLog;
+class TNetReplayWriter;
 
 using TMatchSession = TRollbackSession<TWorld, TMatch, TActionSet>;
 
@@ -28,6 +29,10 @@ class TNetMatchRules : public TMatchSession::TRules {
   // `digests` may be null. The match's HeldByPlayer says whose actions steer a soldier.
   TNetMatchRules(TWorld& W, const TTickEnv& env, TDigestLog* digests);
 
+  // Every confirmed tick from now on goes into `replay` (null: none) with the actions it ran on;
+  // the state the session starts from is the caller's to write first.
+  void RecordTo(TNetReplayWriter* replay) { Replay = replay; }
+
   void Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) override;
   void Confirmed(const TMatch& after, int32_t tick) override;
   // Shows what every tick not yet confirmed wrote, in tick order: the session is ending and
@@ -39,9 +44,11 @@ class TNetMatchRules : public TMatchSession::TRules {
   int32_t HeardUpTo = 0;
 
  private:
-  // What a tick not yet confirmed wrote for this machine's player, held back until it is.
+  // What a tick not yet confirmed wrote for this machine's player, held back until it is, and the
+  // actions it last ran on.
   struct TPending {
     int32_t Tick = -1;
+    TMatchSession::TInputs Inputs{};
     std::vector<std::string> Lines;
     bool HasNotice = false;
     TNotice Notice;
@@ -51,6 +58,7 @@ class TNetMatchRules : public TMatchSession::TRules {
   SoundOutput* Sound;
   TTickEnv SimEnv;
   TDigestLog* Digests;
+  TNetReplayWriter* Replay = nullptr;
   std::array<TPending, TMatchSession::StateRing> Pending;
 };
 

@@ -112,10 +112,25 @@ class TRollbackSession {
   // `links`: one per transport peer, in the transport's numbering.
   TRollbackSession(TRules& rules, TTransport& transport, const std::array<bool, SessionSlots + 1>& slots,
                    int local, const TSessionLink* links, int linkCount)
-      : Rules(rules), Net(transport), InGame(slots), Local(local),
-        LinkCount(std::clamp(linkCount, 0, MaxLinks)), States(std::make_unique<TShared[]>(StateRing)),
-        Book(std::make_unique<TBook>()) {
+      : Rules(&rules), Net(transport), States(std::make_unique<TShared[]>(StateRing)), Book(std::make_unique<TBook>()) {
+    Restart(rules, slots, local, links, linkCount);
+  }
+
+  // Starts the session again from tick 0 with other players, links or rules, keeping the buffers
+  // it was made with (nothing is allocated).
+  void Restart(TRules& rules, const std::array<bool, SessionSlots + 1>& slots, int local, const TSessionLink* links,
+               int linkCount) {
+    Rules = &rules;
+    InGame = slots;
+    Local = local;
+    LinkCount = std::clamp(linkCount, 0, MaxLinks);
+    Links = {};
     for (int i = 0; i < LinkCount; ++i) Links[i] = links[i];
+    Acked = {};
+    Known = {};
+    Now = Confirmed = 0;
+    FirstWrong = INT32_MAX;
+    Stats = {};
     for (auto& row : Book->Tick)
       for (int32_t& t : row) t = -1;
   }
@@ -199,7 +214,7 @@ class TRollbackSession {
     TInputs inputs{};
     for (int n = 1; n <= SessionSlots; ++n)
       if (InGame[n]) inputs[n] = Book->Used[Row(tick)][n] = InputFor(n, tick);
-    Rules.Step(state, inputs, tick, first);
+    Rules->Step(state, inputs, tick, first);
   }
 
   void RollBack(TState& state) {
@@ -221,7 +236,7 @@ class TRollbackSession {
       for (int n = 1; n <= SessionSlots; ++n)
         if (InGame[n] && Known[n] <= Confirmed) return;
       const int32_t next = Confirmed + 1;
-      Rules.Confirmed(next < Now ? States[next % StateRing] : static_cast<const TShared&>(state), Confirmed);
+      Rules->Confirmed(next < Now ? States[next % StateRing] : static_cast<const TShared&>(state), Confirmed);
       Confirmed = next;
     }
   }
@@ -312,11 +327,11 @@ class TRollbackSession {
     }
   }
 
-  TRules& Rules;
+  TRules* Rules;
   TTransport& Net;
-  std::array<bool, SessionSlots + 1> InGame;
-  int Local;
-  int LinkCount;
+  std::array<bool, SessionSlots + 1> InGame{};
+  int Local = 0;
+  int LinkCount = 0;
   std::array<TSessionLink, MaxLinks> Links{};
   std::array<int32_t, MaxLinks> Acked{};
   std::array<int32_t, SessionSlots + 1> Known{};

@@ -22,6 +22,8 @@ inline constexpr uint16_t ReplayFormatVersion = 3;
 inline constexpr std::string_view GameVersion = ProjectVersion;
 // A digest every this many ticks, so a divergence is pinned to its first thousand ticks.
 inline constexpr uint32_t DigestInterval = 1000;
+// A replay of a game played together has a digest every second of play (the digest log's rate).
+inline constexpr uint32_t NetDigestInterval = 35;
 // No record is longer than this (a packed map is far smaller): a damaged length allocates nothing.
 inline constexpr uint32_t MaxRecordPayload = 1u << 20;
 // A text in a record (a console command, a bot's line, an error message) is at most this long.
@@ -44,6 +46,8 @@ enum class TRecordKind : uint8_t {
   Exec = 12,        // a console command the headless runner ran between two ticks
   Digest = 13,      // the digest after a number of ticks
   End = 14,         // the recording ended: the number of ticks and the last digest
+  NetState = 15,    // a game played together (re)starts: the match tick, the player mask, the match
+  NetTicks = 16,    // a run of confirmed ticks of a game played together: each player's actions
 };
 
 // A replay that cannot be played: not a replay, another version, a damaged record.

@@ -32,14 +32,16 @@ int32_t GetMotion(TByteReader& r) {
   return static_cast<int32_t>(v);
 }
 
-enum class TReadOutcome { Record, EndOfFile, Cut };
+void ReadExactly(std::FILE* f, uint8_t* p, std::size_t n) {
+  if (std::fread(p, 1, n, f) != n) throw TReplayBad("the replay is cut short inside its header");
+}
 
-// One record from the file: its kind and payload. A file that ends inside a record is cut short;
-// an unknown kind or an impossible length is damage.
+}  // namespace
+
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload) {
   const int k = std::fgetc(f);
   if (k == EOF) return TReadOutcome::EndOfFile;
-  const bool known = k >= 1 && k <= 14;
+  const bool known = k >= 1 && k <= 16;
   if (!known) throw TReplayBad("unknown record kind " + std::to_string(k));
   kind = static_cast<TRecordKind>(k);
   uint64_t length = 0;
@@ -56,12 +58,6 @@ TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& p
   if (length > 0 && std::fread(payload.data(), 1, length, f) != length) return TReadOutcome::Cut;
   return TReadOutcome::Record;
 }
-
-void ReadExactly(std::FILE* f, uint8_t* p, std::size_t n) {
-  if (std::fread(p, 1, n, f) != n) throw TReplayBad("the replay is cut short inside its header");
-}
-
-}  // namespace
 
 TTickInput DecodeTick(TByteReader& r) {
   TTickInput t;
@@ -351,6 +347,9 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
           r.U64();
           ended = kind == TRecordKind::End;
           break;
+        case TRecordKind::NetState:
+        case TRecordKind::NetTicks:
+          throw TReplayBad("a record of a game played together stands in the replay of a game played alone");
       }
       if (!r.AtEnd()) throw TReplayBad("a record has bytes left over");
     }

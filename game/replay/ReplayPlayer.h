@@ -46,6 +46,11 @@ inline constexpr uint64_t MaxReplayOptionsEdits = 4096;
 std::optional<std::string> DecodeOptionsEdit(TByteReader& r, std::vector<TIniEdit>& edits);
 TReplayHeader ReadHeader(std::FILE* f);
 
+enum class TReadOutcome { Record, EndOfFile, Cut };
+// One record from the file: its kind and payload. A file that ends inside a record is cut short;
+// an unknown kind or a length above the limit throws TReplayBad.
+TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload);
+
 class TReplayPlayer {
  public:
   enum class TState { Playing, Finished, CutShort, Diverged };

@@ -13,6 +13,7 @@
 #include "game/sim/Control.h"
 #include "game/sim/Tick.h"
 #include "net/Loopback.h"
+#include "net/PlayerActions.h"
 #include "sim/SimSupport.h"
 #include "support/CountingNew.h"
 
@@ -23,21 +24,8 @@ using test::TLinkSettings;
 using test::TLoopbackNet;
 using test::TSoundTrace;
 
-// The host's player: runs right and left, jumps, fires in bursts, changes weapons and now and
-// then kills himself, changing what he does every few ticks.
-TActionSet HostActions(int32_t t) {
-  uint64_t z = static_cast<uint64_t>(t / 7) * 0x9E3779B97F4A7C15ull;
-  z = (z ^ (z >> 31)) * 0xBF58476D1CE4E5B9ull;
-  z ^= z >> 29;
-  TActionSet a;
-  a.Set((z & 3) == 1 ? TAction::Left : TAction::Right, (z & 3) != 0);
-  a.Set(TAction::Jump, (z >> 2 & 3) == 0);
-  a.Set(TAction::Fire, (z >> 4 & 1) != 0);
-  a.Set(TAction::NextWeapon, (z >> 5 & 15) == 0);
-  a.Set(TAction::PrevWeapon, (z >> 9 & 15) == 0);
-  a.Set(TAction::SelfKill, (z >> 13 & 255) == 0);
-  return a;
-}
+// The host's player.
+TActionSet HostActions(int32_t t) { return test::PlayerActions(t); }
 
 const std::array<bool, SessionSlots + 1> TwoPlayers = {false, true, true};
 

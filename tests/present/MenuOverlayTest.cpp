@@ -80,6 +80,22 @@ TEST(MenuScreen, MainPageItemsAroundTheFixedFrame) {
   }
 }
 
+// In a game played together the second item leaves the game instead of ending the program.
+TEST(MenuScreen, TheSecondItemLeavesAGamePlayedTogether) {
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together);
+    auto W = MenuWorld();
+    W->InNetGame = together;
+    auto f = Render(*W);
+    const char* label = together ? "Leave Game" : "Exit";
+    const TDrawCall* item = f->Display.FindText(label);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->X, CentredX(label));
+    EXPECT_EQ(item->Y, 384);
+    EXPECT_EQ(f->Display.FindText(together ? "Exit" : "Leave Game"), nullptr);
+  }
+}
+
 TEST(MenuScreen, BackgroundTitleAndNothingOfTheWorld) {
   auto W = MenuWorld();
   SetWall(W->Map, 1, 1, true);

@@ -59,7 +59,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   ASSERT_EQ(Record("tick 40\nexec GOD\ntick 1100\n", "good.vrp").Status, 0);
   const std::vector<uint8_t> good = ReadAll(File("good.vrp"));
   std::vector<uint8_t> otherVersion = good;
-  otherVersion[8] = 2;  // the format before the sound levels were recorded
+  otherVersion[8] = 2;  // the format before the sound levels and the seats were recorded
   std::vector<uint8_t> cut(good.begin(), good.end() - 5);
 
   struct TCase {
@@ -88,6 +88,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"sound level past its record", WithRecord(TRecordKind::SoundLevels, {1, 3, '5', '0'}),
        "ends inside one of its fields"},
       {"unknown record", WithRecord(static_cast<TRecordKind>(99), {}), "unknown record kind 99"},
+      {"a record of a game played together", WithRecord(TRecordKind::NetTicks, {}),
+       "a record of a game played together stands in the replay of a game played alone"},
       {"record too long", WithRecord(TRecordKind::Exec, std::vector<uint8_t>(MaxRecordPayload + 1, 'a')),
        "too long"},
       {"text past its record", WithRecord(TRecordKind::Exec, {50, 'a'}),

@@ -9,6 +9,7 @@
 #include "game/sim/Keys.h"
 #include "game/sim/NetCommands.h"
 #include "game/sim/NetControl.h"
+#include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "sim/SimSupport.h"
 
@@ -105,6 +106,23 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
     EXPECT_FALSE(sim->Cheats.AmmoMode);
     EXPECT_EQ(sim->Soldiers[1].X, x);
   }
+}
+
+TEST(NetCommands, TheMenusSecondItemLeavesAGamePlayedTogether) {
+  TSim sim(test::RunningWorld());
+  TFakeNet net;
+  net.In = true;
+  sim.Env.Net = &net;
+  sim->Menu.Active = true;
+  sim->Menu.Item = 2;
+  sim.Tap(key::Space);
+  ASSERT_EQ(net.Calls.size(), 1u);
+  EXPECT_EQ(net.Calls[0], "disconnect");
+  // Alone, the same item ends the program.
+  net.In = false;
+  sim.Tick(12);
+  sim.Press(key::Space);
+  EXPECT_THROW(sim.Tick(), TQuitRequest);
 }
 
 TEST(NetCommands, TheMenuDoesNotStopAGamePlayedTogether) {

@@ -52,6 +52,7 @@ SCENARIOS = {
     "peer_killed": dict(peers=3, link=link(60), kill=0.4),
     # Measured by the figures script, not in CI.
     "two_50ms": dict(peers=2, link=link(50), ci=False),
+    "eight_50ms": dict(peers=8, link=link(50), ci=False),
 }
 
 

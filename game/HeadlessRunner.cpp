@@ -126,8 +126,14 @@ std::vector<std::string_view> ScriptWords(std::string_view line) {
 
 namespace {
 
-int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, std::istream& script,
-              std::ostream& out, std::ostream& err);
+// When the next tick of a game played together is due, kept from one `tick` command to the next
+// so that `tick 5` twice runs as `tick 10` does: at the game's tick rate.
+struct TNetPace {
+  double Due = 0;  // steady-clock seconds; 0: at once
+};
+
+int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, TNetPace& pace,
+              std::istream& script, std::ostream& out, std::ostream& err);
 
 volatile std::sig_atomic_t EndRequested = 0;
 
@@ -141,9 +147,11 @@ double Seconds() {
 
 // Runs `n` ticks of a game played together at the game's tick rate, serving the network while
 // it waits for each; a tick the session could not run (too far ahead of the others) is tried
-// again at the next. Ends early when the game ends.
-void RunNetTicks(TMainForm& form, long n) {
-  double due = Seconds();
+// again at the next. The first waits for the tick after the previous command's last, unless the
+// script has spent longer than that in between. Ends early when the game ends.
+void RunNetTicks(TMainForm& form, TNetPace& pace, long n) {
+  double& due = pace.Due;
+  due = std::max(due, Seconds());
   for (long done = 0; done < n && form.Net.InNetGame() && !EndRequested;) {
     for (double now = Seconds(); now < due; now = Seconds())
       form.Net.Pump(static_cast<int>((due - now) * 1000));
@@ -267,9 +275,10 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   }
   const bool together = form.Net.InNetGame();
 
-  int status = RunScript(form, capture, recording ? &*recording : nullptr, script, out, err);
+  TNetPace pace;
+  int status = RunScript(form, capture, recording ? &*recording : nullptr, pace, script, out, err);
   // A dedicated host plays on for its joiners until it is ended.
-  while (status == 0 && net.Dedicated && form.Net.InNetGame() && !EndRequested) RunNetTicks(form, 35);
+  while (status == 0 && net.Dedicated && form.Net.InNetGame() && !EndRequested) RunNetTicks(form, pace, 35);
   out.flush();
   if (status == 0 && together && !form.Net.Failure().empty()) status = NetFailure(form, err);
   return finish(status);
@@ -277,8 +286,8 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
 
 namespace {
 
-int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, std::istream& script,
-              std::ostream& out, std::ostream& err) {
+int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, TNetPace& pace,
+              std::istream& script, std::ostream& out, std::ostream& err) {
   std::string raw;
   int lineNo = 0;
   auto bad = [&](const std::string& why) {
@@ -325,7 +334,7 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         if (words.size() > 2 || (words.size() == 2 && (!ParseInt(words[1], a) || a < 0)))
           return bad("expected tick [N] with N >= 0");
         if (form.Net.InNetGame()) {
-          RunNetTicks(form, a);
+          RunNetTicks(form, pace, a);
           if (!form.Net.Failure().empty()) return NetFailure(form, err);
         } else {
           for (long i = 0; i < a; ++i) form.PowerTimerProcess();

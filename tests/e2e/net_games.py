@@ -8,7 +8,8 @@ script of its own (walking, jumping, firing). Afterwards:
 - a joiner's own soldier moves in the very tick its key goes down (dumps before and after);
 - a joiner killed with SIGKILL has its soldier back in a bot's hands on the host within 70 ticks
   (2 s), and the joiners left see the same match (their logs agree with the host's);
-- no machine met a digest mismatch (resync).
+- no machine met a digest mismatch (resync);
+- no machine ran more ticks a second than the game's rate, 35.
 
 With --figures it prints, per scenario and peer, what docs/netplay.md's table shows, from the line
 `net-stats key=value...` each net game writes on standard error at its end, the relay's counts
@@ -52,6 +53,7 @@ SCENARIOS = {
     "peer_killed": dict(peers=3, link=link(60), kill=0.4),
     # Measured by the figures script, not in CI.
     "two_50ms": dict(peers=2, link=link(50), ci=False),
+    "eight_50ms": dict(peers=8, link=link(50), ci=False),
 }
 
 
@@ -258,8 +260,10 @@ def play(name, spec, binary, data, ticks, root):
             relay = Relay(root, f"relay{i + 1}", port, spec["link"], 100 + i)
             relays.append(relay)
             played = ticks - (late_at or 0)
-            # In the game once every machine that plays from the start (or, late, every one) is in.
-            script = [f"net wait-players {n if j is late else at_start}", "tick 20"] + probe("probe1") + moves(10 + i, played // 2) + probe("probe2")
+            # In the game once every machine that plays from the start (or, late, every one) is in;
+            # the first probe waits for the soldiers of the host's new match, who spawn 45 ticks
+            # after it starts.
+            script = [f"net wait-players {n if j is late else at_start}", f"tick {2 * TICK_RATE}"] + probe("probe1") + moves(10 + i, played // 2) + probe("probe2")
             script += moves(20 + i, played - played // 2 - 60) + ["dump end.json"]
             j.start(binary, ["--connect", f"127.0.0.1:{relay.port}"], script)
 
@@ -374,6 +378,10 @@ def play(name, spec, binary, data, ticks, root):
             continue
         if stats.get("resyncs", 0) != 0:
             failures.append(f"{p.name} met {int(stats['resyncs'])} digest mismatches")
+        # The script's ticks run at the game's rate, from one tick command to the next too.
+        if stats.get("seconds") and stats.get("ticks", 0) > TICK_RATE * 1.01 * stats["seconds"]:
+            failures.append(f"{p.name} ran {stats['ticks'] / stats['seconds']:.2f} ticks a second, "
+                            f"more than the game's {TICK_RATE}")
         seconds[i] = stats.get("seconds") or stats.get("ticks", 0) / TICK_RATE or p.seconds
         wire = [r for r in relay_stats if r]
         if i == 0:

@@ -350,7 +350,7 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   }
   ++Epoch;
   ++Restarts;
-  for (TPeer& p : Peers) p.KnownAt = 0;  // the new session counts every player's ticks afresh
+  for (TPeer& p : Peers) p.KnownAt = 0, p.HeardTick = -1;  // the new session counts ticks afresh
   Mask = PlayerMask();
   if (flags & RestartNewMatch) HeardUpTo = 0;
   EncodeMatch(W, MatchBytes);
@@ -576,7 +576,10 @@ void TNetGame::HostHeard(int peer, const TNetMessage& m, int size) {
   }
   switch (m.Kind) {
     case TNetKind::Inputs:
-      if (m.Epoch == Epoch) Links->Arrived(peer, m.Payload, m.PayloadSize);
+      if (m.Epoch == Epoch) {
+        Links->Arrived(peer, m.Payload, m.PayloadSize);
+        if (m.Tick > p.HeardTick) p.HeardTick = m.Tick, p.HeardAt = Clock ? Clock() : 0;
+      }
       return;
     case TNetKind::Chat: {
       // The line is the sender's, whatever soldier he names.
@@ -710,14 +713,33 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
 
 // ---- the tick ----
 
-// A joiner ahead of its host runs a little slower (one tick in eight is left out) until it is
-// level again, so that nobody's game keeps waiting for the others.
+// A machine ahead of the others runs a little slower until it is level again (one tick in eight
+// left out, one in four when it is far ahead): a joiner measures itself against its host, the
+// host against its slowest joiner, each taking the other's tick as last told plus the time since
+// and half the round trip. So nobody's game keeps waiting for the others, and a machine that
+// started late (a joiner still taking in the match while its host played on) is not left behind.
 bool TNetGame::SlowDown() {
-  if (Role != TRole::Joined || HostTick < 0 || !Clock) return false;
-  const double rtt = Endpoint->RoundTripMs(0) / 1000.0;
-  const double hostNow = HostTick + (Clock() - HostTickAt + rtt / 2) * TickRate;
-  if (Session->NextTick() - hostNow <= 2) return false;
-  return ++SlowCount % 8 == 0;
+  if (!Clock || !Session) return false;
+  const double now = Clock();
+  double slowest = 0;
+  bool any = false;
+  auto consider = [&](int32_t tick, double at, int rttMs) {
+    if (tick < 0) return;
+    const double theirs = tick + (now - at + std::max(rttMs, 0) / 2000.0) * TickRate;
+    slowest = any ? std::min(slowest, theirs) : theirs;
+    any = true;
+  };
+  if (Role == TRole::Joined) consider(HostTick, HostTickAt, Endpoint->RoundTripMs(0));
+  if (Role == TRole::Host)
+    for (int i = 0; i < MaxNetPeers; ++i) {
+      const TPeer& p = Peers[static_cast<std::size_t>(i)];
+      if (p.Used && p.Playing) consider(p.HeardTick, p.HeardAt, Endpoint->RoundTripMs(i));
+    }
+  if (!any) return false;
+  const double lead = Session->NextTick() - slowest;
+  if (lead <= 2) return false;
+  ++SlowCount;
+  return SlowCount % (lead > 5 ? 4 : 8) == 0;
 }
 
 // The host watches every player's actions come in; one that has sent none for SilenceLimit

@@ -108,6 +108,8 @@ class TNetGame final : public TNetControl {
     double Since = 0;
     int32_t Known = 0;       // ticks of his actions the host has heard, and when that last grew
     double KnownAt = 0;
+    int32_t HeardTick = -1;  // his session tick as his last message told it, and when it came
+    double HeardAt = 0;
     double WindowStart = 0;  // flood watch: messages and bytes in the current second
     int WindowMessages = 0;
     long WindowBytes = 0;

@@ -263,8 +263,13 @@ def play(name, spec, binary, data, ticks, root):
             # In the game once every machine that plays from the start (or, late, every one) is in;
             # the first probe waits for the soldiers of the host's new match, who spawn 45 ticks
             # after it starts.
-            script = [f"net wait-players {n if j is late else at_start}", f"tick {2 * TICK_RATE}"] + probe("probe1") + moves(10 + i, played // 2) + probe("probe2")
-            script += moves(20 + i, played - played // 2 - 60) + ["dump end.json"]
+            script = [f"net wait-players {n if j is late else at_start}", f"tick {2 * TICK_RATE}"] + probe("probe1")
+            # Three more probes spread over the game: a soldier that is dead or against a wall at
+            # one of them moves at another.
+            part = (played - 2 * TICK_RATE - 60) // 3
+            for k in range(3):
+                script += moves(10 * (k + 1) + i, part) + probe(f"probe{k + 2}")
+            script += ["dump end.json"]
             j.start(binary, ["--connect", f"127.0.0.1:{relay.port}"], script)
 
         if victim is not None and not failures:
@@ -320,7 +325,7 @@ def play(name, spec, binary, data, ticks, root):
         if j.killed:
             continue
         moved = 0
-        for probe_name in ("probe1", "probe2"):
+        for probe_name in ("probe1", "probe2", "probe3", "probe4"):
             try:
                 before, after = j.dump(f"{probe_name}-before.json"), j.dump(f"{probe_name}-after.json")
             except (OSError, ValueError) as e:

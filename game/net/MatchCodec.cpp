@@ -39,6 +39,10 @@ class TFieldWriter {
     else
       W.Zigzag(field);
   }
+  template <class T>
+  void Int(const T& field, const fields::TRange&) {
+    Int(field);
+  }
   void Real(double v) { W.U64(std::bit_cast<uint64_t>(v)); }
   void Real(float v) { W.U32(std::bit_cast<uint32_t>(v)); }
   void Text(std::string_view s) { W.Text(s); }
@@ -51,8 +55,8 @@ class TFieldWriter {
   TByteWriter W;
 };
 
-// Reads every field back, refusing a value its field cannot hold; throws TReplayBad naming the
-// record it was reading.
+// Reads every field back, refusing a value its field cannot hold or, for a field the rules keep
+// within a range, one that no play reaches; throws TReplayBad naming the record it was reading.
 class TFieldReader {
  public:
   explicit TFieldReader(TByteReader& r) : R(r) {}
@@ -74,6 +78,13 @@ class TFieldReader {
         Bad("the number " + std::to_string(v) + " does not fit its field");
       field = static_cast<T>(v);
     }
+  }
+  template <class T>
+  void Int(T& field, const fields::TRange& range) {
+    Int(field);
+    if (field < range.Low || field > range.High)
+      Bad(std::string(range.What) + " of " + std::to_string(field) + " is outside " +
+          std::to_string(range.Low) + ".." + std::to_string(range.High));
   }
   void Real(double& v) { v = std::bit_cast<double>(R.U64()); }
   void Real(float& v) { v = std::bit_cast<float>(R.U32()); }

@@ -1,10 +1,10 @@
 // The shared match as bytes, for a joiner taking a match under way, a restart of the session and
 // a replay of a game played together: every field the rules read, written in a fixed order,
 // never as raw struct bytes. Reading checks every value against what its field can hold (a flag
-// is 0 or 1, a name fits its capacity, a number fits its type) and rebuilds the shortcuts that
+// is 0 or 1, a name fits its capacity, a number fits its type and, where the rules keep it within
+// narrower bounds, those: see game/world/MatchFields.h) and rebuilds the shortcuts that
 // only mirror other fields (the pools' slot indexes, the map's wall bits and pick-up cells), so
-// no bytes from another machine can put the match into a state the rules could not reach by
-// their own types.
+// no bytes from another machine can put the match into a state from which a tick goes wrong.
 #pragma once
 
 #include <cstddef>

@@ -38,7 +38,8 @@ TNetMatchRules::TNetMatchRules(TWorld& W, const TTickEnv& env, TDigestLog* diges
 }
 
 void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) {
-  SimEnv.Sound = first && W.MatchTick + 1 > HeardUpTo ? Sound : nullptr;
+  // The tick about to run is MatchTick + 1: it is heard unless it was heard already.
+  SimEnv.Sound = first && W.MatchTick >= HeardUpTo ? Sound : nullptr;
   auto& log = W.Console.Log;
   const std::size_t logSize = log.size();
   const TNotice shown = W.Notice;

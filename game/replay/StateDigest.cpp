@@ -36,6 +36,7 @@ class THasher {
     H = std::rotl(H, 29) * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull;
   }
   void Int(int64_t v) { Word(static_cast<uint64_t>(v)); }
+  void Int(int64_t v, const fields::TRange&) { Int(v); }
   void Real(double v) { Word(std::bit_cast<uint64_t>(v)); }
   void Real(float v) { Word(std::bit_cast<uint32_t>(v)); }
   void Text(std::string_view s) {

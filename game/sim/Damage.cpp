@@ -31,8 +31,10 @@ void BookHit(TWorld& W, int j, int k) {
   t.Hurt = true;
   t.HurtTime = HurtTicks;
   if (t.Health > 0) return;
+  // A frag count stays at its 32-bit end. A shot or grenade of no soldier (its slot never filled by
+  // one) books the death for nobody.
   if (!t.DeathCounted) {
-    W.Soldiers[k].Frags += j == k ? -1 : 1;
+    if (W.Soldiers.InRange(k)) W.Soldiers[k].Frags = SaturatingAdd(W.Soldiers[k].Frags, j == k ? -1 : 1);
     t.DeathCounted = true;
   }
   BotSay(W, k, "KILL");  // only bots talk: BotSay says nothing for a soldier a person plays
@@ -58,8 +60,9 @@ bool InBlast(const TSoldier& s, TIntPoint centre, int32_t r) {
   if (!s.Active || s.Dead) return false;
   static constexpr int32_t Points[8][2] = {{0, 0},  {16, 0},  {0, 16}, {16, 16},
                                            {0, 32}, {16, 32}, {0, 34}, {16, 34}};
+  // Saturating: a soldier may have fallen to the bottom of the 32-bit range.
   for (const auto& b : Points)
-    if (Distance(centre, {s.X + b[0], s.Y + b[1]}) <= r) return true;
+    if (Distance(centre, {SaturatingAdd(s.X, b[0]), SaturatingAdd(s.Y, b[1])}) <= r) return true;
   return false;
 }
 

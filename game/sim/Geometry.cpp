@@ -41,11 +41,18 @@ int32_t NonNegative(int32_t x) { return x > 0 ? x : 0; }
 // The 1-based tile of pixel p: p div 16 + 1 truncating towards zero, negative results raised to 0,
 // so pixels -15..15 give 1 and -16 gives 0. Pixels far beyond the world saturate at 255 instead of
 // wrapping round to a tile inside the grid: every result above 128 (or 96 for rows) names no tile.
-uint8_t PixelToTile(int32_t p) {
+uint8_t PixelToTile(int64_t p) {
   const int64_t t = TileOf(p);
   if (t < 0) return 0;
   if (t > 255) return 255;
   return static_cast<uint8_t>(t);
+}
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  const int64_t v = static_cast<int64_t>(a) + b;
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
 }
 
 // a + b wrapped into 0..360 by exactly one correction.
@@ -68,25 +75,20 @@ TIntPoint PolarPoint(int32_t x, int32_t y, int32_t d, int32_t a) {
   const double dd = d;
   auto sinD = [](int32_t deg) { return std::sin(deg * DegToRad); };
   auto cosD = [](int32_t deg) { return std::cos(deg * DegToRad); };
-  // Offsets are added in 64 bits and saturated, so extreme arguments cannot overflow.
-  auto add = [](int32_t base, int32_t off) {
-    const int64_t v = static_cast<int64_t>(base) + off;
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-  };
-  if (a >= 0 && a < 90) return {add(x, Round(dd * sinD(a))), add(y, -Round(dd * cosD(a)))};
+  // Offsets are added saturating, so extreme arguments cannot overflow.
+  if (a >= 0 && a < 90)
+    return {SaturatingAdd(x, Round(dd * sinD(a))), SaturatingAdd(y, -Round(dd * cosD(a)))};
   if (a >= 90 && a < 180) {
     const int32_t b = a - 90;
-    return {add(x, Round(dd * cosD(b))), add(y, Round(dd * sinD(b)))};
+    return {SaturatingAdd(x, Round(dd * cosD(b))), SaturatingAdd(y, Round(dd * sinD(b)))};
   }
   if (a >= 180 && a < 270) {
     const int32_t b = a - 180;
-    return {add(x, -Round(dd * sinD(b))), add(y, Round(dd * cosD(b)))};
+    return {SaturatingAdd(x, -Round(dd * sinD(b))), SaturatingAdd(y, Round(dd * cosD(b)))};
   }
   if (a >= 270 && a < 360) {
     const int32_t b = a - 270;
-    return {add(x, -Round(dd * cosD(b))), add(y, -Round(dd * sinD(b)))};
+    return {SaturatingAdd(x, -Round(dd * cosD(b))), SaturatingAdd(y, -Round(dd * sinD(b)))};
   }
   return {x, y};
 }

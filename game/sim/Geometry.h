@@ -49,7 +49,11 @@ inline bool WallAtPoint(const TMap& map, double x, double y) {
 }
 
 int32_t NonNegative(int32_t x);
-uint8_t PixelToTile(int32_t p);
+// The 1-based tile of pixel p (0 and 255 for pixels far before or beyond the grid); p may be a sum
+// made in 64 bits of a position and an offset, which no position can overflow.
+uint8_t PixelToTile(int64_t p);
+// a + b, held at the 32-bit ends instead of overflowing.
+int32_t SaturatingAdd(int32_t a, int32_t b);
 double AddAngle(double a, double b);
 int32_t Distance(TIntPoint p, TIntPoint q);
 TIntPoint PolarPoint(int32_t x, int32_t y, int32_t d, int32_t a);

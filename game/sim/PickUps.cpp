@@ -23,10 +23,11 @@ void ForEachPickUpCell(TMap& map, F f) {
   map.PickUpCells.ForEach([&](int x, int y) { f(map.Tiles[x][y]); });
 }
 
-// The pick-up cell of soldier s, or null when it lies off the grid.
+// The pick-up cell of soldier s, or null when it lies off the grid. The sums are made in 64 bits:
+// a soldier may have fallen to the bottom of the 32-bit range.
 TTile* PickUpCell(TWorld& W, const TSoldier& s) {
-  const int x = PixelToTile(s.X + 8);
-  const int y = PixelToTile(s.Y + 12);
+  const int x = PixelToTile(int64_t{s.X} + 8);
+  const int y = PixelToTile(int64_t{s.Y} + 12);
   if (x < 1 || x > MapWidth || y < 1 || y > MapHeight) return nullptr;
   return &W.Map.Tiles[x][y];
 }
@@ -51,11 +52,11 @@ int SlotFor(const TSoldier& s, const TWeapon& w) {
 
 }  // namespace
 
+// Frames 0..15 in turn. A map file may hold any frame: one past the last goes back to 0 as well.
 void AnimatePowerUps(TWorld& W) {
   ForEachPickUpCell(W.Map, [](TTile& t) {
     if (!t.PowerUpSpawn) return;
-    t.PowerUpFrame += 1;
-    if (t.PowerUpFrame > LastPowerUpFrame) t.PowerUpFrame = 0;
+    t.PowerUpFrame = t.PowerUpFrame >= LastPowerUpFrame ? 0 : t.PowerUpFrame + 1;
   });
 }
 

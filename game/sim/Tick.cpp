@@ -11,6 +11,7 @@
 #include "game/sim/Editor.h"
 #include "game/sim/Effects.h"
 #include "game/sim/Firing.h"
+#include "game/sim/Geometry.h"
 #include "game/sim/Menu.h"
 #include "game/sim/Movement.h"
 #include "game/sim/PickUps.h"
@@ -28,10 +29,13 @@ void ThinkBots(TWorld& W, TTickEnv& env) {
   }
 }
 
+// The match's tick count goes up by one; a match more than two years long stays at the 32-bit top.
+void CountTick(TWorld& W) { W.MatchTick = SaturatingAdd(W.MatchTick, 1); }
+
 }  // namespace
 
 void WorldStep(TWorld& W, TTickEnv& env) {
-  ++W.MatchTick;            // 7.0  the match's own tick count
+  CountTick(W);             // 7.0  the match's own tick count
   AnimateWalking(W);        // 7.1  walking frames
   AnimateEffects(W);        // 7.2  effect frames, smoke from explosions
   AnimatePowerUps(W);       // 7.3  power-up frames

@@ -17,6 +17,7 @@
 #include "game/world/MatchFields.h"
 #include "game/world/Pools.h"
 #include "net/FoughtMatch.h"
+#include "net/MatchFiller.h"
 #include "sim/FullLoad.h"
 
 namespace vorlax {
@@ -62,59 +63,6 @@ std::size_t RoundTrip(const TMatch& match, const char* name) {
   return bytes.size();
 }
 
-// Gives every field of a match a value, through the match's own field list: `Widest` the value
-// that takes the most bytes (true, the lowest signed and highest unsigned number, doubles and
-// floats with no zero byte, texts full of non-zero bytes), otherwise values drawn at random.
-class TFiller {
- public:
-  explicit TFiller(bool widest, uint64_t seed = 1) : Widest(widest), Rng(seed) {}
-
-  template <class T>
-  void Int(T& field) {
-    if constexpr (std::is_same_v<T, bool>) {
-      field = Widest || Rng.Next(2) == 1;
-    } else if (Widest) {
-      field = std::is_signed_v<T> ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
-    } else {
-      field = static_cast<T>(Rng.NextU64() >> Rng.Next(64));
-    }
-  }
-  void Real(double& v) {
-    const uint64_t bits = Widest ? 0x7FF123456789ABCDull : Rng.NextU64();
-    std::memcpy(&v, &bits, sizeof v);
-  }
-  void Real(float& v) {
-    const auto bits = static_cast<uint32_t>(Widest ? 0xFF812345u : Rng.NextU64());
-    std::memcpy(&v, &bits, sizeof v);
-  }
-  template <std::size_t N>
-  void Text(FixedString<N>& text) {
-    std::string s(Widest ? N : static_cast<std::size_t>(Rng.Next(static_cast<int32_t>(N) + 1)), '\xFF');
-    for (char& c : s)
-      if (!Widest) c = static_cast<char>(Rng.Next(256));
-    text = s;
-  }
-  void Random(TRandom& rng) {
-    for (int i = 0; i < 4; ++i) rng.SetStateWord(i, Widest ? ~uint64_t{0} : Rng.NextU64() | 1);
-  }
-  void Section(const char*, long) {}
-
- private:
-  bool Widest;
-  TRandom Rng;
-};
-
-std::unique_ptr<TMatch> FilledMatch(bool widest, uint64_t seed = 1) {
-  auto m = std::make_unique<TMatch>();
-  TFiller filler(widest, seed);
-  fields::Match(filler, *m);
-  for (int x = 1; x <= MapWidth; ++x)
-    for (int y = 1; y <= MapHeight; ++y) SetWall(m->Map, x, y, m->Map.Tiles[x][y].Wall);
-  IndexPickUps(m->Map);
-  RebuildSlotIndexes(*m);
-  return m;
-}
-
 TEST(MatchCodec, FoughtMatchesComeBackWhole) {
   const auto arena = test::FoughtMatch(7, 3000);
   const auto towers = test::FoughtMatch(20240611, 1500, "towers");
@@ -145,10 +93,12 @@ TEST(MatchCodec, TheHeaviestLoadComesBackWhole) {
 // more field bytes, and zero runs only ever take away more than their counts add but for one byte
 // per split of a literal run longer than 127 bytes, so no match packs to much more either.
 TEST(MatchCodec, EveryFieldAtItsWidestFitsTheLimit) {
-  const auto widest = FilledMatch(true);
+  const auto widest = test::FilledMatch(test::TFill::Widest);
   EXPECT_EQ(widest->Soldiers[8].Weapons[16].Name.size(), 64u) << "the filler reached the last record";
   EXPECT_LT(RoundTrip(*widest, "every field at its widest"), MaxEncodedMatch);
-  for (uint64_t seed : {1, 2, 3}) RoundTrip(*FilledMatch(false, seed), "random fields");
+  for (uint64_t seed : {1, 2, 3}) RoundTrip(*test::FilledMatch(test::TFill::Random, seed), "random fields");
+  RoundTrip(*test::FilledMatch(test::TFill::Lowest), "every field at its lowest");
+  RoundTrip(*test::FilledMatch(test::TFill::Highest), "every field at its highest");
 }
 
 // ---- damaged bytes ----

@@ -57,6 +57,19 @@ struct Combat : testing::Test {
     return s;
   }
   void Arm(TSoldier& s, int row) { vorlax::Arm(W, s, row); }
+  // Soldier 2, alive at (300, 200) with 35 health, is caught by a grenade of soldier `owner` going
+  // off beside him.
+  TSoldier& GrenadeBesideSoldier2(int owner) {
+    TSoldier& t = Place(2, 300, 200);
+    t.Health = 35;
+    t.DeathCounted = false;
+    SetGrenadeActive(W, 1, true);
+    W.Grenades[1].X = 310;
+    W.Grenades[1].Y = 210;
+    W.Grenades[1].Owner = static_cast<uint8_t>(owner);
+    ExplodeGrenade(W, Sim.Env, 1);
+    return t;
+  }
   std::vector<int> ActiveProjectiles() const {
     std::vector<int> out;
     for (int i = 1; i <= ProjectilePool; ++i)
@@ -471,16 +484,9 @@ TEST_F(Combat, AGrenadeKillIsBookedToTheGrenadesOwner) {
     W.Soldiers[1].Frags = 0;
     W.Notice = {};
     W.Console.Log.clear();
-    TSoldier& t = Place(2, 300, 200);
-    t.Health = 35;
-    t.DeathCounted = false;
     TSoldier& owner = c.Owner == 1 ? W.Soldiers[1] : Place(c.Owner, 900, 509);
     owner.Frags = 0;
-    SetGrenadeActive(W, 1, true);
-    W.Grenades[1].X = 310;
-    W.Grenades[1].Y = 210;
-    W.Grenades[1].Owner = static_cast<uint8_t>(c.Owner);
-    ExplodeGrenade(W, Sim.Env, 1);
+    TSoldier& t = GrenadeBesideSoldier2(c.Owner);
     EXPECT_EQ(t.Health, 0) << c.Owner;
     EXPECT_TRUE(t.DeathCounted) << c.Owner;
     EXPECT_EQ(owner.Frags, 1) << c.Owner;
@@ -490,6 +496,39 @@ TEST_F(Combat, AGrenadeKillIsBookedToTheGrenadesOwner) {
     lines.push_back("Bot2 : ouch");
     EXPECT_EQ(W.Console.Log, lines) << c.Owner;
     EXPECT_EQ(W.Notice.Text.View(), c.Notice) << c.Owner;
+  }
+}
+
+// A frag count at a 32-bit end stays there; a grenade from no soldier (a slot no throw filled)
+// still kills, and books the death for nobody.
+TEST_F(Combat, FragCountsStopAtThe32BitEndsAndAThrowOfNoSoldierScoresForNobody) {
+  struct Case {
+    int Owner;
+    int32_t Before, After;
+  };
+  for (const Case c : {Case{3, INT32_MAX, INT32_MAX}, {2, INT32_MIN, INT32_MIN}, {3, 7, 8}, {0, 0, 0}}) {
+    W.Console.Log.clear();
+    TSoldier& owner = Place(3, 900, 509);
+    owner.Frags = c.Owner == 3 ? c.Before : 0;
+    W.Soldiers[2].Frags = c.Owner == 2 ? c.Before : 0;
+    TSoldier& t = GrenadeBesideSoldier2(c.Owner);
+    EXPECT_EQ(t.Health, 0) << c.Owner;
+    EXPECT_TRUE(t.DeathCounted) << c.Owner;
+    EXPECT_EQ(c.Owner == 2 ? t.Frags : owner.Frags, c.After) << c.Owner;
+    EXPECT_EQ(c.Owner == 2 ? owner.Frags : t.Frags, 0) << c.Owner;
+    EXPECT_EQ(LogLines("Bot2 : ouch"), 1) << c.Owner;
+  }
+}
+
+// The body points of a soldier fallen to the bottom of the 32-bit range are held at its edge.
+TEST_F(Combat, ABlastAtThe32BitEdgeFindsTheSoldierStandingThere) {
+  struct Case {
+    TIntPoint Centre;
+    bool Caught;
+  };
+  TSoldier& s = Place(2, 300, INT32_MAX);
+  for (const Case c : {Case{{300, INT32_MAX}, true}, {{316, INT32_MAX - 20}, true}, {{300, 509}, false}}) {
+    EXPECT_EQ(InBlast(s, c.Centre, 35), c.Caught) << c.Centre.X << ", " << c.Centre.Y;
   }
 }
 

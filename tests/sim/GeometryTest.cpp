@@ -38,6 +38,21 @@ TEST(Geometry, NonNegative) {
   EXPECT_EQ(NonNegative(-3), 0);
 }
 
+TEST(Geometry, SaturatingAddHoldsAtThe32BitEnds) {
+  struct Case {
+    int32_t A, B, Sum;
+  };
+  for (const Case c : {Case{2, 3, 5},
+                       {-2, -3, -5},
+                       {INT32_MAX, 1, INT32_MAX},
+                       {INT32_MAX - 1, 1, INT32_MAX},
+                       {INT32_MIN, -1, INT32_MIN},
+                       {INT32_MIN, INT32_MAX, -1},
+                       {INT32_MAX, INT32_MAX, INT32_MAX}}) {
+    EXPECT_EQ(SaturatingAdd(c.A, c.B), c.Sum) << c.A << " + " << c.B;
+  }
+}
+
 TEST(Geometry, PixelToTileTruncatesTowardsZero) {
   struct Case {
     int32_t Pixel;
@@ -62,6 +77,9 @@ TEST(Geometry, PixelToTileTruncatesTowardsZero) {
   EXPECT_EQ(PixelToTile(4096), 255);
   EXPECT_EQ(PixelToTile(std::numeric_limits<int32_t>::max()), 255);
   EXPECT_EQ(PixelToTile(std::numeric_limits<int32_t>::min()), 0);
+  // A position and an offset summed in 64 bits beyond the 32-bit range.
+  EXPECT_EQ(PixelToTile(int64_t{std::numeric_limits<int32_t>::max()} + 12), 255);
+  EXPECT_EQ(PixelToTile(int64_t{std::numeric_limits<int32_t>::min()} - 12), 0);
 }
 
 TEST(Geometry, AddAngleWrapsOnce) {

@@ -158,12 +158,35 @@ TEST_F(PickUps, TimersCountDownToZeroAndPowerUpsAnimate) {
   EXPECT_EQ(bare.WeaponTime, 5);
 }
 
+// A map file may hold any frame: past the last one the animation starts again at 0.
+TEST_F(PickUps, PowerUpFramesFromAnyMapFileGoRound) {
+  struct Case {
+    int32_t From, To;
+  };
+  TTile& t = W.Map.Tiles[100][10];
+  t.PowerUpSpawn = true;
+  IndexPickUps(W.Map);
+  for (const Case c :
+       {Case{0, 1}, {14, 15}, {15, 0}, {16, 0}, {-1, 0}, {INT32_MAX, 0}, {INT32_MIN, INT32_MIN + 1}}) {
+    t.PowerUpFrame = c.From;
+    AnimatePowerUps(W);
+    EXPECT_EQ(t.PowerUpFrame, c.To) << c.From;
+  }
+}
+
+// Off the grid, however far: a soldier may have fallen to the end of the 32-bit range.
 TEST_F(PickUps, ASoldierOffTheGridFindsNoCell) {
-  P.X = -5000;
-  P.Y = 100000;
-  LayWeapon(2);
-  Step();
-  EXPECT_TRUE(Sim.Sound.Slots.empty());
+  struct Case {
+    int32_t X, Y;
+  };
+  for (const Case c : {Case{-5000, 100000}, {500, INT32_MAX}, {INT32_MAX, 500}, {INT32_MIN, INT32_MIN}}) {
+    P.X = c.X;
+    P.Y = c.Y;
+    LayWeapon(2);
+    Cell.PowerUpSpawn = true;
+    Step();
+    EXPECT_TRUE(Sim.Sound.Slots.empty()) << c.X << ", " << c.Y;
+  }
 }
 
 }  // namespace

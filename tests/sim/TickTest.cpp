@@ -41,6 +41,16 @@ TEST(Tick, TheWorldStandsStillInTheMenuAndInTheEditorButNotWithTheConsoleOpen) {
   }
 }
 
+// A match more than two years long: the count stays at its top instead of overflowing.
+TEST(Tick, TheMatchTickStopsAtThe32BitTop) {
+  TSim sim(test::RunningWorld());
+  sim->MatchTick = INT32_MAX - 1;
+  sim.Tick();
+  EXPECT_EQ(sim->MatchTick, INT32_MAX);
+  sim.Tick();
+  EXPECT_EQ(sim->MatchTick, INT32_MAX);
+}
+
 TEST(Tick, BulletTimeAndMusicRunInEveryMode) {
   for (bool menu : {false, true}) {
     TSim sim(test::RunningWorld());

@@ -338,8 +338,8 @@ def play(name, spec, binary, data, ticks, root):
                 continue
             me = mine[0] + 1
             s0, s1 = before["Soldiers"][me - 1], after["Soldiers"][me - 1]
-            if s0["Dead"] or not s0["Active"]:
-                continue
+            if s0["Dead"] or not s0["Active"] or s1["Dead"]:
+                continue  # a soldier dead before the key or killed in its tick shows nothing
             if s1["Facing"] == 0 or s1["X"] < s0["X"]:
                 failures.append(f"{j.name}: Right went down and soldier {me} turned or moved the wrong way "
                                 f"({s0['X']} -> {s1['X']}, facing {s1['Facing']})")

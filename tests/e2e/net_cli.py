@@ -18,6 +18,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from net_games import machine_folder  # noqa: E402
+
 BIN = os.path.abspath(sys.argv[1])
 DATA = os.path.abspath(sys.argv[2])
 ENV = dict(os.environ, SDL_AUDIODRIVER="dummy")
@@ -38,18 +41,7 @@ def free_port():
 
 def machine(root, name, nick, extra_options=""):
     """A folder with a Data/ of its own: the built data, and options with this nick."""
-    folder = os.path.join(root, name)
-    data = os.path.join(folder, "Data")
-    os.makedirs(data)
-    for entry in os.listdir(DATA):
-        if entry != "Options.txt":
-            os.symlink(os.path.join(DATA, entry), os.path.join(data, entry))
-    with open(os.path.join(DATA, "Options.txt"), encoding="cp1250") as f:
-        lines = [l if not l.lower().startswith("yournick") else f"YourNick={nick}\n" for l in f]
-    with open(os.path.join(data, "Options.txt"), "w", encoding="cp1250") as f:
-        f.writelines(lines)
-        f.write(extra_options)
-    return folder
+    return machine_folder(os.path.join(root, name), DATA, nick, extra_options)
 
 
 def start(folder, args, script):

@@ -124,19 +124,26 @@ def read_log(path):
     return out
 
 
+def machine_folder(folder, data, nick, extra_options=""):
+    """A machine's working folder with a Data/ of its own: the built data linked in, and options
+    of its own naming it `nick` (with `extra_options` appended)."""
+    data_dir = os.path.join(folder, "Data")
+    os.makedirs(data_dir)
+    for entry in os.listdir(data):
+        if entry != "Options.txt":
+            os.symlink(os.path.join(data, entry), os.path.join(data_dir, entry))
+    with open(os.path.join(data, "Options.txt"), encoding="cp1250") as f:
+        options = [line if not line.lower().startswith("yournick") else f"YourNick={nick}\n" for line in f]
+    with open(os.path.join(data_dir, "Options.txt"), "w", encoding="cp1250") as f:
+        f.writelines(options)
+        f.write(extra_options)
+    return folder
+
+
 class Peer:
     def __init__(self, root, name, nick, data):
         self.name, self.nick = name, nick
-        self.dir = os.path.join(root, name)
-        data_dir = os.path.join(self.dir, "Data")
-        os.makedirs(data_dir)
-        for entry in os.listdir(data):
-            if entry != "Options.txt":
-                os.symlink(os.path.join(data, entry), os.path.join(data_dir, entry))
-        with open(os.path.join(data, "Options.txt"), encoding="cp1250") as f:
-            options = [line if not line.lower().startswith("yournick") else f"YourNick={nick}\n" for line in f]
-        with open(os.path.join(data_dir, "Options.txt"), "w", encoding="cp1250") as f:
-            f.writelines(options)
+        self.dir = machine_folder(os.path.join(root, name), data, nick)
         self.log = os.path.join(self.dir, "digests.log")
         self.replay = os.path.join(self.dir, "game.vrp")
         self.proc = None

@@ -373,7 +373,6 @@ void TNetGame::RestartAsHost(uint8_t flags) {
 void TNetGame::StartSession(uint8_t mask, int local) {
   std::array<bool, SessionSlots + 1> slots{};
   for (int n = 1; n <= SessionSlots; ++n) slots[static_cast<std::size_t>(n)] = (mask >> (n - 1)) & 1u;
-  Local = local;
   // The links of the star: the host sends each joiner every player's input but the joiner's own
   // and hears from it only the joiner's; a joiner sends its own and hears everyone else's.
   std::array<TSessionLink, MaxNetPeers> links{};
@@ -532,7 +531,7 @@ void TNetGame::Handle(const TNetEvent& e) {
         ++BadMessages;
         return;
       }
-      HostHeard(e.Peer, m, e.Size);
+      HostHeard(e.Peer, m);
     }
     return;
   }
@@ -566,8 +565,7 @@ bool TNetGame::Flooding(int peer, int size) {
   return true;
 }
 
-void TNetGame::HostHeard(int peer, const TNetMessage& m, int size) {
-  (void)size;
+void TNetGame::HostHeard(int peer, const TNetMessage& m) {
   TPeer& p = Peers[static_cast<std::size_t>(peer)];
   if (!p.Playing) {
     if (m.Kind == TNetKind::Hello) return TakeHello(peer, m);

@@ -125,7 +125,7 @@ class TNetGame final : public TNetControl {
   };
 
   void Handle(const TNetEvent& e);
-  void HostHeard(int peer, const TNetMessage& m, int size);
+  void HostHeard(int peer, const TNetMessage& m);
   void JoinerHeard(const TNetMessage& m);
   void TakeHello(int peer, const TNetMessage& m);
   void TakeRestart(const TNetMessage& m);
@@ -168,7 +168,6 @@ class TNetGame final : public TNetControl {
   std::vector<uint8_t> MatchBytes;     // the match being sent
   uint32_t Epoch = 0;
   uint8_t Mask = 0;                    // soldiers played by people in this epoch
-  int Local = 0;                       // this machine's soldier in the session (0: none)
   uint32_t SeenMatches = 0;
   int32_t HeardUpTo = 0;
   std::string HostAddress;

@@ -19,7 +19,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from net_games import machine_folder  # noqa: E402
+from net_games import free_port as net_games_free_port, machine_folder  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 DATA = os.path.abspath(sys.argv[2])
@@ -27,16 +27,8 @@ ENV = dict(os.environ, SDL_AUDIODRIVER="dummy")
 
 
 def free_port():
-    for port in random.Random(os.getpid() * 7).sample(range(35000, 38000), 200):
-        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        try:
-            s.bind(("0.0.0.0", port))
-            return port
-        except OSError:
-            continue
-        finally:
-            s.close()
-    raise RuntimeError("no free UDP port")
+    # The games listen on every address: the port must be free on all of them.
+    return net_games_free_port(range(35000, 38000), "0.0.0.0")
 
 
 def machine(root, name, nick, extra_options=""):

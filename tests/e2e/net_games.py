@@ -57,11 +57,12 @@ SCENARIOS = {
 }
 
 
-def free_port():
-    for port in random.Random(os.getpid()).sample(PORTS, 200):
+def free_port(ports=PORTS, address="127.0.0.1"):
+    """A UDP port of `ports` that nothing holds on `address` now."""
+    for port in random.Random(os.getpid()).sample(ports, 200):
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         try:
-            s.bind(("127.0.0.1", port))
+            s.bind((address, port))
             return port
         except OSError:
             continue
@@ -232,12 +233,12 @@ def wait_for_file(path, proc, timeout):
     return True
 
 
-def play(name, spec, binary, data, ticks, root):
+def play(name, scenario, binary, data, ticks, root):
     """Plays one scenario; returns (failures, figures)."""
     failures, figures = [], []
-    n = spec["peers"]
-    late_at = int(ticks * spec["late"]) if "late" in spec else None
-    kill_at = int(ticks * spec["kill"]) if "kill" in spec else None
+    n = scenario["peers"]
+    late_at = int(ticks * scenario["late"]) if "late" in scenario else None
+    kill_at = int(ticks * scenario["kill"]) if "kill" in scenario else None
     port = free_port()
     peers = [Peer(root, f"peer{i}", f"Net{name[:10]}{i}", data) for i in range(n)]
     host, joiners = peers[0], peers[1:]
@@ -264,7 +265,7 @@ def play(name, spec, binary, data, ticks, root):
             if j is late and not wait_for_file(host.path("before-join.json"), host.proc, ticks / TICK_RATE + 120):
                 failures.append("the host never reached the late join")
                 break
-            relay = Relay(root, f"relay{i + 1}", port, spec["link"], 100 + i)
+            relay = Relay(root, f"relay{i + 1}", port, scenario["link"], 100 + i)
             relays.append(relay)
             played = ticks - (late_at or 0)
             # In the game once every machine that plays from the start (or, late, every one) is in;

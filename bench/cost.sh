@@ -20,11 +20,8 @@ bare="$build/bare_window"
 work=$(mktemp -d)
 xvfb_pid=""
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-display_no=$((200 + RANDOM % 100))
-Xvfb ":$display_no" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_no"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.1; done 2>/dev/null || sleep 1
+. "$(dirname "$0")/../tests/e2e/start_xvfb.sh"
+start_xvfb "$work"
 export SDL_AUDIODRIVER=dummy
 cd "$build"
 

@@ -14,12 +14,12 @@ Usage: installed_game.py BUILD_DIR
 import hashlib
 import json
 import os
-import random
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -57,6 +57,44 @@ def dumps(stdout):
             obj, i = decoder.raw_decode(text, i)
             out.append(obj)
     return out
+
+
+class Drained:
+    """Reads a program's standard error as it comes, so that a chatty program never blocks on a
+    full pipe, and keeps it for the failure message."""
+
+    def __init__(self, stream):
+        self.chunks, self.stream = [], stream
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+
+    def read(self):
+        for chunk in iter(lambda: self.stream.read1(4096), b""):
+            self.chunks.append(chunk)
+
+    def text(self):
+        return b"".join(self.chunks).decode(errors="replace")
+
+    def finish(self):
+        self.thread.join(timeout=10)
+        self.stream.close()
+        return self.text()
+
+
+def start_xvfb():
+    """An Xvfb server on a display it picks itself (it writes the number once it takes clients),
+    so that the display used is this server's, never another that happens to answer."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        xvfb.kill()
+        xvfb.wait()
+        raise RuntimeError("Xvfb reported no display")
+    return xvfb, f":{number}"
 
 
 class Installed(unittest.TestCase):
@@ -124,30 +162,27 @@ class Installed(unittest.TestCase):
     def test_4_windows_under_xvfb(self):
         if not (shutil.which("Xvfb") and shutil.which("xdotool") and shutil.which("xprop")):
             self.skipTest("needs Xvfb, xdotool and xprop")
-        display = f":{random.randint(300, 399)}"
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xvfb, display = start_xvfb()
         env = dict(self.env, DISPLAY=display)
         try:
-            for _ in range(100):
-                if subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0:
-                    break
-                time.sleep(0.1)
             self.setup_saves_into_the_xdg_file(env)
             self.game_window_has_icon_and_class(env)
         finally:
             xvfb.terminate()
             xvfb.wait()
 
-    def wait_window(self, env, cls, proc):
-        for _ in range(200):
+    def wait_window(self, env, cls, proc, errors):
+        """The first visible window whose instance name is cls, waiting up to 60 s for it."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
             r = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", f"^{cls}$"], env=env,
                                capture_output=True)
             if r.returncode == 0 and r.stdout.split():
                 return r.stdout.split()[0].decode()
-            self.assertIsNone(proc.poll(), f"{cls} ended early")
+            self.assertIsNone(proc.poll(), f"{cls} ended early: {errors.text()}")
             time.sleep(0.1)
-        self.fail(f"no window of class {cls}")
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True).stdout.decode()
+        self.fail(f"no window of class {cls} within 60 s\n{cls} wrote: {errors.text()}\nwindows:\n{tree}")
 
     def window_has_our_icon(self, env, window, cls):
         props = subprocess.run(["xprop", "-id", window, "WM_CLASS", "_NET_WM_ICON"], env=env,
@@ -159,8 +194,9 @@ class Installed(unittest.TestCase):
     def setup_saves_into_the_xdg_file(self, env):
         setup = subprocess.Popen([os.path.join(self.games, "vorlax-setup")], cwd=self.work, env=env,
                                  stderr=subprocess.PIPE)
+        errors = Drained(setup.stderr)
         try:
-            window = self.wait_window(env, "vorlax-setup", setup)
+            window = self.wait_window(env, "vorlax-setup", setup, errors)
             self.window_has_our_icon(env, window, "vorlax-setup")
             subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env)
             time.sleep(0.2)
@@ -168,28 +204,29 @@ class Installed(unittest.TestCase):
             subprocess.run(["xdotool", "type", "--delay", "40", "Installed"], env=env)
             time.sleep(0.3)
             subprocess.run(["xdotool", "key", "Escape"], env=env)
-            self.assertEqual(setup.wait(timeout=30), 0, setup.stderr.read().decode())
+            self.assertEqual(setup.wait(timeout=30), 0, errors.finish())
         finally:
             if setup.poll() is None:
                 setup.kill()
                 setup.wait()
-            setup.stderr.close()
+            errors.finish()
         with open(self.options, "rb") as f:
             self.assertIn(b"YourNick=Installed\n", f.read())
 
     def game_window_has_icon_and_class(self, env):
         game = subprocess.Popen([os.path.join(self.games, "vorlax"), "--windowed", "--no-sound"], cwd=self.work,
                                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        errors = Drained(game.stderr)
         try:
-            window = self.wait_window(env, "vorlax", game)
+            window = self.wait_window(env, "vorlax", game, errors)
             self.window_has_our_icon(env, window, "vorlax")
             subprocess.run([sys.executable, os.path.join(HERE, "wm_close.py"), window], env=env)
-            self.assertEqual(game.wait(timeout=30), 0, game.stderr.read().decode())
+            self.assertEqual(game.wait(timeout=30), 0, errors.finish())
         finally:
             if game.poll() is None:
                 game.send_signal(signal.SIGKILL)
                 game.wait()
-            game.stderr.close()
+            errors.finish()
 
     def test_5_nothing_under_the_staged_tree_changed(self):
         after = tree(self.stage)

@@ -104,13 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     wire.Push(TNetEvent::TKind::Received, 1, NetReliable, message);
   } else {
     net.JoinOn(std::move(endpoint), "127.0.0.1:24680");
-    std::vector<uint8_t> match;
-    W->HeldByPlayer[2] = true;
-    EncodeMatch(*W, match);
-    W->HeldByPlayer[2] = false;
+    // The host's match is the same for every input: encoded once.
+    static const std::vector<uint8_t> restart = [&] {
+      std::vector<uint8_t> match, bytes;
+      W->HeldByPlayer[2] = true;
+      EncodeMatch(*W, match);
+      W->HeldByPlayer[2] = false;
+      WriteRestart(bytes, 1, 2, 0x03, 0, match);
+      return bytes;
+    }();
     wire.Push(TNetEvent::TKind::Connected, 0, 0);
-    WriteRestart(message, 1, 2, 0x03, 0, match);
-    wire.Push(TNetEvent::TKind::Received, 0, NetReliable, message);
+    wire.Push(TNetEvent::TKind::Received, 0, NetReliable, restart);
   }
   net.ProcessTick();
 

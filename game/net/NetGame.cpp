@@ -353,10 +353,11 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   for (TPeer& p : Peers) p.KnownAt = 0, p.HeardTick = -1;  // the new session counts ticks afresh
   Mask = PlayerMask();
   if (flags & RestartNewMatch) HeardUpTo = 0;
-  EncodeMatch(W, MatchBytes);
+  bool encoded = false;  // a host alone has nobody to send the match to
   for (int i = 0; i < MaxNetPeers; ++i) {
     const TPeer& p = Peers[static_cast<std::size_t>(i)];
     if (!p.Used || !p.Playing) continue;
+    if (!encoded) EncodeMatch(W, MatchBytes), encoded = true;
     WriteRestart(Out, Epoch, static_cast<uint8_t>(p.Soldier), Mask, flags, MatchBytes);
     Endpoint->Send(i, NetReliable, Out.data(), static_cast<int>(Out.size()));
   }

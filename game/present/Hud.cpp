@@ -73,7 +73,8 @@ void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
     Text(hp, hp.Font1, "Health", 10, 653);
     Bar(hp, 655, P.Health, 100);
     Text(hp, hp.Font1, "Bullet Time", 10, 668);
-    Bar(hp, 670, W.BulletTime.Energy, 1000);
+    // Bullet time is off in a net game: its bar shows none to use, not energy left from before.
+    Bar(hp, 670, W.InNetGame ? 0 : W.BulletTime.Energy, 1000);
     Text(hp, hp.Font1, "Weapons", 10, 683);
     int n = 0;
     for (int k = 1; k <= WeaponSlots; ++k) {

@@ -46,6 +46,17 @@ TEST(StatusBlock, BarsShowValueOutOfMaximum) {
   }
 }
 
+TEST(StatusBlock, InANetGameTheBulletTimeBarIsEmpty) {
+  auto W = MatchWorld();
+  W->BulletTime.Energy = 1000;  // left from a match played alone
+  W->InNetGame = true;
+  auto f = Render(*W);
+  const auto bars = Bars(*f);
+  ASSERT_EQ(bars.size(), 4u);
+  EXPECT_EQ(bars[1].Pattern, 0);
+  EXPECT_EQ(bars[0].Pattern, 99) << "the health bar is drawn as ever";
+}
+
 TEST(StatusBlock, TextsInTheirFontsAndPlaces) {
   auto W = MatchWorld();
   auto f = Render(*W);

@@ -228,24 +228,14 @@ namespace {
 
 // Checks every record of the file before anything runs: the kinds a net replay holds, each
 // payload whole, each match valid, each digest where the ticks so far end. The ticks it holds.
-uint64_t CheckNetReplay(std::FILE* f, bool& ended, bool& cut, long& at) {
+uint64_t CheckNetReplay(std::FILE* f, bool& cut, long& at) {
   std::vector<uint8_t> payload;
   auto scratch = std::make_unique<TMatch>();
   uint64_t ticks = 0;
-  ended = cut = false;
   bool started = false;
-  for (TRecordKind kind{};;) {
-    at = std::ftell(f);
-    const TReadOutcome got = ReadRecord(f, kind, payload);
-    if (got == TReadOutcome::EndOfFile) break;
-    if (got == TReadOutcome::Cut) {
-      cut = true;
-      break;
-    }
-    if (ended) throw TReplayBad("records follow the end record");
+  cut = !CheckRecords(f, payload, at, [&](TRecordKind kind, TByteReader& r) {
     if (!started && kind != TRecordKind::NetState)
       throw TReplayBad("the replay does not start with a net state");
-    TByteReader r(payload.data(), payload.size());
     switch (kind) {
       case TRecordKind::NetState:
         ReadState(r, *scratch);
@@ -264,15 +254,12 @@ uint64_t CheckNetReplay(std::FILE* f, bool& ended, bool& cut, long& at) {
         if (after != ticks)
           throw TReplayBad("a digest for tick " + std::to_string(after) + " stands after tick " +
                            std::to_string(ticks));
-        ended = kind == TRecordKind::End;
         break;
       }
       default:
         throw TReplayBad("a record of a game played alone stands in the replay of a game played together");
     }
-    if (!r.AtEnd()) throw TReplayBad("a record has bytes left over");
-  }
-  if (!ended) cut = true;
+  });
   return ticks;
 }
 
@@ -323,12 +310,12 @@ int VerifyNetReplay(const std::string& path, std::ostream& err) {
     return 2;
   }
   long recordsStart = 0, at = 0;
-  bool ended = false, cut = false;
+  bool cut = false;
   uint64_t held = 0;
   try {
     ReadHeader(f.get());
     recordsStart = std::ftell(f.get());
-    held = CheckNetReplay(f.get(), ended, cut, at);
+    held = CheckNetReplay(f.get(), cut, at);
   } catch (const TReplayBad& e) {
     err << "bad replay " << path << ": " << e.what();
     if (recordsStart > 0) err << " (the record at byte " << at << ")";

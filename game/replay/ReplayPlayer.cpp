@@ -288,18 +288,7 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
     RecordsStart = std::ftell(File);
     // Every record is checked before anything plays, so a damaged replay is refused whole.
     uint64_t ticks = 0;
-    bool ended = false;
-    TRecordKind kind{};
-    for (;;) {
-      at = std::ftell(File);
-      const TReadOutcome got = ReadRecord(File, kind, Payload);
-      if (got == TReadOutcome::EndOfFile) break;
-      if (got == TReadOutcome::Cut) {
-        IsCut = true;
-        break;
-      }
-      if (ended) throw TReplayBad("records follow the end record");
-      TByteReader r(Payload.data(), Payload.size());
+    IsCut = !CheckRecords(File, Payload, at, [&](TRecordKind kind, TByteReader& r) {
       std::string name;
       int k = 0;
       switch (kind) {
@@ -345,15 +334,12 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
         case TRecordKind::End:
           r.Varint();
           r.U64();
-          ended = kind == TRecordKind::End;
           break;
         case TRecordKind::NetState:
         case TRecordKind::NetTicks:
           throw TReplayBad("a record of a game played together stands in the replay of a game played alone");
       }
-      if (!r.AtEnd()) throw TReplayBad("a record has bytes left over");
-    }
-    if (!ended) IsCut = true;
+    });
     CutAfterTicks = ticks;
   } catch (const TReplayBad& e) {
     const std::string where = RecordsStart > 0 ? " (the record at byte " + std::to_string(at) + ")" : "";

@@ -51,6 +51,27 @@ enum class TReadOutcome { Record, EndOfFile, Cut };
 // an unknown kind or a length above the limit throws TReplayBad.
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload);
 
+// Checks every record from where the file stands, before anything plays, so that a damaged replay
+// is refused whole: `check(kind, reader)` reads one record's payload and throws TReplayBad at a
+// fault; a record after the end record and bytes a record leaves over are refused here. `at` is
+// where the record being read starts. Returns false when the replay stops short of its end record
+// (the file ends inside a record or before the end record).
+template <class TCheck>
+bool CheckRecords(std::FILE* f, std::vector<uint8_t>& payload, long& at, TCheck check) {
+  bool ended = false;
+  for (TRecordKind kind{};;) {
+    at = std::ftell(f);
+    const TReadOutcome got = ReadRecord(f, kind, payload);
+    if (got == TReadOutcome::EndOfFile) return ended;
+    if (got == TReadOutcome::Cut) return false;
+    if (ended) throw TReplayBad("records follow the end record");
+    TByteReader r(payload.data(), payload.size());
+    check(kind, r);
+    if (!r.AtEnd()) throw TReplayBad("a record has bytes left over");
+    ended = kind == TRecordKind::End;
+  }
+}
+
 class TReplayPlayer {
  public:
   enum class TState { Playing, Finished, CutShort, Diverged };

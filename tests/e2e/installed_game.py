@@ -11,11 +11,11 @@ archive), with HOME and the XDG variables pointing into a temporary folder:
 
 Usage: installed_game.py BUILD_DIR
 """
+import contextlib
 import hashlib
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -80,6 +80,19 @@ class Drained:
         self.stream.close()
         return self.text()
 
+
+@contextlib.contextmanager
+def running(args, cwd, env):
+    """A program started with its standard error drained, killed at the end if it still runs."""
+    proc = subprocess.Popen(args, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    errors = Drained(proc.stderr)
+    try:
+        yield proc, errors
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        errors.finish()
 
 def start_xvfb():
     """An Xvfb server on a display it picks itself (it writes the number once it takes clients),
@@ -192,10 +205,7 @@ class Installed(unittest.TestCase):
         self.assertIn("Icon (64 x 64)", props)
 
     def setup_saves_into_the_xdg_file(self, env):
-        setup = subprocess.Popen([os.path.join(self.games, "vorlax-setup")], cwd=self.work, env=env,
-                                 stderr=subprocess.PIPE)
-        errors = Drained(setup.stderr)
-        try:
+        with running([os.path.join(self.games, "vorlax-setup")], self.work, env) as (setup, errors):
             window = self.wait_window(env, "vorlax-setup", setup, errors)
             self.window_has_our_icon(env, window, "vorlax-setup")
             subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env)
@@ -205,28 +215,15 @@ class Installed(unittest.TestCase):
             time.sleep(0.3)
             subprocess.run(["xdotool", "key", "Escape"], env=env)
             self.assertEqual(setup.wait(timeout=30), 0, errors.finish())
-        finally:
-            if setup.poll() is None:
-                setup.kill()
-                setup.wait()
-            errors.finish()
         with open(self.options, "rb") as f:
             self.assertIn(b"YourNick=Installed\n", f.read())
 
     def game_window_has_icon_and_class(self, env):
-        game = subprocess.Popen([os.path.join(self.games, "vorlax"), "--windowed", "--no-sound"], cwd=self.work,
-                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        errors = Drained(game.stderr)
-        try:
+        with running([os.path.join(self.games, "vorlax"), "--windowed", "--no-sound"], self.work, env) as (game, errors):
             window = self.wait_window(env, "vorlax", game, errors)
             self.window_has_our_icon(env, window, "vorlax")
             subprocess.run([sys.executable, os.path.join(HERE, "wm_close.py"), window], env=env)
             self.assertEqual(game.wait(timeout=30), 0, errors.finish())
-        finally:
-            if game.poll() is None:
-                game.send_signal(signal.SIGKILL)
-                game.wait()
-            errors.finish()
 
     def test_5_nothing_under_the_staged_tree_changed(self):
         after = tree(self.stage)

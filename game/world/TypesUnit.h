@@ -39,6 +39,9 @@ inline constexpr int ChatLinesPerEvent = 5;
 inline constexpr int SoundSlotCount = 16;
 inline constexpr int MusicNameCount = 256;
 inline constexpr int MapNameCount = 256;
+// Bot skill levels: 1 is the brain the bots always had, each level above adds to it.
+inline constexpr int LowestSkill = 1;
+inline constexpr int HighestSkill = 5;
 
 using TName = FixedString<32>;       // soldier names
 using TLongName = FixedString<64>;   // weapon and map names
@@ -166,6 +169,9 @@ struct TSoldier {
   bool Hurt = false;
   int32_t BarFade = 0;
   int32_t HurtTime = 0;
+  // The bot brain's level for this soldier, 1..5, given at the start of a match; the brain reads
+  // it only while no person plays the soldier.
+  uint8_t Skill = LowestSkill;
 };
 
 struct TProjectile {
@@ -353,6 +359,12 @@ struct TWorld : TMatch {
   // Whether this machine is in a game played together (the menu offers to leave it instead of
   // ending the program). Not part of the game's state.
   bool InNetGame = false;
+  // The level every bot plays at from the next match on (BOTSKILL, the menu's Bots row), 0 for
+  // each bot its own profile's level; and those levels, soldier by soldier (1 for soldier 1,
+  // who has no profile). A new match on this machine gives each soldier its Skill from them.
+  uint8_t BotSkill = 0;
+  Array1<uint8_t, 1, SoldierCount> ProfileSkill{{LowestSkill, LowestSkill, LowestSkill, LowestSkill, LowestSkill,
+                                                 LowestSkill, LowestSkill, LowestSkill}};
 };
 
 }  // namespace vorlax

@@ -68,13 +68,15 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
     const char* Message;
   };
   const std::string text = "not a replay at all";
+  const std::string otherVersionMessage =
+      "format version 2; this game reads version " + std::to_string(ReplayFormatVersion);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
       {"empty file", {}, "this is not a Vorlax replay"},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
-      {"another format version", otherVersion, "format version 2; this game reads version 3"},
+      {"another format version", otherVersion, otherVersionMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

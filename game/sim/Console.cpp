@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/SoundLevels.h"
+#include "game/ai/NavBuild.h"
 #include "game/sim/BindCommands.h"
 #include "game/sim/Control.h"
 #include "game/sim/Keys.h"
@@ -102,6 +103,7 @@ std::optional<int32_t> ParseInt(std::string_view s) {
 void MapCommand(TWorld& W, TTickEnv& env, std::string_view file, std::string_view count) {
   if (file.empty() || count.empty() || !env.Files) return;
   NewMatch(W, *env.Files, file, count);
+  PrepareBotNavigation(W);
 }
 
 // SAVEMAP name: writes the map as NAME.map in the maps folder (a file of that name in another

@@ -368,6 +368,9 @@ struct TWorld : TMatch {
   // How many matches MAP has started on this machine: a game played together hears of a new
   // match by it. Not part of the game's state.
   uint32_t MatchesStarted = 0;
+  // The map file the last match MAP started was played on, in small letters ("default" before
+  // any): a game played together names its map by it. Not part of the game's state.
+  TLongName MapName = TLongName("default");
   // Whether this machine is in a game played together (the menu offers to leave it instead of
   // ending the program). Not part of the game's state.
   bool InNetGame = false;

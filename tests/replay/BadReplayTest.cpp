@@ -46,6 +46,7 @@ std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pre
   w.Varint(0);
   w.Zigzag(0);
   w.Zigzag(0);
+  w.Zigzag(0);  // the wheel
   w.Varint(padDowns.size());
   for (const uint64_t b : padDowns) w.Varint(b);
   w.Varint(0);
@@ -74,7 +75,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"empty file", {}, "this is not a Vorlax replay"},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
-      {"another format version", otherVersion, "format version 2; this game reads version 3"},
+      {"another format version", otherVersion, "format version 2; this game reads version 4"},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

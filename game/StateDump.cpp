@@ -149,6 +149,9 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
 
   Json out;
   out["Soldiers"] = List(W.Soldiers, Soldier);
+  // A soldier a person plays has no bot level.
+  for (int i = 1; i <= SoldierCount; ++i)
+    out["Soldiers"][static_cast<std::size_t>(i - 1)]["Skill"] = W.HeldByPlayer[i] ? 0 : W.Soldiers[i].Skill;
   out["HeldByPlayer"] = List(W.HeldByPlayer, [](bool held) { return Json(held); });
   out["Projectiles"] = List(W.Projectiles, Projectile);
   out["Grenades"] = List(W.Grenades, Grenade);
@@ -167,7 +170,8 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
                         {"KeyDelay", W.Console.KeyDelay},
                         {"Log", log},
                         {"Line", Text(W.Console.Line)},
-                        {"RepeatDelay", W.Console.RepeatDelay}};
+                        {"ScrollBack", W.Console.ScrollBack}};
+  out["Chat"] = Json{{"Open", W.Chat.Open}, {"Line", Text(W.Chat.Line)}};
   out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
                        {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
   Json items = Json::array();

@@ -81,6 +81,8 @@ TTickInput DecodeTick(TByteReader& r) {
     if (v < INT16_MIN || v > INT16_MAX) throw TReplayBad("a tick record moves a pad axis too far");
     t.Report.Axes[a] = static_cast<int16_t>(v);
   }
+  const std::size_t typed = r.Count(TypedPerUpdate, "a tick's typed text of length");
+  t.Report.Typed.Append(std::string_view(reinterpret_cast<const char*>(r.Take(typed)), typed));
   return t;
 }
 
@@ -128,6 +130,7 @@ TBotProfileText DecodeBotProfile(TByteReader& r, int& k) {
   if (k < 1) throw TReplayBad("bot file 0 is out of range");
   TBotProfileText p;
   p.Name = r.Text();
+  p.Skill = r.Text();
   for (auto* lines : {&p.Dead, &p.Kill, &p.Respawn})
     for (std::string& line : *lines) line = r.Text();
   return p;

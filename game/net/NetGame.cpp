@@ -445,7 +445,7 @@ void TNetGame::CompareDigests() {
 
 void TNetGame::UpdateDiscoveryAnswer() {
   if (Role != TRole::Host || !Endpoint) return;
-  const std::string nick = Dedicated ? std::string("(dedicated)") : std::string(W.Soldiers[1].Name.View());
+  const std::string nick = Dedicated ? DedicatedNick : std::string(W.Soldiers[1].Name.View());
   Endpoint->SetDiscoveryAnswer(NetSafeText(CurrentMapName() + "  " + std::to_string(Players()) + "/8  " + nick,
                                            NetTextCapacity));
 }

@@ -31,6 +31,8 @@ void DrawMenuScreen(const TWorld& W, TPainter& p, const BitmapFont& bold) {
     for (int32_t k = 1; k <= count; ++k)
       DrawTextCentred(p.Draw, bold, M.Maps[k].View(), 384 - 20 * (int64_t{M.SelectedMap} - (k - 1)),
                       ColorGrey);
+    // An empty list keeps its one empty entry, which starts nothing: the page says why.
+    if (count == 1 && M.Maps[1].empty()) DrawTextCentred(p.Draw, bold, NoMapsLine, 364, ColorGrey);
 
     TTextBuffer<32> soldiers;
     soldiers << "Soldiers Count: " << int64_t{M.SoldierCount};

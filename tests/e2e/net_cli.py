@@ -65,6 +65,18 @@ class NetFromTheCommandLine(unittest.TestCase):
                 p.communicate()
         shutil.rmtree(self.root, ignore_errors=True)
 
+    def join(self, port):
+        """A joiner named Visitor in the game hosted on `port`: the joiner (playing on) and its
+        state 40 ticks after it got in."""
+        joiner_dir = machine(self.root, "joiner", "Visitor")
+        joiner = start(joiner_dir, ["--connect", f"127.0.0.1:{port}"],
+                       ["net wait-players 1", "tick 40", "dump joined.json", "tick 1000"])
+        self.procs.append(joiner)
+        self.assertTrue(wait_for(lambda: os.path.exists(os.path.join(joiner_dir, "joined.json")), 60),
+                        "the joiner never got into the game")
+        with open(os.path.join(joiner_dir, "joined.json")) as f:
+            return joiner, json.load(f)
+
     def test_a_dedicated_host_is_found_joined_and_ended(self):
         port = free_port()
         host_dir = machine(self.root, "host", "Server")
@@ -83,14 +95,7 @@ class NetFromTheCommandLine(unittest.TestCase):
         self.assertIn(f"127.0.0.1:{port}  arena.map  0/8  (dedicated)", log)
 
         # A joiner takes a bot's soldier (soldier 1 stays out of a dedicated host's match).
-        joiner_dir = machine(self.root, "joiner", "Visitor")
-        joiner = start(joiner_dir, ["--connect", f"127.0.0.1:{port}"],
-                       ["net wait-players 1", "tick 40", "dump joined.json", "tick 1000"])
-        self.procs.append(joiner)
-        self.assertTrue(wait_for(lambda: os.path.exists(os.path.join(joiner_dir, "joined.json")), 60),
-                        "the joiner never got into the game")
-        with open(os.path.join(joiner_dir, "joined.json")) as f:
-            seen = json.load(f)
+        joiner, seen = self.join(port)
         names = [s["Name"] for s in seen["Soldiers"]]
         self.assertEqual(names[1], "Visitor")
         self.assertFalse(seen["Soldiers"][0]["Active"], "soldier 1 is out of a dedicated host's match")
@@ -105,6 +110,70 @@ class NetFromTheCommandLine(unittest.TestCase):
         _, joiner_err = joiner.communicate(timeout=30)
         self.assertEqual(joiner.returncode, 5, joiner_err.decode())
         self.assertIn(b"The host has left the game.", joiner_err)
+
+    def test_a_dedicated_host_runs_from_its_settings_file_alone(self):
+        # As a service starts it: no script, and a standard input that stays open and says nothing
+        # (the host must not wait on it). Its port, map, soldiers and nick come from the file.
+        port = free_port()
+        host_dir = machine(self.root, "service", "Unused")
+        config = os.path.join(host_dir, "server.ini")
+        with open(config, "w") as f:
+            f.write(f"; the host's settings\n[Server]\nPort={port}\nMap=towers.map\nSoldiers=3\nNick=Night shift\n")
+        host = subprocess.Popen([BIN, "--headless", "--host", "--dedicated", "--config", config], cwd=host_dir,
+                                env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.procs.append(host)
+
+        finder_dir = machine(self.root, "finder", "Finder", "\n[Net]\nDiscoveryAddress=127.255.255.255\n")
+        listed = f"127.0.0.1:{port}  towers.map  0/8  Night shift"
+        seen_log = []
+
+        def listed_by_servers():
+            finder = start(finder_dir, [], [f"exec servers {port}", "dump"])
+            out, _ = finder.communicate(timeout=60)
+            seen_log[:] = json.loads(out)["Console"]["Log"] if finder.returncode == 0 else []
+            return listed in seen_log
+
+        self.assertTrue(wait_for(listed_by_servers, 60), f"the host was not listed as {listed!r}: {seen_log}")
+
+        joiner, seen = self.join(port)
+        # (The map is the one the games list named.) Three soldiers, the host's own left out.
+        self.assertEqual([s["Active"] for s in seen["Soldiers"]], [False, True, True] + [False] * 5)
+        self.assertEqual(seen["Soldiers"][1]["Name"], "Visitor")
+
+        host.send_signal(signal.SIGTERM)
+        _, host_err = host.communicate(timeout=30)
+        self.assertEqual(host.returncode, 0, host_err.decode())
+        self.assertEqual(sorted(os.listdir(host_dir)), ["Data", "server.ini"], "the host wrote no file (no replay)")
+        joiner.communicate(timeout=30)
+
+    def test_a_settings_file_the_host_cannot_use_is_refused(self):
+        folder = machine(self.root, "refused", "Refused")
+        config = os.path.join(folder, "server.ini")
+        dedicated = ["--headless", "--host", "--dedicated", "--config", config]
+        cases = [
+            (None, dedicated, "cannot read the host's settings " + config),
+            ("[Server]\nPort=0\n", dedicated, "[Server] Port=0: the port is a whole number from 1 to 65535"),
+            ("[Server]\nSoldiers=9\n", dedicated, "[Server] Soldiers=9: the soldiers are a whole number from 2 to 8"),
+            ("[Server]\nMaps=arena.map\n", dedicated, "[Server] Maps=arena.map: not a setting of the host"),
+            ("[Server]\nMap=nowhere.map\n", dedicated, "[Server] Map=nowhere.map: no such map in Data/Maps"),
+            ("[Host]\nPort=5000\n", dedicated, "has no [Server] section"),
+            ("[Server]\nNick=a\0b\n", dedicated, "is not text"),
+            ("[Server]\nMap=arena.map\n", ["--headless", "--host", "--config", config],
+             "--config goes with --headless --host --dedicated"),
+        ]
+        for text, args, message in cases:
+            with self.subTest(text=text, args=args):
+                if text is None:
+                    if os.path.exists(config):
+                        os.remove(config)
+                else:
+                    with open(config, "w") as f:
+                        f.write(text)
+                r = subprocess.run([BIN, *args], cwd=folder, env=ENV, stdin=subprocess.DEVNULL,
+                                   capture_output=True, timeout=60)
+                self.assertEqual(r.returncode, 2, r.stderr.decode())
+                self.assertIn(message, r.stderr.decode())
+                self.assertEqual(r.stdout, b"")
 
     def test_a_joiner_with_no_host_ends_with_status_5(self):
         port = free_port()  # nothing listens there

@@ -144,6 +144,21 @@ TEST(MenuScreen, NewGamePageListsMapsUnderTheFrame) {
   EXPECT_EQ(f->Display.FindText("New Game"), nullptr);
 }
 
+// With no map at all the list keeps one empty entry; the page says there is none, in the frame
+// where a map name would stand, and only then.
+TEST(MenuScreen, NewGamePageSaysWhenThereIsNoMap) {
+  auto W = MenuWorld();
+  W->Menu.InNewGame = 1;
+  EXPECT_EQ(Render(*W)->Display.FindText(NoMapsLine), nullptr);
+  W->Menu.MapCount = 1;
+  for (int k = 1; k <= 3; ++k) W->Menu.Maps[k] = "";
+  auto f = Render(*W);
+  const TDrawCall* none = f->Display.FindText(NoMapsLine);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->Y, 364);
+  EXPECT_EQ(none->X, CentredX(NoMapsLine));
+}
+
 TEST(MenuScreen, ActiveColumnFrameDrawnAfterTheLightOne) {
   struct Case {
     uint8_t Row;

@@ -4,8 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <charconv>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -22,6 +23,8 @@
 #include "game/world/Bindings.h"
 #include "game/world/Errors.h"
 #include "platform/ImageWrite.h"
+#include "platform/TextEncoding.h"
+#include "platform/WholeFile.h"
 
 namespace vorlax {
 
@@ -315,6 +318,9 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b))
           return bad("expected mouse DX DY");
         form.PowerInput.FeedMotion(ClampToInt(a), ClampToInt(b));
+      } else if (cmd == "wheel") {
+        if (words.size() != 2 || !ParseInt(words[1], a)) return bad("expected wheel N");
+        form.PowerInput.FeedWheel(ClampToInt(a));
       } else if (cmd == "button") {
         if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 ||
             (words[2] != "down" && words[2] != "up"))
@@ -353,6 +359,12 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
               << static_cast<int>(PlayersTimeout) << " s\n";
           return NetFailed;
         }
+      } else if (cmd == "text") {
+        // The rest of the line after "text " (UTF-8), typed as a keyboard's layout would type it:
+        // a character outside Windows-1250 is left out. Keys (Enter among them) are down and up.
+        const std::size_t at = line.find("text") + 4;
+        const std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
+        form.PowerInput.FeedText(TypedUtf8ToCp1250(text));
       } else if (cmd == "exec") {
         // The rest of the line after "exec " as it stands, spaces included.
         const std::size_t at = line.find("exec") + 4;
@@ -395,10 +407,9 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         const std::string text = state.dump(1);
         hold.reset();
         if (words.size() == 2) {
-          std::ofstream file{std::string(words[1]), std::ios::binary};
-          file << text << '\n';
-          if (!file) {
-            err << "script line " << lineNo << ": cannot write " << words[1] << '\n';
+          // Whole or not at all: a program waiting for the file never reads a part of it.
+          if (!ReplaceFile(std::string(words[1]), text + '\n', nullptr, TDurability::Visible)) {
+            err << "script line " << lineNo << ": cannot write " << words[1] << ": " << std::strerror(errno) << '\n';
             return 3;
           }
         } else {

@@ -14,9 +14,6 @@ class BitmapFont;
 // The title line: the game's name and version, three spaces, then the credit.
 inline constexpr std::string_view TitleLine = "Vorlax v1.0   Programming & Gfx : the Vorlax team";
 
-// What the new-game page shows in the map column when there is no map to start.
-inline constexpr std::string_view NoMapsLine = "No maps";
-
 void DrawMenuScreen(const TWorld& W, TPainter& p, const BitmapFont& bold);
 
 }  // namespace vorlax

@@ -60,6 +60,21 @@ class TSlotIndex {
     return static_cast<long>(w * 64 + static_cast<std::size_t>(std::countr_zero(usedBits))) + 1;
   }
 
+  // Calls f(i) for each used slot in index order, following the index as it changes: after slot
+  // i the walk goes on at the lowest slot above i used at that moment, so a slot f fills farther
+  // on is visited too. The same walk as NextUsed from slot to slot, a word kept at hand.
+  template <class F>
+  void ForEachUsed(F&& f) const {
+    for (std::size_t w = 0; w < Words.size(); ++w) {
+      uint64_t bits = Words[w];
+      while (bits != 0) {
+        const int b = std::countr_zero(bits);
+        f(static_cast<long>(w * 64 + static_cast<std::size_t>(b)) + 1);
+        bits = Words[w] & ((~uint64_t{0} << b) << 1);
+      }
+    }
+  }
+
   // How many slots are used.
   long UsedCount() const { return UsedSlots; }
 

@@ -79,8 +79,9 @@ class StartUp(unittest.TestCase):
         self.assertEqual(state["Console"]["Log"][:7], ["Vorlax 1.0.00", "", "", "New game started...",
                                                       "Map: default", "Soldiers count: 2", ""])
         menu = state["Menu"]
-        self.assertEqual((menu["Active"], menu["ItemCount"], menu["Item"], menu["InNewGame"]), (True, 2, 1, 0))
-        self.assertEqual((menu["SelectedMap"], menu["Row"], menu["SoldierCount"]), (1, 2, 2))
+        self.assertEqual((menu["Active"], menu["Page"], menu["Selected"], menu["Paused"]), (True, "Main", 1, False))
+        self.assertEqual(menu["Items"], ["New Game", "Play Together", "Options", "Exit"])
+        self.assertEqual((menu["SelectedMap"], menu["SoldierCount"]), (1, 2))
         self.assertEqual(state["Soldiers"][0]["Name"], options_nick(DATA))
         self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)
         self.assertEqual(state["HeldByPlayer"], [True] + [False] * 7, "the player holds soldier 1, bots the rest")
@@ -188,6 +189,47 @@ class Script(unittest.TestCase):
                 head = f.read(24)
             self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
             self.assertEqual(struct.unpack(">II", head[16:24]), (1024, 768))
+
+    def test_a_dump_or_render_file_is_never_seen_in_part(self):
+        """Dumps and renders written over and over while this test reads them as fast as it can:
+        every read finds a whole JSON document or a whole PNG (IEND last), never a part; no
+        temporary file is left; a file that cannot be written is said, with status 3."""
+        with DataCopy() as d:
+            dump, png = os.path.join(d.dir, "state.json"), os.path.join(d.dir, "frame.png")
+            script = "".join(f"tick 1\ndump {dump}\n" + (f"render {png}\n" if i % 5 == 0 else "")
+                             for i in range(60))
+            proc = subprocess.Popen([BIN, "--headless", "--seed", "7"], stdin=subprocess.PIPE, cwd=d.dir,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+            proc.stdin.write(script.encode())
+            proc.stdin.close()
+            seen = {dump: 0, png: 0}
+            while proc.poll() is None or not all(seen.values()):
+                for path in seen:
+                    try:
+                        with open(path, "rb") as f:
+                            data = f.read()
+                    except FileNotFoundError:
+                        continue
+                    if path == dump:
+                        json.loads(data)  # raises on a part
+                    else:
+                        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+                        self.assertEqual(data[-8:-4], b"IEND", f"a render read in part ({len(data)} bytes)")
+                    seen[path] += 1
+                if proc.poll() is not None and not all(seen.values()):
+                    break
+            err = proc.stderr.read().decode()
+            proc.wait()
+            self.assertEqual(proc.returncode, 0, err)
+            self.assertTrue(all(seen.values()), f"read {seen}")
+            self.assertEqual(sorted(e for e in os.listdir(d.dir) if e != "Data"), ["frame.png", "state.json"])
+            r = run("dump no-such-folder/state.json\n", d.dir)
+            self.assertEqual(r.returncode, 3)
+            self.assertIn(b"cannot write no-such-folder/state.json", r.stderr)
+            r = run("render no-such-folder/frame.png\n", d.dir)
+            self.assertEqual(r.returncode, 3)
+            self.assertIn(b"cannot write no-such-folder/frame.png", r.stderr)
 
 
 def hold(code, ticks):

@@ -129,6 +129,25 @@ TEST_F(ReplayTest, ConsoleCommandsRoundTrip) {
   EXPECT_TRUE(test::fs::exists(Maps() / "TYPED.map"));
 }
 
+// Text typed through the text input is part of each tick's input: a replay of it verifies and
+// plays back to the same log. A character outside Windows-1250 was left out when typed.
+TEST_F(ReplayTest, TypedTextRoundTrips) {
+  TScript s;
+  s.StartFromMenu().Tap(key::Grave, 12);
+  s.Line("text say hello, world? 123").Tick().Tap(key::Enter, 3);
+  s.Line("text say \xC4\x8C" "au \xE2\x82\xAC\xE4\xB8\xAD!").Tap(key::Enter, 3);  // C-caron, euro, a CJK sign
+  s.Line("text help").Down(key::Enter).Line("text ammo").Up(key::Enter).Tick().Tap(key::Enter, 3);
+  s.Tap(key::Grave, 12).Tick(50).Line("dump");
+  const test::TRunResult rec = ExpectRoundTrip(s.Str(), "typed.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  const std::vector<std::string> log = test::LogOf(rec);
+  const std::string nick = rec.LastDump()["Soldiers"][0]["Name"].get<std::string>();
+  EXPECT_TRUE(test::Logged(log, nick + " : hello, world? 123"));
+  EXPECT_TRUE(test::Logged(log, nick + " : \xC4\x8C" "au \xE2\x82\xAC!")) << "the euro is in the code page, the CJK sign is not";
+  EXPECT_TRUE(test::Logged(log, "Commands (a word in capitals is typed in any case):"));
+  EXPECT_TRUE(test::Logged(log, "Ammo Mode enabled!")) << "typed after the Enter that ran HELP, within one tick";
+}
+
 // Everything the start-up and the commands read from the data folder is in the replay, texts
 // far longer than the game uses among them.
 TEST_F(ReplayTest, PlaysTheSameWithoutTheMapsAndBots) {
@@ -190,6 +209,37 @@ TEST_F(ReplayTest, QuitEndsThePlayback) {
   const test::TRunResult played = Play("quit.vrp", "dump\n");
   EXPECT_EQ(played.Status, 0) << played.Err;
   EXPECT_TRUE(played.Out.empty());
+}
+
+}  // namespace
+}  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+// Through the menu only: a match paused with Escape and resumed, the wheel and the pointer moving
+// through the pages, a volume changed on the Sound page and a new match with other settings,
+// which the options file then remembers. Played back, the replay serves the remembered choices it
+// started with, and writes nothing.
+TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
+  TScript s;
+  s.StartFromMenu().Tick(100).Tap(key::Escape, 40).Tap(key::Escape, 20);  // paused, resumed
+  s.Tap(key::Escape, 12).Line("wheel -4").Tick(6).Line("wheel 2").Tick(6);  // to "Play Together"
+  s.Mouse(0, -50).Tick(3).Mouse(0, 50).Tick(3);                        // the pointer points
+  s.Tap(key::Up, 6).Tap(key::Up, 6).Tap(key::Space, 6);                 // back up to "New Game"
+  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);
+  s.Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Space, 100).Line("dump");
+  const test::TRunResult rec = ExpectRoundTrip(s.Str(), "menu.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  const nlohmann::json dump = rec.LastDump();
+  EXPECT_FALSE(dump["Menu"]["Active"]);
+  EXPECT_EQ(dump["Menu"]["SoldierCount"], 4);
+  EXPECT_EQ(dump["Menu"]["SelectedMap"], 2);
+  EXPECT_TRUE(dump["Soldiers"][3]["Active"]);
+  EXPECT_FALSE(dump["Soldiers"][4]["Active"]);
+  const std::vector<uint8_t> options = test::ReadAll(Paths.DataDir + "/Options.txt");
+  const std::string text(options.begin(), options.end());
+  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nSoldiers=4\n"), std::string::npos) << text;
 }
 
 }  // namespace

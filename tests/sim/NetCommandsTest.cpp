@@ -8,6 +8,7 @@
 #include "game/sim/Console.h"
 #include "game/sim/Keys.h"
 #include "game/sim/NetCommands.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/NetControl.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
@@ -56,6 +57,7 @@ TEST(NetCommands, TheWordsReachTheGameAsTyped) {
     SCOPED_TRACE(c.Line);
     TSim sim(test::RunningWorld());
     TFakeNet net;
+    net.In = std::string_view(c.Line).substr(0, 3) == "say";  // SAY speaks to a game played together
     sim.Env.Net = &net;
     ExecuteCommand(*sim, sim.Env, c.Line);
     if (*c.Call) {
@@ -90,12 +92,26 @@ TEST(NetCommands, AnAddressIsTypedIntoTheConsole) {
     if (k.Shift) sim.Press(key::LeftShift);
     sim.Tap(k.Key);
     if (k.Shift) sim.Release(key::LeftShift);
-    sim.Tick(3);  // the console's repeat delay
+    sim.Tick(3);
   }
   EXPECT_EQ(sim->Console.Line.Str(), "connect 127.0.0.1:24680");
   sim.Tap(key::Enter);
   ASSERT_EQ(net.Calls.size(), 1u);
   EXPECT_EQ(net.Calls[0], "connect 127.0.0.1:24680");
+}
+
+// Alone, with or without network play, SAY puts the line into one's own log as a game played
+// together would.
+TEST(NetCommands, SayAloneGoesIntoOnesOwnLog) {
+  TSim sim(test::RunningWorld());
+  sim->Soldiers[1].Name = "Kaja";
+  ExecuteCommand(*sim, sim.Env, "SAY hello, world? 123");
+  EXPECT_EQ(LastLine(*sim), "Kaja : hello, world? 123");
+  TFakeNet net;
+  sim.Env.Net = &net;
+  ExecuteCommand(*sim, sim.Env, "say  two spaces");
+  EXPECT_EQ(LastLine(*sim), "Kaja :  two spaces");
+  EXPECT_TRUE(net.Calls.empty());
 }
 
 TEST(NetCommands, WithoutNetworkPlayTheCommandsSaySo) {
@@ -144,17 +160,20 @@ TEST(NetCommands, TheMenusSecondItemLeavesAGamePlayedTogether) {
   net.In = true;
   sim.Env.Net = &net;
   sim->Menu.Active = true;
-  sim->Menu.Item = 2;
+  BuildMenuItems(*sim, sim.Env);
+  sim->Menu.Selected = test::MenuItemNumber(*sim, "Leave Game");
   sim.Tap(key::Space);
   ASSERT_EQ(net.Calls.size(), 1u);
   EXPECT_EQ(net.Calls[0], "disconnect");
   // Alone, the same item ends the program.
   net.In = false;
   sim.Tick(12);
+  sim->Menu.Selected = test::MenuItemNumber(*sim, "Exit");
   sim.Press(key::Space);
   EXPECT_THROW(sim.Tick(), TQuitRequest);
 }
 
+// Alone, the match waits behind the menu; together, it goes on for everyone.
 TEST(NetCommands, TheMenuDoesNotStopAGamePlayedTogether) {
   for (const bool together : {false, true}) {
     SCOPED_TRACE(together);
@@ -164,9 +183,14 @@ TEST(NetCommands, TheMenuDoesNotStopAGamePlayedTogether) {
     net.In = together;
     sim.Env.Net = &net;
     ASSERT_TRUE(sim->Soldiers[3].Active);
+    const int32_t tick = sim->MatchTick;
     sim.Tap(key::Escape);
+    sim.Tick(10);
     EXPECT_TRUE(sim->Menu.Active);
-    EXPECT_EQ(sim->Soldiers[3].Active, together);
+    EXPECT_TRUE(sim->Soldiers[3].Active);
+    EXPECT_EQ(sim->Menu.Paused, !together);
+    // (Together, the net game's own tick runs the match: not this one's.)
+    if (!together) EXPECT_EQ(sim->MatchTick, tick) << "the match waits";
   }
 }
 

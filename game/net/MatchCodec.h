@@ -16,6 +16,10 @@
 
 namespace vorlax {
 
+// The version of the match's byte form, its first byte: a match of another version is refused.
+// Version 1 held no deaths and no limits.
+inline constexpr uint8_t MatchFormat = 2;
+
 // No encoded match is longer, whatever the match holds.
 inline constexpr std::size_t MaxEncodedMatch = 1000000;
 

@@ -59,7 +59,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   ASSERT_EQ(Record("tick 40\nexec GOD\ntick 1100\n", "good.vrp").Status, 0);
   const std::vector<uint8_t> good = ReadAll(File("good.vrp"));
   std::vector<uint8_t> otherVersion = good;
-  otherVersion[8] = 2;  // the format before the sound levels and the seats were recorded
+  otherVersion[8] = static_cast<uint8_t>(ReplayFormatVersion - 1);  // the format before this one
   std::vector<uint8_t> cut(good.begin(), good.end() - 5);
 
   struct TCase {
@@ -68,13 +68,15 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
     const char* Message;
   };
   const std::string text = "not a replay at all";
+  const std::string otherFormat = "format version " + std::to_string(ReplayFormatVersion - 1) +
+                                  "; this game reads version " + std::to_string(ReplayFormatVersion);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
       {"empty file", {}, "this is not a Vorlax replay"},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
-      {"another format version", otherVersion, "format version 2; this game reads version 3"},
+      {"another format version", otherVersion, otherFormat.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0x2c3b62bcb78528a9, 0x129223d582bf2ee7},
-      {20240611, 1500, "towers", 0x1b2412664141cb34, 0xbd7585cee8750f19},
+      {7, 3000, "arena", 0xaea297c9fa85a9a2, 0x842e963302c4cf36},
+      {20240611, 1500, "towers", 0x1f0d914eb68876be, 0x9e6be7a01682098d},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

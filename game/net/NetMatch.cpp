@@ -1,6 +1,8 @@
 #include "game/net/NetMatch.h"
 
-#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/replay/DigestLog.h"
 #include "game/replay/NetReplay.h"
@@ -41,21 +43,27 @@ TNetMatchRules::TNetMatchRules(TWorld& W, const TTickEnv& env, TDigestLog* diges
 void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) {
   // The tick about to run is MatchTick + 1: it is heard unless it was heard already.
   SimEnv.Sound = first && W.MatchTick >= HeardUpTo ? Sound : nullptr;
-  auto& log = W.Console.Log;
-  const std::size_t logSize = log.size();
   const TNotice shown = W.Notice;
   W.Notice.Time = 0;  // a notice this tick gives shows as a time above 0
   const TKillFeed feed = W.KillFeed;
   W.KillFeed = TKillFeed{};  // what the feed holds after the tick is what the tick added
 
-  NetMatchTick(W, SimEnv, inputs);
-
+  // The tick writes its lines into a log of its own (the pending row's, emptied), which then
+  // takes their place: the machine's log stays as it was until the tick is confirmed.
   TPending& p = Pending[static_cast<std::size_t>(tick) % Pending.size()];
+  p.Lines.clear();
+  {
+    struct TSwapBack {
+      std::vector<std::string>& A;
+      std::vector<std::string>& B;
+      ~TSwapBack() { std::swap(A, B); }
+    } back{W.Console.Log, p.Lines};
+    std::swap(W.Console.Log, p.Lines);
+    NetMatchTick(W, SimEnv, inputs);
+  }
+
   p.Tick = tick;
   p.Inputs = inputs;
-  p.Lines.assign(std::make_move_iterator(log.begin() + static_cast<std::ptrdiff_t>(logSize)),
-                 std::make_move_iterator(log.end()));
-  log.resize(logSize);
   p.HasNotice = W.Notice.Time > 0;
   if (p.HasNotice) p.Notice = W.Notice;
   W.Notice = shown;
@@ -64,7 +72,7 @@ void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32
 }
 
 void TNetMatchRules::Show(TPending& p) {
-  for (std::string& line : p.Lines) View.Console.Log.push_back(std::move(line));
+  for (const std::string& line : p.Lines) AddMessage(View, line);
   p.Lines.clear();
   if (p.HasNotice) View.Notice = p.Notice;
   for (int i = 1; i <= p.Kills.Count; ++i) PushKillLine(View.KillFeed, p.Kills.Lines[i]);

@@ -16,9 +16,6 @@
 
 namespace vorlax {
 
-namespace {
-
-// Lower case of a Windows-1250 text: ASCII letters and the code page's accented capitals.
 std::string LowerCp1250(std::string_view text) {
   std::string out(text);
   for (char& ch : out) {
@@ -42,6 +39,8 @@ std::string LowerCp1250(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // A whole decimal number with an optional sign and nothing else; nothing when the word is not
 // one or does not fit 32 bits.
@@ -128,10 +127,10 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
   for (TSoldier& s : W.Soldiers) s.Frags = s.Deaths = 0;
   W.MatchTick = 0;
   StartLimits(W, W.Limits);
-  W.MatchMap = fileWord;
   W.MatchSoldiers = count;
   W.KillFeed = TKillFeed{};
   ++W.MatchesStarted;
+  W.MapName = TLongName(LowerCp1250(fileWord));
 
   for (TEffect& e : W.Effects) e.Active = false;
   for (TProjectile& p : W.Projectiles) p.Active = false;
@@ -148,8 +147,8 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
 std::string NextMapName(const TWorld& W) {
   const TMenu& m = W.Menu;
   const int count = std::clamp<int32_t>(m.MapCount, 0, MapNameCount);
-  if (count == 0) return W.MatchMap.Str();
-  const std::string current = LowerCp1250(W.MatchMap.View());
+  if (count == 0) return W.MapName.Str();
+  const std::string current = W.MapName.Str();
   for (int i = 1; i <= count; ++i)
     if (LowerCp1250(m.Maps[i].View()) == current) return m.Maps[i % count + 1].Str();
   return m.Maps[1].Str();

@@ -10,6 +10,9 @@
 
 namespace vorlax {
 
+// Lower case of a Windows-1250 text: ASCII letters and the code page's accented capitals.
+std::string LowerCp1250(std::string_view text);
+
 void ResetSoldiers(TWorld& W, uint8_t count);
 void ClearProjectiles(TWorld& W);
 

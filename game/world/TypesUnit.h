@@ -377,9 +377,8 @@ struct TWorld : TMatch {
   TKillFeed KillFeed;
   // The limits the next match takes (FRAGLIMIT, TIMELIMIT, the menu); the match holds its own.
   TMatchLimits Limits;
-  // The map file and soldier count the running match was started with: the next map after its
-  // results follows that map in the menu's list and keeps that count.
-  TLongName MatchMap;
+  // The soldier count the running match was started with: the next map after its results keeps
+  // it (and follows MapName in the menu's list).
   uint8_t MatchSoldiers = 0;
   // The fire action was held in the last tick: the results are skipped by a new press only.
   bool SkipHeld = false;
@@ -393,6 +392,10 @@ struct TWorld : TMatch {
   // How many matches MAP has started on this machine: a game played together hears of a new
   // match by it. Not part of the game's state.
   uint32_t MatchesStarted = 0;
+  // The map file the last match MAP started was played on, in small letters ("default" before
+  // any): a game played together names its map by it, and the next map after a match's results
+  // follows it in the menu's list.
+  TLongName MapName = TLongName("default");
   // Whether this machine is in a game played together (the menu offers to leave it instead of
   // ending the program). Not part of the game's state.
   bool InNetGame = false;

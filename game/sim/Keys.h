@@ -27,6 +27,9 @@ inline constexpr int Num7 = 71, Num8 = 72, Num9 = 73, NumMinus = 74, Num4 = 75, 
 inline constexpr int RightCtrl = 157;
 inline constexpr int NumDivide = 181;
 inline constexpr int Up = 200;
+inline constexpr int PageUp = 201;
+inline constexpr int PageDown = 209;
+inline constexpr int KeypadEnter = 156;
 inline constexpr int AltGrPartner = 204;  // held together with Left Alt by some keyboards' AltGr
 inline constexpr int Left = 203;
 inline constexpr int Right = 205;

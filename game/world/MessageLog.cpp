@@ -12,4 +12,11 @@ void AddMessage(TWorld& W, std::string_view text) {
   log.emplace_back(text);
 }
 
+void AddChatLine(TWorld& W, std::string_view name, std::string_view text) {
+  std::string line(name);
+  line += " : ";
+  line += text;
+  AddMessage(W, line);
+}
+
 }  // namespace vorlax

@@ -14,5 +14,7 @@ inline constexpr std::size_t MessageLogLines = 1000;
 
 // Appends one line at the end of the log, letting its oldest line go when it is full.
 void AddMessage(TWorld& W, std::string_view text);
+// A player's chat line: "NAME : text", as every machine of a game played together logs it.
+void AddChatLine(TWorld& W, std::string_view name, std::string_view text);
 
 }  // namespace vorlax

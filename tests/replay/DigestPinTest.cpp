@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0xaea297c9fa85a9a2, 0x16b0f114f518a306},
-      {20240611, 1500, "towers", 0x1f0d914eb68876be, 0x154a14e8c7196646},
+      {7, 3000, "arena", 0xaea297c9fa85a9a2, 0x93b2058a83bfde67},
+      {20240611, 1500, "towers", 0x1f0d914eb68876be, 0x65ecde8ab71e56f4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

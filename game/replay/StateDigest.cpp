@@ -14,14 +14,14 @@ namespace {
 // (or, when it is not simulation state, named among the things left out).
 static_assert(sizeof(TTile) == 28 && sizeof(TRespawnPoint) == 12, "feed the new map field to the digest");
 static_assert(sizeof(TWeapon) == 232, "feed the new weapon field to the digest");
-static_assert(sizeof(TSoldier) == 3848, "feed the new soldier field to the digest");
+static_assert(sizeof(TSoldier) == 3856, "feed the new soldier field to the digest");
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684120 && sizeof(TWorld) == 774048,
-              "feed the new world field to the digest (the spawn marks pointer, the count of matches "
-              "started and the net-game flag are not state)");
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684192 && sizeof(TWorld) == 1455640,
+              "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
+              "matches started and the net-game flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
                   sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,
               "feed the new field to the digest");
@@ -83,6 +83,8 @@ void FeedPanels(THasher& h, const TWorld& W) {
       h.Int(m.ItemCount);
   h.Int(m.InNewGame);
   fields::BotChat(h, W);
+  h.Int(W.BotSkill);
+  for (const uint8_t level : W.ProfileSkill) h.Int(level);
   h.Int(W.Cheats.GodMode), h.Int(W.Cheats.AmmoMode), h.Int(W.Notice.Time), h.Text(W.Notice.Text);
   h.Int(W.KillFeed.Count);
   for (const TKillLine& line : W.KillFeed.Lines)

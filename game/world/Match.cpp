@@ -125,6 +125,9 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
   const auto count = static_cast<uint8_t>(std::clamp<int32_t>(*n, 0, SoldierCount));
   ResetSoldiers(W, count);
   for (TSoldier& s : W.Soldiers) s.Frags = s.Deaths = 0;
+  // Every bot at the level chosen for all, or at its own profile's.
+  for (int i = 1; i <= SoldierCount; ++i)
+    W.Soldiers[i].Skill = W.BotSkill >= LowestSkill && W.BotSkill <= HighestSkill ? W.BotSkill : W.ProfileSkill[i];
   W.MatchTick = 0;
   StartLimits(W, W.Limits);
   W.MatchSoldiers = count;

@@ -86,6 +86,7 @@ inline constexpr TRange FragLimit{0, MostFrags, "a frag limit"};
 inline constexpr TRange TimeLimit{0, LongestMinutes, "a time limit"};
 inline constexpr TRange TicksLeft{0, LongestMinutes * TicksPerMinute, "the ticks left"};
 inline constexpr TRange ResultsTime{0, ResultsTicks, "a results time"};
+inline constexpr TRange Skill{LowestSkill, HighestSkill, "a bot skill level"};
 
 // Every record of a table with `one`, each announced as section `what` with its number.
 template <class V, class Table, class F>
@@ -116,7 +117,7 @@ void Soldier(V& v, T& s) {
   v.Int(s.CurWeapon, CurWeapon), v.Real(s.Angle), v.Int(s.Health, Health), v.Int(s.Dead),
       v.Int(s.RespawnTime, RespawnTime), v.Text(s.Name);
   v.Int(s.SwitchDelay, SwitchDelay), v.Int(s.Frags), v.Int(s.Deaths, Deaths), v.Int(s.DeathCounted), v.Int(s.Hurt),
-      v.Int(s.BarFade, BarFade), v.Int(s.HurtTime, HurtTime);
+      v.Int(s.BarFade, BarFade), v.Int(s.HurtTime, HurtTime), v.Int(s.Skill, Skill);
 }
 
 // The tiles column after column, then the respawn table.

@@ -60,10 +60,14 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   ASSERT_EQ(Record("tick 40\nexec GOD\ntick 1100\n", "good.vrp").Status, 0);
   const std::vector<uint8_t> good = ReadAll(File("good.vrp"));
   std::vector<uint8_t> otherVersion = good;
-  otherVersion[8] = static_cast<uint8_t>(ReplayFormatVersion - 1);  // the format before this one
+  otherVersion[8] = 2;  // the format before the sound levels and the seats were recorded
   std::vector<uint8_t> cut(good.begin(), good.end() - 5);
   std::vector<uint8_t> untyped = good;
   untyped[8] = 3;  // the format whose ticks held no typed text
+  std::vector<uint8_t> unskilled = good;
+  unskilled[8] = 4;  // the format whose bot profiles held no level
+  std::vector<uint8_t> unlimited = good;
+  unlimited[8] = 5;  // the format whose matches had no limits and never ended
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
@@ -72,17 +76,21 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
     std::string Message;
   };
   const std::string text = "not a replay at all";
-  const std::string otherFormat = "format version " + std::to_string(ReplayFormatVersion - 1) +
-                                  "; this game reads version " + std::to_string(ReplayFormatVersion);
+  const auto versionMessage = [](int v) {
+    return "format version " + std::to_string(v) + "; this game reads version " + std::to_string(ReplayFormatVersion);
+  };
+  const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
+                    unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(5);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
       {"empty file", {}, "this is not a Vorlax replay"},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
-      {"another format version", otherVersion, otherFormat.c_str()},
-      {"the format before typed text", untyped, "format version 3; this game reads version " +
-                                                    std::to_string(ReplayFormatVersion)},
+      {"another format version", otherVersion, otherVersionMessage.c_str()},
+      {"the format before typed text", untyped, untypedMessage.c_str()},
+      {"the format before bot levels", unskilled, unskilledMessage.c_str()},
+      {"the format before match limits", unlimited, unlimitedMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0xaea297c9fa85a9a2, 0x93b2058a83bfde67},
-      {20240611, 1500, "towers", 0x1f0d914eb68876be, 0x65ecde8ab71e56f4},
+      {7, 3000, "arena", 0xa119c892899057e5, 0xc844733cf6b369fc},
+      {20240611, 1500, "towers", 0x3fcea7e48a15a9a9, 0xf470f72dc41f5f3d},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

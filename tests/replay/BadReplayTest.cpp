@@ -46,6 +46,7 @@ std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pre
   w.Varint(0);
   w.Zigzag(0);
   w.Zigzag(0);
+  w.Zigzag(0);  // the wheel
   w.Varint(padDowns.size());
   for (const uint64_t b : padDowns) w.Varint(b);
   w.Varint(0);
@@ -67,7 +68,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   std::vector<uint8_t> unskilled = good;
   unskilled[8] = 4;  // the format whose bot profiles held no level
   std::vector<uint8_t> unlimited = good;
-  unlimited[8] = 5;  // the format whose matches had no limits and never ended
+  unlimited[8] = 6;  // the format whose matches had no limits and never ended
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
@@ -80,7 +81,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
     return "format version " + std::to_string(v) + "; this game reads version " + std::to_string(ReplayFormatVersion);
   };
   const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
-                    unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(5);
+                    unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},

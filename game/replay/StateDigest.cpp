@@ -24,7 +24,7 @@ static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684104 && sizeof(TWorl
               "started, the map's name and the net-game flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
               "feed the new field to the digest");
-static_assert(sizeof(TBindings) == 78 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
+static_assert(sizeof(TBindings) == 84 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
               "feed the new controls field to the digest");
 
 // A word-at-a-time mixer (multiply, rotate, multiply), finished with an avalanche. It walks the

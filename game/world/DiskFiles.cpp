@@ -46,6 +46,10 @@ TBindingsText TDiskFiles::ReadBindings() {
 
 TSoundLevelsText TDiskFiles::ReadSoundLevels() { return ReadSoundLevelsText(Paths.Options()); }
 
+std::vector<std::pair<std::string, std::string>> TDiskFiles::ReadOptionsSection(std::string_view section) {
+  return LoadIniFile(Paths.Options()).Keys(section);
+}
+
 // Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing or unreadable file, section
 // or key gives the defaults. Read by the options file's rules: the first of equal sections and of
 // equal keys counts.
@@ -53,6 +57,7 @@ TBotProfileText TDiskFiles::ReadBotProfile(int k) {
   const TIniText ini = LoadIniFile(Paths.BotsDir() + "/Bot" + std::to_string(k) + ".txt");
   TBotProfileText p;
   p.Name = ini.Get("Bot", "Name").value_or(DefaultBotName);
+  p.Skill = ini.Get("Bot", "Skill").value_or("");
   ReadLines(ini, "Dead", p.Dead);
   ReadLines(ini, "Kill", p.Kill);
   ReadLines(ini, "Respawn", p.Respawn);

@@ -15,6 +15,7 @@
 #include "game/sim/Camera.h"
 #include "game/sim/Console.h"
 #include "game/sim/Control.h"
+#include "game/sim/MatchEnd.h"
 #include "game/sim/Menu.h"
 #include "game/sim/MenuPages.h"
 #include "game/sim/NetCommands.h"
@@ -368,8 +369,8 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   for (int n = 1; n <= SoldierCount; ++n) {
     TSoldier& s = W.Soldiers[n];
     if (W.HeldByPlayer[n] && !held[static_cast<std::size_t>(n)] && n != 1) s.Name = BotNames[n];
-    // A player who takes a bot's soldier starts from no frags, not the bot's.
-    if (held[static_cast<std::size_t>(n)] && !W.HeldByPlayer[n]) s.Frags = 0;
+    // A player who takes a bot's soldier starts from no frags and no deaths, not the bot's.
+    if (held[static_cast<std::size_t>(n)] && !W.HeldByPlayer[n]) s.Frags = s.Deaths = 0;
     if (held[static_cast<std::size_t>(n)] && !s.Active) {
       s.Active = true;
       s.Dead = true;
@@ -487,7 +488,7 @@ void TNetGame::CompareDigests() {
 
 void TNetGame::UpdateDiscoveryAnswer() {
   if (Role != TRole::Host || !Endpoint) return;
-  const std::string nick = Dedicated ? std::string("(dedicated)") : std::string(W.Soldiers[1].Name.View());
+  const std::string nick = Dedicated ? DedicatedNick : std::string(W.Soldiers[1].Name.View());
   Endpoint->SetDiscoveryAnswer(NetSafeText(CurrentMapName() + "  " + std::to_string(Players()) + "/8  " + nick,
                                            NetTextCapacity));
 }
@@ -868,6 +869,7 @@ void TNetGame::ProcessTick() {
   Pump(0);
   if (Role == TRole::Off) return;
   InputStep(W, Env);
+  const bool skip = ResultsSkipPressed(W);
   // What this machine's player asks of his soldier, taken as the game played alone takes it:
   // before the console and the menu act on this tick's keys.
   TActionSet mine;
@@ -878,6 +880,9 @@ void TNetGame::ProcessTick() {
   ConsoleStep(W, Env);
   if (Role == TRole::Off) return;  // DISCONNECT typed
   MenuStep(W, Env);
+  // The host alone moves everyone on from the results: when they have shown their time, or at
+  // his press of fire. A joiner's world stands still until the host's next map arrives.
+  if (Role == TRole::Host && W.Ended && (NextMapDue(W) || skip)) StartNextMap(W, Env);
   if (Role == TRole::Host && W.MatchesStarted != SeenMatches) {
     // The host starts a new match for everyone, and plays it: the menu closes.
     SeenMatches = W.MatchesStarted;

@@ -46,6 +46,7 @@ class TNetGame final : public TNetControl {
   std::string DiscoveryAddress = "255.255.255.255";
   double ConnectTimeout = 10;          // seconds a joiner waits for the host to let it in
   bool Dedicated = false;              // a host that leaves soldier 1 out of the match
+  std::string DedicatedNick = "(dedicated)";  // what the games list shows for a dedicated host
   std::string Version;                 // the game's version, compared at joining
   // Empty while network play may start; otherwise why not (a replay recorded or played alone).
   std::string Unavailable;

@@ -18,7 +18,7 @@ walk="$build/camera_walk.vrp"
 
 work=$(mktemp -d)
 xvfb_pid=""
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 . "$(dirname "$0")/../tests/e2e/start_xvfb.sh"
 start_xvfb "$work" 1280x1024x24
 export SDL_AUDIODRIVER=dummy

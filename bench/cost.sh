@@ -19,7 +19,7 @@ bare="$build/bare_window"
 
 work=$(mktemp -d)
 xvfb_pid=""
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 . "$(dirname "$0")/../tests/e2e/start_xvfb.sh"
 start_xvfb "$work"
 export SDL_AUDIODRIVER=dummy

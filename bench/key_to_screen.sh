@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
-trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_started "$game_pid"; stop_xvfb; rm -rf "$work"' EXIT
 . "$here/../tests/e2e/start_xvfb.sh"
 . "$here/flat_map_data.sh"
 start_xvfb "$work" 1280x1024x24
@@ -50,8 +50,7 @@ for smooth in 1 0; do
     # The soldier stands where the camera keeps him, a little left of the frame's middle.
     python3 "$here/key_to_screen.py" --setup "$setup" --region $((X + 480)) $((Y + 372)) 96 72 \
       --keys Right,Left --trials "$trials" >"$work/run"
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
+    stop_started "$game_pid"
     game_pid=""
     if grep -q none "$work/run"; then echo "SmoothMotion=$smooth: a press the screen never answered"; exit 1; fi
     cat "$work/run" >>"$work/all"

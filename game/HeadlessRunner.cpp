@@ -4,9 +4,10 @@
 #include <chrono>
 #include <csignal>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "game/world/Bindings.h"
 #include "game/world/Errors.h"
 #include "platform/ImageWrite.h"
+#include "platform/WholeFile.h"
 
 namespace vorlax {
 
@@ -442,10 +444,9 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         const std::string text = state.dump(1);
         hold.reset();
         if (words.size() == 2) {
-          std::ofstream file{std::string(words[1]), std::ios::binary};
-          file << text << '\n';
-          if (!file) {
-            err << "script line " << lineNo << ": cannot write " << words[1] << '\n';
+          // Whole or not at all: a program waiting for the file never reads a part of it.
+          if (!ReplaceFile(std::string(words[1]), text + '\n', nullptr, TDurability::Visible)) {
+            err << "script line " << lineNo << ": cannot write " << words[1] << ": " << std::strerror(errno) << '\n';
             return 3;
           }
         } else {

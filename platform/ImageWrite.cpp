@@ -4,9 +4,10 @@
 
 #include <stb/stb_image_write.h>
 
-#include <cstdio>
-#include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/WholeFile.h"
 
 namespace vorlax {
 
@@ -18,9 +19,16 @@ bool ValidSize(const uint8_t* rgba, int width, int height) {
 
 }  // namespace
 
+// Encoded in memory, then written whole (beside the target and renamed over it), so that a
+// program waiting for the picture never reads a part of it.
 bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height) {
   if (!ValidSize(rgba, width, height)) return false;
-  return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+  std::string png;
+  const auto append = [](void* into, void* data, int size) {
+    static_cast<std::string*>(into)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4) == 0) return false;
+  return ReplaceFile(path, png, nullptr, TDurability::Visible);
 }
 
 bool WriteTga(const std::string& path, const uint8_t* rgba, int width, int height) {
@@ -44,10 +52,8 @@ bool WriteTga(const std::string& path, const uint8_t* rgba, int width, int heigh
       *out++ = row[x * 4 + 3];
     }
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) return false;
-  if (std::fwrite(file.data(), 1, file.size(), f.get()) != file.size()) return false;
-  return std::fclose(f.release()) == 0;
+  return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), nullptr,
+                     TDurability::Visible);
 }
 
 }  // namespace vorlax

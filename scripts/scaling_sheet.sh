@@ -20,7 +20,7 @@ shown=720  # the width of every crop on the sheet
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
-trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_started "$game_pid"; stop_xvfb; rm -rf "$work"' EXIT
 . "$here/../tests/e2e/start_xvfb.sh"
 
 # The fight, recorded by the headless runner: the menu's new game, then arena for eight.
@@ -76,12 +76,9 @@ shot() {
     -annotate +0+3 "$sw × $sh, $sampling" "$work/$screen-$sampling.png"
   xdotool key Escape
   for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
+  stop_started "$game_pid"
   game_pid=""
-  kill "$xvfb_pid"
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
+  stop_xvfb
   rm -rf "$work/x"
 }
 

@@ -24,6 +24,9 @@
 namespace vorlax {
 
 inline constexpr int MaxAheadTicks = 12;
+// Ticks past MaxAheadTicks an input may still come for: no honest peer runs further ahead of
+// this machine than MaxAheadTicks (it waits for this machine's inputs), so this is only a margin.
+inline constexpr int InputSlackTicks = 2;
 inline constexpr int SessionSlots = 8;
 
 // How an input is written into a message and read back; Read refuses values no input can hold.
@@ -80,6 +83,7 @@ struct TSessionStats {
   long Resimulated = 0;      // ticks simulated again in all
   long Waits = 0;            // calls that ran no tick because the match was too far ahead
   long BadMessages = 0;      // messages or runs refused by the checks
+  long TooFarAhead = 0;      // of those, messages with an input past this machine's window
   long MessagesSent = 0;
   long BytesSent = 0;
 };
@@ -195,7 +199,7 @@ class TRollbackSession {
   // An input arrives (or is made here). A tick already simulated with something else is the new
   // first wrong tick.
   void Store(int n, int32_t tick, TInput input) {
-    if (tick < Known[n] || tick >= Known[n] + Window || Heard(n, tick)) return;  // old or repeated
+    if (tick < Known[n] || tick >= WindowEnd() || Heard(n, tick)) return;  // old, repeated or too far ahead
     const int r = Row(tick);
     Book->Input[r][n] = input;
     Book->Tick[r][n] = tick;
@@ -205,9 +209,14 @@ class TRollbackSession {
 
   TInput InputFor(int n, int32_t tick) const {
     if (Heard(n, tick)) return Book->Input[Row(tick)][n];
-    if (Known[n] > 0) return Book->Input[Row(Known[n] - 1)][n];  // predicted: the last known one
+    if (Known[n] > 0 && Heard(n, Known[n] - 1)) return Book->Input[Row(Known[n] - 1)][n];  // predicted: the last known one
     return TInput{};
   }
+
+  // The first tick no input is taken for: MaxAheadTicks and a small slack past this machine's
+  // own, and never so far that a row still needed (the last known input, one a link has not
+  // acknowledged) would be written over.
+  int32_t WindowEnd() const { return Now + MaxAheadTicks + InputSlackTicks; }
 
   void Simulate(TState& state, int32_t tick, bool first) {
     States[tick % StateRing] = static_cast<const TShared&>(state);
@@ -267,8 +276,11 @@ class TRollbackSession {
       int runs = 0, size = 6;
       for (int n = 1; n <= SessionSlots; ++n) {
         if (!link.Sends[n] || !InGame[n]) continue;
-        const int32_t from = std::max({Acked[l], Known[n] - Window + 1, int32_t{0}});
-        const int count = std::min<int32_t>(Known[n] - from, MaxRun);
+        // From the first tick the link has not acknowledged, never skipping one: a row that no
+        // longer holds its tick ends the run (nothing is sent rather than another tick's input).
+        const int32_t from = std::max(Acked[l], int32_t{0});
+        int count = 0;
+        while (count < MaxRun && from + count < Known[n] && Heard(n, from + count)) ++count;
         if (count <= 0) continue;
         m[size] = static_cast<uint8_t>(n);
         Put32(m + size + 1, from);
@@ -306,6 +318,11 @@ class TRollbackSession {
       if (n < 1 || n > SessionSlots || !link.Accepts[n] || !InGame[n] || first < 0 || count > MaxRun ||
           at + 6 + count * TInputWire<TInput>::Size > size)
         return void(++Stats.BadMessages);
+      // An input for a tick past the window: no honest peer is that far ahead.
+      if (count > 0 && first > WindowEnd() - count) {
+        ++Stats.TooFarAhead;
+        return void(++Stats.BadMessages);
+      }
       TInput check;
       for (int i = 0; i < count; ++i)
         if (!TInputWire<TInput>::Read(m + at + 6 + i * TInputWire<TInput>::Size, check))

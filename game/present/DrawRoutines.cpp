@@ -60,7 +60,23 @@ int64_t RoundWideL(long double v) {
   return static_cast<int64_t>((v + Magic) - Magic);
 }
 
-int64_t AngleUnits(double degrees) { return RoundWideL(static_cast<long double>(degrees) / 360 * 255); }
+namespace {
+
+// The rotation unit as extended precision gives it: the reference the fast path must agree with.
+int64_t AngleUnitsExtended(double degrees) { return RoundWideL(static_cast<long double>(degrees) / 360 * 255); }
+
+}  // namespace
+
+// In doubles the quotient is within a few units in the last place of the extended one, so both
+// round alike unless the value lies within a hair of a half: only those (ties such as 12 degrees'
+// 8.5, NaN, far-off values) take the slow extended division, a few in a million sprites.
+int64_t AngleUnits(double degrees) {
+  const double q = degrees / 360 * 255;
+  const double frac = q - std::floor(q);
+  const double margin = 1e-9 * (std::fabs(q) > 1 ? std::fabs(q) : 1);
+  if (std::fabs(frac - 0.5) > margin && std::fabs(q) < 1e12) return RoundWide(q);
+  return AngleUnitsExtended(degrees);
+}
 
 bool RectVisible(int64_t x, int64_t y, int64_t w, int64_t h) {
   const int64_t x2 = x + w, y2 = y + h;

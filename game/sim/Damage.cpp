@@ -56,13 +56,29 @@ void HitSoldier(TWorld& W, TTickEnv&, int j, const TProjectile& p) {
   SpawnHitGore(W, t);
 }
 
+namespace {
+
+// Whether a body point lies within the blast, as Distance(centre, point) <= r decides it, without
+// the square root where that is exact: for a whole squared distance d2 (exact below 2^53) and a
+// radius 0 <= r < 2^20, the rounded root is at most r exactly when d2 <= r^2 + r, since no whole
+// d2 has a root within a rounding of r + 1/2. Far points and odd radii take the root.
+bool PointInBlast(TIntPoint centre, TIntPoint point, int32_t r) {
+  const int64_t dx = int64_t{point.X} - centre.X, dy = int64_t{point.Y} - centre.Y;
+  constexpr int64_t Near = int64_t{1} << 25;
+  if (r >= 0 && r < (1 << 20) && dx > -Near && dx < Near && dy > -Near && dy < Near)
+    return dx * dx + dy * dy <= int64_t{r} * r + r;
+  return Distance(centre, point) <= r;
+}
+
+}  // namespace
+
 bool InBlast(const TSoldier& s, TIntPoint centre, int32_t r) {
   if (!s.Active || s.Dead) return false;
   static constexpr int32_t Points[8][2] = {{0, 0},  {16, 0},  {0, 16}, {16, 16},
                                            {0, 32}, {16, 32}, {0, 34}, {16, 34}};
   // Saturating: a soldier may have fallen to the bottom of the 32-bit range.
   for (const auto& b : Points)
-    if (Distance(centre, {SaturatingAdd(s.X, b[0]), SaturatingAdd(s.Y, b[1])}) <= r) return true;
+    if (PointInBlast(centre, {SaturatingAdd(s.X, b[0]), SaturatingAdd(s.Y, b[1])}, r)) return true;
   return false;
 }
 

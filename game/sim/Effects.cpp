@@ -246,9 +246,8 @@ void FollowMuzzle(const TWorld& W, TEffect& e) {
 double BounceLoss(TWorld& W) { return 1.2 + W.Random(500) / 1000.0; }
 
 // One physics step of the active effect in slot i.
-void StepEffect(TWorld& W, int i) {
+void StepEffect(TWorld& W, TEffect& e, int i) {
   const TMap& map = W.Map;
-  TEffect& e = W.Effects[i];
   const TKindRule rule = RuleOf(e.Kind);
   if (rule.Moves && !WallAtPoint(map, e.X + e.VX, e.Y + e.VY)) {
     e.X += e.VX;
@@ -281,8 +280,10 @@ void StepEffect(TWorld& W, int i) {
 // so an effect spawned during the walk into a later slot is visited too.
 template <typename F>
 void ForEachActive(TWorld& W, F&& f) {
-  for (long i = W.EffectSlots.NextUsed(1); i != 0; i = W.EffectSlots.NextUsed(i + 1))
-    if (W.Effects[i].Active) f(static_cast<int>(i));
+  TEffect* const slots = W.Effects.begin();  // slot i at slots[i - 1]: the index names only 1..EffectPool
+  W.EffectSlots.ForEachUsed([&](long i) {
+    if (slots[i - 1].Active) f(slots[i - 1], static_cast<int>(i));
+  });
 }
 
 }  // namespace
@@ -387,8 +388,7 @@ void SpawnDeathGore(TWorld& W, const TSoldier& s) {
 // Frames advance and wrap; an explosion releases its three puffs of smoke when its frame reaches 4,
 // which happens once in its life.
 void AnimateEffects(TWorld& W) {
-  ForEachActive(W, [&W](int i) {
-    TEffect& e = W.Effects[i];
+  ForEachActive(W, [&W](TEffect& e, int) {
     e.Frame = static_cast<uint8_t>(e.Frame + 1);
     if (e.Frame >= e.Frames) e.Frame = 0;
     if (e.Kind == Explosion && e.Frame == 4) {
@@ -399,7 +399,7 @@ void AnimateEffects(TWorld& W) {
 }
 
 void MoveEffects(TWorld& W) {
-  ForEachActive(W, [&W](int i) { StepEffect(W, i); });
+  ForEachActive(W, [&W](TEffect& e, int i) { StepEffect(W, e, i); });
 }
 
 }  // namespace vorlax

@@ -93,6 +93,22 @@ struct TTargets {
       ++Count;
     }
   }
+
+  // The targets whose body box the four sub-steps from p along (dx, dy) can touch, as bits in
+  // target order: a box test per target for the whole tick instead of one per sub-step. The swept
+  // box is widened by a pixel, far more than the rounding of four additions at the positions a
+  // flying projectile can have (a point outside the flight area ends the flight before any test);
+  // NaN positions touch nothing here, as they touch nothing in the sub-steps.
+  unsigned Reachable(const TProjectile& p, double dx, double dy) const {
+    const double x1 = p.X + dx, x4 = p.X + SubSteps * dx;
+    const double y1 = p.Y + dy, y4 = p.Y + SubSteps * dy;
+    const double loX = (x1 < x4 ? x1 : x4) - 1, hiX = (x1 < x4 ? x4 : x1) + 1;
+    const double loY = (y1 < y4 ? y1 : y4) - 1, hiY = (y1 < y4 ? y4 : y1) + 1;
+    unsigned bits = 0;
+    for (int k = 0; k < Count; ++k)
+      if (Left[k] <= hiX && loX <= Left[k] + 16.0 && Top[k] <= hiY && loY <= Top[k] + 34.0) bits |= 1u << k;
+    return bits;
+  }
 };
 
 // One tick of projectile i: four equal sub-steps, each tested against the world's edge, the
@@ -101,6 +117,7 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
   TProjectile& p = W.Projectiles[i];
   double dx, dy;
   StepOf(p.Angle, p.Speed / 4.0, dx, dy);
+  const unsigned reachable = targets.Reachable(p, dx, dy);
   for (int step = 1; step <= SubSteps; ++step) {
     p.X += dx;
     p.Y += dy;
@@ -116,6 +133,7 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
 
     // The body box is 16 x 34 px, both edges included.
     for (int k = 0; k < targets.Count && p.Active; ++k) {
+      if ((reachable >> k & 1u) == 0) continue;
       const double x = targets.Left[k], y = targets.Top[k];
       if (!(x <= p.X && p.X <= x + 16.0 && y <= p.Y && p.Y <= y + 34.0) || targets.Number[k] == p.Owner)
         continue;

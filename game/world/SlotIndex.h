@@ -20,10 +20,10 @@ class TSlotIndex {
     if (i < 1 || i > N) return;
     const auto bit = static_cast<unsigned long>(i - 1);
     const uint64_t mask = uint64_t{1} << (bit % 64);
-    if (used)
-      Words[bit / 64] |= mask;
-    else
-      Words[bit / 64] &= ~mask;
+    uint64_t& word = Words[bit / 64];
+    if (((word & mask) != 0) == used) return;
+    word ^= mask;
+    UsedSlots += used ? 1 : -1;
   }
 
   bool Used(long i) const {
@@ -32,8 +32,10 @@ class TSlotIndex {
     return (Words[bit / 64] >> (bit % 64)) & 1u;
   }
 
-  // The lowest free slot 1..N, or 0 when every slot is used.
+  // The lowest free slot 1..N, or 0 when every slot is used (a full pool answers at once: a full
+  // effect pool is asked for a slot hundreds of times a tick).
   long FirstFree() const {
+    if (UsedSlots == N) return 0;
     for (std::size_t w = 0; w < Words.size(); ++w) {
       const uint64_t freeBits = ~Words[w];
       if (freeBits == 0) continue;
@@ -58,17 +60,32 @@ class TSlotIndex {
     return static_cast<long>(w * 64 + static_cast<std::size_t>(std::countr_zero(usedBits))) + 1;
   }
 
-  // How many slots are used.
-  long UsedCount() const {
-    long n = 0;
-    for (const uint64_t w : Words) n += std::popcount(w);
-    return n;
+  // Calls f(i) for each used slot in index order, following the index as it changes: after slot
+  // i the walk goes on at the lowest slot above i used at that moment, so a slot f fills farther
+  // on is visited too. The same walk as NextUsed from slot to slot, a word kept at hand.
+  template <class F>
+  void ForEachUsed(F&& f) const {
+    for (std::size_t w = 0; w < Words.size(); ++w) {
+      uint64_t bits = Words[w];
+      while (bits != 0) {
+        const int b = std::countr_zero(bits);
+        f(static_cast<long>(w * 64 + static_cast<std::size_t>(b)) + 1);
+        bits = Words[w] & ((~uint64_t{0} << b) << 1);
+      }
+    }
   }
 
-  void Clear() { Words.fill(0); }
+  // How many slots are used.
+  long UsedCount() const { return UsedSlots; }
+
+  void Clear() {
+    Words.fill(0);
+    UsedSlots = 0;
+  }
 
  private:
   std::array<uint64_t, (N + 63) / 64> Words{};
+  long UsedSlots = 0;  // the set bits of Words, kept by Mark and Clear
 };
 
 }  // namespace vorlax

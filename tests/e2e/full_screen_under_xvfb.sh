@@ -8,7 +8,7 @@
 set -euo pipefail
 bin=$(readlink -f "$1")
 work=$(mktemp -d)
-trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_started "$game_pid"; stop_xvfb; rm -rf "$work"' EXIT
 game_pid=""
 xvfb_pid=""
 

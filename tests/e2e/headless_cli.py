@@ -189,6 +189,47 @@ class Script(unittest.TestCase):
             self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
             self.assertEqual(struct.unpack(">II", head[16:24]), (1024, 768))
 
+    def test_a_dump_or_render_file_is_never_seen_in_part(self):
+        """Dumps and renders written over and over while this test reads them as fast as it can:
+        every read finds a whole JSON document or a whole PNG (IEND last), never a part; no
+        temporary file is left; a file that cannot be written is said, with status 3."""
+        with DataCopy() as d:
+            dump, png = os.path.join(d.dir, "state.json"), os.path.join(d.dir, "frame.png")
+            script = "".join(f"tick 1\ndump {dump}\n" + (f"render {png}\n" if i % 5 == 0 else "")
+                             for i in range(60))
+            proc = subprocess.Popen([BIN, "--headless", "--seed", "7"], stdin=subprocess.PIPE, cwd=d.dir,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+            proc.stdin.write(script.encode())
+            proc.stdin.close()
+            seen = {dump: 0, png: 0}
+            while proc.poll() is None or not all(seen.values()):
+                for path in seen:
+                    try:
+                        with open(path, "rb") as f:
+                            data = f.read()
+                    except FileNotFoundError:
+                        continue
+                    if path == dump:
+                        json.loads(data)  # raises on a part
+                    else:
+                        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+                        self.assertEqual(data[-8:-4], b"IEND", f"a render read in part ({len(data)} bytes)")
+                    seen[path] += 1
+                if proc.poll() is not None and not all(seen.values()):
+                    break
+            err = proc.stderr.read().decode()
+            proc.wait()
+            self.assertEqual(proc.returncode, 0, err)
+            self.assertTrue(all(seen.values()), f"read {seen}")
+            self.assertEqual(sorted(e for e in os.listdir(d.dir) if e != "Data"), ["frame.png", "state.json"])
+            r = run("dump no-such-folder/state.json\n", d.dir)
+            self.assertEqual(r.returncode, 3)
+            self.assertIn(b"cannot write no-such-folder/state.json", r.stderr)
+            r = run("render no-such-folder/frame.png\n", d.dir)
+            self.assertEqual(r.returncode, 3)
+            self.assertIn(b"cannot write no-such-folder/frame.png", r.stderr)
+
 
 def hold(code, ticks):
     return f"down {code}\ntick {ticks}\nup {code}\ntick 1\n"

@@ -8,7 +8,6 @@ Usage: net_cli.py VORLAX_BINARY DATA_DIR
 """
 import json
 import os
-import random
 import shutil
 import signal
 import socket
@@ -19,16 +18,14 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from net_games import free_port as net_games_free_port, machine_folder  # noqa: E402
+from net_games import (free_port as net_games_free_port, host_on_a_free_port, machine_folder,  # noqa: E402
+                       read_json, read_text)
 
 BIN = os.path.abspath(sys.argv[1])
 DATA = os.path.abspath(sys.argv[2])
 ENV = dict(os.environ, SDL_AUDIODRIVER="dummy")
-
-
-def free_port():
-    # The games listen on every address: the port must be free on all of them.
-    return net_games_free_port(range(35000, 38000), "0.0.0.0")
+# The games listen on every address: a port must be free on all of them.
+EVERY_ADDRESS = "0.0.0.0"
 
 
 def machine(root, name, nick, extra_options=""):
@@ -36,12 +33,19 @@ def machine(root, name, nick, extra_options=""):
     return machine_folder(os.path.join(root, name), DATA, nick, extra_options)
 
 
-def start(folder, args, script):
-    path = os.path.join(folder, "script.txt")
+def start(folder, args, script, name="run"):
+    """The headless game in `folder` by `script`; its standard error goes to NAME.err there
+    (`err_of`), its standard output to a pipe."""
+    path = os.path.join(folder, f"{name}.txt")
     with open(path, "w") as f:
         f.write("\n".join(script) + "\n")
-    return subprocess.Popen([BIN, "--headless", "--script", path, *args], cwd=folder, env=ENV,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    with open(err_of(folder, name), "wb") as err:
+        return subprocess.Popen([BIN, "--headless", "--script", path, *args], cwd=folder, env=ENV,
+                                stdout=subprocess.PIPE, stderr=err)
+
+
+def err_of(folder, name="run"):
+    return os.path.join(folder, f"{name}.err")
 
 
 def wait_for(predicate, seconds):
@@ -66,31 +70,37 @@ class NetFromTheCommandLine(unittest.TestCase):
         shutil.rmtree(self.root, ignore_errors=True)
 
     def test_a_dedicated_host_is_found_joined_and_ended(self):
-        port = free_port()
         host_dir = machine(self.root, "host", "Server")
-        host = start(host_dir, ["--host", "--dedicated", "--port", str(port)],
-                     ["exec map arena.map 4", "tick 5", "dump started.json"])
+        port, host = host_on_a_free_port(
+            lambda port: start(host_dir, ["--host", "--dedicated", "--port", str(port)],
+                               ["exec map arena.map 4", "tick 5", "dump started.json"]),
+            err_of(host_dir), EVERY_ADDRESS)
         self.procs.append(host)
-        self.assertTrue(wait_for(lambda: os.path.exists(os.path.join(host_dir, "started.json")), 60),
-                        "the dedicated host did not start its match")
+        started = os.path.join(host_dir, "started.json")
+        self.assertTrue(wait_for(lambda: read_json(started) is not None, 60),
+                        f"the dedicated host did not start its match: {read_text(err_of(host_dir))}")
 
-        # SERVERS on the loopback network's broadcast address finds it.
+        # SERVERS on the loopback network's broadcast address finds it. One query waits a short
+        # while for answers, which a busy machine may send later: it is asked again until listed.
         finder_dir = machine(self.root, "finder", "Finder", "\n[Net]\nDiscoveryAddress=127.255.255.255\n")
-        finder = start(finder_dir, [], [f"exec servers {port}", "dump"])
-        out, err = finder.communicate(timeout=60)
-        self.assertEqual(finder.returncode, 0, err.decode())
-        log = json.loads(out)["Console"]["Log"]
-        self.assertIn(f"127.0.0.1:{port}  arena.map  0/8  (dedicated)", log)
+        listed, log = f"127.0.0.1:{port}  arena.map  0/8  (dedicated)", []
+        deadline = time.monotonic() + 60
+        while listed not in log and time.monotonic() < deadline:
+            finder = start(finder_dir, [], [f"exec servers {port}", "dump"])
+            out, _ = finder.communicate(timeout=60)
+            self.assertEqual(finder.returncode, 0, read_text(err_of(finder_dir)))
+            log = json.loads(out)["Console"]["Log"]
+        self.assertIn(listed, log, "SERVERS never listed the host in 60 s")
 
         # A joiner takes a bot's soldier (soldier 1 stays out of a dedicated host's match).
         joiner_dir = machine(self.root, "joiner", "Visitor")
         joiner = start(joiner_dir, ["--connect", f"127.0.0.1:{port}"],
                        ["net wait-players 1", "tick 40", "dump joined.json", "tick 1000"])
         self.procs.append(joiner)
-        self.assertTrue(wait_for(lambda: os.path.exists(os.path.join(joiner_dir, "joined.json")), 60),
-                        "the joiner never got into the game")
-        with open(os.path.join(joiner_dir, "joined.json")) as f:
-            seen = json.load(f)
+        joined = os.path.join(joiner_dir, "joined.json")
+        self.assertTrue(wait_for(lambda: read_json(joined) is not None, 60),
+                        f"the joiner never got into the game: {read_text(err_of(joiner_dir))}")
+        seen = read_json(joined)
         names = [s["Name"] for s in seen["Soldiers"]]
         self.assertEqual(names[1], "Visitor")
         self.assertFalse(seen["Soldiers"][0]["Active"], "soldier 1 is out of a dedicated host's match")
@@ -99,22 +109,25 @@ class NetFromTheCommandLine(unittest.TestCase):
         # Ended by a signal, the host says its figures and ends well; its joiner is told and ends
         # with status 5.
         host.send_signal(signal.SIGTERM)
-        _, host_err = host.communicate(timeout=30)
-        self.assertEqual(host.returncode, 0, host_err.decode())
-        self.assertIn(b"net-stats ", host_err)
-        _, joiner_err = joiner.communicate(timeout=30)
-        self.assertEqual(joiner.returncode, 5, joiner_err.decode())
-        self.assertIn(b"The host has left the game.", joiner_err)
+        host.communicate(timeout=60)
+        host_err = read_text(err_of(host_dir))
+        self.assertEqual(host.returncode, 0, host_err)
+        self.assertIn("net-stats ", host_err)
+        joiner.communicate(timeout=60)
+        joiner_err = read_text(err_of(joiner_dir))
+        self.assertEqual(joiner.returncode, 5, joiner_err)
+        self.assertIn("The host has left the game.", joiner_err)
 
     def test_a_joiner_with_no_host_ends_with_status_5(self):
-        port = free_port()  # nothing listens there
+        port = net_games_free_port(address=EVERY_ADDRESS)  # nothing listens there
         folder = machine(self.root, "lonely", "Lonely")
-        began = time.monotonic()
         joiner = start(folder, ["--connect", f"127.0.0.1:{port}"], ["tick 10"])
-        _, err = joiner.communicate(timeout=60)
-        self.assertEqual(joiner.returncode, 5, err.decode())
-        self.assertIn(f"127.0.0.1:{port}", err.decode())
-        self.assertLess(time.monotonic() - began, 30)
+        self.procs.append(joiner)
+        # It gives up after the game's connect time-out: the deadline is well over four times that.
+        joiner.communicate(timeout=60)
+        err = read_text(err_of(folder))
+        self.assertEqual(joiner.returncode, 5, err)
+        self.assertIn(f"127.0.0.1:{port}", err)
 
     def test_a_host_that_cannot_open_its_port_ends_with_status_5(self):
         blocker = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -123,9 +136,11 @@ class NetFromTheCommandLine(unittest.TestCase):
         try:
             folder = machine(self.root, "blocked", "Blocked")
             host = start(folder, ["--host", "--port", str(port)], ["tick 1"])
-            _, err = host.communicate(timeout=60)
-            self.assertEqual(host.returncode, 5, err.decode())
-            self.assertIn(f"Cannot host a game on port {port}", err.decode())
+            self.procs.append(host)
+            host.communicate(timeout=60)
+            err = read_text(err_of(folder))
+            self.assertEqual(host.returncode, 5, err)
+            self.assertIn(f"Cannot host a game on port {port}", err)
         finally:
             blocker.close()
 

@@ -33,8 +33,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 RELAY = os.path.join(HERE, "..", "net", "udp_relay.py")
 RIGHT, LEFT, JUMP, FIRE = 205, 203, 56, 57
 TICK_RATE = 35
-# Our UDP ports for these games; each scenario takes a free one of its own.
-PORTS = range(32000, 35000)
+# Our UDP ports for these games; each scenario takes a free one of its own. They lie below the
+# range the kernel hands to every bind of port 0 (32768-60999 by default), so that no program
+# binding "any port" takes one between our probe and the game's own bind; another test choosing
+# from the same range still may, which the game then says ("Cannot host a game on port N") and
+# the host is started again on another (see `host_on_a_free_port`).
+PORTS = range(20000, 32000)
+# Each probe draws afresh: a port found taken is not drawn again first.
+PORT_DRAW = random.Random()
 
 
 def link(rtt_ms, jitter_ms=0, loss_pct=0):
@@ -59,7 +65,7 @@ SCENARIOS = {
 
 def free_port(ports=PORTS, address="127.0.0.1"):
     """A UDP port of `ports` that nothing holds on `address` now."""
-    for port in random.Random(os.getpid()).sample(ports, 200):
+    for port in PORT_DRAW.sample(ports, 200):
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         try:
             s.bind((address, port))
@@ -69,6 +75,48 @@ def free_port(ports=PORTS, address="127.0.0.1"):
         finally:
             s.close()
     raise RuntimeError("no free UDP port in our range")
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def hosting_answer(proc, err_path, port, timeout=60):
+    """Waits for a host just started on `port` (standard error written to `err_path`) to say
+    whether it could open its port: True once it hosts, False when it says "Cannot host a game on
+    port N" (the port was taken after it was found free). Anything else is a failure, raised with
+    what the host wrote."""
+    deadline = time.monotonic() + timeout
+    while True:
+        err = read_text(err_path)
+        if f"Hosting a game on port {port}" in err:
+            return True
+        if f"Cannot host a game on port {port}" in err:
+            proc.wait(timeout=timeout)
+            return False
+        if proc.poll() is not None:
+            raise RuntimeError(f"the host ended with status {proc.returncode} before hosting: {err[-400:]}")
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"the host said neither that it hosts on port {port} nor that it cannot "
+                               f"within {timeout} s: {err[-400:]}")
+        time.sleep(0.02)
+
+
+def host_on_a_free_port(start, err_path, address="127.0.0.1", attempts=20):
+    """Starts a host with `start(port)` (which returns its process, writing standard error to
+    `err_path`) on a port of ours that is free now, and on another while the game says that port
+    was taken meanwhile. Only that failure is tried again: any other ends the test. Returns the
+    port and the process."""
+    for _ in range(attempts):
+        port = free_port(address=address)
+        proc = start(port)
+        if hosting_answer(proc, err_path, port):
+            return port, proc
+    raise RuntimeError(f"{attempts} ports in a row were taken before the host could open them")
 
 
 def moves(seed, ticks):
@@ -159,6 +207,9 @@ class Peer:
         with open(self.path("script.txt"), "w") as f:
             f.write("\n".join(script) + "\n")
         env = dict(os.environ, SDL_AUDIODRIVER="dummy", VORLAX_NET_STATS="1")
+        if self.proc is not None:  # started again (its port was taken): the last run's files go
+            self.out.close()
+            self.err.close()
         self.out = open(self.path("stdout.txt"), "wb")
         self.err = open(self.path("stderr.txt"), "wb")
         self.began = time.monotonic()
@@ -224,11 +275,22 @@ class Relay:
         return None
 
 
-def wait_for_file(path, proc, timeout):
+def read_json(path):
+    """The JSON in the file at `path`, or None while there is no such file or it does not parse."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def wait_for_json(path, proc, timeout):
+    """Waits for a dump that `proc` writes to parse (not merely to exist); False when the program
+    ends first or after `timeout` s."""
     deadline = time.monotonic() + timeout
-    while not os.path.exists(path):
+    while read_json(path) is None:
         if proc.poll() is not None or time.monotonic() > deadline:
-            return False
+            return read_json(path) is not None
         time.sleep(0.005)
     return True
 
@@ -239,7 +301,6 @@ def play(name, scenario, binary, data, ticks, root):
     n = scenario["peers"]
     late_at = int(ticks * scenario["late"]) if "late" in scenario else None
     kill_at = int(ticks * scenario["kill"]) if "kill" in scenario else None
-    port = free_port()
     peers = [Peer(root, f"peer{i}", f"Net{name[:10]}{i}", data) for i in range(n)]
     host, joiners = peers[0], peers[1:]
     late = joiners[-1] if late_at is not None else None
@@ -257,12 +318,16 @@ def play(name, scenario, binary, data, ticks, root):
     else:
         script += body
     script += [f"tick {4 * TICK_RATE}", "dump end.json"]
-    host.start(binary, ["--seed", "20261215", "--host", "--port", str(port)], script)
+
+    def start_host(port):
+        host.start(binary, ["--seed", "20261215", "--host", "--port", str(port)], script)
+        return host.proc
 
     relays = []
     try:
+        port, _ = host_on_a_free_port(start_host, host.path("stderr.txt"))
         for i, j in enumerate(joiners):
-            if j is late and not wait_for_file(host.path("before-join.json"), host.proc, ticks / TICK_RATE + 120):
+            if j is late and not wait_for_json(host.path("before-join.json"), host.proc, ticks / TICK_RATE + 120):
                 failures.append("the host never reached the late join")
                 break
             relay = Relay(root, f"relay{i + 1}", port, scenario["link"], 100 + i)
@@ -281,7 +346,7 @@ def play(name, scenario, binary, data, ticks, root):
             j.start(binary, ["--connect", f"127.0.0.1:{relay.port}"], script)
 
         if victim is not None and not failures:
-            if wait_for_file(host.path("before-kill.json"), host.proc, ticks / TICK_RATE + 120):
+            if wait_for_json(host.path("before-kill.json"), host.proc, ticks / TICK_RATE + 120):
                 victim.proc.send_signal(signal.SIGKILL)
                 victim.killed = True
             else:

@@ -20,27 +20,19 @@ set -euo pipefail
 bin=$(readlink -f "$1")
 make_maps=$(readlink -f "$2")
 data="$(dirname "$bin")/Data"
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 began=$(date +%s%N)
+# The games still running, by process number: a number leaves the list once its game has been
+# waited for, since after that it may be another program's.
 pids=()
 declare -A pid
 xvfb_pid=""
+. "$here/start_xvfb.sh"
 # Ends every process this run started, by its id: the games first, then the X server.
-stop() {
-  local p alive
-  for p in "$@"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 50); do
-    alive=no
-    for p in "$@"; do kill -0 "$p" 2>/dev/null && alive=yes; done
-    [ $alive = no ] && break
-    sleep 0.1
-  done
-  for p in "$@"; do kill -9 "$p" 2>/dev/null || true; done
-  for p in "$@"; do wait "$p" 2>/dev/null || true; done
-}
 cleanup() {
-  stop "${pids[@]}"
-  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+  stop_started "${pids[@]}"
+  stop_xvfb
   if [ "${KEEP_WORK:-0}" = 1 ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -57,12 +49,12 @@ elapsed() {
   echo "$((t / 10)).$((t % 10)) s"
 }
 export SDL_AUDIODRIVER=dummy
+# A UDP port of ours, free on every address when chosen, below the kernel's range for port 0
+# (net_games.py's free_port says why).
 free_port() {
-  python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("", 0)); print(s.getsockname()[1])'
+  python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); from net_games import free_port
+print(free_port(address="0.0.0.0"))' "$here"
 }
-port=$(free_port)
-ref_port=$(free_port)
-while [ "$ref_port" = "$port" ]; do ref_port=$(free_port); done
 
 # The hosts' map, as default.map, the only one in their maps folder (so it is the menu's first
 # map): a floor on row 60 with blocks hanging below it for a walk to show, and between fences on
@@ -113,6 +105,41 @@ start() {
   pids+=($!)
   pid[$name]=$!
 }
+# forget PID: a game that has been waited for leaves the list of those to end.
+forget() {
+  local p kept=()
+  for p in "${pids[@]}"; do [ "$p" = "$1" ] || kept+=("$p"); done
+  pids=("${kept[@]}")
+}
+# host NAME ARGS...: starts machine NAME as a host (ARGS, then --port P on a free port of ours)
+# and waits until it says that it hosts; when it says instead that it cannot host on P (another
+# program took the port after it was found free), starts it again on another. The port is then
+# port_of[NAME].
+declare -A port_of
+host() {
+  local name=$1 p until
+  shift
+  for _ in $(seq 20); do
+    p=$(free_port)
+    start "$name" "$@" --port "$p"
+    until=$((SECONDS + 60))
+    while ! grep -q "^Cannot host a game on port $p:" "$work/$name/err"; do
+      if grep -q "^Hosting a game on port $p\$" "$work/$name/err"; then
+        port_of[$name]=$p
+        return 0
+      fi
+      if ! running "${pid[$name]}"; then
+        grep -q "^Cannot host a game on port $p:" "$work/$name/err" && break
+        fail "$name ended before it hosted"
+      fi
+      [ $SECONDS -lt $until ] || fail "$name said neither that it hosts on port $p nor that it cannot in 60 s"
+      sleep 0.05
+    done
+    wait "${pid[$name]}" || true
+    forget "${pid[$name]}"
+  done
+  fail "20 ports in a row were taken before $name could open one"
+}
 discovery=$'\n[Net]\nDiscoveryAddress=127.255.255.255\n'
 machine alpha Alpha
 machine bravo Bravo "$discovery"
@@ -128,12 +155,12 @@ menu_start=$'down 57\ntick\nup 57\ntick 6\ndown 205\ntick\nup 205\ntick 6\ndown 
 frames=$'tick 35\nrender score1.png\ntick 35\nrender score2.png\ntick 35\nrender score3.png\n'
 printf '%snet wait-players 2\n%stick 70\n' "$menu_start" "$frames" >"$work/ref_alpha/script"
 printf 'net wait-players 2\n%sdump state.json\n' "$frames" >"$work/ref_bravo/script"
-start ref_alpha --headless --host --port "$ref_port" --script script
-start ref_bravo --headless --connect "127.0.0.1:$ref_port" --script script
+host ref_alpha --headless --host --script script
+start ref_bravo --headless --connect "127.0.0.1:${port_of[ref_alpha]}" --script script
 
-. "$(dirname "$0")/start_xvfb.sh"
 start_xvfb "$work" 2048x768x24
-start alpha --windowed --host --port "$port"
+host alpha --windowed --host
+port=${port_of[alpha]}
 start bravo --windowed
 
 # shot: the whole screen into shot.png; grab GEOMETRY FILE: a part of it.
@@ -222,9 +249,13 @@ printf 'exec servers %s\nrender servers.png\ndump state.json\n' "$port" >"$work/
 start ref_finder --headless --script script
 # ended NAME: waits for the headless run of machine NAME to end, which must end well.
 ended() {
-  local status=0
-  for _ in $(seq 600); do kill -0 "${pid[$1]}" 2>/dev/null || break; sleep 0.05; done
+  local status=0 until=$((SECONDS + 60))
+  while running "${pid[$1]}"; do
+    [ $SECONDS -lt $until ] || fail "the headless run of $1 still runs after 60 s"
+    sleep 0.05
+  done
   wait "${pid[$1]}" || status=$?
+  forget "${pid[$1]}"
   [ $status -eq 0 ] || fail "the headless run of $1 ended with status $status"
 }
 
@@ -281,13 +312,23 @@ type_key grave
 type_line "servers $port"
 type_key Return
 host_console_closed
-ended ref_finder
 servers_line="127.0.0.1:$port  default.map  1/8  Alpha"
-python3 - "$work/ref_finder/state.json" "$servers_line" <<'EOF' || fail "the headless SERVERS run did not list the host"
+# One SERVERS waits a short while for answers, which a busy machine may send later: the headless
+# finder is asked again until it lists the host, its newest line.
+finder_listed() {
+  python3 - "$work/ref_finder/state.json" "$servers_line" <<'EOF'
 import json, sys
 log = json.load(open(sys.argv[1]))["Console"]["Log"]
 sys.exit(0 if log and log[-1] == sys.argv[2] else f"its newest log lines: {log[-3:]}")
 EOF
+}
+ended ref_finder
+until=$((SECONDS + 60))
+until finder_listed; do
+  [ $SECONDS -lt $until ] || fail "the headless SERVERS run did not list the host in 60 s"
+  start ref_finder --headless --script script
+  ended ref_finder
+done
 # The message log's six lines are 15 px apart, the newest at y = 83.
 log_slot() { echo "500x15+$((10 + $2))+$((8 + 15 * $1))"; }
 crop "$work/ref_finder/servers.png" "$(log_slot 5 0)" "$work/ref_servers.png"
@@ -302,7 +343,13 @@ listed() {
   done
   return 1
 }
-wait_for 10 listed || fail "Bravo's message log does not show the line '$servers_line'"
+# Bravo asks again (its console is still open) until it is listed.
+until=$((SECONDS + 60))
+until wait_for 5 listed; do
+  [ $SECONDS -lt $until ] || fail "Bravo's message log does not show the line '$servers_line' in 60 s"
+  type_line "servers $port"
+  type_key Return
+done
 echo "Bravo's log shows '$servers_line' after $(elapsed)"
 
 # The references are ready by now: the joiner's dump shows both nicks in the match.

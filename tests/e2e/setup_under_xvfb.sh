@@ -18,7 +18,7 @@ bin=$(readlink -f "$1")
 work=$(mktemp -d)
 setup_pid=""
 xvfb_pid=""
-trap 'kill $setup_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_started "$setup_pid"; stop_xvfb; rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/start_xvfb.sh"
 start_xvfb "$work"

@@ -5,7 +5,7 @@
 set -euo pipefail
 work=$(mktemp -d)
 xvfb_pid=""
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/start_xvfb.sh"
 start_xvfb "$work"

@@ -75,12 +75,14 @@ struct TToyGame {
   std::vector<std::unique_ptr<TToySession>> Sessions;
   std::vector<TToy> States;
   int Peers;
+  std::vector<bool> Still;  // a peer whose session does not run (a test speaks for it)
 
   TToyGame(int peers, TLinkSettings settings, uint64_t seed) : Net(peers, settings, seed), Peers(peers) {
     std::array<bool, SessionSlots + 1> slots{};
     int slotOf[SessionSlots];
     for (int p = 0; p < peers; ++p) slots[p + 1] = true, slotOf[p] = p + 1;
     States.resize(static_cast<std::size_t>(peers));
+    Still.resize(static_cast<std::size_t>(peers));
     for (int p = 0; p < peers; ++p) {
       TSessionLink links[SessionSlots];
       const int count = StarLinks(p, slotOf, peers, links);
@@ -94,6 +96,12 @@ struct TToyGame {
   // One frame: every machine runs its tick (with its soldier's scripted input), then time passes.
   void Frame() {
     for (int p = 0; p < Peers; ++p) {
+      if (Still[static_cast<std::size_t>(p)]) {
+        uint8_t scrap[TLoopbackNet::MaxSize];
+        for (int from; Net.Port(p).Receive(from, scrap, TLoopbackNet::MaxSize) >= 0;) {
+        }
+        continue;
+      }
       TToySession& s = Session(p);
       s.Advance(States[static_cast<std::size_t>(p)], ScriptedInput(p + 1, s.NextTick()));
       for (int n = 1; n <= Peers; ++n) {
@@ -106,7 +114,8 @@ struct TToyGame {
   }
   int32_t LeastConfirmed() {
     int32_t least = INT32_MAX;
-    for (int p = 0; p < Peers; ++p) least = std::min(least, Session(p).ConfirmedTicks());
+    for (int p = 0; p < Peers; ++p)
+      if (!Still[static_cast<std::size_t>(p)]) least = std::min(least, Session(p).ConfirmedTicks());
     return least;
   }
 };
@@ -234,6 +243,68 @@ TEST(RollbackSession, BadMessagesAreCountedAndChangeNothing) {
   game.Net.Inject(1, 1, good.data(), static_cast<int>(good.size()));
   game.Frame();
   EXPECT_EQ(joiner.Statistics().BadMessages, bad + 1);
+}
+
+// A joiner that pushes its actions far ahead of the match (eight runs of 64 ticks a message,
+// each run starting where the host's known ticks of him end) neither stalls the other joiner nor
+// changes what anybody confirms: the host keeps no input past its window and relays every tick
+// the honest joiner has not acknowledged.
+TEST(RollbackSession, ActionsFarAheadAreRefusedAndStallNobody) {
+  TToyGame game(3, TLinkSettings{1, 0, 0, 0}, 5);
+  game.Still[1] = true;  // peer 1 (soldier 2) speaks only through the messages below
+  TToySession& host = game.Session(0);
+  int32_t sent = 0;      // soldier 2's honest inputs sent so far, one tick a frame
+  int32_t lead = 0;      // the most the host ever knew of soldier 2 past its own tick
+  for (int f = 0; f < 600; ++f) {
+    std::vector<std::vector<uint8_t>> runs;
+    std::vector<uint16_t> honest = {ScriptedInput(2, sent).Bits};
+    runs.push_back(InputRun(2, sent, honest));
+    ++sent;
+    for (int r = 0; r < 7; ++r) {
+      const int32_t first = host.KnownTicks(2) + r * TToySession::MaxRun;
+      std::vector<uint16_t> ahead;
+      for (int i = 0; i < TToySession::MaxRun; ++i) ahead.push_back(ScriptedInput(2, first + i).Bits);
+      // A hostile message of its own: all of it far ahead, the inputs themselves honest-looking.
+      const std::vector<uint8_t> far = InputMessage(1, 0, {InputRun(2, first, ahead)});
+      game.Net.Inject(1, 0, far.data(), static_cast<int>(far.size()));
+    }
+    const std::vector<uint8_t> m = InputMessage(1, 0, runs);
+    game.Net.Inject(1, 0, m.data(), static_cast<int>(m.size()));
+    game.Frame();
+    lead = std::max(lead, host.KnownTicks(2) - host.NextTick());
+  }
+  EXPECT_LE(lead, MaxAheadTicks + InputSlackTicks);
+  EXPECT_GT(host.Statistics().TooFarAhead, 0);
+  TToySession& honest = game.Session(2);
+  ASSERT_GE(honest.ConfirmedTicks(), 500) << "the honest joiner kept confirming ticks";
+  ASSERT_GE(host.ConfirmedTicks(), 500);
+  const std::vector<uint64_t> reference = Reference(3, 500);
+  for (int p : {0, 2})
+    for (int t = 0; t < 500; ++t)
+      ASSERT_EQ(game.RulesOf(p).ConfirmedMix[static_cast<std::size_t>(t)], reference[static_cast<std::size_t>(t)])
+          << "peer " << p << " tick " << t;
+}
+
+// A joiner whose real actions come honestly, one tick a frame, but who also sends an input for a
+// tick 127 past his known ones, into the ring row of a tick still relayed and predicted from:
+// nobody takes that row for the tick it used to hold, so every machine confirms what a game that
+// knew every input at once confirms.
+TEST(RollbackSession, AnInputForATickFarAheadOverwritesNoRowStillInUse) {
+  TToyGame game(3, TLinkSettings{2, 1, 0, 0}, 11);
+  TToySession& host = game.Session(0);
+  for (int f = 0; f < 900 && game.LeastConfirmed() < 600; ++f) {
+    const int32_t far = host.KnownTicks(2) + TToySession::Window - 1;
+    const uint16_t bogus = static_cast<uint16_t>(ScriptedInput(2, far).Bits ^ 1u);
+    const std::vector<uint8_t> m = InputMessage(1, 0, {InputRun(2, far, {bogus})});
+    game.Net.Inject(1, 0, m.data(), static_cast<int>(m.size()));
+    game.Frame();
+  }
+  ASSERT_GE(game.LeastConfirmed(), 600);
+  const std::vector<uint64_t> reference = Reference(3, 600);
+  for (int p = 0; p < 3; ++p)
+    for (int t = 0; t < 600; ++t)
+      ASSERT_EQ(game.RulesOf(p).ConfirmedMix[static_cast<std::size_t>(t)], reference[static_cast<std::size_t>(t)])
+          << "peer " << p << " tick " << t;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/present/DrawRoutines.h"
 #include "game/present/Hud.h"
@@ -22,6 +23,27 @@ TEST(AngleUnits, DegreesBecomeRoundedTwoHundredFiftyFifths) {
   EXPECT_EQ(AngleUnits(359), 254);
   EXPECT_EQ(AngleUnits(1.0), 1);  // 0.708
   EXPECT_EQ(AngleUnits(0.7), 0);  // 0.496
+}
+
+// The fast double path gives exactly what the division in extended precision gives, on every
+// kind of angle a sprite can carry: whole and half degrees (ties such as 12 degrees' 8.5 among
+// them), the fractions drawn between two ticks, values a hair off a half, far-off values and NaN.
+TEST(AngleUnits, AgreesWithTheExtendedDivisionEverywhere) {
+  const auto extended = [](double d) { return RoundWideL(static_cast<long double>(d) / 360 * 255); };
+  std::vector<double> angles;
+  for (int i = -7200; i <= 7200; ++i) angles.push_back(i / 10.0);
+  for (int i = -720; i <= 720; ++i) angles.push_back(i / 2.0);
+  for (int k = -300; k <= 300; ++k) {
+    const double tie = (k + 0.5) * 360 / 255;
+    angles.insert(angles.end(), {tie, std::nextafter(tie, 1e9), std::nextafter(tie, -1e9)});
+  }
+  uint64_t x = 88172645463325252u;  // xorshift: arbitrary doubles of every exponent
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    angles.push_back(static_cast<double>(static_cast<int64_t>(x)) / static_cast<double>(uint64_t{1} << (x % 64)));
+  }
+  angles.insert(angles.end(), {1e15, -1e15, 1e300, std::nan(""), INFINITY, -INFINITY});
+  for (const double d : angles) ASSERT_EQ(AngleUnits(d), extended(d)) << d;
 }
 
 TEST(RotatedScaledSquare, ExplosionAtAgeZeroIsTwelvePixelsAcross) {

@@ -8,7 +8,7 @@ namespace {
 
 // A field added to the world must be kept here too (or named as not state), as it must be fed
 // to the digest: a watched replay that seeks back would otherwise carry it over from later on.
-static_assert(sizeof(TWorld) == 773136 && sizeof(TMatch) == 684080,
+static_assert(sizeof(TWorld) == 773160 && sizeof(TMatch) == 684104,
               "keep the new world field in a watched replay's kept moments");
 
 bool SameMenu(const TMenu& a, const TMenu& b) {

@@ -24,6 +24,7 @@
 #include "game/world/Bindings.h"
 #include "game/world/Errors.h"
 #include "platform/ImageWrite.h"
+#include "platform/TextEncoding.h"
 #include "platform/WholeFile.h"
 
 namespace vorlax {
@@ -397,6 +398,12 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
               << static_cast<int>(PlayersTimeout) << " s\n";
           return NetFailed;
         }
+      } else if (cmd == "text") {
+        // The rest of the line after "text " (UTF-8), typed as a keyboard's layout would type it:
+        // a character outside Windows-1250 is left out. Keys (Enter among them) are down and up.
+        const std::size_t at = line.find("text") + 4;
+        const std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
+        form.PowerInput.FeedText(TypedUtf8ToCp1250(text));
       } else if (cmd == "exec") {
         // The rest of the line after "exec " as it stands, spaces included.
         const std::size_t at = line.find("exec") + 4;

@@ -166,7 +166,8 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
                         {"KeyDelay", W.Console.KeyDelay},
                         {"Log", log},
                         {"Line", Text(W.Console.Line)},
-                        {"RepeatDelay", W.Console.RepeatDelay}};
+                        {"ScrollBack", W.Console.ScrollBack}};
+  out["Chat"] = Json{{"Open", W.Chat.Open}, {"Line", Text(W.Chat.Line)}};
   out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
                        {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
   out["Menu"] = Json{{"Active", W.Menu.Active},

@@ -18,6 +18,7 @@
 #include "game/sim/NetCommands.h"
 #include "game/world/Match.h"
 #include "game/world/MessageLog.h"
+#include "platform/TextEncoding.h"
 
 namespace vorlax {
 
@@ -27,6 +28,8 @@ constexpr double HelloTimeout = 10;    // seconds a host waits for a new peer to
 constexpr int FloodMessages = 400;     // more in one second from one peer, and it is dropped
 constexpr long FloodBytes = 4L << 20;
 constexpr int TickRate = 35;
+constexpr double ChatLinesPerSecond = 2;  // a player's chat: this many lines a second...
+constexpr double ChatBurst = 5;           // ...after a burst of up to this many
 // The actions that steer a soldier; the console, editor, menu and bullet-time actions stay on
 // their machine.
 constexpr uint16_t SoldierActions = (1u << static_cast<unsigned>(TAction::SelfKill)) * 2 - 1;
@@ -44,6 +47,19 @@ bool SplitAddress(std::string_view text, std::string& address, int& port) {
   return !address.empty() && ec == std::errc() && end == digits.data() + digits.size() && port >= 1 &&
          port <= 65535;
 }
+
+// Whether one more chat line may go now, taking it from the budget if so: the budget fills at
+// ChatLinesPerSecond up to ChatBurst lines.
+bool TakeChatLine(double& lines, double& at, double now) {
+  lines = std::min(ChatBurst, lines + std::max(now - at, 0.0) * ChatLinesPerSecond);
+  at = now;
+  if (lines < 1) return false;
+  lines -= 1;
+  return true;
+}
+
+// Whether two nicknames would read alike in the log (letters compared without case).
+bool SameNick(std::string_view a, std::string_view b) { return LowerCp1250(a) == LowerCp1250(b); }
 
 }  // namespace
 
@@ -144,7 +160,8 @@ int TNetGame::Port() const { return Role == TRole::Host && Endpoint ? Endpoint->
 
 void TNetGame::Log(const std::string& line) {
   AddMessage(W, line);
-  if (Err) *Err << line << '\n';
+  // The game's texts are Windows-1250; a terminal reads UTF-8.
+  if (Err) *Err << Cp1250ToUtf8(line) << '\n';
 }
 
 // ---- starting and ending ----
@@ -450,12 +467,9 @@ void TNetGame::UpdateDiscoveryAnswer() {
                                            NetTextCapacity));
 }
 
-// The map as the message log last named it ("Map: NAME", written by every new match).
-std::string TNetGame::CurrentMapName() const {
-  for (auto it = W.Console.Log.rbegin(); it != W.Console.Log.rend(); ++it)
-    if (it->rfind("Map: ", 0) == 0) return it->substr(5);
-  return "default";
-}
+// The map the match was started on, from the world's own field: never from the log, where
+// anybody's chat or nickname may write a line that looks like a map's.
+std::string TNetGame::CurrentMapName() const { return std::string(W.MapName.View()); }
 
 // ---- the network's events ----
 
@@ -521,7 +535,7 @@ void TNetGame::Handle(const TNetEvent& e) {
     if (e.Kind == K::Connected) {
       peer = TPeer{};
       peer.Used = true;
-      peer.Since = peer.WindowStart = now;
+      peer.Since = peer.WindowStart = peer.ChatAt = now;
     } else if (e.Kind == K::Disconnected) {
       if (peer.Used && peer.Playing) PeerLeft(e.Peer, " has left the game");
       peer = TPeer{};
@@ -581,6 +595,10 @@ void TNetGame::HostHeard(int peer, const TNetMessage& m) {
       }
       return;
     case TNetKind::Chat: {
+      if (!TakeChatLine(p.ChatLines, p.ChatAt, Clock ? Clock() : 0)) {
+        ++ChatDropped;
+        return;
+      }
       // The line is the sender's, whatever soldier he names.
       Log(p.Nick + " : " + m.Text);
       WriteChat(Out, static_cast<uint8_t>(p.Soldier), m.Text);
@@ -619,12 +637,31 @@ void TNetGame::TakeHello(int peer, const TNetMessage& m) {
   if (!seat) return refuse("The game is full.");
   p.Playing = true;
   p.Soldier = seat;
-  p.Nick = m.Text.empty() ? "Player " + std::to_string(seat) : m.Text;
+  p.Nick = UniqueNick(m.Text.empty() ? "Player " + std::to_string(seat) : m.Text, peer);
   const std::string line = p.Nick + " has joined the game";
   Log(line);
   WriteNotice(Out, line);
   SendAllPlaying(Out, peer);
   RestartAsHost(0);
+}
+
+// The nickname as it may be used in this game: one that reads like another player's (the host's
+// included) gets the first number that makes it unique, "NICK (2)", cut to fit.
+std::string TNetGame::UniqueNick(const std::string& wanted, int peer) const {
+  auto taken = [&](std::string_view nick) {
+    if (!Dedicated && SameNick(nick, W.Soldiers[1].Name.View())) return true;
+    for (int i = 0; i < MaxNetPeers; ++i) {
+      const TPeer& p = Peers[static_cast<std::size_t>(i)];
+      if (i != peer && p.Used && p.Playing && SameNick(nick, p.Nick)) return true;
+    }
+    return false;
+  };
+  if (!taken(wanted)) return wanted;
+  for (int n = 2;; ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    const std::string nick = wanted.substr(0, NetNameCapacity - suffix.size()) + suffix;
+    if (!taken(nick)) return nick;
+  }
 }
 
 void TNetGame::PeerLeft(int peer, const std::string& how) {
@@ -828,6 +865,9 @@ void TNetGame::ProcessTick() {
 void TNetGame::Say(std::string_view text) {
   if (!Playing()) return Log("SAY speaks to the players of a net game");
   const std::string safe = NetSafeText(text, NetTextCapacity);
+  if (safe.empty()) return;
+  if (!TakeChatLine(OwnChatLines, OwnChatAt, Clock ? Clock() : 0))
+    return Log("Too many lines: wait a moment before saying more");
   Log(std::string(W.Soldiers[W.LocalSoldier].Name.View()) + " : " + safe);
   WriteChat(Out, static_cast<uint8_t>(Role == TRole::Host ? W.LocalSoldier : 0), safe);
   if (Role == TRole::Host)

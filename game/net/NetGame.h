@@ -94,6 +94,9 @@ class TNetGame final : public TNetControl {
   int Port() const;
   // Messages refused so far in this game (malformed, out of turn, another soldier's input).
   long BadMessagesSeen() const;
+  // Chat lines a host let go unheard since it started hosting: said faster than two a second
+  // after a burst of five.
+  long ChatLinesDropped() const { return ChatDropped; }
   // A player whose actions stop coming while his link stays up holds every machine back; after
   // this many seconds without a new tick of his the host lets him go.
   double SilenceLimit = 3;
@@ -110,6 +113,8 @@ class TNetGame final : public TNetControl {
     double KnownAt = 0;
     int32_t HeardTick = -1;  // his session tick as his last message told it, and when it came
     double HeardAt = 0;
+    double ChatLines = 5;    // chat lines he may still say at once, and when that was reckoned
+    double ChatAt = 0;
     double WindowStart = 0;  // flood watch: messages and bytes in the current second
     int WindowMessages = 0;
     long WindowBytes = 0;
@@ -130,6 +135,7 @@ class TNetGame final : public TNetControl {
   void TakeHello(int peer, const TNetMessage& m);
   void TakeRestart(const TNetMessage& m);
   void PeerLeft(int peer, const std::string& how);
+  std::string UniqueNick(const std::string& wanted, int peer) const;
   bool Flooding(int peer, int size);
   // The host: the seats as the peers hold them, a new epoch, the match to everyone, a new session.
   void RestartAsHost(uint8_t flags);
@@ -187,6 +193,8 @@ class TNetGame final : public TNetControl {
   long Resyncs = 0;
   long BadMessages = 0;
   long Restarts = 0;
+  long ChatDropped = 0;
+  double OwnChatLines = 5, OwnChatAt = 0;  // this machine's own player's chat budget
   double FrameSeconds = 0, FrameMax = 0;
   long Frames = 0;
   TSessionStats SessionTotals;

@@ -1,6 +1,8 @@
 #include "game/net/NetMatch.h"
 
-#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/replay/DigestLog.h"
 #include "game/replay/NetReplay.h"
@@ -40,19 +42,25 @@ TNetMatchRules::TNetMatchRules(TWorld& W, const TTickEnv& env, TDigestLog* diges
 void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32_t tick, bool first) {
   // The tick about to run is MatchTick + 1: it is heard unless it was heard already.
   SimEnv.Sound = first && W.MatchTick >= HeardUpTo ? Sound : nullptr;
-  auto& log = W.Console.Log;
-  const std::size_t logSize = log.size();
   const TNotice shown = W.Notice;
   W.Notice.Time = 0;  // a notice this tick gives shows as a time above 0
 
-  NetMatchTick(W, SimEnv, inputs);
-
+  // The tick writes its lines into a log of its own (the pending row's, emptied), which then
+  // takes their place: the machine's log stays as it was until the tick is confirmed.
   TPending& p = Pending[static_cast<std::size_t>(tick) % Pending.size()];
+  p.Lines.clear();
+  {
+    struct TSwapBack {
+      std::vector<std::string>& A;
+      std::vector<std::string>& B;
+      ~TSwapBack() { std::swap(A, B); }
+    } back{W.Console.Log, p.Lines};
+    std::swap(W.Console.Log, p.Lines);
+    NetMatchTick(W, SimEnv, inputs);
+  }
+
   p.Tick = tick;
   p.Inputs = inputs;
-  p.Lines.assign(std::make_move_iterator(log.begin() + static_cast<std::ptrdiff_t>(logSize)),
-                 std::make_move_iterator(log.end()));
-  log.resize(logSize);
   p.HasNotice = W.Notice.Time > 0;
   if (p.HasNotice) p.Notice = W.Notice;
   W.Notice = shown;
@@ -64,7 +72,7 @@ void TNetMatchRules::FlushPending() {
     for (TPending& p : Pending)
       if (p.Tick >= 0 && (!next || p.Tick < next->Tick)) next = &p;
     if (!next) return;
-    for (std::string& line : next->Lines) View.Console.Log.push_back(std::move(line));
+    for (const std::string& line : next->Lines) AddMessage(View, line);
     next->Lines.clear();
     if (next->HasNotice) View.Notice = next->Notice;
     next->Tick = -1;
@@ -80,7 +88,7 @@ void TNetMatchRules::Confirmed(const TMatch& after, int32_t tick) {
     Replay->Confirmed(after);
   }
   if (p.Tick == tick) {
-    for (std::string& line : p.Lines) View.Console.Log.push_back(std::move(line));
+    for (const std::string& line : p.Lines) AddMessage(View, line);
     p.Lines.clear();
     if (p.HasNotice) View.Notice = p.Notice;
     p.Tick = -1;

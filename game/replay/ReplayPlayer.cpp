@@ -80,6 +80,8 @@ TTickInput DecodeTick(TByteReader& r) {
     if (v < INT16_MIN || v > INT16_MAX) throw TReplayBad("a tick record moves a pad axis too far");
     t.Report.Axes[a] = static_cast<int16_t>(v);
   }
+  const std::size_t typed = r.Count(TypedPerUpdate, "a tick's typed text of length");
+  t.Report.Typed.Append(std::string_view(reinterpret_cast<const char*>(r.Take(typed)), typed));
   return t;
 }
 

@@ -33,12 +33,12 @@ bool IsIdle(bool readable, const TInputReport& r) {
     if (r.PadDown[i] || r.PadUp[i]) return false;
   for (const bool moved : r.AxisMoved)
     if (moved) return false;
-  return true;
+  return r.Typed.Empty();
 }
 
 // Flags (bit 0: the devices could not be read), the keys that went down, those that went up, the
 // buttons pressed, those released, the movement; the pad buttons that went down, those that went
-// up, and the axes that moved with their positions.
+// up, and the axes that moved with their positions; last the text typed.
 void EncodeTick(std::vector<uint8_t>& out, bool readable, const TInputReport& r) {
   TByteWriter w(out);
   w.U8(readable ? 0 : 1);
@@ -54,6 +54,7 @@ void EncodeTick(std::vector<uint8_t>& out, bool readable, const TInputReport& r)
   PutSet(w, r.AxisMoved, 0);
   for (std::size_t a = 0; a < r.AxisMoved.size(); ++a)
     if (r.AxisMoved[a]) w.Zigzag(r.Axes[a]);
+  w.Text(r.Typed.View());
 }
 
 void EncodeOptions(std::vector<uint8_t>& out, const TOptionsText& o) {

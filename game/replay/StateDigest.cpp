@@ -17,11 +17,11 @@ static_assert(sizeof(TWeapon) == 232, "feed the new weapon field to the digest")
 static_assert(sizeof(TSoldier) == 3848, "feed the new soldier field to the digest");
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
-static_assert(sizeof(TConsole) == 184 && sizeof(TEditor) == 16, "feed the new field to the digest");
+static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684104 && sizeof(TWorld) == 773160,
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684104 && sizeof(TWorld) == 773488,
               "feed the new world field to the digest (the spawn marks pointer, the count of matches "
-              "started and the net-game flag are not state)");
+              "started, the map's name and the net-game flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
               "feed the new field to the digest");
 static_assert(sizeof(TBindings) == 78 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
@@ -70,7 +70,9 @@ void FeedPanels(THasher& h, const TWorld& W) {
   const TConsole& c = W.Console;
   h.Int(c.Open), h.Int(c.KeyDelay), h.Word(c.Log.size());
   for (const std::string& line : c.Log) h.Text(line);
-  h.Text(c.Line), h.Int(c.RepeatDelay);
+  h.Text(c.Line), h.Int(c.ScrollBack), h.Int(c.ScrollDelay);
+  const TChat& chat = W.Chat;
+  h.Int(chat.Open), h.Text(chat.Line), h.Int(chat.KeyHeld), h.Int(chat.EscapeHeld);
   const TEditor& e = W.Editor;
   h.Int(e.Active), h.Int(e.KeyDelay), h.Int(e.Mode), h.Int(e.Tile), h.Int(e.Weapon), h.Int(e.PowerUp);
   const TMenu& m = W.Menu;
@@ -98,6 +100,7 @@ uint64_t StateDigest(const TWorld& W, int fps) {
   h.Int(W.CameraTargetX), h.Int(W.CameraTargetY), h.Real(W.CameraX), h.Real(W.CameraY);
   h.Real(W.CameraSpeedX), h.Real(W.CameraSpeedY), h.Int(W.MouseX), h.Int(W.MouseY);
   for (const bool k : W.Keys) h.Int(k);
+  h.Text(W.Typed);
   for (const bool b : W.MouseButtons) h.Int(b);
   for (const TKeyList& keys : W.Bindings.Keys)
     for (const uint8_t k : keys) h.Int(k);

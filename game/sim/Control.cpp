@@ -64,10 +64,13 @@ TActionSet LocalActions(const TWorld& W) {
 }
 
 void InputStep(TWorld& W, TTickEnv& env) {
+  // Typed text lasts one tick.
+  W.Typed.Clear();
   if (!env.Input) return;
   // When the devices cannot be read nothing goes down or up and the cursor stays.
   if (!env.Input->Update()) return;
   InputDevice& in = *env.Input;
+  W.Typed = in.LastReport().Typed.View();
   // Downs first, then ups. A key tapped since the last tick is reported down now and up at the
   // next update, so it is held for exactly this tick.
   for (int code = 1; code <= 256; ++code)

@@ -29,6 +29,7 @@ inline constexpr int RightCtrl = 157;
 inline constexpr int NumDivide = 181;
 inline constexpr int Up = 200;
 inline constexpr int PageUp = 201;
+inline constexpr int KeypadEnter = 156;
 inline constexpr int AltGrPartner = 204;  // held together with Left Alt by some keyboards' AltGr
 inline constexpr int Left = 203;
 inline constexpr int Right = 205;

@@ -20,6 +20,18 @@ std::string_view RestOfLine(std::string_view line) {
 
 bool NetCommand(TWorld& W, TTickEnv& env, std::string_view cmd, std::string_view word1, std::string_view line) {
   if (cmd != "HOST" && cmd != "CONNECT" && cmd != "DISCONNECT" && cmd != "SERVERS" && cmd != "SAY") return false;
+  if (cmd == "SAY") {
+    const std::string_view text = RestOfLine(line);
+    if (text.empty()) {
+      AddMessage(W, "Usage: SAY TEXT");
+    } else if (env.Net && env.Net->InNetGame()) {
+      env.Net->Say(text);
+    } else {
+      // Alone, the line goes into one's own log as it would in a game played together.
+      AddChatLine(W, W.Soldiers[W.LocalSoldier].Name.View(), text);
+    }
+    return true;
+  }
   if (!env.Net) {
     AddMessage(W, "Network play is not available");
     return true;
@@ -44,15 +56,8 @@ bool NetCommand(TWorld& W, TTickEnv& env, std::string_view cmd, std::string_view
       return true;
     }
     net.Connect(word1);
-  } else if (cmd == "DISCONNECT") {
-    net.Disconnect();
   } else {
-    const std::string_view text = RestOfLine(line);
-    if (text.empty()) {
-      AddMessage(W, "Usage: SAY TEXT");
-      return true;
-    }
-    net.Say(text);
+    net.Disconnect();
   }
   return true;
 }

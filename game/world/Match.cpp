@@ -15,9 +15,6 @@
 
 namespace vorlax {
 
-namespace {
-
-// Lower case of a Windows-1250 text: ASCII letters and the code page's accented capitals.
 std::string LowerCp1250(std::string_view text) {
   std::string out(text);
   for (char& ch : out) {
@@ -41,6 +38,8 @@ std::string LowerCp1250(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // A whole decimal number with an optional sign and nothing else; nothing when the word is not
 // one or does not fit 32 bits.
@@ -118,6 +117,7 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
   for (TSoldier& s : W.Soldiers) s.Frags = 0;
   W.MatchTick = 0;
   ++W.MatchesStarted;
+  W.MapName = TLongName(LowerCp1250(fileWord));
 
   for (TEffect& e : W.Effects) e.Active = false;
   for (TProjectile& p : W.Projectiles) p.Active = false;

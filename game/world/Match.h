@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/world/GameFiles.h"
 #include "game/world/TypesUnit.h"
 
 namespace vorlax {
+
+// Lower case of a Windows-1250 text: ASCII letters and the code page's accented capitals.
+std::string LowerCp1250(std::string_view text);
 
 void ResetSoldiers(TWorld& W, uint8_t count);
 void ClearProjectiles(TWorld& W);

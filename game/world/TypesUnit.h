@@ -234,15 +234,28 @@ struct TSoundSlot {
   int32_t Channel = 0;
 };
 
+// While the console is open its panel shows this many lines of the log.
+inline constexpr int ConsolePanelLines = 20;
+
 struct TConsole {
   bool Open = false;
   uint8_t KeyDelay = 0;
   std::vector<std::string> Log;  // the message log: the one structure that grows
   TLine Line;
-  uint8_t RepeatDelay = 0;
-  // Set when the command on the line failed while Enter was down: Enter runs no command until it
-  // has been let go (a held Enter would otherwise repeat the failing command every tick).
-  bool EnterSpent = false;
+  // While open: how many lines of the log the panel is scrolled back from the newest (PageUp,
+  // PageDown), and the ticks before a held PageUp or PageDown scrolls again.
+  int32_t ScrollBack = 0;
+  uint8_t ScrollDelay = 0;
+};
+
+// The chat prompt: "Say: " and the line at the bottom of the screen; Enter says it, Escape closes.
+struct TChat {
+  bool Open = false;
+  TLine Line;
+  // The chat key was held at the last tick (the prompt opens on its press).
+  bool KeyHeld = false;
+  // Escape closed the prompt and is still held: no action (the menu's) sees it until it is let go.
+  bool EscapeHeld = false;
 };
 
 struct TEditor {
@@ -329,6 +342,10 @@ struct TWorld : TMatch {
   double CameraSpeedX = 0, CameraSpeedY = 0;
   int32_t MouseX = 0, MouseY = 0;
   Array1<bool, 1, 256> Keys;
+  // The text typed in this tick (Windows-1250 characters, Backspace as byte 8 and Enter as byte
+  // 13, in the order pressed), as the input step read it: what the console, the chat prompt and
+  // the menu's text boxes type from.
+  FixedString<64> Typed;
   Array1<bool, 0, 7> MouseButtons;
   // The player's controls: his bindings, the pad as last heard, and the actions the input step
   // made of keys and pad for this tick.
@@ -336,6 +353,7 @@ struct TWorld : TMatch {
   TPadState Pad;
   TActionSet Actions;
   TConsole Console;
+  TChat Chat;
   TEditor Editor;
   TMenu Menu;
   TCheats Cheats;
@@ -350,6 +368,9 @@ struct TWorld : TMatch {
   // How many matches MAP has started on this machine: a game played together hears of a new
   // match by it. Not part of the game's state.
   uint32_t MatchesStarted = 0;
+  // The map file the last match MAP started was played on, in small letters ("default" before
+  // any): a game played together names its map by it. Not part of the game's state.
+  TLongName MapName = TLongName("default");
   // Whether this machine is in a game played together (the menu offers to leave it instead of
   // ending the program). Not part of the game's state.
   bool InNetGame = false;

@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0x2c3b62bcb78528a9, 0x129223d582bf2ee7},
-      {20240611, 1500, "towers", 0x1b2412664141cb34, 0xbd7585cee8750f19},
+      {7, 3000, "arena", 0x2c3b62bcb78528a9, 0x7322747053bec492},
+      {20240611, 1500, "towers", 0x1b2412664141cb34, 0xa28d158bf4de8830},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

@@ -81,6 +81,25 @@ TEST_F(ReplayTest, ConsoleCommandsRoundTrip) {
   EXPECT_TRUE(test::fs::exists(Maps() / "TYPED.map"));
 }
 
+// Text typed through the text input is part of each tick's input: a replay of it verifies and
+// plays back to the same log. A character outside Windows-1250 was left out when typed.
+TEST_F(ReplayTest, TypedTextRoundTrips) {
+  TScript s;
+  s.StartFromMenu().Tap(key::Grave, 12);
+  s.Line("text say hello, world? 123").Tick().Tap(key::Enter, 3);
+  s.Line("text say \xC4\x8C" "au \xE2\x82\xAC\xE4\xB8\xAD!").Tap(key::Enter, 3);  // C-caron, euro, a CJK sign
+  s.Line("text help").Down(key::Enter).Line("text ammo").Up(key::Enter).Tick().Tap(key::Enter, 3);
+  s.Tap(key::Grave, 12).Tick(50).Line("dump");
+  const test::TRunResult rec = ExpectRoundTrip(s.Str(), "typed.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  const std::vector<std::string> log = test::LogOf(rec);
+  const std::string nick = rec.LastDump()["Soldiers"][0]["Name"].get<std::string>();
+  EXPECT_TRUE(test::Logged(log, nick + " : hello, world? 123"));
+  EXPECT_TRUE(test::Logged(log, nick + " : \xC4\x8C" "au \xE2\x82\xAC!")) << "the euro is in the code page, the CJK sign is not";
+  EXPECT_TRUE(test::Logged(log, "Commands (a word in capitals is typed in any case):"));
+  EXPECT_TRUE(test::Logged(log, "Ammo Mode enabled!")) << "typed after the Enter that ran HELP, within one tick";
+}
+
 // Everything the start-up and the commands read from the data folder is in the replay, texts
 // far longer than the game uses among them.
 TEST_F(ReplayTest, PlaysTheSameWithoutTheMapsAndBots) {

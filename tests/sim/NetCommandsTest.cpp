@@ -56,6 +56,7 @@ TEST(NetCommands, TheWordsReachTheGameAsTyped) {
     SCOPED_TRACE(c.Line);
     TSim sim(test::RunningWorld());
     TFakeNet net;
+    net.In = std::string_view(c.Line).substr(0, 3) == "say";  // SAY speaks to a game played together
     sim.Env.Net = &net;
     ExecuteCommand(*sim, sim.Env, c.Line);
     if (*c.Call) {
@@ -90,12 +91,26 @@ TEST(NetCommands, AnAddressIsTypedIntoTheConsole) {
     if (k.Shift) sim.Press(key::LeftShift);
     sim.Tap(k.Key);
     if (k.Shift) sim.Release(key::LeftShift);
-    sim.Tick(3);  // the console's repeat delay
+    sim.Tick(3);
   }
   EXPECT_EQ(sim->Console.Line.Str(), "connect 127.0.0.1:24680");
   sim.Tap(key::Enter);
   ASSERT_EQ(net.Calls.size(), 1u);
   EXPECT_EQ(net.Calls[0], "connect 127.0.0.1:24680");
+}
+
+// Alone, with or without network play, SAY puts the line into one's own log as a game played
+// together would.
+TEST(NetCommands, SayAloneGoesIntoOnesOwnLog) {
+  TSim sim(test::RunningWorld());
+  sim->Soldiers[1].Name = "Kaja";
+  ExecuteCommand(*sim, sim.Env, "SAY hello, world? 123");
+  EXPECT_EQ(LastLine(*sim), "Kaja : hello, world? 123");
+  TFakeNet net;
+  sim.Env.Net = &net;
+  ExecuteCommand(*sim, sim.Env, "say  two spaces");
+  EXPECT_EQ(LastLine(*sim), "Kaja :  two spaces");
+  EXPECT_TRUE(net.Calls.empty());
 }
 
 TEST(NetCommands, WithoutNetworkPlayTheCommandsSaySo) {

@@ -6,6 +6,7 @@
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "game/world/Match.h"
+#include "game/world/MessageLog.h"
 #include "game/world/Weapons.h"
 #include "world/WorldTestSupport.h"
 
@@ -207,6 +208,7 @@ TEST_F(NewMatchTest, StartsTheMatchAndLogsIt) {
   const std::vector<std::string> expected = {
       "before", "", "New game started...", "Map: arena.map", "Soldiers count: 4", ""};
   EXPECT_EQ(W->Console.Log, expected);
+  EXPECT_EQ(W->MapName.Str(), "arena.map");  // kept in a field of its own, not only in the log
 }
 
 TEST_F(NewMatchTest, CountIsClampedToTheEightSoldiers) {
@@ -281,6 +283,22 @@ TEST(Match, ClearProjectilesEmptiesThePool) {
   ClearProjectiles(*W);
   for (const auto& p : W->Projectiles) EXPECT_FALSE(p.Active);
   EXPECT_EQ(W->Projectiles[9].Age, 5);
+}
+
+}  // namespace
+}  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+// The message log keeps its newest lines only: however many lines come (a chat flood), it
+// holds MessageLogLines of them, the newest last.
+TEST(MessageLog, KeepsItsNewestThousandLines) {
+  auto W = std::make_unique<TWorld>();
+  for (int i = 0; i < 5000; ++i) AddMessage(*W, "line " + std::to_string(i));
+  ASSERT_EQ(W->Console.Log.size(), MessageLogLines);
+  EXPECT_EQ(W->Console.Log.front(), "line 4000");
+  EXPECT_EQ(W->Console.Log.back(), "line 4999");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 // A field added to the world must be kept here too (or named as not state), as it must be fed
 // to the digest: a watched replay that seeks back would otherwise carry it over from later on.
-static_assert(sizeof(TWorld) == 773160 && sizeof(TMatch) == 684104,
+static_assert(sizeof(TWorld) == 773488 && sizeof(TMatch) == 684104 && sizeof(TConsole) == 184 && sizeof(TChat) == 160,
               "keep the new world field in a watched replay's kept moments");
 
 bool SameMenu(const TMenu& a, const TMenu& b) {
@@ -30,11 +30,12 @@ void PairViewFields(TW& W, TV& v, F f) {
   f(W.CameraX, v.CameraX), f(W.CameraY, v.CameraY), f(W.CameraSpeedX, v.CameraSpeedX);
   f(W.CameraSpeedY, v.CameraSpeedY);
   f(W.MouseX, v.MouseX), f(W.MouseY, v.MouseY);
-  f(W.Keys, v.Keys), f(W.MouseButtons, v.MouseButtons);
+  f(W.Keys, v.Keys), f(W.Typed, v.Typed), f(W.MouseButtons, v.MouseButtons);
   f(W.Bindings, v.Bindings), f(W.Pad, v.Pad), f(W.Actions, v.Actions);
   f(W.Console.Open, v.ConsoleOpen), f(W.Console.KeyDelay, v.ConsoleKeyDelay), f(W.Console.Line, v.ConsoleLine);
-  f(W.Console.RepeatDelay, v.ConsoleRepeatDelay), f(W.Console.EnterSpent, v.ConsoleEnterSpent);
-  f(W.Editor, v.Editor), f(W.Cheats, v.Cheats), f(W.Notice, v.Notice), f(W.LocalSoldier, v.LocalSoldier);
+  f(W.Console.ScrollBack, v.ConsoleScrollBack), f(W.Console.ScrollDelay, v.ConsoleScrollDelay);
+  f(W.Chat, v.Chat), f(W.Editor, v.Editor), f(W.Cheats, v.Cheats), f(W.Notice, v.Notice);
+  f(W.LocalSoldier, v.LocalSoldier), f(W.MatchesStarted, v.MatchesStarted), f(W.MapName, v.MapName);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // to the nearest kept moment and play forward from there: the shared match as the match codec
 // writes it (20 to 30 KB for a match in play instead of the 684 KB of its record) and this
 // machine's view that a replay's digests cover too (bullet time, camera, cursor, keys and
-// buttons, controls, console, editor, menu, cheats, notice, the tick rate). The message log only
-// grows, and every moment of one replay has a beginning of the same log: its length says what it
-// held, and the lines come from the longest log the replay has had (TReplayLog). The menu, which
-// changes seldom, is shared with the moment kept before it while it stays the same.
+// buttons, the text typed, controls, console, chat prompt, editor, menu, cheats, notice, the tick
+// rate). The message log only grows, and every moment of one replay has a beginning of the same
+// log: its length says what it held, and the lines come from the longest log the replay has had
+// (TReplayLog). The menu, which changes seldom, is shared with the moment kept before it while it
+// stays the same.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ struct TKeptView {
   double CameraX = 0, CameraY = 0, CameraSpeedX = 0, CameraSpeedY = 0;
   int32_t MouseX = 0, MouseY = 0;
   Array1<bool, 1, 256> Keys;
+  FixedString<64> Typed;
   Array1<bool, 0, 7> MouseButtons;
   TBindings Bindings;
   TPadState Pad;
@@ -32,14 +34,18 @@ struct TKeptView {
   bool ConsoleOpen = false;
   uint8_t ConsoleKeyDelay = 0;
   TLine ConsoleLine;
-  uint8_t ConsoleRepeatDelay = 0;
-  bool ConsoleEnterSpent = false;
+  int32_t ConsoleScrollBack = 0;
+  uint8_t ConsoleScrollDelay = 0;
   std::size_t LogLines = 0;
+  TChat Chat;
   TEditor Editor;
   std::shared_ptr<const TMenu> Menu;
   TCheats Cheats;
   TNotice Notice;
   int LocalSoldier = 1;
+  // Not state the digests cover, but what this machine knows of the matches started.
+  uint32_t MatchesStarted = 0;
+  TLongName MapName;
   int Fps = 0;
 };
 

@@ -148,6 +148,9 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
 
   Json out;
   out["Soldiers"] = List(W.Soldiers, Soldier);
+  // A soldier a person plays has no bot level.
+  for (int i = 1; i <= SoldierCount; ++i)
+    out["Soldiers"][static_cast<std::size_t>(i - 1)]["Skill"] = W.HeldByPlayer[i] ? 0 : W.Soldiers[i].Skill;
   out["HeldByPlayer"] = List(W.HeldByPlayer, [](bool held) { return Json(held); });
   out["Projectiles"] = List(W.Projectiles, Projectile);
   out["Grenades"] = List(W.Grenades, Grenade);

@@ -16,6 +16,10 @@
 
 namespace vorlax {
 
+// The byte form's version, its first byte: a match written by a game whose fields differ is
+// refused. It moves whenever a field joins the match or its order changes.
+inline constexpr uint8_t MatchFormat = 2;
+
 // No encoded match is longer, whatever the match holds.
 inline constexpr std::size_t MaxEncodedMatch = 1000000;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "game/ai/NavBuild.h"
 #include "game/net/MatchCodec.h"
 #include "game/net/NetProtocol.h"
 #include "game/replay/DigestLog.h"
@@ -721,6 +722,7 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   HeardUpTo = std::max(HeardUpTo, W.MatchTick);
   if (m.Flags & RestartNewMatch) HeardUpTo = 0;
   static_cast<TMatch&>(W) = *Scratch;
+  PrepareBotNavigation(W);
   const bool first = Role == TRole::Connecting;
   Role = TRole::Joined;
   Epoch = m.Epoch;

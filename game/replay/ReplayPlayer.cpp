@@ -119,6 +119,7 @@ TBotProfileText DecodeBotProfile(TByteReader& r, int& k) {
   if (k < 1) throw TReplayBad("bot file 0 is out of range");
   TBotProfileText p;
   p.Name = r.Text();
+  p.Skill = r.Text();
   for (auto* lines : {&p.Dead, &p.Kill, &p.Respawn})
     for (std::string& line : *lines) line = r.Text();
   return p;

@@ -83,6 +83,7 @@ void EncodeBotProfile(std::vector<uint8_t>& out, int k, const TBotProfileText& p
   TByteWriter w(out);
   w.Varint(static_cast<uint64_t>(k));
   w.FileText(p.Name);
+  w.FileText(p.Skill);
   for (const auto* lines : {&p.Dead, &p.Kill, &p.Respawn})
     for (const std::string& line : *lines) w.FileText(line);
 }

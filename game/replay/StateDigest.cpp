@@ -19,9 +19,9 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684104 && sizeof(TWorld) == 773488,
-              "feed the new world field to the digest (the spawn marks pointer, the count of matches "
-              "started, the map's name and the net-game flag are not state)");
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684112 && sizeof(TWorld) == 1455016,
+              "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
+              "matches started, the map's name and the net-game flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
               "feed the new field to the digest");
 static_assert(sizeof(TBindings) == 78 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
@@ -82,6 +82,8 @@ void FeedPanels(THasher& h, const TWorld& W) {
       h.Int(m.ItemCount);
   h.Int(m.InNewGame);
   fields::BotChat(h, W);
+  h.Int(W.BotSkill);
+  for (const uint8_t level : W.ProfileSkill) h.Int(level);
   h.Int(W.Cheats.GodMode), h.Int(W.Cheats.AmmoMode), h.Int(W.Notice.Time), h.Text(W.Notice.Text);
 }
 

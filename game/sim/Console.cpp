@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/SoundLevels.h"
+#include "game/ai/NavBuild.h"
 #include "game/sim/BindCommands.h"
 #include "game/sim/Control.h"
 #include "game/sim/Keys.h"
@@ -99,6 +100,7 @@ void MapCommand(TWorld& W, TTickEnv& env, std::string_view file, std::string_vie
   if (file.empty() || count.empty() || !ParseInt(count)) return Usage(W, "MAP");
   if (!env.Files) return;
   NewMatch(W, *env.Files, file, count);
+  PrepareBotNavigation(W);
 }
 
 // SAVEMAP name: writes the map as NAME.map in the maps folder (a file of that name in another
@@ -138,6 +140,19 @@ void SetPosCommand(TWorld& W, std::string_view n, std::string_view x, std::strin
   const std::optional<int32_t> py = ParseInt(y);
   if (!py) return Usage(W, "SETPOS");
   s.Y = std::clamp(*py, -Reach, Reach);
+}
+
+// BOTSKILL [N]: alone it says the level the next match gives the bots; with N from 0 to 5 it
+// sets it: every bot at level N from the next match on, or with 0 each at its profile's level.
+void BotSkillCommand(TWorld& W, std::string_view level) {
+  if (!level.empty()) {
+    const std::optional<int32_t> n = ParseInt(level);
+    if (!n || *n < 0 || *n > HighestSkill)
+      throw TGameError("'" + std::string(level) + "' is not a bot level from 0 to 5");
+    W.BotSkill = static_cast<uint8_t>(*n);
+  }
+  AddMessage(W, W.BotSkill == 0 ? std::string("Bots play at their own levels from the next match")
+                                : "Bots play at level " + std::to_string(W.BotSkill) + " from the next match");
 }
 
 // VOLUME [EFFECTS|MUSIC level]: alone it says both levels; with a part and a level from 0 to 100
@@ -250,6 +265,8 @@ void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {
   } else if (cmd == "AMMO") {
     W.Cheats.AmmoMode = !W.Cheats.AmmoMode;
     AddMessage(W, W.Cheats.AmmoMode ? "Ammo Mode enabled!" : "Ammo Mode disabled!");
+  } else if (cmd == "BOTSKILL") {
+    BotSkillCommand(W, words[1]);
   } else if (cmd == "VOLUME") {
     VolumeCommand(W, env, words[1], words[2]);
   } else if (cmd == "QUIT" || cmd == "EXIT") {

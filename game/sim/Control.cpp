@@ -37,6 +37,8 @@ void CycleWeapon(TSoldier& s, int dir) {
   }
 }
 
+}  // namespace
+
 // The jump needs a wall under the left foot (x + 4) or the right foot (x + 16), one pixel below
 // the box; tiles outside the grid are no wall.
 // The sums are made in 64 bits: SETPOS may put the player anywhere in the 32-bit range.
@@ -47,8 +49,6 @@ bool StandsOnWall(const TWorld& W, const TSoldier& s) {
   const int row = tile(int64_t{s.Y} + 35);
   return IsWall(W.Map, tile(int64_t{s.X} + 4), row) || IsWall(W.Map, tile(int64_t{s.X} + 16), row);
 }
-
-}  // namespace
 
 bool KeyDown(const TWorld& W, int code) { return W.Keys.InRange(code) && W.Keys[code]; }
 

@@ -3,6 +3,7 @@
 #include "game/sim/Tick.h"
 
 #include "game/ai/AIUnit.h"
+#include "game/ai/NavBuild.h"
 #include "game/sim/Camera.h"
 #include "game/sim/Cheats.h"
 #include "game/sim/Console.h"
@@ -21,8 +22,10 @@ namespace vorlax {
 
 namespace {
 
-// The bot brain thinks for every active, living soldier no person plays, in soldier order.
+// The bot brain thinks for every active, living soldier no person plays, in soldier order. Bots
+// above level 1 find their way by the navigation graph, made again first if the walls changed.
 void ThinkBots(TWorld& W, TTickEnv& env) {
+  PrepareBotNavigation(W);
   for (int n = 1; n <= SoldierCount; ++n) {
     TSoldier& b = W.Soldiers[n];
     if (b.Active && !b.Dead && !W.HeldByPlayer[n]) BotThink(W, env, b, n);

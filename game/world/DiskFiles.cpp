@@ -53,6 +53,7 @@ TBotProfileText TDiskFiles::ReadBotProfile(int k) {
   const TIniText ini = LoadIniFile(Paths.BotsDir() + "/Bot" + std::to_string(k) + ".txt");
   TBotProfileText p;
   p.Name = ini.Get("Bot", "Name").value_or(DefaultBotName);
+  p.Skill = ini.Get("Bot", "Skill").value_or("");
   ReadLines(ini, "Dead", p.Dead);
   ReadLines(ini, "Kill", p.Kill);
   ReadLines(ini, "Respawn", p.Respawn);

@@ -25,6 +25,7 @@ class FileWriter;
 // One bot profile as the INI reader returns it, defaults already in place for whatever is missing.
 struct TBotProfileText {
   std::string Name;
+  std::string Skill;  // the [Bot] Skill value as written; empty when the key is missing
   std::array<std::string, ChatLinesPerEvent> Dead, Kill, Respawn;
 };
 

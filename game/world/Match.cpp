@@ -115,6 +115,9 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
   // More than eight soldiers means all eight; none or a negative count leaves the world empty.
   ResetSoldiers(W, static_cast<uint8_t>(std::clamp<int32_t>(*n, 0, SoldierCount)));
   for (TSoldier& s : W.Soldiers) s.Frags = 0;
+  // Every bot at the level chosen for all, or at its own profile's.
+  for (int i = 1; i <= SoldierCount; ++i)
+    W.Soldiers[i].Skill = W.BotSkill >= LowestSkill && W.BotSkill <= HighestSkill ? W.BotSkill : W.ProfileSkill[i];
   W.MatchTick = 0;
   ++W.MatchesStarted;
   W.MapName = TLongName(LowerCp1250(fileWord));

@@ -74,6 +74,7 @@ inline constexpr TRange Owner{0, SoldierCount, "an owner"};
 inline constexpr TRange Lifetime{0, LongestCount, "a lifetime"};
 inline constexpr TRange EffectAge{0, LongestCount + 1, "an age"};
 inline constexpr TRange MatchTick{0, LongestCount, "a match tick"};
+inline constexpr TRange Skill{LowestSkill, HighestSkill, "a bot skill level"};
 
 // Every record of a table with `one`, each announced as section `what` with its number.
 template <class V, class Table, class F>
@@ -104,7 +105,7 @@ void Soldier(V& v, T& s) {
   v.Int(s.CurWeapon, CurWeapon), v.Real(s.Angle), v.Int(s.Health, Health), v.Int(s.Dead),
       v.Int(s.RespawnTime, RespawnTime), v.Text(s.Name);
   v.Int(s.SwitchDelay, SwitchDelay), v.Int(s.Frags), v.Int(s.DeathCounted), v.Int(s.Hurt),
-      v.Int(s.BarFade, BarFade), v.Int(s.HurtTime, HurtTime);
+      v.Int(s.BarFade, BarFade), v.Int(s.HurtTime, HurtTime), v.Int(s.Skill, Skill);
 }
 
 // The tiles column after column, then the respawn table.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game/world/Containers.h"
+#include "game/world/NavGraph.h"
+#include "game/world/WallBits.h"
 #include "game/world/Bindings.h"
 #include "game/world/CellList.h"
 #include "game/world/Random.h"
@@ -26,9 +28,6 @@ inline constexpr int FilledCatalogueRows = 7;
 inline constexpr int ProjectilePool = 256;
 inline constexpr int GrenadePool = 128;
 inline constexpr int EffectPool = 3000;
-inline constexpr int TileSize = 16;
-inline constexpr int MapWidth = 128;   // columns
-inline constexpr int MapHeight = 96;   // rows
 inline constexpr int WorldWidth = MapWidth * TileSize;    // 2048 px
 inline constexpr int WorldHeight = MapHeight * TileSize;  // 1536 px
 inline constexpr int RespawnPointCount = 64;
@@ -39,6 +38,9 @@ inline constexpr int ChatLinesPerEvent = 5;
 inline constexpr int SoundSlotCount = 16;
 inline constexpr int MusicNameCount = 256;
 inline constexpr int MapNameCount = 256;
+// Bot skill levels: 1 is the brain the bots always had, each level above adds to it.
+inline constexpr int LowestSkill = 1;
+inline constexpr int HighestSkill = 5;
 
 using TName = FixedString<32>;       // soldier names
 using TLongName = FixedString<64>;   // weapon and map names
@@ -61,27 +63,6 @@ struct TRespawnPoint {
   bool Used = false;
   int32_t X = 0;  // tile column
   int32_t Y = 0;  // tile row
-};
-
-// Which tiles are walls, one bit per tile, column after column (64 tiles to a word; the grid
-// fills whole words): 1.5 KB that the steps asking thousands of times a tick read instead of the
-// 344 KB of tile records. Cells are 0-based here (column 0..127, row 0..95).
-class TWallBits {
- public:
-  bool At(int col, int row) const {
-    const std::size_t i = Bit(col, row);
-    return (Words[i / 64] >> (i % 64)) & 1u;
-  }
-  void Set(int col, int row, bool wall) {
-    const std::size_t i = Bit(col, row);
-    const uint64_t mask = uint64_t{1} << (i % 64);
-    Words[i / 64] = wall ? Words[i / 64] | mask : Words[i / 64] & ~mask;
-  }
-
- private:
-  static std::size_t Bit(int col, int row) { return static_cast<std::size_t>(col * MapHeight + row); }
-  static_assert(MapWidth * MapHeight % 64 == 0);
-  std::array<uint64_t, MapWidth * MapHeight / 64> Words{};
 };
 
 struct TMap {
@@ -166,6 +147,9 @@ struct TSoldier {
   bool Hurt = false;
   int32_t BarFade = 0;
   int32_t HurtTime = 0;
+  // The bot brain's level for this soldier, 1..5, given at the start of a match; the brain reads
+  // it only while no person plays the soldier.
+  uint8_t Skill = LowestSkill;
 };
 
 struct TProjectile {
@@ -374,6 +358,15 @@ struct TWorld : TMatch {
   // Whether this machine is in a game played together (the menu offers to leave it instead of
   // ending the program). Not part of the game's state.
   bool InNetGame = false;
+  // The bots' navigation graph of the map's walls, made again whenever the walls change (see
+  // game/ai/NavBuild.h). Not part of the game's state: it follows from the map.
+  TNavGraph Nav;
+  // The level every bot plays at from the next match on (BOTSKILL, the menu's Bots row), 0 for
+  // each bot its own profile's level; and those levels, soldier by soldier (1 for soldier 1,
+  // who has no profile). A new match on this machine gives each soldier its Skill from them.
+  uint8_t BotSkill = 0;
+  Array1<uint8_t, 1, SoldierCount> ProfileSkill{{LowestSkill, LowestSkill, LowestSkill, LowestSkill, LowestSkill,
+                                                 LowestSkill, LowestSkill, LowestSkill}};
 };
 
 }  // namespace vorlax

@@ -114,7 +114,7 @@ std::vector<uint8_t> FieldBytesOf(const std::vector<uint8_t>& encoded) {
   return fields;
 }
 
-std::vector<uint8_t> Framed(const std::vector<uint8_t>& fields, uint8_t format = 1) {
+std::vector<uint8_t> Framed(const std::vector<uint8_t>& fields, uint8_t format = MatchFormat) {
   std::vector<uint8_t> out;
   TByteWriter w(out);
   w.U8(format);
@@ -185,7 +185,8 @@ TEST(MatchCodec, DamagedBytesAreRefusedWithTheirReason) {
   std::vector<uint8_t> trailing = bytes;
   trailing.push_back(0);
   std::vector<uint8_t> tooBig(MaxEncodedMatch + 1, 0);
-  tooBig[0] = 1;
+  tooBig[0] = MatchFormat;
+  const std::string olderFormat = "format " + std::to_string(MatchFormat - 1);
 
   const struct {
     const char* Name;
@@ -207,7 +208,7 @@ TEST(MatchCodec, DamagedBytesAreRefusedWithTheirReason) {
        "1 field bytes are left over"},
       {"a field byte missing", Framed(Spliced(fields, fields.size() - 1, 1, {})), "match tick 1"},
       {"a byte after the match", trailing, "1 bytes follow the match"},
-      {"another format", Framed(fields, 2), "format 2"},
+      {"another format", Framed(fields, MatchFormat - 1), olderFormat.c_str()},
       {"a length beyond the limit", Spliced(bytes, 1, 3, Varint(MaxEncodedMatch + 1)), "out of range"},
       {"a huge literal run", Spliced(Spliced(bytes, 1, 3, Varint(10)), 2, 0, Varint(uint64_t{1} << 40)),
        "a match's literal run of 1099511627776 is out of range"},

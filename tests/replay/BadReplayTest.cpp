@@ -64,6 +64,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   std::vector<uint8_t> cut(good.begin(), good.end() - 5);
   std::vector<uint8_t> untyped = good;
   untyped[8] = 3;  // the format whose ticks held no typed text
+  std::vector<uint8_t> unskilled = good;
+  unskilled[8] = 4;  // the format whose bot profiles held no level
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
@@ -72,14 +74,20 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
     const char* Message;
   };
   const std::string text = "not a replay at all";
+  const auto versionMessage = [](int v) {
+    return "format version " + std::to_string(v) + "; this game reads version " + std::to_string(ReplayFormatVersion);
+  };
+  const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
+                    unskilledMessage = versionMessage(4);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
       {"empty file", {}, "this is not a Vorlax replay"},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
-      {"another format version", otherVersion, "format version 2; this game reads version 4"},
-      {"the format before typed text", untyped, "format version 3; this game reads version 4"},
+      {"another format version", otherVersion, otherVersionMessage.c_str()},
+      {"the format before typed text", untyped, untypedMessage.c_str()},
+      {"the format before bot levels", unskilled, unskilledMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

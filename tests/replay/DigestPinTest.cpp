@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0x2c3b62bcb78528a9, 0x7322747053bec492},
-      {20240611, 1500, "towers", 0x1b2412664141cb34, 0xa28d158bf4de8830},
+      {7, 3000, "arena", 0x310d4af286504f8a, 0x73694ddbf53d85e9},
+      {20240611, 1500, "towers", 0x2f31af1b583ad424, 0xd02c6576c8b47f96},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

@@ -397,6 +397,30 @@ TEST_F(CommandTest, SetPos) {
   }
 }
 
+// BOTSKILL N sets the level every bot plays at from the next match (0: each its profile's);
+// alone it says the level; anything but 0..5 is refused and changes nothing.
+TEST_F(CommandTest, BotSkillChoosesTheNextMatchsLevel) {
+  Run("map default.map 4");
+  Run("botskill 4");
+  EXPECT_TRUE(Logged("Bots play at level 4 from the next match"));
+  EXPECT_EQ(Sim->Soldiers[2].Skill, 1) << "the match under way keeps its levels";
+  Run("map default.map 4");
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(Sim->Soldiers[i].Skill, 4);
+  for (const char* bad : {"BOTSKILL 6", "BOTSKILL -1", "BOTSKILL x", "BOTSKILL 2.0"}) {
+    EXPECT_THROW(Run(bad), TGameError) << bad;
+    EXPECT_EQ(Sim->BotSkill, 4) << bad;
+  }
+  Sim->Console.Log.clear();
+  Run("BOTSKILL");
+  EXPECT_TRUE(Logged("Bots play at level 4 from the next match"));
+  Sim->ProfileSkill[3] = 2;
+  Run("BOTSKILL 0");
+  EXPECT_TRUE(Logged("Bots play at their own levels from the next match"));
+  Run("map default.map 4");
+  EXPECT_EQ(Sim->Soldiers[3].Skill, 2);
+  EXPECT_EQ(Sim->Soldiers[2].Skill, 1);
+}
+
 TEST_F(CommandTest, CheatsToggleWithTheirLines) {
   Run("GOD");
   Run("god and more words");

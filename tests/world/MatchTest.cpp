@@ -285,6 +285,21 @@ TEST(Match, ClearProjectilesEmptiesThePool) {
   EXPECT_EQ(W->Projectiles[9].Age, 5);
 }
 
+// A new match gives every soldier its level: the one chosen for all bots (BOTSKILL, the menu's
+// Bots row) or, with 0 chosen, its own profile's.
+TEST_F(NewMatchTest, EverySoldierTakesTheChosenLevelOrItsProfiles) {
+  for (int i = 1; i <= 8; ++i) W->ProfileSkill[i] = static_cast<uint8_t>(1 + i % 5);
+  for (const uint8_t chosen : {0, 1, 4, 5}) {
+    SCOPED_TRACE(int{chosen});
+    W->BotSkill = chosen;
+    NewMatch(*W, Data.Files, "arena.map", "8");
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(W->Soldiers[i].Skill, chosen ? chosen : 1 + i % 5) << "soldier " << i;
+  }
+  // The level stays for the match: a reset (the menu's own) keeps it.
+  ResetSoldiers(*W, 1);
+  EXPECT_EQ(W->Soldiers[3].Skill, 5);
+}
+
 }  // namespace
 }  // namespace vorlax
 

@@ -8,7 +8,10 @@ namespace {
 
 // A field added to the world must be kept here too (or named as not state), as it must be fed
 // to the digest: a watched replay that seeks back would otherwise carry it over from later on.
-static_assert(sizeof(TWorld) == 773488 && sizeof(TMatch) == 684104 && sizeof(TConsole) == 184 && sizeof(TChat) == 160,
+// (The bots' navigation graph is not kept: it follows from the map's walls and is made again when
+// they are not the ones it was made from.)
+static_assert(sizeof(TWorld) == 1455016 && sizeof(TMatch) == 684112 && sizeof(TConsole) == 184 &&
+                  sizeof(TChat) == 160,
               "keep the new world field in a watched replay's kept moments");
 
 bool SameMenu(const TMenu& a, const TMenu& b) {
@@ -36,6 +39,7 @@ void PairViewFields(TW& W, TV& v, F f) {
   f(W.Console.ScrollBack, v.ConsoleScrollBack), f(W.Console.ScrollDelay, v.ConsoleScrollDelay);
   f(W.Chat, v.Chat), f(W.Editor, v.Editor), f(W.Cheats, v.Cheats), f(W.Notice, v.Notice);
   f(W.LocalSoldier, v.LocalSoldier), f(W.MatchesStarted, v.MatchesStarted), f(W.MapName, v.MapName);
+  f(W.BotSkill, v.BotSkill), f(W.ProfileSkill, v.ProfileSkill);
 }
 
 }  // namespace

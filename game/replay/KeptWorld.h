@@ -46,6 +46,8 @@ struct TKeptView {
   // Not state the digests cover, but what this machine knows of the matches started.
   uint32_t MatchesStarted = 0;
   TLongName MapName;
+  uint8_t BotSkill = 0;
+  Array1<uint8_t, 1, SoldierCount> ProfileSkill;
   int Fps = 0;
 };
 

@@ -357,6 +357,9 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b))
           return bad("expected mouse DX DY");
         form.PowerInput.FeedMotion(ClampToInt(a), ClampToInt(b));
+      } else if (cmd == "wheel") {
+        if (words.size() != 2 || !ParseInt(words[1], a)) return bad("expected wheel N");
+        form.PowerInput.FeedWheel(ClampToInt(a));
       } else if (cmd == "button") {
         if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 ||
             (words[2] != "down" && words[2] != "up"))

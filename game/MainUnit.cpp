@@ -13,6 +13,7 @@
 #include "game/present/Frame.h"
 #include "game/replay/DigestLog.h"
 #include "game/sim/Console.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/Tick.h"
 #include "game/world/BotProfiles.h"
 #include "game/world/Errors.h"
@@ -104,15 +105,13 @@ bool TMainForm::FormCreate() {
 
   // 4. The game opens in the menu, on its main page.
   W.Menu.Active = true;
-  W.Menu.ItemCount = 2;
-  W.Menu.Item = 1;
-  W.Menu.InNewGame = 0;
+  ResetMenuToMain(W);
 
-  // 5. The map list for the menu.
+  // 5. The map list for the menu, and the choices the menu made last time ([Menu]).
   ListMaps(W, *Env.Files);
   W.Menu.SelectedMap = 1;
-  W.Menu.Row = 2;
   W.Menu.SoldierCount = 2;
+  RecallMenuChoices(W, Env.Files->ReadOptionsSection(MenuSection));
 
   // 6. The options: nickname and the display settings, made before the device opens. The nick is
   // part of the match and comes through the files (a replay brings the recorded one). How this
@@ -181,7 +180,9 @@ bool TMainForm::FormCreate() {
   Audio.SetMusicVolume(levels.Music);
   Audio.StartSoundAndMusic(seed);
 
-  // 10. Let the timer run; the first ticks come at 10 per second.
+  // 10. The menu's items as the first frame shows them; let the timer run; the first ticks come
+  // at 10 per second.
+  BuildMenuItems(W, Env);
   PowerTimer.MayRender = true;
   PowerTimer.MayProcess = true;
   return true;

@@ -1,5 +1,6 @@
 #include "game/StateDump.h"
 
+#include "game/sim/MenuPages.h"
 #include "platform/TextEncoding.h"
 
 namespace vorlax {
@@ -173,16 +174,20 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   out["Chat"] = Json{{"Open", W.Chat.Open}, {"Line", Text(W.Chat.Line)}};
   out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
                        {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
+  Json items = Json::array();
+  for (int i = 1; i <= W.Menu.ItemCount && i <= MenuItemCapacity; ++i) items.push_back(Text(W.Menu.Items[i]));
   out["Menu"] = Json{{"Active", W.Menu.Active},
                      {"KeyDelay", W.Menu.KeyDelay},
                      {"Maps", maps},
                      {"SelectedMap", W.Menu.SelectedMap},
                      {"MapCount", W.Menu.MapCount},
-                     {"Row", W.Menu.Row},
                      {"SoldierCount", W.Menu.SoldierCount},
-                     {"Item", W.Menu.Item},
-                     {"ItemCount", W.Menu.ItemCount},
-                     {"InNewGame", W.Menu.InNewGame}};
+                     {"Page", std::string(MenuPageName(W.Menu.Page))},
+                     {"Items", items},
+                     {"Selected", W.Menu.Selected},
+                     {"Paused", W.Menu.Paused},
+                     {"Message", Text(W.Menu.Message)},
+                     {"Pointer", Json{{"X", W.Menu.PointerX}, {"Y", W.Menu.PointerY}, {"Shown", W.Menu.PointerShown}}}};
   out["BotChat"] = chat;
   out["Cheats"] = Json{{"GodMode", W.Cheats.GodMode}, {"AmmoMode", W.Cheats.AmmoMode}};
   out["Notice"] = Json{{"Time", W.Notice.Time}, {"Text", Text(W.Notice.Text)}};

@@ -16,6 +16,7 @@
 #include "game/sim/Console.h"
 #include "game/sim/Control.h"
 #include "game/sim/Menu.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/NetCommands.h"
 #include "game/world/Match.h"
 #include "game/world/MessageLog.h"
@@ -203,6 +204,8 @@ void TNetGame::HostOn(std::unique_ptr<NetworkEndpoint> endpoint) {
   FrameSeconds = FrameMax = 0;
   SessionTotals = {};
   Log("Hosting a game on port " + std::to_string(Endpoint->LocalPort()));
+  // A hosted game starts in play, the menu closed.
+  CloseMenu(W);
   RestartAsHost(0);
 }
 
@@ -289,7 +292,8 @@ void TNetGame::End() {
     OwnMatch.reset();
     W.LocalSoldier = 1;
     W.Menu.Active = true;
-    W.Menu.InNewGame = 0;
+    W.Menu.Paused = false;
+    ResetMenuToMain(W);
     ResetSoldiers(W, 1);
   }
 }
@@ -741,7 +745,7 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   if (Replay) Replay->State(W, mask);
   if (first) {
     Log("Joined the game at " + HostAddress + " as soldier " + std::to_string(m.Soldier));
-    W.Menu.Active = false;
+    CloseMenu(W);
     W.Console.Open = false;
   }
   const TSoldier& me = W.Soldiers[W.LocalSoldier];
@@ -828,8 +832,7 @@ void TNetGame::ProcessTick() {
   if (Role == TRole::Host && W.MatchesStarted != SeenMatches) {
     // The host starts a new match for everyone, and plays it: the menu closes.
     SeenMatches = W.MatchesStarted;
-    W.Menu.Active = false;
-    W.Menu.InNewGame = 0;
+    CloseMenu(W);
     RestartAsHost(RestartNewMatch);
   }
   if (Playing() && Session) {

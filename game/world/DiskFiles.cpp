@@ -46,6 +46,10 @@ TBindingsText TDiskFiles::ReadBindings() {
 
 TSoundLevelsText TDiskFiles::ReadSoundLevels() { return ReadSoundLevelsText(Paths.Options()); }
 
+std::vector<std::pair<std::string, std::string>> TDiskFiles::ReadOptionsSection(std::string_view section) {
+  return LoadIniFile(Paths.Options()).Keys(section);
+}
+
 // Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing or unreadable file, section
 // or key gives the defaults. Read by the options file's rules: the first of equal sections and of
 // equal keys counts.

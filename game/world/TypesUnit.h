@@ -251,17 +251,52 @@ struct TEditor {
   int32_t PowerUp = 0;
 };
 
+// The menu's pages. Each is a list of items drawn under the fixed selection frame (see
+// game/sim/MenuPages.h for what each page holds and what its items do).
+enum class TMenuPage : uint8_t {
+  Main, NewGame, PlayTogether, HostGame, JoinGame, Connecting, Options, Player, Controls, Sound, Screen,
+};
+inline constexpr int MenuItemCapacity = 48;  // items one page shows at most
+inline constexpr int MenuBackDepth = 8;      // pages Escape can go back through
+
 struct TMenu {
   bool Active = false;
   uint8_t KeyDelay = 0;
   Array1<TLongName, 1, MapNameCount> Maps;
   int32_t SelectedMap = 0;
   int32_t MapCount = 0;
-  uint8_t Row = 0;
   uint8_t SoldierCount = 0;
-  int32_t Item = 0;
+  // The page shown and the pages Escape goes back to (Back[1] the first one left).
+  TMenuPage Page = TMenuPage::Main;
+  Array1<TMenuPage, 1, MenuBackDepth> Back;
+  uint8_t BackCount = 0;
+  // The page's items as they are drawn, rebuilt after every menu step: their texts, the row of
+  // the page each comes from and its element in that row, and whether Left/Right change it.
   int32_t ItemCount = 0;
-  uint8_t InNewGame = 0;
+  Array1<TLine, 1, MenuItemCapacity> Items;
+  Array1<uint8_t, 1, MenuItemCapacity> ItemRow;
+  Array1<uint8_t, 1, MenuItemCapacity> ItemElement;
+  Array1<bool, 1, MenuItemCapacity> ItemSetting;
+  // The selected item (1-based) and the item drawn in the selection frame's row: the keys keep
+  // the two together, pointing with the mouse selects without scrolling the list.
+  int32_t Selected = 1;
+  int32_t Scroll = 1;
+  // A match played alone waits behind the menu: "Resume Game" goes back to it.
+  bool Paused = false;
+  // Escape (or the pad's B) was held at the last menu step: the Escape that opened the menu, held
+  // on, does not close it again; a new press does.
+  bool BackHeld = false;
+  // A line the page shows under its items (what a choice did, what is awaited).
+  TLine Message;
+  // The mouse pointer on the screen while the menu is shown (the world's cursor is the editor's).
+  int32_t PointerX = ScreenWidth / 2, PointerY = ScreenHeight / 2;
+  bool PointerShown = false;
+  // The value of each remembered match setting ([Menu]) as the options file holds it, or as the
+  // game chose it when the file has none: "Start Game" writes only the settings that changed.
+  Array1<TLongName, 1, 16> Remembered;
+  // The Host page's port, and the Controls page's action waiting for a key (-1: none).
+  int32_t Port = 24680;
+  int8_t Rebinding = -1;
 };
 
 struct TBotChat {

@@ -46,6 +46,7 @@ std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pre
   w.Varint(0);
   w.Zigzag(0);
   w.Zigzag(0);
+  w.Zigzag(0);  // the wheel
   w.Varint(padDowns.size());
   for (const uint64_t b : padDowns) w.Varint(b);
   w.Varint(0);

@@ -1,5 +1,8 @@
 #include "game/replay/KeptWorld.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "game/net/MatchCodec.h"
 
 namespace vorlax {
@@ -10,19 +13,14 @@ namespace {
 // to the digest: a watched replay that seeks back would otherwise carry it over from later on.
 // (The bots' navigation graph is not kept: it follows from the map's walls and is made again when
 // they are not the ones it was made from.)
-static_assert(sizeof(TWorld) == 1455016 && sizeof(TMatch) == 684112 && sizeof(TConsole) == 184 &&
+static_assert(sizeof(TWorld) == 1463536 && sizeof(TMatch) == 684112 && sizeof(TConsole) == 184 &&
                   sizeof(TChat) == 160,
               "keep the new world field in a watched replay's kept moments");
 
-bool SameMenu(const TMenu& a, const TMenu& b) {
-  if (a.Active != b.Active || a.KeyDelay != b.KeyDelay || a.SelectedMap != b.SelectedMap ||
-      a.MapCount != b.MapCount || a.Row != b.Row || a.SoldierCount != b.SoldierCount || a.Item != b.Item ||
-      a.ItemCount != b.ItemCount || a.InNewGame != b.InNewGame)
-    return false;
-  for (int i = 1; i <= MapNameCount; ++i)
-    if (a.Maps[i].View() != b.Maps[i].View()) return false;
-  return true;
-}
+// Whether the menu is byte for byte the one kept before: then the moment shares it. (A menu whose
+// unused bytes differ is only kept again, never taken for another.)
+static_assert(std::is_trivially_copyable_v<TMenu>, "a menu is kept as its bytes");
+bool SameMenu(const TMenu& a, const TMenu& b) { return std::memcmp(&a, &b, sizeof(TMenu)) == 0; }
 
 // Hands `f` each field of the view beside the place it is kept in, world's first. Only the fields
 // `f` may copy either way go here: the log and the menu are kept apart.

@@ -279,11 +279,13 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
   form.Net.Err = &err;
   form.Net.Dedicated = net.Dedicated;
+  if (!net.Nick.empty()) form.Net.DedicatedNick = net.Nick;
 
   // Hosting starts before the script; joining waits until the host has let us in.
   if (net.Host) {
     form.Net.Host(net.Port ? net.Port : DefaultNetPort);
     if (!form.Net.InNetGame()) return finish(NetFailure(form, err));
+    for (const std::string& command : net.Commands) form.RunCommand(command);
   } else if (!net.Connect.empty()) {
     form.Net.Connect(net.Connect);
     while (form.Net.InNetGame() && !form.Net.Playing()) form.Net.Pump(50);

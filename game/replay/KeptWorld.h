@@ -42,6 +42,10 @@ struct TKeptView {
   std::shared_ptr<const TMenu> Menu;
   TCheats Cheats;
   TNotice Notice;
+  TKillFeed KillFeed;
+  TMatchLimits Limits;
+  uint8_t MatchSoldiers = 0;
+  bool SkipHeld = false;
   int LocalSoldier = 1;
   // Not state the digests cover, but what this machine knows of the matches started.
   uint32_t MatchesStarted = 0;

@@ -132,6 +132,9 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
       {"map arena.map 4", true, "Only the host chooses the map in a net game"},
       {"savemap mine", true, "Only the host saves maps in a net game"},
       {"map nosuchmap 4", false, ""},  // the host may: nothing happens for a missing map
+      {"fraglimit 5", true, "Only the host sets the limits in a net game"},
+      {"timelimit 10", true, "Only the host sets the limits in a net game"},
+      {"fraglimit 5", false, "Frag limit for the next match: 5 frags"},  // the host may
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -145,6 +148,9 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
     ExecuteCommand(*sim, sim.Env, c.Line);
     if (*c.Refusal) {
       EXPECT_EQ(LastLine(*sim), c.Refusal);
+      const bool hostsLimit = !c.Joiner && std::string_view(c.Line).starts_with("fraglimit");
+      EXPECT_EQ(sim->Limits.FragLimit, hostsLimit ? 5 : 0);
+      EXPECT_EQ(sim->Limits.TimeLimit, 0);
     } else {
       EXPECT_EQ(sim->Console.Log.size(), lines);
     }

@@ -117,6 +117,8 @@ class TNetGame final : public TNetControl {
     double KnownAt = 0;
     int32_t HeardTick = -1;  // his session tick as his last message told it, and when it came
     double HeardAt = 0;
+    std::array<double, 3> OutOfStepAt{-1e9, -1e9, -1e9};  // the last times he was out of step
+    int OutOfStepNext = 0;
     double ChatLines = 5;    // chat lines he may still say at once, and when that was reckoned
     double ChatAt = 0;
     double WindowStart = 0;  // flood watch: messages and bytes in the current second
@@ -144,7 +146,9 @@ class TNetGame final : public TNetControl {
   void SeatsChanged();
   bool Flooding(int peer, int size);
   // The host: the seats as the peers hold them, a new epoch, the match to everyone, a new session.
-  void RestartAsHost(uint8_t flags);
+  // `resyncPeer`: the one joiner told he was out of step and takes the host's match.
+  void RestartAsHost(uint8_t flags, int resyncPeer = -1);
+  void BringBack();
   void StartSession(uint8_t mask, int local);
   void Confirmed(const TMatch& after, int32_t tick);
   void CompareDigests();
@@ -191,6 +195,7 @@ class TNetGame final : public TNetControl {
   int SlowCount = 0;
   bool LastAdvanced = false;
   bool ResyncWanted = false;
+  int OutOfStepPeer = -1;
   TActionSet PreviousActions;
   std::array<TDigestNote, 64> DigestNotes{};
   int DigestNext = 0;

@@ -37,6 +37,7 @@ void DrawScene(const TWorld& W, TRenderContext& ctx) {
   DrawChatPrompt(W, d, ctx.Font1);
   DrawFrameCounter(hud);
   if (!ctx.Caption.empty()) DrawCaption(hud, ctx.Caption);
+  if (ctx.Bar) DrawReplayBar(hud, *ctx.Bar);
   if (W.Editor.Active) DrawEditorCursor(W, d, view);
 }
 

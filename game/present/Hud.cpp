@@ -164,4 +164,14 @@ void DrawCaption(THudPainter& hp, std::string_view text) {
   Text(hp, hp.Font2, text, 1024 - hp.Font2.TextWidth(text) - 5, 736);
 }
 
+void DrawReplayBar(THudPainter& hp, const TReplayBar& bar) {
+  constexpr int X = 330, Width = 560;
+  Text(hp, hp.Font2, bar.Text, X, 738);
+  // The progress bar's patterns run from empty to full; the replay's place picks one.
+  const auto at = static_cast<int32_t>(std::min<uint64_t>(bar.Tick, INT32_MAX));
+  const auto end = static_cast<int32_t>(std::min<uint64_t>(bar.Length, INT32_MAX));
+  DrawPatternStretched(hp.Paint, hp.Paint.Images.Find(ImageProgressBar), X, 755, Width, 10, BarPattern(at, end),
+                       BlendAlpha);
+}
+
 }  // namespace vorlax

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/present/DrawRoutines.h"
@@ -36,6 +38,14 @@ void DrawMessageLog(const TWorld& W, THudPainter& hp);
 // The y of the console's input line: under the log's lines as they are shown.
 int ConsoleLineY(const TWorld& W);
 void DrawFrameCounter(THudPainter& hp);
+// A watched replay's bar at the bottom of the screen: a line of text (the time, the length, the
+// speed, paused, whom it follows) over the progress bar of `Tick` out of `Length`.
+struct TReplayBar {
+  std::string Text;
+  uint64_t Tick = 0, Length = 0;
+};
+void DrawReplayBar(THudPainter& hp, const TReplayBar& bar);
+
 // A line right-aligned above the frame counter (a replay's "Replay" and its time).
 void DrawCaption(THudPainter& hp, std::string_view text);
 

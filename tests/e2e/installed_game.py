@@ -7,7 +7,8 @@ archive), with HOME and the XDG variables pointing into a temporary folder:
     options are copied into the XDG config folder; the next start lists the saved map;
   - under Xvfb (when there is one), vorlax-setup saves the options into the same XDG file, and
     both programs' windows carry our icon and the class their desktop entries name;
-  - nothing under the staged tree changed (compared file by file, so it holds when run as root).
+  - nothing under the staged tree changed (compared file by file, so it holds when run as root);
+  - every link of the installed documents points at a file installed beside them.
 
 With --installed (after the Debian packages were installed for real) the same checks run on the
 programs in /usr/games and the data in /usr/share/games/vorlax instead of a staged tree.
@@ -156,6 +157,11 @@ class Installed(unittest.TestCase):
     def game(self, *args, script=""):
         return subprocess.run([os.path.join(self.games, "vorlax"), *args], input=script.encode(), cwd=self.work,
                               env=self.env, capture_output=True, timeout=300)
+
+    def test_0_the_documents_links_point_at_installed_files(self):
+        docs = os.path.join(self.stage, "usr", "share", "doc", "vorlax")
+        r = subprocess.run([sys.executable, os.path.join(HERE, "doc_links.py"), docs], capture_output=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr.decode() + r.stdout.decode())
 
     def test_1_paths_name_the_installed_folders(self):
         r = self.game("--paths")

@@ -57,6 +57,7 @@ class TCapturingDisplay final : public Display {
   }
   void Line(TPoint a, TPoint b, TColor ca, TColor cb) override { Inner.Line(a, b, ca, cb); }
   void PutPixel(TPoint p, TColor c) override { Inner.PutPixel(p, c); }
+  void FillRect(TPoint topLeft, TPoint size, TColor c) override { Inner.FillRect(topLeft, size, c); }
   void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                   int blend) override {
     Inner.TextureMap(image, quad, colors, pattern, blend);

@@ -171,6 +171,11 @@ long TNetGame::BadMessagesSeen() const {
 
 int TNetGame::Port() const { return Role == TRole::Host && Endpoint ? Endpoint->LocalPort() : 0; }
 
+void TNetGame::LogChat(std::string_view nick, std::string_view text) {
+  AddChatLine(W, nick, text);
+  if (Err) *Err << Cp1250ToUtf8(LogLineText(W.Console.Log.back())) << '\n';
+}
+
 void TNetGame::Log(const std::string& line) {
   AddMessage(W, line);
   // The game's texts are Windows-1250; a terminal reads UTF-8.
@@ -658,7 +663,7 @@ void TNetGame::HostHeard(int peer, const TNetMessage& m) {
         return;
       }
       // The line is the sender's, whatever soldier he names.
-      Log(p.Nick + " : " + m.Text);
+      LogChat(p.Nick, m.Text);
       WriteChat(Out, static_cast<uint8_t>(p.Soldier), m.Text);
       SendAllPlaying(Out, peer);
       return;
@@ -764,7 +769,7 @@ void TNetGame::JoinerHeard(const TNetMessage& m) {
     case TNetKind::Restart:
       return TakeRestart(m);
     case TNetKind::Chat:
-      if (Role == TRole::Joined && m.Soldier >= 1) Log(std::string(W.Soldiers[m.Soldier].Name.View()) + " : " + m.Text);
+      if (Role == TRole::Joined && m.Soldier >= 1) LogChat(W.Soldiers[m.Soldier].Name.View(), m.Text);
       return;
     case TNetKind::Notice:
       return Log(m.Text);
@@ -944,7 +949,7 @@ void TNetGame::Say(std::string_view text) {
   if (safe.empty()) return;
   if (!TakeChatLine(OwnChatLines, OwnChatAt, Clock ? Clock() : 0))
     return Log("Too many lines: wait a moment before saying more");
-  Log(std::string(W.Soldiers[W.LocalSoldier].Name.View()) + " : " + safe);
+  LogChat(W.Soldiers[W.LocalSoldier].Name.View(), safe);
   WriteChat(Out, static_cast<uint8_t>(Role == TRole::Host ? W.LocalSoldier : 0), safe);
   if (Role == TRole::Host)
     SendAllPlaying(Out);

@@ -160,6 +160,8 @@ class TNetGame final : public TNetControl {
   // host (bots take every seat) or the machine's own world back for a joiner, in the menu.
   void End();
   void Log(const std::string& line);
+  // A player's chat line, into the log as chat and onto standard error.
+  void LogChat(std::string_view nick, std::string_view text);
   void SendAllPlaying(const std::vector<uint8_t>& message, int except = -1);
   uint8_t PlayerMask() const;
   void UpdateDiscoveryAnswer();

@@ -199,12 +199,35 @@ class Installed(unittest.TestCase):
         tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True).stdout.decode()
         self.fail(f"no window of class {cls} within 60 s\n{cls} wrote: {errors.text()}\nwindows:\n{tree}")
 
+    def our_icon(self):
+        """The installed 64 x 64 icon, as the window manager's icon property holds pixels: one
+        ARGB number each, row by row."""
+        png = os.path.join(self.stage, "usr", "share", "icons", "hicolor", "64x64", "apps", "vorlax.png")
+        rgba = subprocess.run(["convert", png, "-depth", "8", "rgba:-"], capture_output=True, check=True).stdout
+        self.assertEqual(len(rgba), 64 * 64 * 4, png)
+        return [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2] for i in range(0, len(rgba), 4)]
+
     def window_has_our_icon(self, env, window, cls):
-        props = subprocess.run(["xprop", "-id", window, "WM_CLASS", "_NET_WM_ICON"], env=env,
-                               capture_output=True).stdout.decode()
+        props = subprocess.run(["xprop", "-id", window, "WM_CLASS"], env=env, capture_output=True).stdout.decode()
         # The instance name is the class the desktop entry names (FLTK capitalises the class part).
         self.assertIn(f'WM_CLASS(STRING) = "{cls}", ', props)
-        self.assertIn("Icon (64 x 64)", props)
+        # The icon property: width, height and then the pixels of each icon the window offers.
+        raw = subprocess.run(["xprop", "-id", window, "-notype", "-len", "1000000", "-f", "_NET_WM_ICON", "32c",
+                              "_NET_WM_ICON"], env=env, capture_output=True).stdout.decode()
+        self.assertIn("=", raw, f"{cls}'s window has no icon: {raw}")
+        numbers = [int(n) for n in raw.split("=", 1)[1].replace(",", " ").split()]
+        icons, i = {}, 0
+        while i + 2 <= len(numbers):
+            w, h = numbers[i], numbers[i + 1]
+            icons[(w, h)] = numbers[i + 2:i + 2 + w * h]
+            i += 2 + w * h
+        self.assertIn((64, 64), icons, f"{cls}'s window offers icons of {sorted(icons)}")
+        ours = self.our_icon()
+        shown = icons[(64, 64)]
+        # Where a pixel is seen at all, it is ours (a fully transparent one may keep any colour).
+        differ = [k for k in range(64 * 64) if (shown[k] >> 24 or ours[k] >> 24) and shown[k] != ours[k]]
+        self.assertEqual(differ[:5], [], f"{len(differ)} pixels of {cls}'s window icon are not our icon's")
+        self.assertGreater(sum(p >> 24 == 255 for p in ours), 1000, "our icon has a body to compare")
 
     def setup_saves_into_the_xdg_file(self, env):
         with running([os.path.join(self.games, "vorlax-setup")], self.work, env) as (setup, errors):

@@ -1,7 +1,7 @@
 // The console over arbitrary bytes, inside a scratch Data/ folder that is emptied after every
 // input (SAVEMAP writes a whole map file). Each input line is either a command for ExecuteCommand
-// or, after a leading 0x01 byte, key codes toggled one per console step (TypedKey typing the line,
-// Enter running it). Nothing may be written outside Data/Maps.
+// or, after a leading 0x01 byte, text typed into the open console, up to 64 bytes per console step
+// (byte 8 a Backspace, byte 13 an Enter running the line). Nothing may be written outside Data/Maps.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -55,9 +55,9 @@ void Run(TWorld& W, TTickEnv& env, std::string_view line) {
   try {
     if (!line.empty() && line[0] == '\x01') {
       W.Console.Open = true;
-      for (char c : line.substr(1)) {
-        const int code = static_cast<uint8_t>(c);
-        if (W.Keys.InRange(code)) W.Keys[code] = !W.Keys[code];
+      for (std::string_view typed = line.substr(1); !typed.empty();) {
+        W.Typed = typed.substr(0, decltype(W.Typed)::Capacity);
+        typed.remove_prefix(W.Typed.size());
         ConsoleStep(W, env);
       }
     } else {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/KeyTable.h"
+#include "platform/TextEncoding.h"
 
 namespace vorlax {
 
@@ -17,6 +21,13 @@ int SaturatingAdd(int a, int b) {
 }
 
 }  // namespace
+
+std::size_t TTypedText::Append(std::string_view s) {
+  const std::size_t n = std::min(s.size(), Bytes.size() - Length);
+  if (n) std::memcpy(Bytes.data() + Length, s.data(), n);
+  Length = static_cast<uint8_t>(Length + n);
+  return n;
+}
 
 template <std::size_t N>
 void InputDevice::TSwitches<N>::Feed(std::size_t i, bool down) {
@@ -51,21 +62,68 @@ void InputDevice::TSwitches<N>::Close(std::array<bool, N>& down, std::array<bool
 }
 
 bool InputDevice::Update() {
+  if (!LayoutText) SettleOwed();
+  // As much of the typed text as one report holds; the rest waits, in order.
+  Reported.Typed = TTypedText{};
+  const std::size_t taken = Reported.Typed.Append(std::string_view(PendingText.data(), PendingLength));
+  std::memmove(PendingText.data(), PendingText.data() + taken, PendingLength - taken);
+  PendingLength -= taken;
   KeysFed.Close(Reported.Down, Reported.Up);
   ButtonsFed.Close(Reported.Pressed, Reported.Released);
   PadFed.Close(Reported.PadDown, Reported.PadUp);
   Reported.DeltaX = PendingDX;
   Reported.DeltaY = PendingDY;
+  Reported.Wheel = PendingWheel;
   Reported.AxisMoved = PendingAxisMoved;
   Reported.Axes = PendingAxes;
   PendingDX = 0;
   PendingDY = 0;
+  PendingWheel = 0;
   PendingAxisMoved.fill(false);
   return true;
 }
 
 void InputDevice::FeedKey(int code, bool down) {
-  if (InRange(code)) KeysFed.Feed(static_cast<std::size_t>(code), down);
+  if (!InRange(code)) return;
+  SettleOwed();
+  const bool pressed = down && !KeysFed.Held[static_cast<std::size_t>(code)];
+  KeysFed.Feed(static_cast<std::size_t>(code), down);
+  if (pressed) Owe(code);
+}
+
+void InputDevice::FeedKeyRepeat(int code) {
+  if (!InRange(code) || !KeysFed.Held[static_cast<std::size_t>(code)]) return;
+  SettleOwed();
+  Owe(code);
+}
+
+void InputDevice::FeedText(std::string_view cp1250) {
+  Owed = {};  // the layout has spoken for the last press
+  for (const char ch : cp1250)
+    if (!IsControlByte(static_cast<uint8_t>(ch))) Type(std::string_view(&ch, 1));
+}
+
+void InputDevice::Owe(int code) {
+  const std::string_view text = KeyTableText(code, KeysFed.Held);
+  if (text.empty()) return;
+  if (!LayoutText || TypesAtOnce(code)) {
+    Type(text);
+    return;
+  }
+  Owed = text;
+}
+
+void InputDevice::SettleOwed() {
+  if (Owed.empty()) return;
+  const std::string_view text = Owed;
+  Owed = {};
+  Type(text);
+}
+
+void InputDevice::Type(std::string_view text) {
+  const std::size_t n = std::min(text.size(), PendingText.size() - PendingLength);
+  if (n) std::memcpy(PendingText.data() + PendingLength, text.data(), n);
+  PendingLength += n;
 }
 
 void InputDevice::WithdrawKey(int code) {
@@ -75,6 +133,8 @@ void InputDevice::WithdrawKey(int code) {
 void InputDevice::FeedButton(int button, bool pressed) {
   if (button >= 0 && button < 8) ButtonsFed.Feed(static_cast<std::size_t>(button), pressed);
 }
+
+void InputDevice::FeedWheel(int steps) { PendingWheel = SaturatingAdd(PendingWheel, steps); }
 
 void InputDevice::FeedMotion(int dx, int dy) {
   PendingDX = SaturatingAdd(PendingDX, dx);

@@ -57,43 +57,28 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// The byte for a code point, or '?' when the code page has none.
-char CodePointToCp1250(char32_t cp) {
+// The byte for a code point, or `missing` when the code page has none.
+char CodePointToCp1250(char32_t cp, char missing) {
   if (cp < 0x80) return static_cast<char>(cp);
   for (int i = 0; i < 128; ++i) {
     if (HighHalf[i] != 0 && HighHalf[i] == cp) return static_cast<char>(0x80 + i);
   }
-  return '?';
-}
-
-}  // namespace
-
-char32_t Cp1250ToCodePoint(uint8_t byte) { return byte < 0x80 ? char32_t(byte) : HighHalf[byte - 0x80]; }
-
-// Undefined bytes become U+FFFD, so the text stays valid UTF-8.
-std::string Cp1250ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
-    const uint8_t b = static_cast<uint8_t>(ch);
-    const char32_t cp = Cp1250ToCodePoint(b);
-    AppendUtf8(out, (cp == 0 && b != 0) ? Replacement : cp);
-  }
-  return out;
+  return missing;
 }
 
 // Decodes strictly (no overlong forms, no surrogates, nothing above U+10FFFF). An invalid
-// sequence becomes one '?' covering its longest valid-looking start, as Unicode recommends.
-std::string Utf8ToCp1250(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// sequence counts as one unknown character covering its longest valid-looking start, as Unicode
+// recommends. Every character goes through `put` as its byte, or as '\0' when the code page has
+// none or the sequence is invalid.
+template <typename Put>
+void DecodeUtf8(std::string_view text, Put put) {
   const size_t n = text.size();
   size_t i = 0;
   auto byteAt = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
   while (i < n) {
     const uint8_t b0 = byteAt(i);
     if (b0 < 0x80) {
-      out += static_cast<char>(b0);
+      put(static_cast<char>(b0), true);
       ++i;
       continue;
     }
@@ -114,7 +99,7 @@ std::string Utf8ToCp1250(std::string_view text) {
       if (b0 == 0xF0) lo = 0x90;
       if (b0 == 0xF4) hi = 0x8F;
     } else {
-      out += '?';
+      put('\0', false);
       ++i;
       continue;
     }
@@ -129,10 +114,46 @@ std::string Utf8ToCp1250(std::string_view text) {
       }
       cp = (cp << 6) | (c & 0x3F);
     }
-    out += ok ? CodePointToCp1250(cp) : '?';
+    const char byte = ok ? CodePointToCp1250(cp, '\0') : '\0';
+    put(byte, byte != '\0');
     i = j;
   }
+}
+
+}  // namespace
+
+char32_t Cp1250ToCodePoint(uint8_t byte) { return byte < 0x80 ? char32_t(byte) : HighHalf[byte - 0x80]; }
+
+// Undefined bytes become U+FFFD, so the text stays valid UTF-8.
+std::string Cp1250ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const uint8_t b = static_cast<uint8_t>(ch);
+    const char32_t cp = Cp1250ToCodePoint(b);
+    AppendUtf8(out, (cp == 0 && b != 0) ? Replacement : cp);
+  }
   return out;
+}
+
+std::string Utf8ToCp1250(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  DecodeUtf8(text, [&](char byte, bool known) { out += known ? byte : '?'; });
+  return out;
+}
+
+std::string TypedUtf8ToCp1250(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  DecodeUtf8(text, [&](char byte, bool known) {
+    if (known && !IsControlByte(static_cast<uint8_t>(byte))) out += byte;
+  });
+  return out;
+}
+
+bool IsControlByte(uint8_t b) {
+  return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
 }
 
 }  // namespace vorlax

@@ -20,7 +20,6 @@ namespace vorlax {
 
 namespace {
 
-constexpr uint8_t MatchFormat = 1;
 // The field bytes of a match are never longer than this: a match with every field at its widest
 // comes to about 620,000 (tests/net/MatchCodecTest.cpp proves it fits), so a damaged length can
 // never make the reader unpack more.

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
+#include "game/ai/NavBuild.h"
 #include "game/net/MatchCodec.h"
 #include "game/net/NetProtocol.h"
 #include "game/replay/DigestLog.h"
@@ -14,19 +16,33 @@
 #include "game/sim/Camera.h"
 #include "game/sim/Console.h"
 #include "game/sim/Control.h"
+#include "game/sim/MatchEnd.h"
 #include "game/sim/Menu.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/NetCommands.h"
 #include "game/world/Match.h"
 #include "game/world/MessageLog.h"
+#include "platform/TextEncoding.h"
 
 namespace vorlax {
 
 namespace {
 
-constexpr double HelloTimeout = 10;    // seconds a host waits for a new peer to say who it is
-constexpr int FloodMessages = 400;     // more in one second from one peer, and it is dropped
-constexpr long FloodBytes = 4L << 20;
+constexpr double HelloTimeout = 5;     // seconds a host waits for a new peer to say who it is
+// Links of one address that have not said who they are yet: a further one is let go at once.
+constexpr int UnseatedPerAddress = 2;
+// More in one second from one peer, and it is dropped: a player sends one message of actions a
+// tick (35 a second, of at most 140 bytes for his one soldier), a digest a second and a little
+// chat; these are about five and twenty-five times that.
+constexpr int FloodMessages = 200;
+constexpr long FloodBytes = 64L << 10;
+// Seat changes within this many seconds of the last restart make one restart, at its end.
+constexpr double RestartSpacing = 1;
+// Events taken from the network in one Pump: the rest wait for the next frame.
+constexpr int PumpBudget = 256;
 constexpr int TickRate = 35;
+constexpr double ChatLinesPerSecond = 2;  // a player's chat: this many lines a second...
+constexpr double ChatBurst = 5;           // ...after a burst of up to this many
 // The actions that steer a soldier; the console, editor, menu and bullet-time actions stay on
 // their machine.
 constexpr uint16_t SoldierActions = (1u << static_cast<unsigned>(TAction::SelfKill)) * 2 - 1;
@@ -44,6 +60,19 @@ bool SplitAddress(std::string_view text, std::string& address, int& port) {
   return !address.empty() && ec == std::errc() && end == digits.data() + digits.size() && port >= 1 &&
          port <= 65535;
 }
+
+// Whether one more chat line may go now, taking it from the budget if so: the budget fills at
+// ChatLinesPerSecond up to ChatBurst lines.
+bool TakeChatLine(double& lines, double& at, double now) {
+  lines = std::min(ChatBurst, lines + std::max(now - at, 0.0) * ChatLinesPerSecond);
+  at = now;
+  if (lines < 1) return false;
+  lines -= 1;
+  return true;
+}
+
+// Whether two nicknames would read alike in the log (letters compared without case).
+bool SameNick(std::string_view a, std::string_view b) { return LowerCp1250(a) == LowerCp1250(b); }
 
 }  // namespace
 
@@ -142,9 +171,15 @@ long TNetGame::BadMessagesSeen() const {
 
 int TNetGame::Port() const { return Role == TRole::Host && Endpoint ? Endpoint->LocalPort() : 0; }
 
+void TNetGame::LogChat(std::string_view nick, std::string_view text) {
+  AddChatLine(W, nick, text);
+  if (Err) *Err << Cp1250ToUtf8(LogLineText(W.Console.Log.back())) << '\n';
+}
+
 void TNetGame::Log(const std::string& line) {
   AddMessage(W, line);
-  if (Err) *Err << line << '\n';
+  // The game's texts are Windows-1250; a terminal reads UTF-8.
+  if (Err) *Err << Cp1250ToUtf8(line) << '\n';
 }
 
 // ---- starting and ending ----
@@ -153,7 +188,9 @@ void TNetGame::Host(int port) {
   if (!Unavailable.empty()) return Log(Unavailable);
   if (Role != TRole::Off) return Log("Already in a net game: DISCONNECT first");
   std::string error;
-  std::unique_ptr<NetworkEndpoint> endpoint = ListenUdp(port, MaxNetPeers, error);
+  // Places for every seat a joiner may take, and a few for links still saying who they are.
+  const int seats = Dedicated ? SoldierCount : SoldierCount - 1;
+  std::unique_ptr<NetworkEndpoint> endpoint = ListenUdp(port, seats + NetSparePlaces, error);
   if (!endpoint) {
     FailureText = "Cannot host a game on port " + std::to_string(port) + ": " + error;
     return Log(FailureText);
@@ -180,11 +217,15 @@ void TNetGame::HostOn(std::unique_ptr<NetworkEndpoint> endpoint) {
   SeenMatches = W.MatchesStarted;
   HeardUpTo = W.MatchTick;
   Epoch = 0;
+  SeatRestartDue = false;
+  LastRestartAt = -1e9;
   StartedAt = Clock ? Clock() : 0;
   TicksRun = Resyncs = BadMessages = Restarts = Frames = 0;
   FrameSeconds = FrameMax = 0;
   SessionTotals = {};
   Log("Hosting a game on port " + std::to_string(Endpoint->LocalPort()));
+  // A hosted game starts in play, the menu closed.
+  CloseMenu(W);
   RestartAsHost(0);
 }
 
@@ -271,7 +312,8 @@ void TNetGame::End() {
     OwnMatch.reset();
     W.LocalSoldier = 1;
     W.Menu.Active = true;
-    W.Menu.InNewGame = 0;
+    W.Menu.Paused = false;
+    ResetMenuToMain(W);
     ResetSoldiers(W, 1);
   }
 }
@@ -315,7 +357,7 @@ uint8_t TNetGame::PlayerMask() const {
   return mask;
 }
 
-void TNetGame::RestartAsHost(uint8_t flags) {
+void TNetGame::RestartAsHost(uint8_t flags, int resyncPeer) {
   // What the ticks not yet confirmed wrote stands: the match goes on from where it is.
   if (Rules) Rules->FlushPending();
   AddSessionFigures();
@@ -328,8 +370,8 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   for (int n = 1; n <= SoldierCount; ++n) {
     TSoldier& s = W.Soldiers[n];
     if (W.HeldByPlayer[n] && !held[static_cast<std::size_t>(n)] && n != 1) s.Name = BotNames[n];
-    // A player who takes a bot's soldier starts from no frags, not the bot's.
-    if (held[static_cast<std::size_t>(n)] && !W.HeldByPlayer[n]) s.Frags = 0;
+    // A player who takes a bot's soldier starts from no frags and no deaths, not the bot's.
+    if (held[static_cast<std::size_t>(n)] && !W.HeldByPlayer[n]) s.Frags = s.Deaths = 0;
     if (held[static_cast<std::size_t>(n)] && !s.Active) {
       s.Active = true;
       s.Dead = true;
@@ -350,6 +392,8 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   }
   ++Epoch;
   ++Restarts;
+  SeatRestartDue = false;
+  LastRestartAt = Clock ? Clock() : 0;
   for (TPeer& p : Peers) p.KnownAt = 0, p.HeardTick = -1;  // the new session counts ticks afresh
   Mask = PlayerMask();
   if (flags & RestartNewMatch) HeardUpTo = 0;
@@ -358,7 +402,8 @@ void TNetGame::RestartAsHost(uint8_t flags) {
     const TPeer& p = Peers[static_cast<std::size_t>(i)];
     if (!p.Used || !p.Playing) continue;
     if (!encoded) EncodeMatch(W, MatchBytes), encoded = true;
-    WriteRestart(Out, Epoch, static_cast<uint8_t>(p.Soldier), Mask, flags, MatchBytes);
+    const uint8_t hers = static_cast<uint8_t>(i == resyncPeer ? flags | RestartResync : flags);
+    WriteRestart(Out, Epoch, static_cast<uint8_t>(p.Soldier), Mask, hers, MatchBytes);
     Endpoint->Send(i, NetReliable, Out.data(), static_cast<int>(Out.size()));
   }
   Links->Reset(Epoch);
@@ -423,8 +468,9 @@ void TNetGame::Confirmed(const TMatch& after, int32_t tick) {
 }
 
 // The host holds its own digests and the joiners' in one ring; any two of one epoch and tick
-// that differ mean a machine is out of step: everyone takes the host's match.
+// that differ mean that joiner is out of step: he takes the host's match (see BringBack).
 void TNetGame::CompareDigests() {
+  if (ResyncWanted) return;  // one is being brought back already
   for (const TDigestNote& mine : DigestNotes) {
     if (mine.Peer != -1 || mine.Tick < 0 || mine.Epoch != Epoch) continue;
     for (TDigestNote& theirs : DigestNotes) {
@@ -434,28 +480,50 @@ void TNetGame::CompareDigests() {
       theirs.Tick = -1;
       if (same) continue;
       ++Resyncs;
-      Log("Out of step with " + Peers[static_cast<std::size_t>(peer)].Nick + " at tick " + std::to_string(mine.Tick) +
-          ": everyone takes the host's match");
+      const std::string& nick = Peers[static_cast<std::size_t>(peer)].Nick;
+      Log("Out of step with " + nick + " at tick " + std::to_string(mine.Tick) + ": " + nick + " takes the host's match");
       // Not here: this may run inside the session's own step.
       ResyncWanted = true;
+      OutOfStepPeer = peer;
       return;
     }
   }
 }
 
+// The joiner found out of step is brought back: he alone is told so and takes the host's match
+// (the session starts again for everyone, as it must, from the host's match, which the others
+// hold already). Out of step OutOfStepLimit times within a minute, and he is let go: a machine
+// that keeps differing (or says it does) would otherwise restart everyone's game for ever.
+void TNetGame::BringBack() {
+  ResyncWanted = false;
+  const int peer = std::exchange(OutOfStepPeer, -1);
+  if (peer < 0 || peer >= MaxNetPeers) return;
+  TPeer& p = Peers[static_cast<std::size_t>(peer)];
+  if (!p.Used || !p.Playing) return;
+  const double now = Clock ? Clock() : 0;
+  p.OutOfStepAt[static_cast<std::size_t>(p.OutOfStepNext)] = now;
+  p.OutOfStepNext = (p.OutOfStepNext + 1) % static_cast<int>(p.OutOfStepAt.size());
+  int recent = 0;
+  for (const double at : p.OutOfStepAt) recent += now - at < 60;
+  if (recent >= static_cast<int>(p.OutOfStepAt.size())) {
+    WriteRefuse(Out, "Dropped by the host: out of step three times in a minute");
+    Endpoint->Send(peer, NetReliable, Out.data(), static_cast<int>(Out.size()));
+    Endpoint->Disconnect(peer);
+    return PeerLeft(peer, " was dropped: out of step three times in a minute");
+  }
+  RestartAsHost(0, peer);
+}
+
 void TNetGame::UpdateDiscoveryAnswer() {
   if (Role != TRole::Host || !Endpoint) return;
-  const std::string nick = Dedicated ? std::string("(dedicated)") : std::string(W.Soldiers[1].Name.View());
+  const std::string nick = Dedicated ? DedicatedNick : std::string(W.Soldiers[1].Name.View());
   Endpoint->SetDiscoveryAnswer(NetSafeText(CurrentMapName() + "  " + std::to_string(Players()) + "/8  " + nick,
                                            NetTextCapacity));
 }
 
-// The map as the message log last named it ("Map: NAME", written by every new match).
-std::string TNetGame::CurrentMapName() const {
-  for (auto it = W.Console.Log.rbegin(); it != W.Console.Log.rend(); ++it)
-    if (it->rfind("Map: ", 0) == 0) return it->substr(5);
-  return "default";
-}
+// The map the match was started on, from the world's own field: never from the log, where
+// anybody's chat or nickname may write a line that looks like a map's.
+std::string TNetGame::CurrentMapName() const { return std::string(W.MapName.View()); }
 
 // ---- the network's events ----
 
@@ -488,17 +556,16 @@ void TNetGame::Pump(int waitMs) {
   }
   Held.clear();
   int wait = std::max(waitMs, 0);
-  while (Endpoint) {
+  for (int taken = 0; Endpoint && taken < PumpBudget; ++taken) {
     const TNetEvent e = Endpoint->Service(wait, Buffer.data(), static_cast<int>(Buffer.size()));
     wait = 0;
     if (e.Kind == TNetEvent::TKind::None) break;
     Handle(e);
   }
   if (!Endpoint) return;
-  if (ResyncWanted && Role == TRole::Host) {
-    ResyncWanted = false;
-    RestartAsHost(RestartResync);
-  }
+  if (SeatRestartDue && Role == TRole::Host && (Clock ? Clock() : 0) - LastRestartAt >= RestartSpacing)
+    RestartAsHost(0);
+  if (ResyncWanted && Role == TRole::Host) BringBack();
   const double now = Clock ? Clock() : 0;
   if (Role == TRole::Connecting && now - ConnectAt > ConnectTimeout)
     return Fail("No answer from " + HostAddress + " in " + std::to_string(static_cast<int>(ConnectTimeout)) + " s");
@@ -520,8 +587,10 @@ void TNetGame::Handle(const TNetEvent& e) {
   if (Role == TRole::Host) {
     if (e.Kind == K::Connected) {
       peer = TPeer{};
+      if (UnseatedFrom(Endpoint->PeerAddress(e.Peer)) >= UnseatedPerAddress) return Endpoint->Drop(e.Peer);
       peer.Used = true;
-      peer.Since = peer.WindowStart = now;
+      peer.Address = Endpoint->PeerAddress(e.Peer);
+      peer.Since = peer.WindowStart = peer.ChatAt = now;
     } else if (e.Kind == K::Disconnected) {
       if (peer.Used && peer.Playing) PeerLeft(e.Peer, " has left the game");
       peer = TPeer{};
@@ -553,6 +622,14 @@ void TNetGame::Handle(const TNetEvent& e) {
   }
 }
 
+// Links of the address of `address` ("A.B.C.D:PORT") that have not said who they are.
+int TNetGame::UnseatedFrom(const std::string& address) const {
+  const std::string ip = address.substr(0, address.rfind(':'));
+  int n = 0;
+  for (const TPeer& p : Peers) n += p.Used && !p.Playing && p.Address.substr(0, p.Address.rfind(':')) == ip;
+  return n;
+}
+
 bool TNetGame::Flooding(int peer, int size) {
   TPeer& p = Peers[static_cast<std::size_t>(peer)];
   const double now = Clock ? Clock() : 0;
@@ -581,8 +658,12 @@ void TNetGame::HostHeard(int peer, const TNetMessage& m) {
       }
       return;
     case TNetKind::Chat: {
+      if (!TakeChatLine(p.ChatLines, p.ChatAt, Clock ? Clock() : 0)) {
+        ++ChatDropped;
+        return;
+      }
       // The line is the sender's, whatever soldier he names.
-      Log(p.Nick + " : " + m.Text);
+      LogChat(p.Nick, m.Text);
       WriteChat(Out, static_cast<uint8_t>(p.Soldier), m.Text);
       SendAllPlaying(Out, peer);
       return;
@@ -611,20 +692,53 @@ void TNetGame::TakeHello(int peer, const TNetMessage& m) {
     return refuse("The host plays another version of the game (" + NetSafeText(Version, NetNameCapacity) + ")");
   // The next soldier a bot holds, else the next one not in the match (a dedicated host's soldier 1
   // stays out).
+  // A seat given to a joiner whose restart is still to come is his already.
+  auto given = [&](int n) {
+    for (const TPeer& q : Peers)
+      if (q.Used && q.Playing && q.Soldier == n) return true;
+    return false;
+  };
   int seat = 0;
   for (int n = 2; n <= SoldierCount && !seat; ++n)
-    if (W.Soldiers[n].Active && !W.HeldByPlayer[n]) seat = n;
+    if (W.Soldiers[n].Active && !W.HeldByPlayer[n] && !given(n)) seat = n;
   for (int n = Dedicated ? 2 : 1; n <= SoldierCount && !seat; ++n)
-    if (!W.Soldiers[n].Active && !W.HeldByPlayer[n]) seat = n;
+    if (!W.Soldiers[n].Active && !W.HeldByPlayer[n] && !given(n)) seat = n;
   if (!seat) return refuse("The game is full.");
   p.Playing = true;
   p.Soldier = seat;
-  p.Nick = m.Text.empty() ? "Player " + std::to_string(seat) : m.Text;
+  p.Nick = UniqueNick(m.Text.empty() ? "Player " + std::to_string(seat) : m.Text, peer);
   const std::string line = p.Nick + " has joined the game";
   Log(line);
   WriteNotice(Out, line);
   SendAllPlaying(Out, peer);
-  RestartAsHost(0);
+  SeatsChanged();
+}
+
+// The seats changed: the session starts again now, or when RestartSpacing has passed since the
+// last restart (so a stream of joins and leaves costs one restart a second, not one each).
+void TNetGame::SeatsChanged() {
+  const double now = Clock ? Clock() : 0;
+  if (now - LastRestartAt >= RestartSpacing) return RestartAsHost(0);
+  SeatRestartDue = true;
+}
+
+// The nickname as it may be used in this game: one that reads like another player's (the host's
+// included) gets the first number that makes it unique, "NICK (2)", cut to fit.
+std::string TNetGame::UniqueNick(const std::string& wanted, int peer) const {
+  auto taken = [&](std::string_view nick) {
+    if (!Dedicated && SameNick(nick, W.Soldiers[1].Name.View())) return true;
+    for (int i = 0; i < MaxNetPeers; ++i) {
+      const TPeer& p = Peers[static_cast<std::size_t>(i)];
+      if (i != peer && p.Used && p.Playing && SameNick(nick, p.Nick)) return true;
+    }
+    return false;
+  };
+  if (!taken(wanted)) return wanted;
+  for (int n = 2;; ++n) {
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    const std::string nick = wanted.substr(0, NetNameCapacity - suffix.size()) + suffix;
+    if (!taken(nick)) return nick;
+  }
 }
 
 void TNetGame::PeerLeft(int peer, const std::string& how) {
@@ -632,10 +746,13 @@ void TNetGame::PeerLeft(int peer, const std::string& how) {
   const std::string line = p.Nick + how;
   p.Playing = false;
   p.Used = false;
+  // Until the session starts again nothing that comes under this peer's number is his.
+  for (int k = 0; k < Links->Count; ++k)
+    if (Links->PeerOf[static_cast<std::size_t>(k)] == peer) Links->PeerOf[static_cast<std::size_t>(k)] = -1;
   Log(line);
   WriteNotice(Out, line);
   SendAllPlaying(Out, peer);
-  RestartAsHost(0);
+  SeatsChanged();
 }
 
 void TNetGame::SendAllPlaying(const std::vector<uint8_t>& message, int except) {
@@ -652,7 +769,7 @@ void TNetGame::JoinerHeard(const TNetMessage& m) {
     case TNetKind::Restart:
       return TakeRestart(m);
     case TNetKind::Chat:
-      if (Role == TRole::Joined && m.Soldier >= 1) Log(std::string(W.Soldiers[m.Soldier].Name.View()) + " : " + m.Text);
+      if (Role == TRole::Joined && m.Soldier >= 1) LogChat(W.Soldiers[m.Soldier].Name.View(), m.Text);
       return;
     case TNetKind::Notice:
       return Log(m.Text);
@@ -684,6 +801,7 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   HeardUpTo = std::max(HeardUpTo, W.MatchTick);
   if (m.Flags & RestartNewMatch) HeardUpTo = 0;
   static_cast<TMatch&>(W) = *Scratch;
+  PrepareBotNavigation(W);
   const bool first = Role == TRole::Connecting;
   Role = TRole::Joined;
   Epoch = m.Epoch;
@@ -702,7 +820,7 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   if (Replay) Replay->State(W, mask);
   if (first) {
     Log("Joined the game at " + HostAddress + " as soldier " + std::to_string(m.Soldier));
-    W.Menu.Active = false;
+    CloseMenu(W);
     W.Console.Open = false;
   }
   const TSoldier& me = W.Soldiers[W.LocalSoldier];
@@ -776,6 +894,7 @@ void TNetGame::ProcessTick() {
   Pump(0);
   if (Role == TRole::Off) return;
   InputStep(W, Env);
+  const bool skip = ResultsSkipPressed(W);
   // What this machine's player asks of his soldier, taken as the game played alone takes it:
   // before the console and the menu act on this tick's keys.
   TActionSet mine;
@@ -786,11 +905,13 @@ void TNetGame::ProcessTick() {
   ConsoleStep(W, Env);
   if (Role == TRole::Off) return;  // DISCONNECT typed
   MenuStep(W, Env);
+  // The host alone moves everyone on from the results: when they have shown their time, or at
+  // his press of fire. A joiner's world stands still until the host's next map arrives.
+  if (Role == TRole::Host && W.Ended && (NextMapDue(W) || skip)) StartNextMap(W, Env);
   if (Role == TRole::Host && W.MatchesStarted != SeenMatches) {
     // The host starts a new match for everyone, and plays it: the menu closes.
     SeenMatches = W.MatchesStarted;
-    W.Menu.Active = false;
-    W.Menu.InNewGame = 0;
+    CloseMenu(W);
     RestartAsHost(RestartNewMatch);
   }
   if (Playing() && Session) {
@@ -806,10 +927,7 @@ void TNetGame::ProcessTick() {
       HeardUpTo = std::max(HeardUpTo, W.MatchTick);
       Rules->HeardUpTo = HeardUpTo;
     }
-    if (ResyncWanted && Role == TRole::Host) {
-      ResyncWanted = false;
-      RestartAsHost(RestartResync);
-    }
+    if (ResyncWanted && Role == TRole::Host) BringBack();
     if (Role == TRole::Host) LetSilentPlayersGo();
     Endpoint->Flush();
   }
@@ -828,7 +946,10 @@ void TNetGame::ProcessTick() {
 void TNetGame::Say(std::string_view text) {
   if (!Playing()) return Log("SAY speaks to the players of a net game");
   const std::string safe = NetSafeText(text, NetTextCapacity);
-  Log(std::string(W.Soldiers[W.LocalSoldier].Name.View()) + " : " + safe);
+  if (safe.empty()) return;
+  if (!TakeChatLine(OwnChatLines, OwnChatAt, Clock ? Clock() : 0))
+    return Log("Too many lines: wait a moment before saying more");
+  LogChat(W.Soldiers[W.LocalSoldier].Name.View(), safe);
   WriteChat(Out, static_cast<uint8_t>(Role == TRole::Host ? W.LocalSoldier : 0), safe);
   if (Role == TRole::Host)
     SendAllPlaying(Out);

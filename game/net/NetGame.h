@@ -46,6 +46,7 @@ class TNetGame final : public TNetControl {
   std::string DiscoveryAddress = "255.255.255.255";
   double ConnectTimeout = 10;          // seconds a joiner waits for the host to let it in
   bool Dedicated = false;              // a host that leaves soldier 1 out of the match
+  std::string DedicatedNick = "(dedicated)";  // what the games list shows for a dedicated host
   std::string Version;                 // the game's version, compared at joining
   // Empty while network play may start; otherwise why not (a replay recorded or played alone).
   std::string Unavailable;
@@ -94,6 +95,11 @@ class TNetGame final : public TNetControl {
   int Port() const;
   // Messages refused so far in this game (malformed, out of turn, another soldier's input).
   long BadMessagesSeen() const;
+  // Chat lines a host let go unheard since it started hosting: said faster than two a second
+  // after a burst of five.
+  long ChatLinesDropped() const { return ChatDropped; }
+  // Times the session started again in this game (seats, a new map, a machine out of step).
+  long RestartsSoFar() const { return Restarts; }
   // A player whose actions stop coming while his link stays up holds every machine back; after
   // this many seconds without a new tick of his the host lets him go.
   double SilenceLimit = 3;
@@ -105,11 +111,16 @@ class TNetGame final : public TNetControl {
     bool Playing = false;  // its Hello was taken: it holds a soldier
     int Soldier = 0;
     std::string Nick;
+    std::string Address;     // "A.B.C.D:PORT"
     double Since = 0;
     int32_t Known = 0;       // ticks of his actions the host has heard, and when that last grew
     double KnownAt = 0;
     int32_t HeardTick = -1;  // his session tick as his last message told it, and when it came
     double HeardAt = 0;
+    std::array<double, 3> OutOfStepAt{-1e9, -1e9, -1e9};  // the last times he was out of step
+    int OutOfStepNext = 0;
+    double ChatLines = 5;    // chat lines he may still say at once, and when that was reckoned
+    double ChatAt = 0;
     double WindowStart = 0;  // flood watch: messages and bytes in the current second
     int WindowMessages = 0;
     long WindowBytes = 0;
@@ -130,9 +141,14 @@ class TNetGame final : public TNetControl {
   void TakeHello(int peer, const TNetMessage& m);
   void TakeRestart(const TNetMessage& m);
   void PeerLeft(int peer, const std::string& how);
+  std::string UniqueNick(const std::string& wanted, int peer) const;
+  int UnseatedFrom(const std::string& address) const;
+  void SeatsChanged();
   bool Flooding(int peer, int size);
   // The host: the seats as the peers hold them, a new epoch, the match to everyone, a new session.
-  void RestartAsHost(uint8_t flags);
+  // `resyncPeer`: the one joiner told he was out of step and takes the host's match.
+  void RestartAsHost(uint8_t flags, int resyncPeer = -1);
+  void BringBack();
   void StartSession(uint8_t mask, int local);
   void Confirmed(const TMatch& after, int32_t tick);
   void CompareDigests();
@@ -144,6 +160,8 @@ class TNetGame final : public TNetControl {
   // host (bots take every seat) or the machine's own world back for a joiner, in the menu.
   void End();
   void Log(const std::string& line);
+  // A player's chat line, into the log as chat and onto standard error.
+  void LogChat(std::string_view nick, std::string_view text);
   void SendAllPlaying(const std::vector<uint8_t>& message, int except = -1);
   uint8_t PlayerMask() const;
   void UpdateDiscoveryAnswer();
@@ -177,6 +195,7 @@ class TNetGame final : public TNetControl {
   int SlowCount = 0;
   bool LastAdvanced = false;
   bool ResyncWanted = false;
+  int OutOfStepPeer = -1;
   TActionSet PreviousActions;
   std::array<TDigestNote, 64> DigestNotes{};
   int DigestNext = 0;
@@ -187,6 +206,10 @@ class TNetGame final : public TNetControl {
   long Resyncs = 0;
   long BadMessages = 0;
   long Restarts = 0;
+  long ChatDropped = 0;
+  bool SeatRestartDue = false;  // a seat change waits for RestartSpacing since the last restart
+  double LastRestartAt = -1e9;
+  double OwnChatLines = 5, OwnChatAt = 0;  // this machine's own player's chat budget
   double FrameSeconds = 0, FrameMax = 0;
   long Frames = 0;
   TSessionStats SessionTotals;

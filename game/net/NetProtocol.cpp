@@ -1,5 +1,9 @@
 #include "game/net/NetProtocol.h"
 
+#include <algorithm>
+
+#include "platform/TextEncoding.h"
+
 namespace vorlax {
 
 namespace {
@@ -75,20 +79,21 @@ void Begin(std::vector<uint8_t>& out, TNetKind kind) {
 
 }  // namespace
 
+bool NetTextByte(uint8_t b) { return b >= 32 && b != 127 && (b < 0x80 || Cp1250ToCodePoint(b) != 0); }
+
 bool NetTextFits(std::string_view text, std::size_t capacity) {
   if (text.size() > capacity) return false;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) return false;
-  }
+  for (const char c : text)
+    if (!NetTextByte(static_cast<uint8_t>(c))) return false;
   return true;
 }
 
 std::string NetSafeText(std::string_view text, std::size_t capacity) {
-  std::string out(text.substr(0, capacity));
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '?';
+  std::string out;
+  out.reserve(std::min(text.size(), capacity));
+  for (const char c : text) {
+    if (out.size() == capacity) break;
+    if (NetTextByte(static_cast<uint8_t>(c))) out.push_back(c);
   }
   return out;
 }

@@ -1,5 +1,7 @@
 // The messages of a game played together. Every message starts with its kind; numbers are
-// little-endian; a text is a length byte and that many bytes, none of them a control character.
+// little-endian; a text is a length byte and that many Windows-1250 bytes, none of them a control
+// character (0x00-0x1F, 0x7F) nor one of the five bytes the code page leaves unassigned (0x81,
+// 0x83, 0x88, 0x90, 0x98); its letters in 0x80-0x9F, such as š and ž, may travel.
 // Reading checks a message whole (kind, size, every range) before anything of it is used.
 //
 //   Hello    joiner -> host  protocol version (u16), game version, nickname
@@ -21,7 +23,7 @@
 
 namespace vorlax {
 
-inline constexpr uint16_t NetProtocolVersion = 1;
+inline constexpr uint16_t NetProtocolVersion = 2;
 inline constexpr std::size_t NetNameCapacity = 32;
 inline constexpr std::size_t NetTextCapacity = 128;
 // The part of an Inputs message before the session's own bytes.
@@ -50,9 +52,11 @@ struct TNetMessage {
 // Reads one message; false (and `m` not to be used) when it is not a whole, valid message.
 bool ReadNetMessage(const uint8_t* data, std::size_t size, TNetMessage& m);
 
-// Whether a text may travel: at most `capacity` bytes, none below 32 nor 127.
+// Whether one byte may be part of a text that travels (see above).
+bool NetTextByte(uint8_t b);
+// Whether a text may travel: at most `capacity` bytes, each one NetTextByte.
 bool NetTextFits(std::string_view text, std::size_t capacity);
-// The text cut to `capacity` bytes with control characters made '?', so that it may travel.
+// The text with every byte that may not travel left out, cut to `capacity` bytes.
 std::string NetSafeText(std::string_view text, std::size_t capacity);
 
 // Each writer replaces what `out` held.

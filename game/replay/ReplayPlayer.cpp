@@ -41,7 +41,7 @@ void ReadExactly(std::FILE* f, uint8_t* p, std::size_t n) {
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload) {
   const int k = std::fgetc(f);
   if (k == EOF) return TReadOutcome::EndOfFile;
-  const bool known = k >= 1 && k <= 16;
+  const bool known = k >= 1 && k <= static_cast<int>(TRecordKind::OptionsSection);
   if (!known) throw TReplayBad("unknown record kind " + std::to_string(k));
   kind = static_cast<TRecordKind>(k);
   uint64_t length = 0;
@@ -71,6 +71,7 @@ TTickInput DecodeTick(TByteReader& r) {
   GetSet(r, t.Report.Released, 0, "mouse button");
   t.Report.DeltaX = GetMotion(r);
   t.Report.DeltaY = GetMotion(r);
+  t.Report.Wheel = GetMotion(r);
   GetSet(r, t.Report.PadDown, 0, "pad button");
   GetSet(r, t.Report.PadUp, 0, "pad button");
   GetSet(r, t.Report.AxisMoved, 0, "pad axis");
@@ -80,6 +81,8 @@ TTickInput DecodeTick(TByteReader& r) {
     if (v < INT16_MIN || v > INT16_MAX) throw TReplayBad("a tick record moves a pad axis too far");
     t.Report.Axes[a] = static_cast<int16_t>(v);
   }
+  const std::size_t typed = r.Count(TypedPerUpdate, "a tick's typed text of length");
+  t.Report.Typed.Append(std::string_view(reinterpret_cast<const char*>(r.Take(typed)), typed));
   return t;
 }
 
@@ -93,6 +96,16 @@ TBindingsText DecodeBindings(TByteReader& r) {
     }
   }
   return b;
+}
+
+std::vector<std::pair<std::string, std::string>> DecodeOptionsSection(TByteReader& r, std::string& section) {
+  section = r.Text();
+  std::vector<std::pair<std::string, std::string>> keys(r.Count(r.Left(), "an options section of"));
+  for (auto& [key, value] : keys) {
+    key = r.Text();
+    value = r.Text();
+  }
+  return keys;
 }
 
 TSoundLevelsText DecodeSoundLevels(TByteReader& r) {
@@ -117,6 +130,7 @@ TBotProfileText DecodeBotProfile(TByteReader& r, int& k) {
   if (k < 1) throw TReplayBad("bot file 0 is out of range");
   TBotProfileText p;
   p.Name = r.Text();
+  p.Skill = r.Text();
   for (auto* lines : {&p.Dead, &p.Kill, &p.Respawn})
     for (std::string& line : *lines) line = r.Text();
   return p;
@@ -211,6 +225,15 @@ class TReplayPlayer::TFiles final : public TGameFiles {
     TByteReader r = P.NextFile(TRecordKind::SoundLevels, "the sound levels");
     return DecodeSoundLevels(r);
   }
+  std::vector<std::pair<std::string, std::string>> ReadOptionsSection(std::string_view section) override {
+    TByteReader r = P.NextFile(TRecordKind::OptionsSection, "an options section");
+    std::string recorded;
+    std::vector<std::pair<std::string, std::string>> keys = DecodeOptionsSection(r, recorded);
+    if (recorded != section)
+      throw TReplayDiverged("the game read options section " + std::string(section) + ", the recording " +
+                            recorded);
+    return keys;
+  }
   TBotProfileText ReadBotProfile(int k) override {
     TByteReader r = P.NextFile(TRecordKind::BotProfile, "a bot profile");
     int recorded = 0;
@@ -300,6 +323,9 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
           break;
         case TRecordKind::SoundLevels:
           DecodeSoundLevels(r);
+          break;
+        case TRecordKind::OptionsSection:
+          DecodeOptionsSection(r, name);
           break;
         case TRecordKind::BotProfile:
           DecodeBotProfile(r, k);
@@ -433,6 +459,22 @@ void TReplayPlayer::Finish() {
   }
   State = TState::CutShort;
   Message = "the replay is cut short after tick " + std::to_string(Ticks) + ": it has no end record";
+}
+
+TReplayPlayer::TPlace TReplayPlayer::Place() const {
+  return {File ? std::ftell(File) : 0, IdleLeft, Ticks, LastMatched, Elapsed};
+}
+
+void TReplayPlayer::Resume(const TPlace& place) {
+  if (!File) return;
+  std::fseek(File, place.At, SEEK_SET);
+  IdleLeft = place.IdleLeft;
+  Ticks = place.Ticks;
+  LastMatched = place.LastMatched;
+  Elapsed = place.Elapsed;
+  State = TState::Playing;
+  Quit = false;
+  Message.clear();
 }
 
 bool TReplayPlayer::Step() {

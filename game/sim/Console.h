@@ -9,9 +9,8 @@
 
 namespace vorlax {
 
-// The text of the keys held now ("a".."z", digits, Czech letters as Windows-1250 bytes, " ",
-// "BACKSPACE", "ENTER"), empty for none.
-std::string_view TypedKey(const TWorld& W);
+// The console step of the tick: the console's toggle, then, while it is open, scrolling and
+// typing (Enter runs the line); then the chat prompt (the chat key opens it, Enter says its line).
 void ConsoleStep(TWorld& W, TTickEnv& env);
 void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line);
 

@@ -37,6 +37,8 @@ void CycleWeapon(TSoldier& s, int dir) {
   }
 }
 
+}  // namespace
+
 // The jump needs a wall under the left foot (x + 4) or the right foot (x + 16), one pixel below
 // the box; tiles outside the grid are no wall.
 // The sums are made in 64 bits: SETPOS may put the player anywhere in the 32-bit range.
@@ -48,12 +50,12 @@ bool StandsOnWall(const TWorld& W, const TSoldier& s) {
   return IsWall(W.Map, tile(int64_t{s.X} + 4), row) || IsWall(W.Map, tile(int64_t{s.X} + 16), row);
 }
 
-}  // namespace
-
 bool KeyDown(const TWorld& W, int code) { return W.Keys.InRange(code) && W.Keys[code]; }
 
 TActionSet LocalActions(const TWorld& W) {
   TActionSet set;
+  // While the chat prompt is open the keys type; the Escape that closed it acts on nothing.
+  if (W.Chat.Open || W.Chat.EscapeHeld) return set;
   for (int a = 0; a < ActionCount; ++a) {
     bool held = false;
     for (const uint8_t code : W.Bindings.Keys[a]) held = held || (code != 0 && KeyDown(W, code));
@@ -64,10 +66,13 @@ TActionSet LocalActions(const TWorld& W) {
 }
 
 void InputStep(TWorld& W, TTickEnv& env) {
+  // Typed text lasts one tick.
+  W.Typed.Clear();
   if (!env.Input) return;
   // When the devices cannot be read nothing goes down or up and the cursor stays.
   if (!env.Input->Update()) return;
   InputDevice& in = *env.Input;
+  W.Typed = in.LastReport().Typed.View();
   // Downs first, then ups. A key tapped since the last tick is reported down now and up at the
   // next update, so it is held for exactly this tick.
   for (int code = 1; code <= 256; ++code)

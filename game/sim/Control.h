@@ -11,7 +11,7 @@ namespace vorlax {
 bool KeyDown(const TWorld& W, int code);
 
 // The player's actions from the keys and pad the world holds, through his bindings: the one place
-// that answers "is Fire held".
+// that answers "is Fire held". None while the chat prompt is open (its keys type).
 TActionSet LocalActions(const TWorld& W);
 
 // Step 1: update the input device, the key, button and pad flags and the cursor, then keep this
@@ -21,6 +21,9 @@ void InputStep(TWorld& W, TTickEnv& env);
 bool PlayerMayAct(const TWorld& W);
 // One soldier's controls for one tick: walking, jumping, firing, weapon switching, self-kill.
 // That soldier's weapon-switch delay counts down here.
+// Whether a jump may start: a wall under the soldier's left foot (X + 4) or right foot (X + 16),
+// one pixel below the box.
+bool StandsOnWall(const TWorld& W, const TSoldier& s);
 void SoldierControl(TWorld& W, TTickEnv& env, int soldier, TActionSet actions);
 // Step 2 (the caller checks PlayerMayAct): the player's soldier under his own actions.
 void PlayerControl(TWorld& W, TTickEnv& env);

@@ -1,6 +1,7 @@
 // The map editor: edits the live map at the cell under the cursor.
 #include "game/sim/Editor.h"
 
+#include "game/ai/NavBuild.h"
 #include "game/sim/Control.h"
 #include "game/sim/Geometry.h"
 #include "game/sim/Keys.h"
@@ -86,6 +87,8 @@ void EditorStep(TWorld& W) {
     if (e.Active) {
       e.Mode = WallMode;
       e.Tile = 1;
+    } else {
+      PrepareBotNavigation(W);  // the walls may have changed: the bots learn the map again
     }
   }
   if (!e.Active || !keysFree) return;

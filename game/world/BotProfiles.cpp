@@ -36,7 +36,18 @@ void LoadBotProfiles(TWorld& W, TGameFiles& files) {
     TakeLines(p.Dead, W.BotChat[k].Dead);
     TakeLines(p.Kill, W.BotChat[k].Kill);
     TakeLines(p.Respawn, W.BotChat[k].Respawn);
+    const std::optional<uint8_t> level = ProfileSkillLevel(p.Skill);
+    W.ProfileSkill[k + 1] = level.value_or(LowestSkill);
+    if (!level)
+      AddMessage(W, "Bot" + std::to_string(k) + ".txt: Skill=" + p.Skill.substr(0, 32) +
+                        " is not a level from 1 to 5; the bot plays at level 1");
   }
+}
+
+std::optional<uint8_t> ProfileSkillLevel(std::string_view text) {
+  if (text.empty()) return LowestSkill;
+  if (text.size() != 1 || text[0] < '0' + LowestSkill || text[0] > '0' + HighestSkill) return std::nullopt;
+  return static_cast<uint8_t>(text[0] - '0');
 }
 
 // One roll of 0..399 picks the line: r / 100 rounded half to even, plus 1, so lines 1..5 come

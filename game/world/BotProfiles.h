@@ -2,6 +2,8 @@
 // message log.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "game/world/GameFiles.h"
@@ -9,7 +11,11 @@
 
 namespace vorlax {
 
+// Reads the seven bot files: names, chat lines and levels (ProfileSkill). A Skill value that is
+// not a level from 1 to 5 gives level 1 and a line in the message log naming the file.
 void LoadBotProfiles(TWorld& W, TGameFiles& files);
+// The level a profile's Skill text gives (1 for an empty text), nothing when it is not 1..5.
+std::optional<uint8_t> ProfileSkillLevel(std::string_view text);
 // Soldier is a bot's number 2..8; Event "DEAD", "KILL" or "RESPAWN" (any case).
 void BotSay(TWorld& W, int soldier, std::string_view event);
 

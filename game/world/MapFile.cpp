@@ -61,13 +61,6 @@ unsigned char UpperCp1250(unsigned char c) {
   return c;
 }
 
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperCp1250(static_cast<unsigned char>(a[i])) != UpperCp1250(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 void ClearMap(TMap& map) {
   for (int x = 1; x <= MapWidth; ++x)
@@ -82,6 +75,14 @@ void ClearMap(TMap& map) {
 std::string ErrnoText() { return std::strerror(errno); }
 
 }  // namespace
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperCp1250(static_cast<unsigned char>(a[i])) != UpperCp1250(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
 
 std::vector<uint8_t> EncodeMap(const TMap& map) {
   std::vector<uint8_t> out(MapFileSize, 0);  // padding bytes stay 0
@@ -300,12 +301,17 @@ void LoadDefaultMap(TWorld& W, TGameFiles& files) {
 
 void ListMaps(TWorld& W, TGameFiles& files) {
   const std::vector<std::string> names = files.ListMaps();
+  const TLongName chosen = W.Menu.Maps.InRange(W.Menu.SelectedMap) ? W.Menu.Maps[W.Menu.SelectedMap] : TLongName();
   const int count = static_cast<int>(std::min<std::size_t>(names.size(), MapNameCount));
   for (int i = 1; i <= MapNameCount; ++i)
     W.Menu.Maps[i] = i <= count ? Utf8ToCp1250(names[static_cast<std::size_t>(i - 1)]) : std::string();
   // With no map at all the list still has one (empty) entry, which starts nothing.
   W.Menu.MapCount = count > 0 ? count : 1;
-  W.Menu.SelectedMap = 1;
+  // A list read again (after SAVEMAP) keeps the chosen map when it is still there.
+  int selected = 1;
+  for (int i = 1; i <= count; ++i)
+    if (!chosen.empty() && W.Menu.Maps[i] == chosen.View()) selected = i;
+  W.Menu.SelectedMap = selected;
 }
 
 }  // namespace vorlax

@@ -29,6 +29,8 @@ bool DecodeMap(const uint8_t* data, std::size_t size, TMap& map);
 // A plain file name: not empty, no path separator, no "..", no drive, not absolute, no control
 // character.
 bool IsPlainFileName(std::string_view name);
+// Two Windows-1250 names equal without regard to case.
+bool SameNameNoCase(std::string_view a, std::string_view b);
 // The path of the file in `dir` whose name equals `name` (Windows-1250) without regard to case,
 // if the name is plain and such a file exists.
 std::optional<std::string> FindFileNoCase(const std::string& dir, std::string_view name);

@@ -6,6 +6,16 @@
 
 namespace vorlax {
 
+// Told of every draw the generator makes: what a test hangs on it to trace a match draw by draw.
+// Nothing watches in play.
+class TDrawWatch {
+ public:
+  virtual void Drew(int32_t k, int32_t result) = 0;
+
+ protected:
+  ~TDrawWatch() = default;
+};
+
 class TRandom {
  public:
   explicit TRandom(uint64_t seed = 1) { Seed(seed); }
@@ -35,14 +45,22 @@ class TRandom {
 
   // Uniform integer in 0..k-1 without modulo bias; 0 when k <= 0.
   int32_t Next(int32_t k) {
-    if (k <= 0) return 0;
+    if (k <= 0) {
+      if (Watch) Watch->Drew(k, 0);
+      return 0;
+    }
     const uint64_t bound = static_cast<uint64_t>(k);
     const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
     uint64_t r;
     do r = NextU64();
     while (r >= limit);
-    return static_cast<int32_t>(r % bound);
+    const int32_t result = static_cast<int32_t>(r % bound);
+    if (Watch) Watch->Drew(k, result);
+    return result;
   }
+
+  // The draw watch, or null; not part of the generator's state (a copy of the match keeps it).
+  TDrawWatch* Watch = nullptr;
 
   // The generator's state, for the replay's digest of the world and the match's byte form.
   uint64_t StateWord(int i) const { return State[i & 3]; }

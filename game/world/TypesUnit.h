@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game/world/Containers.h"
+#include "game/world/NavGraph.h"
+#include "game/world/WallBits.h"
 #include "game/world/Bindings.h"
 #include "game/world/CellList.h"
 #include "game/world/Random.h"
@@ -26,9 +28,6 @@ inline constexpr int FilledCatalogueRows = 7;
 inline constexpr int ProjectilePool = 256;
 inline constexpr int GrenadePool = 128;
 inline constexpr int EffectPool = 3000;
-inline constexpr int TileSize = 16;
-inline constexpr int MapWidth = 128;   // columns
-inline constexpr int MapHeight = 96;   // rows
 inline constexpr int WorldWidth = MapWidth * TileSize;    // 2048 px
 inline constexpr int WorldHeight = MapHeight * TileSize;  // 1536 px
 inline constexpr int RespawnPointCount = 64;
@@ -39,6 +38,9 @@ inline constexpr int ChatLinesPerEvent = 5;
 inline constexpr int SoundSlotCount = 16;
 inline constexpr int MusicNameCount = 256;
 inline constexpr int MapNameCount = 256;
+// Bot skill levels: 1 is the brain the bots always had, each level above adds to it.
+inline constexpr int LowestSkill = 1;
+inline constexpr int HighestSkill = 5;
 
 using TName = FixedString<32>;       // soldier names
 using TLongName = FixedString<64>;   // weapon and map names
@@ -61,27 +63,6 @@ struct TRespawnPoint {
   bool Used = false;
   int32_t X = 0;  // tile column
   int32_t Y = 0;  // tile row
-};
-
-// Which tiles are walls, one bit per tile, column after column (64 tiles to a word; the grid
-// fills whole words): 1.5 KB that the steps asking thousands of times a tick read instead of the
-// 344 KB of tile records. Cells are 0-based here (column 0..127, row 0..95).
-class TWallBits {
- public:
-  bool At(int col, int row) const {
-    const std::size_t i = Bit(col, row);
-    return (Words[i / 64] >> (i % 64)) & 1u;
-  }
-  void Set(int col, int row, bool wall) {
-    const std::size_t i = Bit(col, row);
-    const uint64_t mask = uint64_t{1} << (i % 64);
-    Words[i / 64] = wall ? Words[i / 64] | mask : Words[i / 64] & ~mask;
-  }
-
- private:
-  static std::size_t Bit(int col, int row) { return static_cast<std::size_t>(col * MapHeight + row); }
-  static_assert(MapWidth * MapHeight % 64 == 0);
-  std::array<uint64_t, MapWidth * MapHeight / 64> Words{};
 };
 
 struct TMap {
@@ -162,10 +143,14 @@ struct TSoldier {
   TName Name;
   int32_t SwitchDelay = 0;
   int32_t Frags = 0;
+  int32_t Deaths = 0;  // every death of this match: killed, by his own hand or out of the world
   bool DeathCounted = false;
   bool Hurt = false;
   int32_t BarFade = 0;
   int32_t HurtTime = 0;
+  // The bot brain's level for this soldier, 1..5, given at the start of a match; the brain reads
+  // it only while no person plays the soldier.
+  uint8_t Skill = LowestSkill;
 };
 
 struct TProjectile {
@@ -234,15 +219,28 @@ struct TSoundSlot {
   int32_t Channel = 0;
 };
 
+// While the console is open its panel shows this many lines of the log.
+inline constexpr int ConsolePanelLines = 20;
+
 struct TConsole {
   bool Open = false;
   uint8_t KeyDelay = 0;
   std::vector<std::string> Log;  // the message log: the one structure that grows
   TLine Line;
-  uint8_t RepeatDelay = 0;
-  // Set when the command on the line failed while Enter was down: Enter runs no command until it
-  // has been let go (a held Enter would otherwise repeat the failing command every tick).
-  bool EnterSpent = false;
+  // While open: how many lines of the log the panel is scrolled back from the newest (PageUp,
+  // PageDown), and the ticks before a held PageUp or PageDown scrolls again.
+  int32_t ScrollBack = 0;
+  uint8_t ScrollDelay = 0;
+};
+
+// The chat prompt: "Say: " and the line at the bottom of the screen; Enter says it, Escape closes.
+struct TChat {
+  bool Open = false;
+  TLine Line;
+  // The chat key was held at the last tick (the prompt opens on its press).
+  bool KeyHeld = false;
+  // Escape closed the prompt and is still held: no action (the menu's) sees it until it is let go.
+  bool EscapeHeld = false;
 };
 
 struct TEditor {
@@ -254,17 +252,52 @@ struct TEditor {
   int32_t PowerUp = 0;
 };
 
+// The menu's pages. Each is a list of items drawn under the fixed selection frame (see
+// game/sim/MenuPages.h for what each page holds and what its items do).
+enum class TMenuPage : uint8_t {
+  Main, NewGame, PlayTogether, HostGame, JoinGame, Connecting, Options, Player, Controls, Sound, Screen,
+};
+inline constexpr int MenuItemCapacity = 48;  // items one page shows at most
+inline constexpr int MenuBackDepth = 8;      // pages Escape can go back through
+
 struct TMenu {
   bool Active = false;
   uint8_t KeyDelay = 0;
   Array1<TLongName, 1, MapNameCount> Maps;
   int32_t SelectedMap = 0;
   int32_t MapCount = 0;
-  uint8_t Row = 0;
   uint8_t SoldierCount = 0;
-  int32_t Item = 0;
+  // The page shown and the pages Escape goes back to (Back[1] the first one left).
+  TMenuPage Page = TMenuPage::Main;
+  Array1<TMenuPage, 1, MenuBackDepth> Back;
+  uint8_t BackCount = 0;
+  // The page's items as they are drawn, rebuilt after every menu step: their texts, the row of
+  // the page each comes from and its element in that row, and whether Left/Right change it.
   int32_t ItemCount = 0;
-  uint8_t InNewGame = 0;
+  Array1<TLine, 1, MenuItemCapacity> Items;
+  Array1<uint8_t, 1, MenuItemCapacity> ItemRow;
+  Array1<uint8_t, 1, MenuItemCapacity> ItemElement;
+  Array1<bool, 1, MenuItemCapacity> ItemSetting;
+  // The selected item (1-based) and the item drawn in the selection frame's row: the keys keep
+  // the two together, pointing with the mouse selects without scrolling the list.
+  int32_t Selected = 1;
+  int32_t Scroll = 1;
+  // A match played alone waits behind the menu: "Resume Game" goes back to it.
+  bool Paused = false;
+  // Escape (or the pad's B) was held at the last menu step: the Escape that opened the menu, held
+  // on, does not close it again; a new press does.
+  bool BackHeld = false;
+  // A line the page shows under its items (what a choice did, what is awaited).
+  TLine Message;
+  // The mouse pointer on the screen while the menu is shown (the world's cursor is the editor's).
+  int32_t PointerX = ScreenWidth / 2, PointerY = ScreenHeight / 2;
+  bool PointerShown = false;
+  // The value of each remembered match setting ([Menu]) as the options file holds it, or as the
+  // game chose it when the file has none: "Start Game" writes only the settings that changed.
+  Array1<TLongName, 1, 16> Remembered;
+  // The Host page's port, and the Controls page's action waiting for a key (-1: none).
+  int32_t Port = 24680;
+  int8_t Rebinding = -1;
 };
 
 struct TBotChat {
@@ -311,6 +344,39 @@ struct TMatch {
 
   // Ticks the match has run since it started (a new map restarts the count).
   int32_t MatchTick = 0;
+
+  // The match's limits, fixed when it starts: the frags that win it (1..100, 0 for none) and its
+  // length in minutes of play (1..60, 0 for none), with the ticks of play left of that length.
+  int32_t FragLimit = 0;
+  int32_t TimeLimit = 0;
+  int32_t TicksLeft = 0;
+  // Set at the end of the tick in which a limit is reached: the world stands still and the
+  // results show for ResultsTime more ticks; at 0 the next map is due.
+  bool Ended = false;
+  int32_t ResultsTime = 0;
+};
+
+// The limits the next match starts with: what FRAGLIMIT and TIMELIMIT and the menu's rows set.
+struct TMatchLimits {
+  int32_t FragLimit = 0;  // 1..100, 0 none
+  int32_t TimeLimit = 0;  // minutes 1..60, 0 none
+};
+
+// One line of the kill feed: who killed whom with what (Killer empty for a fall or a death by
+// one's own hand), shown for Time more ticks.
+struct TKillLine {
+  TName Killer;
+  TName Victim;
+  int32_t Weapon = 0;  // the weapon's catalogue row, 0 for none
+  int32_t Time = 0;
+};
+
+inline constexpr int KillFeedLines = 5;
+
+// The last kills, oldest first; Count lines are in use.
+struct TKillFeed {
+  Array1<TKillLine, 1, KillFeedLines> Lines;
+  int32_t Count = 0;
 };
 
 struct TSpawnMarks;
@@ -329,6 +395,10 @@ struct TWorld : TMatch {
   double CameraSpeedX = 0, CameraSpeedY = 0;
   int32_t MouseX = 0, MouseY = 0;
   Array1<bool, 1, 256> Keys;
+  // The text typed in this tick (Windows-1250 characters, Backspace as byte 8 and Enter as byte
+  // 13, in the order pressed), as the input step read it: what the console, the chat prompt and
+  // the menu's text boxes type from.
+  FixedString<64> Typed;
   Array1<bool, 0, 7> MouseButtons;
   // The player's controls: his bindings, the pad as last heard, and the actions the input step
   // made of keys and pad for this tick.
@@ -336,10 +406,19 @@ struct TWorld : TMatch {
   TPadState Pad;
   TActionSet Actions;
   TConsole Console;
+  TChat Chat;
   TEditor Editor;
   TMenu Menu;
   TCheats Cheats;
   TNotice Notice;
+  TKillFeed KillFeed;
+  // The limits the next match takes (FRAGLIMIT, TIMELIMIT, the menu); the match holds its own.
+  TMatchLimits Limits;
+  // The soldier count the running match was started with: the next map after its results keeps
+  // it (and follows MapName in the menu's list).
+  uint8_t MatchSoldiers = 0;
+  // The fire action was held in the last tick: the results are skipped by a new press only.
+  bool SkipHeld = false;
 
   // The soldier this machine's player controls, follows with the camera and reads on the HUD;
   // the notice speaks to him and the cheats act on him. Soldier 1 in a game played alone.
@@ -350,9 +429,22 @@ struct TWorld : TMatch {
   // How many matches MAP has started on this machine: a game played together hears of a new
   // match by it. Not part of the game's state.
   uint32_t MatchesStarted = 0;
+  // The map file the last match MAP started was played on, in small letters ("default" before
+  // any): a game played together names its map by it, and the next map after a match's results
+  // follows it in the menu's list.
+  TLongName MapName = TLongName("default");
   // Whether this machine is in a game played together (the menu offers to leave it instead of
   // ending the program). Not part of the game's state.
   bool InNetGame = false;
+  // The bots' navigation graph of the map's walls, made again whenever the walls change (see
+  // game/ai/NavBuild.h). Not part of the game's state: it follows from the map.
+  TNavGraph Nav;
+  // The level every bot plays at from the next match on (BOTSKILL, the menu's Bots row), 0 for
+  // each bot its own profile's level; and those levels, soldier by soldier (1 for soldier 1,
+  // who has no profile). A new match on this machine gives each soldier its Skill from them.
+  uint8_t BotSkill = 0;
+  Array1<uint8_t, 1, SoldierCount> ProfileSkill{{LowestSkill, LowestSkill, LowestSkill, LowestSkill, LowestSkill,
+                                                 LowestSkill, LowestSkill, LowestSkill}};
 };
 
 }  // namespace vorlax

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Result.h"
+#include "platform/TextEncoding.h"
 #include "platform/sdl/ScanCodes.h"
 #include "platform/sdl/SdlInternal.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -19,6 +20,9 @@ namespace {
 
 class SdlInput final : public InputDevice {
  public:
+  // The keyboard's layout types the text: a press types the key table's text only when the
+  // layout gives none for it.
+  SdlInput() { SetLayoutText(true); }
   ~SdlInput() override { Finalize(); }
 
   // Keyboard and mouse come with the video system, which the display has started. In full
@@ -28,6 +32,8 @@ class SdlInput final : public InputDevice {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return ResultInputFailed;
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return ResultInputFailed;
     Opened = true;
+    // Text events with the keyboard's own layout (on by default on a desktop; said here).
+    SDL_StartTextInput();
     // Without the game-controller system the game plays on the keyboard alone. Pads already
     // plugged in announce themselves as added.
     Pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -154,11 +160,21 @@ bool PumpSdlEvents(InputDevice* input) {
           if (event.type == SDL_KEYUP && !(SDL_GetModState() & KMOD_ALT)) AltTaken = false;
           break;
         }
-        if (!input || event.key.repeat) break;  // a held key's repeats are no new presses
+        if (!input) break;
         const int code = DirectInputScanCode(sc);
-        if (code > 0) input->FeedKey(code, event.type == SDL_KEYDOWN);
+        if (code <= 0) break;
+        // A held key's repeats are no new presses; they only type again, as the desktop repeats.
+        if (event.key.repeat)
+          input->FeedKeyRepeat(code);
+        else
+          input->FeedKey(code, event.type == SDL_KEYDOWN);
         break;
       }
+      case SDL_TEXTINPUT:
+        // The layout's text for the press before it, converted to Windows-1250; a character the
+        // code page lacks is left out.
+        if (input) input->FeedText(TypedUtf8ToCp1250(event.text.text));
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (!input) break;
@@ -168,6 +184,11 @@ bool PumpSdlEvents(InputDevice* input) {
       }
       case SDL_MOUSEMOTION:
         if (input) input->FeedMotion(event.motion.xrel, event.motion.yrel);
+        break;
+      case SDL_MOUSEWHEEL:
+        // A wheel turned away from the player is positive; a "flipped" wheel reports the other way.
+        if (input)
+          input->FeedWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
         break;
       default:
         break;
@@ -184,6 +205,14 @@ bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat, bool altHeld) {
   event.key.repeat = repeat ? 1 : 0;
   event.key.keysym.scancode = static_cast<SDL_Scancode>(sdlScancode);
   event.key.keysym.mod = altHeld ? KMOD_LALT : KMOD_NONE;
+  return Push(event);
+}
+
+bool PushSdlTextEvent(std::string_view utf8) {
+  SDL_Event event{};
+  if (utf8.size() >= sizeof event.text.text) return false;
+  event.type = SDL_TEXTINPUT;
+  utf8.copy(event.text.text, utf8.size());
   return Push(event);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Display.h"
 
@@ -25,6 +26,8 @@ TSdlRefreshWait SdlRefreshWait(const Display& display);
 // Each returns false when SDL's event queue refuses the event (e.g. the video system is not up).
 // altHeld: the key event says Left Alt is held with it (as for the Enter of Alt+Enter).
 bool PushSdlKeyEvent(int sdlScancode, bool down, bool repeat, bool altHeld = false);
+// A text event as a keyboard layout sends after a key press (UTF-8, at most 31 bytes).
+bool PushSdlTextEvent(std::string_view utf8);
 bool PushSdlButtonEvent(int sdlButton, bool pressed);
 bool PushSdlMotionEvent(int dx, int dy);
 bool PushSdlQuitEvent();

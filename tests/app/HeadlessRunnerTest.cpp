@@ -74,6 +74,13 @@ TEST_F(Headless, DumpListsTheSoundsPlayedSinceThePreviousDump) {
   EXPECT_TRUE(dump["Soldiers"][0]["Dead"]);
 }
 
+// The dump gives each soldier's bot level, 0 for the one a person plays.
+TEST_F(Headless, DumpGivesEachBotsLevel) {
+  const nlohmann::json dump = Run("exec BOTSKILL 4\nexec MAP default.map 3\ntick\ndump\n");
+  EXPECT_EQ(dump["Soldiers"][0]["Skill"], 0);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(dump["Soldiers"][i]["Skill"], 4) << i;
+}
+
 // Without a runner that takes the list, the game keeps no record of its sounds: a long session
 // must not grow a list nobody reads.
 TEST_F(Headless, WithoutARunnerTheSoundsAreNotKept) {

@@ -7,11 +7,15 @@ archive), with HOME and the XDG variables pointing into a temporary folder:
     options are copied into the XDG config folder; the next start lists the saved map;
   - under Xvfb (when there is one), vorlax-setup saves the options into the same XDG file, and
     both programs' windows carry our icon and the class their desktop entries name;
-  - nothing under the staged tree changed (compared file by file after each test, so it holds
+  - nothing under the installed tree changed (compared file by file after each test, so it holds
     when run as root).
 Each test sets up what it needs in player folders of its own: any one of them runs alone.
 
+With --installed (after the Debian packages were installed for real) the same checks run on the
+programs in /usr/games and the data in /usr/share/games/vorlax instead of a staged tree.
+
 Usage: installed_game.py BUILD_DIR [Installed.test_case...]
+       installed_game.py --installed [Installed.test_case...]
 """
 import contextlib
 import hashlib
@@ -25,7 +29,8 @@ import threading
 import time
 import unittest
 
-BUILD = os.path.abspath(sys.argv[1])
+INSTALLED = sys.argv[1] == "--installed"
+BUILD = None if INSTALLED else os.path.abspath(sys.argv[1])
 HERE = os.path.dirname(os.path.abspath(__file__))
 SPACE, RIGHT = 57, 205
 MAP_FILE_SIZE = 344640
@@ -118,14 +123,23 @@ class Installed(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="vorlax-installed-")
-        cls.stage = os.path.join(cls.tmp, "stage")
-        r = subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr"], capture_output=True,
-                           env=dict(os.environ, DESTDIR=cls.stage), timeout=300)
-        if r.returncode != 0:
-            raise RuntimeError("cmake --install failed: " + r.stderr.decode())
+        if INSTALLED:
+            cls.stage = "/"
+            cls.watched = ["/usr/games", "/usr/share/games/vorlax"]
+        else:
+            cls.stage = os.path.join(cls.tmp, "stage")
+            r = subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr"], capture_output=True,
+                               env=dict(os.environ, DESTDIR=cls.stage), timeout=300)
+            if r.returncode != 0:
+                raise RuntimeError("cmake --install failed: " + r.stderr.decode())
+            cls.watched = [cls.stage]
         cls.games = os.path.join(cls.stage, "usr", "games")
         cls.data = os.path.join(cls.stage, "usr", "share", "games", "vorlax")
-        cls.before = tree(cls.stage)
+        cls.before = cls.trees()
+
+    @classmethod
+    def trees(cls):
+        return {root: tree(root) for root in cls.watched}
 
     @classmethod
     def tearDownClass(cls):
@@ -147,10 +161,11 @@ class Installed(unittest.TestCase):
         self.user_maps = os.path.join(self.share, "vorlax", "Maps")
 
     def tearDown(self):
-        # Nothing under the staged tree changed, whatever the test did.
-        after = tree(self.stage)
-        changed = sorted(k for k in set(self.before) | set(after) if self.before.get(k) != after.get(k))
-        self.assertEqual(changed, [], "the installed files changed")
+        # Nothing under the installed tree changed, whatever the test did.
+        for root, after in self.trees().items():
+            before = self.before[root]
+            changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
+            self.assertEqual(changed, [], f"the installed files under {root} changed")
 
     def game(self, *args, script=""):
         return subprocess.run([os.path.join(self.games, "vorlax"), *args], input=script.encode(), cwd=self.work,

@@ -71,13 +71,17 @@ tap space
 blue() { convert "$work/shot.png" -format "%[fx:int(255*(p{$1,$2}.b-p{$1,$2}.r))]" info:; }
 in_match() { alive; shot; [ "$(blue 110 660)" -ge 80 ] && [ "$(blue 140 660)" -ge 80 ]; }
 wait_for 60 in_match || fail "no match started: the HUD's health bar never showed"
-# Escape: the menu, still on the new-game page (the match behind it moves until then, so the key
-# is not waited on by the picture but by the menu showing).
+# Escape: the menu's main page, the match waiting behind it (the match moves until then, so the
+# key is waited on by the menu showing, not by a change of the picture).
 xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
 wait_for 60 menu_shown || fail "Escape did not bring back the menu"
 sleep 0.15
-tap Escape  # its main page
-tap Down    # Exit
+# Down from "Resume Game" past "New Game", "Play Together" and "Options" to "Exit", the last item:
+# held until the selection can go no further (the menu moves every 5 ticks while it is held);
+# then, once the screen has settled, Space.
+xdotool keydown Down; sleep 1.5; xdotool keyup Down
+wait_for 60 settled || fail "the screen does not settle"
+sleep 0.15
 xdotool keydown space; sleep 0.1; xdotool keyup space
 
 ended() { ! running "$game_pid"; }

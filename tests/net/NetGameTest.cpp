@@ -4,15 +4,18 @@
 // and packets that break the rules change nothing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/net/MatchCodec.h"
 #include "game/net/NetGame.h"
 #include "game/net/NetProtocol.h"
 #include "game/replay/DigestLog.h"
@@ -177,9 +180,9 @@ TEST(NetGame, LeavingGivesTheSoldierBackToItsBot) {
   EXPECT_FALSE(joiner->Net->InNetGame());
   EXPECT_TRUE(joiner->W->Menu.Active);  // back in its own menu
   EXPECT_EQ(joiner->W->Soldiers[1].Name.Str(), "Brief");
-  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Brief has left the game"); }));
+  // The seat is given back with the next restart: at once, or a second after the last one.
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Brief has left the game") && !host->W->HeldByPlayer[2]; }));
   EXPECT_EQ(host->W->Soldiers[2].Name.Str(), bot);
-  EXPECT_FALSE(host->W->HeldByPlayer[2]);
   EXPECT_EQ(host->Net->Players(), 1);
 }
 
@@ -296,7 +299,7 @@ TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
       {"wrong version", [] { std::vector<uint8_t> b; WriteHello(b, "2.0.0", "X"); return b; }(), NetReliable},
       {"a restart, which only the host sends", [] { std::vector<uint8_t> b; WriteRestart(b, 1, 1, 1, 0, {1, 2}); return b; }(), NetReliable},
       {"another soldier's input", inputsFor(2, 0, 10), NetUnreliable},
-      {"a message as long as the network takes", std::vector<uint8_t>(MaxNetMessage, 3), NetReliable},
+      {"a long message of nothing", std::vector<uint8_t>(48 << 10, 3), NetReliable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -398,6 +401,237 @@ TEST(NetGame, WhatWouldChangeTheMatchForOnePlayerIsOff) {
   EXPECT_TRUE(host->W->Menu.Active);
   EXPECT_GE(host->W->MatchTick, tick + 20);
   EXPECT_TRUE(host->W->Soldiers[2].Active);
+}
+
+}  // namespace
+}  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+// A peer of the test's own over a raw endpoint: it says hello under a nickname, follows the
+// host's restarts and sends its soldier's actions (standing still) every tick as a game would;
+// beyond that it sends whatever the test makes it send.
+struct TRawPeer {
+  std::unique_ptr<NetworkEndpoint> Link;
+  std::string Nick;
+  std::vector<uint8_t> Buffer = std::vector<uint8_t>(MaxNetMessage);
+  uint32_t Epoch = 0;
+  int Soldier = 0;
+  int32_t Tick = 0;
+  bool Refused = false, Gone = false;
+  std::string RefusedWith;
+  std::vector<std::string> Notices;
+  int32_t MatchTick0 = 0;  // the match's tick when the session last started
+  std::unique_ptr<TMatch> Scratch = std::make_unique<TMatch>();
+
+  TRawPeer(const TMachine& host, std::string nick) : Nick(std::move(nick)) {
+    std::string error;
+    Link = ConnectUdp("127.0.0.1", host.Net->Port(), error);
+    EXPECT_TRUE(Link) << error;
+  }
+  void Send(const std::vector<uint8_t>& bytes, int channel = NetReliable) {
+    Link->Send(0, channel, bytes.data(), static_cast<int>(bytes.size()));
+  }
+  // One tick of the peer: what arrived, then its actions.
+  void Serve() {
+    for (TNetEvent e; (e = Link->Service(0, Buffer.data(), static_cast<int>(Buffer.size()))).Kind != TNetEvent::TKind::None;) {
+      TNetMessage m;
+      if (e.Kind == TNetEvent::TKind::Connected) {
+        std::vector<uint8_t> hello;
+        WriteHello(hello, "1.0.0", Nick);
+        Send(hello);
+      } else if (e.Kind == TNetEvent::TKind::Disconnected) {
+        Gone = true;
+      } else if (e.Kind == TNetEvent::TKind::Received && ReadNetMessage(Buffer.data(), static_cast<std::size_t>(e.Size), m)) {
+        if (m.Kind == TNetKind::Restart) {
+          Epoch = m.Epoch, Soldier = m.Soldier, Tick = 0;
+          std::string why;
+          if (DecodeMatch(m.Payload, m.PayloadSize, *Scratch, why)) MatchTick0 = Scratch->MatchTick;
+        }
+        if (m.Kind == TNetKind::Refuse) Refused = true, RefusedWith = m.Text;
+        if (m.Kind == TNetKind::Notice) Notices.push_back(m.Text);
+      }
+    }
+    if (Epoch == 0) return;
+    ++Tick;
+    const int32_t first = std::max(0, Tick - 30);
+    const int count = Tick - first;
+    std::vector<uint8_t> m(InputsHeaderSize + 6 + 6 + 2 * static_cast<std::size_t>(count));
+    WriteInputsHeader(m.data(), Epoch, Tick);
+    uint8_t* b = m.data() + InputsHeaderSize;
+    b[0] = 1, b[5] = 1;  // an input message with one run
+    b[6] = static_cast<uint8_t>(Soldier);
+    for (int i = 0; i < 4; ++i) b[7 + i] = static_cast<uint8_t>(static_cast<uint32_t>(first) >> (8 * i));
+    b[11] = static_cast<uint8_t>(count);
+    Send(m, NetUnreliable);
+  }
+};
+
+int CountLogged(const TMachine& m, const std::string& text) {
+  int n = 0;
+  for (const std::string& line : m.W->Console.Log) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+// Chat keeps to two lines a second after a burst of five, whoever sends it: a joiner's own
+// machine says so, and the host lets a stranger's faster lines go unheard. Bytes no text may
+// hold are left out, the code page's letters stay, and standard error reads UTF-8.
+TEST(NetGame, ChatIsLimitedAndCarriesNoControlBytes) {
+  auto host = Host(4);
+  std::ostringstream hostErr;
+  host->Net->Err = &hostErr;
+  auto joiner = Joiner(*host, "Talker");
+  TRawPeer flood(*host, "Flood");
+  const std::vector<TMachine*> both = {host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing() && flood.Epoch != 0 && host->Net->Players() == 3; }, 20,
+                       [&] { flood.Serve(); }));
+
+  // Forty lines at once from the raw peer: five are heard now, then two a second.
+  for (int i = 0; i < 40; ++i) {
+    std::vector<uint8_t> chat;
+    WriteChat(chat, 0, "spam " + std::to_string(i));
+    flood.Send(chat);
+  }
+  const double start = Now();
+  ASSERT_TRUE(RunUntil(both, [&] { return host->Net->ChatLinesDropped() >= 30; }, 20, [&] { flood.Serve(); }));
+  const double seconds = Now() - start;
+  const int heard = CountLogged(*host, "Flood : spam");
+  EXPECT_GE(heard, 5);
+  EXPECT_LE(heard, 5 + static_cast<int>(2 * seconds) + 2);
+  EXPECT_EQ(heard + host->Net->ChatLinesDropped(), 40);
+  ASSERT_TRUE(RunUntil(both, [&] { return CountLogged(*joiner, "Flood : spam") == heard; }, 10, [&] { flood.Serve(); }));
+
+  // The joiner's own player: the sixth line at once is refused on his machine.
+  for (int i = 0; i < 6; ++i) joiner->Net->Say("line " + std::to_string(i));
+  EXPECT_TRUE(joiner->Logged("Too many lines: wait a moment before saying more"));
+  EXPECT_FALSE(joiner->Logged("Talker : line 5"));
+
+  // Control bytes and the code page's unassigned ones go; its letters stay. The raw peer's
+  // own bytes are refused whole: a text that cannot travel is no message.
+  const double quiet = Now() + 1;  // both budgets have a line again
+  ASSERT_TRUE(RunUntil(both, [&] { return Now() > quiet; }, 10, [&] { flood.Serve(); }));
+  joiner->Net->Say("\x9A\x9E" "\x01" "a" "\x81" "b" "\x83" "c" "\x88" "d" "\x90" "e" "\x98" "f" "\x7F" "g" "\x1B" "!");
+  ASSERT_TRUE(RunUntil(both, [&] { return host->Logged("Talker : \x9A\x9E" "abcdefg!"); }, 10, [&] { flood.Serve(); }))
+      << hostErr.str();
+  EXPECT_NE(hostErr.str().find("Talker : \xC5\xA1\xC5\xBE" "abcdefg!"), std::string::npos)
+      << "standard error takes UTF-8";
+  const long bad = host->Net->BadMessagesSeen();
+  std::vector<uint8_t> raw;
+  WriteChat(raw, 0, "ok");
+  raw.back() = 0x81;
+  flood.Send(raw);
+  ASSERT_TRUE(RunUntil(both, [&] { return host->Net->BadMessagesSeen() > bad; }, 10, [&] { flood.Serve(); }));
+}
+
+// A joiner whose nickname is another player's (the host's too, whatever its case) plays under it
+// with a number; a nickname that reads like a map's line in the log does not rename the map the
+// host's game is listed with.
+TEST(NetGame, NicknamesAreUniqueAndTheMapNameIsNoLogLine) {
+  auto host = Host(5);
+  auto same = Joiner(*host, "hOSTA");
+  const std::vector<TMachine*> two = {host.get(), same.get()};
+  ASSERT_TRUE(RunUntil(two, [&] { return same->Net->Playing(); }));
+  TRawPeer again(*host, "Hosta");
+  TRawPeer fake(*host, "Map: FAKE-MAP 8/8 FREE");
+  ASSERT_TRUE(RunUntil(two, [&] { return host->Net->Players() == 4 && again.Soldier != 0 && fake.Soldier != 0; }, 20,
+                       [&] { again.Serve(), fake.Serve(); }));
+  EXPECT_EQ(host->W->Soldiers[1].Name.Str(), "Hosta");
+  EXPECT_EQ(host->W->Soldiers[same->W->LocalSoldier].Name.Str(), "hOSTA (2)");
+  EXPECT_EQ(host->W->Soldiers[again.Soldier].Name.Str(), "Hosta (3)");
+  EXPECT_TRUE(host->Logged("Hosta (3) has joined the game"));
+  ASSERT_TRUE(RunUntil(two, [&] { return same->W->Soldiers[again.Soldier].Name.Str() == "Hosta (3)"; }, 10,
+                       [&] { again.Serve(), fake.Serve(); }));
+  // The fake's line stands newest in the log, and its chat too.
+  std::vector<uint8_t> chat;
+  WriteChat(chat, 0, "x");
+  fake.Send(chat);
+  ASSERT_TRUE(RunUntil(two, [&] { return host->Logged("Map: FAKE-MAP 8/8 FREE : x"); }, 10,
+                       [&] { again.Serve(), fake.Serve(); }));
+  // The host answers while it runs; the question waits on a thread of its own.
+  std::vector<TDiscoveredGame> found;
+  std::string error;
+  std::atomic<bool> asked{false};
+  bool answered = false;
+  std::thread ask([&, port = host->Net->Port()] {
+    answered = DiscoverGames("127.0.0.1", port, 1000, found, error);
+    asked = true;
+  });
+  RunUntil(two, [&] { return asked.load(); }, 20, [&] { again.Serve(), fake.Serve(); });
+  ask.join();
+  ASSERT_TRUE(answered) << error;
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].Answer.find("FAKE"), std::string::npos) << found[0].Answer;
+  EXPECT_EQ(found[0].Answer.rfind(host->W->MapName.Str(), 0), 0u) << found[0].Answer;
+}
+
+// Four links that join and leave as fast as they can while a player plays: joins and leaves
+// within a second of the last restart make one restart, an address joins only so often a
+// minute, and the player's match goes on.
+TEST(NetGame, JoinAndLeaveChurnCostsOneRestartASecondAtMost) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Steady");
+  const std::vector<TMachine*> both = {host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing(); }));
+  std::vector<std::unique_ptr<TRawPeer>> churn;
+  for (int i = 0; i < 4; ++i) churn.push_back(std::make_unique<TRawPeer>(*host, "Churn" + std::to_string(i)));
+  long joins = 0;
+  auto serve = [&] {
+    for (auto& c : churn) {
+      c->Serve();
+      if (c->Epoch != 0 || c->Gone || c->Refused) {  // in, or turned away: leave and come again
+        joins += c->Epoch != 0;
+        c->Link->Disconnect(0);
+        c->Link->Flush();
+        c = std::make_unique<TRawPeer>(*host, c->Nick);
+      }
+    }
+  };
+  const long restartsBefore = host->Net->RestartsSoFar();
+  const int32_t tick = joiner->W->MatchTick;
+  const double start = Now();
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->W->MatchTick >= tick + 140; }, 60, serve)) << "the match went on";
+  const double seconds = Now() - start;
+  const long restarts = host->Net->RestartsSoFar() - restartsBefore;
+  std::printf("[  figure  ] churn for %.1f s: %ld joins taken, %ld restarts\n", seconds, joins, restarts);
+  EXPECT_LE(restarts, static_cast<long>(seconds / 1.0) + 2);
+  EXPECT_LE(joins, NetJoinsPerAddressPerMinute);
+  EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
+  EXPECT_EQ(joiner->W->LocalSoldier, 2);
+}
+
+// A joiner that reports a wrong digest every 35 ticks: he alone is told he is out of step (the
+// honest joiner never is), and the third time within a minute he is dropped with the reason.
+TEST(NetGame, AJoinerOutOfStepThreeTimesAMinuteIsDropped) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Honest");
+  const std::vector<TMachine*> both = {host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing(); }));
+  TRawPeer liar(*host, "Liar");
+  int32_t lastLie = 0;
+  auto serve = [&] {
+    liar.Serve();
+    if (liar.Epoch == 0 || liar.Refused) return;
+    const int32_t tick = (liar.MatchTick0 + liar.Tick - 20) / TDigestLog::Every * TDigestLog::Every;
+    if (tick <= liar.MatchTick0 || tick <= lastLie) return;
+    lastLie = tick;
+    std::vector<uint8_t> digest;
+    WriteDigest(digest, liar.Epoch, tick, 0x1234567890ull);
+    liar.Send(digest);
+  };
+  ASSERT_TRUE(RunUntil(both, [&] { return liar.Epoch != 0 && host->Net->Players() == 3; }, 20, serve));
+  const long restartsBefore = host->Net->RestartsSoFar();
+  ASSERT_TRUE(RunUntil(both, [&] { return host->Logged("Liar was dropped: out of step three times in a minute"); }, 60,
+                       serve));
+  EXPECT_EQ(CountLogged(*host, "Out of step with Liar at tick"), 3);
+  ASSERT_TRUE(RunUntil(both, [&] { return liar.Refused; }, 20, serve));
+  EXPECT_EQ(liar.RefusedWith, "Dropped by the host: out of step three times in a minute");
+  // Two restarts to bring him back, one to give his seat back.
+  EXPECT_EQ(host->Net->RestartsSoFar() - restartsBefore, 3);
+  EXPECT_FALSE(joiner->Logged("Out of step")) << "the honest joiner was never told he was out of step";
+  ASSERT_TRUE(RunTicks(both, 35));
+  EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
+  EXPECT_EQ(host->Net->Players(), 2);
 }
 
 }  // namespace

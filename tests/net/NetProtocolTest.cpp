@@ -68,7 +68,26 @@ TEST(NetProtocol, TextsThatCannotTravelAreMadeSafeWhenWritten) {
   WriteChat(b, 1, std::string("a\nb\x01", 4) + std::string(300, 'x'));
   const TNetMessage m = Read(b);
   EXPECT_EQ(m.Text.size(), NetTextCapacity);
-  EXPECT_EQ(m.Text.substr(0, 4), "a?b?");
+  EXPECT_EQ(m.Text.substr(0, 4), "abxx") << "control bytes are left out, the text cut after";
+}
+
+// Which bytes a text may carry: none of the control bytes nor the five Windows-1250 leaves
+// unassigned; its letters and signs in 0x80-0x9F travel.
+TEST(NetProtocol, OnlyTheCodePagesCharactersTravel) {
+  for (int b = 0; b < 256; ++b) {
+    const bool control = b < 0x20 || b == 0x7F;
+    const bool unassigned = b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+    EXPECT_EQ(NetTextByte(static_cast<uint8_t>(b)), !control && !unassigned) << "byte " << b;
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(NetSafeText("a" + one + "b", NetTextCapacity), control || unassigned ? "ab" : "a" + one + "b") << b;
+    std::vector<uint8_t> chat;
+    WriteChat(chat, 1, "ok");
+    chat.back() = static_cast<uint8_t>(b);
+    TNetMessage m;
+    EXPECT_EQ(ReadNetMessage(chat.data(), chat.size(), m), !control && !unassigned) << "byte " << b;
+  }
+  // š and ž, Š and Ž, and the euro sign stay.
+  EXPECT_EQ(NetSafeText("\x9A\x9E\x8A\x8E\x80", NetNameCapacity), "\x9A\x9E\x8A\x8E\x80");
 }
 
 TEST(NetProtocol, BytesThatAreNoValidMessageAreRefused) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Input.h"
 
@@ -216,5 +217,115 @@ TEST(InputDevice, MotionIsSummedPerUpdate) {
   EXPECT_EQ(input.MouseDeltaY(), INT_MIN);
 }
 
+// ---- typed text ----
+
+// An input device whose keyboard layout types text, as SDL's does.
+struct TLayoutInput : InputDevice {
+  TLayoutInput() { SetLayoutText(true); }
+};
+
+std::string TypedAfterUpdate(InputDevice& input) {
+  input.Update();
+  return std::string(input.LastReport().Typed.View());
+}
+
+// Key codes (DirectInput scan codes) the typing tests press.
+constexpr int KeyA = 30, KeyT = 20, KeyTop2 = 3, KeyShift = 42, KeyBackspace = 14, KeyEnter = 28, KeyKp1 = 79,
+              KeyKpMinus = 74, KeyGrave = 41;
+
+TEST(InputDeviceTyping, ABurstOfPressesWithinOneUpdateTypesAllOfThemInOrder) {
+  TLayoutInput input;
+  const std::string text = "say hello, world? 123";
+  for (const char ch : text) {
+    input.FeedKey(KeyA, true);  // whichever key: the layout's text is what it types
+    input.FeedText(std::string(1, ch));
+    input.FeedKey(KeyA, false);
+  }
+  input.FeedKey(KeyBackspace, true);
+  input.FeedKey(KeyBackspace, false);
+  input.FeedKey(KeyEnter, true);
+  input.FeedKey(KeyEnter, false);
+  EXPECT_EQ(TypedAfterUpdate(input), text + "\b\r");
+  EXPECT_EQ(TypedAfterUpdate(input), "") << "typed text is reported once";
+}
+
+TEST(InputDeviceTyping, AHeldKeyRepeatsOnlyAsTheTextEventsSay) {
+  TLayoutInput input;
+  input.FeedKey(KeyA, true);
+  input.FeedText("a");
+  EXPECT_EQ(TypedAfterUpdate(input), "a");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(TypedAfterUpdate(input), "") << "held, with no repeat from the desktop";
+  input.FeedKeyRepeat(KeyA);
+  input.FeedText("a");
+  input.FeedKeyRepeat(KeyA);
+  input.FeedText("a");
+  EXPECT_EQ(TypedAfterUpdate(input), "aa");
+  // Backspace is no text: each of its repeats erases once.
+  input.FeedKey(KeyBackspace, true);
+  input.FeedKeyRepeat(KeyBackspace);
+  input.FeedKeyRepeat(KeyBackspace);
+  EXPECT_EQ(TypedAfterUpdate(input), "\b\b\b");
+  input.FeedKey(KeyBackspace, false);
+  input.FeedKeyRepeat(KeyBackspace);  // a key that is up repeats nothing
+  EXPECT_EQ(TypedAfterUpdate(input), "");
+}
+
+// Where the layout gives no text for a press, the key table's text stands in: the keypad without
+// Num Lock, Shift with the top row for the Czech letters. Where it gives text, that text alone.
+TEST(InputDeviceTyping, TheKeyTableTypesWhereTheLayoutGivesNoText) {
+  struct TPress {
+    std::vector<int> Held;  // held before the press, in order
+    int Key;
+    const char* LayoutText;  // nullptr: the layout gives none
+    std::string Typed;
+  };
+  const TPress presses[] = {
+      {{}, KeyKp1, nullptr, "1"},          // Num Lock off
+      {{}, KeyKp1, "1", "1"},              // Num Lock on: once, not twice
+      {{}, KeyKpMinus, nullptr, "-"},      //
+      {{KeyShift}, KeyTop2, nullptr, "\xEC"},  // a layout whose Shift-digits are no text: e-caron
+      {{KeyShift}, KeyTop2, "@", "@"},     // a US layout
+      {{}, KeyTop2, "\xEC", "\xEC"},       // a Czech layout types its own letter without Shift
+      {{}, KeyTop2, nullptr, ""},          // the top row without Shift is not in the table
+      {{}, KeyA, "a", "a"},                //
+      {{}, KeyA, "", ""},                  // the layout typed a character the code page lacks
+      {{}, KeyGrave, nullptr, ""},         // the console key is in no table
+  };
+  for (const TPress& p : presses) {
+    TLayoutInput input;
+    for (const int k : p.Held) input.FeedKey(k, true);
+    input.FeedKey(p.Key, true);
+    if (p.LayoutText) input.FeedText(p.LayoutText);
+    const std::string first = TypedAfterUpdate(input);
+    if (!p.LayoutText) EXPECT_EQ(first, "") << "a press with no text yet waits for the layout: key " << p.Key;
+    input.FeedKey(p.Key, false);  // the next key event settles it
+    EXPECT_EQ(first + TypedAfterUpdate(input), p.Typed) << "key " << p.Key;
+  }
+  // Without a layout (the headless runner) every press types the table's text at once.
+  InputDevice headless;
+  headless.FeedKey(KeyShift, true);
+  headless.FeedKey(KeyA, true);
+  headless.FeedKey(KeyTop2, true);
+  headless.FeedKey(KeyShift, false);
+  headless.FeedKey(KeyKp1, true);
+  EXPECT_EQ(TypedAfterUpdate(headless), "A\xEC" "1");
+  // A press owed its table text keeps its place among what follows it.
+  TLayoutInput input;
+  input.FeedKey(KeyKp1, true);
+  input.FeedKey(KeyT, true);
+  input.FeedText("t");
+  EXPECT_EQ(TypedAfterUpdate(input), "1t");
+}
+
+TEST(InputDeviceTyping, ControlBytesAreLeftOutAndWhatDoesNotFitWaitsItsTurn) {
+  InputDevice input;
+  input.FeedText(std::string("a\x01\x1F\x7F\x81\x83\x88\x90\x98\x9A\rb", 13));
+  EXPECT_EQ(TypedAfterUpdate(input), "a\x9A" "b") << "s-caron is a character; the rest, Enter among them, are not";
+  const std::string longText(TypedPerUpdate * 2 + 10, 'x');
+  input.FeedText(longText + "yz");
+  EXPECT_EQ(TypedAfterUpdate(input), std::string(TypedPerUpdate, 'x'));
+  EXPECT_EQ(TypedAfterUpdate(input), std::string(TypedPerUpdate, 'x'));
+  EXPECT_EQ(TypedAfterUpdate(input), std::string(10, 'x') + "yz");
+}
 }  // namespace
 }  // namespace vorlax

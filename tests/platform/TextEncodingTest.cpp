@@ -79,5 +79,15 @@ TEST(TextEncodingTest, Utf8OutsideTheCodePageOrMalformedBecomesQuestionMarks) {
   for (const TCase& c : cases) EXPECT_EQ(Utf8ToCp1250(c.In), c.Out) << testing::PrintToString(c.In);
 }
 
+// Typed text keeps only what the code page has: no question marks, no control characters.
+TEST(TextEncodingTest, TypedTextLeavesOutWhatTheCodePageLacks) {
+  EXPECT_EQ(TypedUtf8ToCp1250("a\xE2\x82\xAC\xE4\xB8\xAD\xC4\x8D\x01\x7F\xC2\x81\xFF?z"), "a\x80\xE8?z");
+  EXPECT_EQ(TypedUtf8ToCp1250("\xF0\x9F\x98\x80"), "") << "an emoji";
+  for (int b = 0; b < 256; ++b) {
+    const bool control = b < 0x20 || b == 0x7F || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+    EXPECT_EQ(IsControlByte(static_cast<uint8_t>(b)), control) << b;
+  }
+}
+
 }  // namespace
 }  // namespace vorlax

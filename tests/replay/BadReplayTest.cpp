@@ -31,10 +31,10 @@ std::vector<uint8_t> WithRecord(TRecordKind kind, std::vector<uint8_t> payload) 
 }
 
 // A tick record whose key, button, pad button and pad axis lists are given as they stand (each
-// axis listed moves to `axisValue`).
+// axis listed moves to `axisValue`), and the text typed in it.
 std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pressed,
                           std::vector<uint64_t> padDowns = {}, std::vector<uint64_t> axes = {},
-                          int64_t axisValue = 0) {
+                          int64_t axisValue = 0, std::string_view typed = {}) {
   std::vector<uint8_t> p;
   TByteWriter w(p);
   w.U8(0);
@@ -46,12 +46,14 @@ std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pre
   w.Varint(0);
   w.Zigzag(0);
   w.Zigzag(0);
+  w.Zigzag(0);  // the wheel
   w.Varint(padDowns.size());
   for (const uint64_t b : padDowns) w.Varint(b);
   w.Varint(0);
   w.Varint(axes.size());
   for (const uint64_t a : axes) w.Varint(a);
   for (std::size_t i = 0; i < axes.size(); ++i) w.Zigzag(axisValue);
+  w.Text(typed);
   return WithRecord(TRecordKind::Tick, p);
 }
 
@@ -61,20 +63,35 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   std::vector<uint8_t> otherVersion = good;
   otherVersion[8] = 2;  // the format before the sound levels and the seats were recorded
   std::vector<uint8_t> cut(good.begin(), good.end() - 5);
+  std::vector<uint8_t> untyped = good;
+  untyped[8] = 3;  // the format whose ticks held no typed text
+  std::vector<uint8_t> unskilled = good;
+  unskilled[8] = 4;  // the format whose bot profiles held no level
+  std::vector<uint8_t> unlimited = good;
+  unlimited[8] = 6;  // the format whose matches had no limits and never ended
+  const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
     const char* Name;
     std::vector<uint8_t> Bytes;
-    const char* Message;
+    std::string Message;
   };
   const std::string text = "not a replay at all";
+  const auto versionMessage = [](int v) {
+    return "format version " + std::to_string(v) + "; this game reads version " + std::to_string(ReplayFormatVersion);
+  };
+  const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
+                    unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
       {"empty file", {}, "this is not a Vorlax replay"},
       {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 12),
        "cut short inside its header"},
-      {"another format version", otherVersion, "format version 2; this game reads version 3"},
+      {"another format version", otherVersion, otherVersionMessage.c_str()},
+      {"the format before typed text", untyped, untypedMessage.c_str()},
+      {"the format before bot levels", unskilled, unskilledMessage.c_str()},
+      {"the format before match limits", unlimited, unlimitedMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},
@@ -82,6 +99,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"pad button 21", Tick({}, {}, {21}), "names pad button 21, outside 0..20"},
       {"pad axis 6", Tick({}, {}, {}, {6}), "names pad axis 6, outside 0..5"},
       {"pad axis past its end", Tick({}, {}, {}, {0}, 32768), "moves a pad axis too far"},
+      {"typed text too long", Tick({}, {}, {}, {}, 0, typed), "a tick's typed text of length 65 is out of range"},
       {"bindings past their record", WithRecord(TRecordKind::Bindings, {1, 4, 'F'}), "out of range"},
       {"sound level of unknown presence", WithRecord(TRecordKind::SoundLevels, {0, 2}),
        "a sound levels record has unknown presence 2"},

@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0x2c3b62bcb78528a9, 0x129223d582bf2ee7},
-      {20240611, 1500, "towers", 0x1b2412664141cb34, 0xbd7585cee8750f19},
+      {7, 3000, "arena", 0xa119c892899057e5, 0xc59ac51c1484b5e9},
+      {20240611, 1500, "towers", 0x3fcea7e48a15a9a9, 0x3cd23ed127a4165c},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

@@ -2,7 +2,6 @@
 // played on, console commands typed and run, and a replay that needs none of the data folder's
 // maps and bots.
 #include <algorithm>
-#include <random>
 
 #include "game/sim/Keys.h"
 #include "replay/ReplaySupport.h"
@@ -13,55 +12,8 @@ namespace {
 using test::ReplayTest;
 using test::TScript;
 
-// Eight soldiers for 20,000 ticks: the player walks and turns, jumps, fires, switches weapons,
-// takes bullet time, gives up lives and runs cheats, in a seeded random order.
-std::string LongMatch() {
-  TScript s;
-  s.StartFromMenu().Exec("MAP default.map 8").Tick(50);
-  std::mt19937 pick(2024);
-  int ticks = 0;
-  int held = -1;
-  while (ticks < 20000) {
-    const int chunk = 1 + static_cast<int>(pick() % 40);
-    switch (pick() % 9) {
-      case 0:
-      case 1: {  // walk one way for a while
-        if (held >= 0) s.Up(held);
-        held = pick() % 2 ? key::Left : key::Right;
-        s.Down(held);
-        break;
-      }
-      case 2:
-        s.Down(key::LeftAlt).Tick().Up(key::LeftAlt);
-        break;
-      case 3:
-        s.Down(key::Space).Tick(chunk).Up(key::Space);
-        break;
-      case 4:
-        s.Tap(pick() % 2 ? key::Period : key::Comma, 0);
-        break;
-      case 5:
-        s.Tap(pick() % 2 ? key::NumMinus : key::NumPlus, 0);
-        break;
-      case 6:
-        if (pick() % 8 == 0) s.Tap(key::S, 0);  // a death now and then
-        break;
-      case 7:
-        s.Mouse(static_cast<int>(pick() % 41) - 20, static_cast<int>(pick() % 41) - 20);
-        break;
-      case 8:
-        if (pick() % 20 == 0) s.Exec(pick() % 2 ? "GOD" : "AMMO");
-        break;
-    }
-    s.Tick(chunk);
-    ticks += chunk + 1;
-  }
-  s.Line("dump");
-  return s.Str();
-}
-
 TEST_F(ReplayTest, LongEightSoldierMatchRoundTrips) {
-  const test::TRunResult rec = ExpectRoundTrip(LongMatch(), "long.vrp");
+  const test::TRunResult rec = ExpectRoundTrip(test::PlayedMatch(20000), "long.vrp");
   ASSERT_EQ(rec.Status, 0);
   // A real fight: soldiers died and scored.
   const nlohmann::json dump = rec.LastDump();
@@ -127,6 +79,25 @@ TEST_F(ReplayTest, ConsoleCommandsRoundTrip) {
                            "broken.map is too short"})
     EXPECT_TRUE(logged(line)) << line;
   EXPECT_TRUE(test::fs::exists(Maps() / "TYPED.map"));
+}
+
+// Text typed through the text input is part of each tick's input: a replay of it verifies and
+// plays back to the same log. A character outside Windows-1250 was left out when typed.
+TEST_F(ReplayTest, TypedTextRoundTrips) {
+  TScript s;
+  s.StartFromMenu().Tap(key::Grave, 12);
+  s.Line("text say hello, world? 123").Tick().Tap(key::Enter, 3);
+  s.Line("text say \xC4\x8C" "au \xE2\x82\xAC\xE4\xB8\xAD!").Tap(key::Enter, 3);  // C-caron, euro, a CJK sign
+  s.Line("text help").Down(key::Enter).Line("text ammo").Up(key::Enter).Tick().Tap(key::Enter, 3);
+  s.Tap(key::Grave, 12).Tick(50).Line("dump");
+  const test::TRunResult rec = ExpectRoundTrip(s.Str(), "typed.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  const std::vector<std::string> log = test::LogOf(rec);
+  const std::string nick = rec.LastDump()["Soldiers"][0]["Name"].get<std::string>();
+  EXPECT_TRUE(test::Logged(log, nick + " : hello, world? 123"));
+  EXPECT_TRUE(test::Logged(log, nick + " : \xC4\x8C" "au \xE2\x82\xAC!")) << "the euro is in the code page, the CJK sign is not";
+  EXPECT_TRUE(test::Logged(log, "Commands (a word in capitals is typed in any case):"));
+  EXPECT_TRUE(test::Logged(log, "Ammo Mode enabled!")) << "typed after the Enter that ran HELP, within one tick";
 }
 
 // Everything the start-up and the commands read from the data folder is in the replay, texts
@@ -196,6 +167,37 @@ TEST_F(ReplayTest, QuitEndsThePlayback) {
   const test::TRunResult played = Play("quit.vrp", "dump\n");
   EXPECT_EQ(played.Status, 0) << played.Err;
   EXPECT_TRUE(played.Out.empty());
+}
+
+}  // namespace
+}  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+// Through the menu only: a match paused with Escape and resumed, the wheel and the pointer moving
+// through the pages, a volume changed on the Sound page and a new match with other settings,
+// which the options file then remembers. Played back, the replay serves the remembered choices it
+// started with, and writes nothing.
+TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
+  TScript s;
+  s.StartFromMenu().Tick(100).Tap(key::Escape, 40).Tap(key::Escape, 20);  // paused, resumed
+  s.Tap(key::Escape, 12).Line("wheel -4").Tick(6).Line("wheel 2").Tick(6);  // to "Play Together"
+  s.Mouse(0, -50).Tick(3).Mouse(0, 50).Tick(3);                        // the pointer points
+  s.Tap(key::Up, 6).Tap(key::Up, 6).Tap(key::Space, 6);                 // back up to "New Game"
+  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);
+  s.Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Space, 100).Line("dump");
+  const test::TRunResult rec = ExpectRoundTrip(s.Str(), "menu.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  const nlohmann::json dump = rec.LastDump();
+  EXPECT_FALSE(dump["Menu"]["Active"]);
+  EXPECT_EQ(dump["Menu"]["SoldierCount"], 4);
+  EXPECT_EQ(dump["Menu"]["SelectedMap"], 2);
+  EXPECT_TRUE(dump["Soldiers"][3]["Active"]);
+  EXPECT_FALSE(dump["Soldiers"][4]["Active"]);
+  const std::vector<uint8_t> options = test::ReadAll(Paths.DataDir + "/Options.txt");
+  const std::string text(options.begin(), options.end());
+  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nSoldiers=4\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -223,6 +223,36 @@ TEST_F(SdlEventPumpTest, KeyRepeatsAreNoNewPresses) {
   EXPECT_TRUE(Input->KeyWentUp(203));
 }
 
+// SDL's text events type, converted to Windows-1250, in order with the edit keys; a held key
+// types again only with the desktop's repeats; a keypad press without text (Num Lock off) types
+// the key table's digit, one with text (Num Lock on) only that text.
+TEST_F(SdlEventPumpTest, TextEventsTypeInOrderWithTheEditKeys) {
+  auto typed = [&] {
+    PumpSdlEvents(Input.get());
+    Input->Update();
+    return std::string(Input->LastReport().Typed.View());
+  };
+  ASSERT_TRUE(PushSdlKeyEvent(UsbA, true, false));
+  ASSERT_TRUE(PushSdlTextEvent("a"));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbA, true, true));
+  ASSERT_TRUE(PushSdlTextEvent("a"));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbA, false, false));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbBackspace, true, false));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbBackspace, false, false));
+  ASSERT_TRUE(PushSdlKeyEvent(Usb1, true, false));
+  ASSERT_TRUE(PushSdlTextEvent("\xC5\xA1?"));  // s-caron and a question mark from the layout
+  ASSERT_TRUE(PushSdlKeyEvent(Usb1, false, false));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbKp1, true, false));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbKp1, false, false));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbKp7, true, false));
+  ASSERT_TRUE(PushSdlTextEvent("7"));
+  ASSERT_TRUE(PushSdlKeyEvent(UsbKp7, false, false));
+  ASSERT_TRUE(PushSdlTextEvent("\xE4\xB8\xAD"));  // not in the code page
+  ASSERT_TRUE(PushSdlKeyEvent(UsbReturn, true, false));
+  EXPECT_EQ(typed(), "aa\b\x9A?17\r");
+  EXPECT_EQ(typed(), "") << "Enter held types nothing more";
+}
+
 TEST_F(SdlEventPumpTest, CloseRequestEndsTheLoopAfterDrainingTheQueue) {
   ASSERT_TRUE(PushSdlQuitEvent());
   ASSERT_TRUE(PushSdlKeyEvent(UsbEscape, true, false));

@@ -520,6 +520,26 @@ TEST_F(Combat, FragCountsStopAtThe32BitEndsAndAThrowOfNoSoldierScoresForNobody) 
   }
 }
 
+// The blast reaches a soldier exactly when the rounded distance from its centre to one of his
+// eight body points is at most the radius: the whole-number test the blast makes near the body
+// agrees with the rounded square root all round him, for even and odd radii and for the ties
+// between (a distance of r + 1/2 rounds to the even side).
+TEST_F(Combat, TheBlastReachesExactlyTheBodyPointsWithinItsRoundedRadius) {
+  const TSoldier& s = Place(2, 400, 300);
+  static constexpr int32_t Points[8][2] = {{0, 0},  {16, 0},  {0, 16}, {16, 16},
+                                           {0, 32}, {16, 32}, {0, 34}, {16, 34}};
+  for (const int32_t r : {-1, 0, 1, 2, 3, 10, 20, 35, 36, 50, 255}) {
+    for (int32_t x = 400 - 80; x <= 416 + 80; ++x) {
+      for (int32_t y = 300 - 80; y <= 334 + 80; ++y) {
+        const TIntPoint centre{x, y};
+        bool expected = false;
+        for (const auto& b : Points) expected = expected || Distance(centre, {400 + b[0], 300 + b[1]}) <= r;
+        ASSERT_EQ(InBlast(s, centre, r), expected) << "radius " << r << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 // The body points of a soldier fallen to the bottom of the 32-bit range are held at its edge.
 TEST_F(Combat, ABlastAtThe32BitEdgeFindsTheSoldierStandingThere) {
   struct Case {

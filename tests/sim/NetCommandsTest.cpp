@@ -8,9 +8,11 @@
 #include "game/sim/Console.h"
 #include "game/sim/Keys.h"
 #include "game/sim/NetCommands.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/NetControl.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
+#include "game/world/MessageLog.h"
 #include "sim/SimSupport.h"
 
 namespace vorlax {
@@ -56,6 +58,7 @@ TEST(NetCommands, TheWordsReachTheGameAsTyped) {
     SCOPED_TRACE(c.Line);
     TSim sim(test::RunningWorld());
     TFakeNet net;
+    net.In = std::string_view(c.Line).substr(0, 3) == "say";  // SAY speaks to a game played together
     sim.Env.Net = &net;
     ExecuteCommand(*sim, sim.Env, c.Line);
     if (*c.Call) {
@@ -90,12 +93,28 @@ TEST(NetCommands, AnAddressIsTypedIntoTheConsole) {
     if (k.Shift) sim.Press(key::LeftShift);
     sim.Tap(k.Key);
     if (k.Shift) sim.Release(key::LeftShift);
-    sim.Tick(3);  // the console's repeat delay
+    sim.Tick(3);
   }
   EXPECT_EQ(sim->Console.Line.Str(), "connect 127.0.0.1:24680");
   sim.Tap(key::Enter);
   ASSERT_EQ(net.Calls.size(), 1u);
   EXPECT_EQ(net.Calls[0], "connect 127.0.0.1:24680");
+}
+
+// Alone, with or without network play, SAY puts the line into one's own log as a game played
+// together would.
+TEST(NetCommands, SayAloneGoesIntoOnesOwnLog) {
+  auto last = [](const TWorld& W) { return std::string(LogLineText(LastLine(W))); };
+  TSim sim(test::RunningWorld());
+  sim->Soldiers[1].Name = "Kaja";
+  ExecuteCommand(*sim, sim.Env, "SAY hello, world? 123");
+  EXPECT_EQ(last(*sim), "Kaja : hello, world? 123");
+  EXPECT_TRUE(IsChatLine(LastLine(*sim))) << "marked as chat";
+  TFakeNet net;
+  sim.Env.Net = &net;
+  ExecuteCommand(*sim, sim.Env, "say  two spaces");
+  EXPECT_EQ(last(*sim), "Kaja :  two spaces");
+  EXPECT_TRUE(net.Calls.empty());
 }
 
 TEST(NetCommands, WithoutNetworkPlayTheCommandsSaySo) {
@@ -116,6 +135,9 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
       {"map arena.map 4", true, "Only the host chooses the map in a net game"},
       {"savemap mine", true, "Only the host saves maps in a net game"},
       {"map nosuchmap 4", false, ""},  // the host may: nothing happens for a missing map
+      {"fraglimit 5", true, "Only the host sets the limits in a net game"},
+      {"timelimit 10", true, "Only the host sets the limits in a net game"},
+      {"fraglimit 5", false, "Frag limit for the next match: 5 frags"},  // the host may
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -129,6 +151,9 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
     ExecuteCommand(*sim, sim.Env, c.Line);
     if (*c.Refusal) {
       EXPECT_EQ(LastLine(*sim), c.Refusal);
+      const bool hostsLimit = !c.Joiner && std::string_view(c.Line).starts_with("fraglimit");
+      EXPECT_EQ(sim->Limits.FragLimit, hostsLimit ? 5 : 0);
+      EXPECT_EQ(sim->Limits.TimeLimit, 0);
     } else {
       EXPECT_EQ(sim->Console.Log.size(), lines);
     }
@@ -144,17 +169,20 @@ TEST(NetCommands, TheMenusSecondItemLeavesAGamePlayedTogether) {
   net.In = true;
   sim.Env.Net = &net;
   sim->Menu.Active = true;
-  sim->Menu.Item = 2;
+  BuildMenuItems(*sim, sim.Env);
+  sim->Menu.Selected = test::MenuItemNumber(*sim, "Leave Game");
   sim.Tap(key::Space);
   ASSERT_EQ(net.Calls.size(), 1u);
   EXPECT_EQ(net.Calls[0], "disconnect");
   // Alone, the same item ends the program.
   net.In = false;
   sim.Tick(12);
+  sim->Menu.Selected = test::MenuItemNumber(*sim, "Exit");
   sim.Press(key::Space);
   EXPECT_THROW(sim.Tick(), TQuitRequest);
 }
 
+// Alone, the match waits behind the menu; together, it goes on for everyone.
 TEST(NetCommands, TheMenuDoesNotStopAGamePlayedTogether) {
   for (const bool together : {false, true}) {
     SCOPED_TRACE(together);
@@ -164,9 +192,14 @@ TEST(NetCommands, TheMenuDoesNotStopAGamePlayedTogether) {
     net.In = together;
     sim.Env.Net = &net;
     ASSERT_TRUE(sim->Soldiers[3].Active);
+    const int32_t tick = sim->MatchTick;
     sim.Tap(key::Escape);
+    sim.Tick(10);
     EXPECT_TRUE(sim->Menu.Active);
-    EXPECT_EQ(sim->Soldiers[3].Active, together);
+    EXPECT_TRUE(sim->Soldiers[3].Active);
+    EXPECT_EQ(sim->Menu.Paused, !together);
+    // (Together, the net game's own tick runs the match: not this one's.)
+    if (!together) EXPECT_EQ(sim->MatchTick, tick) << "the match waits";
   }
 }
 

@@ -172,5 +172,33 @@ TEST(BotSay, OnlyASoldierNoPersonPlaysTalks) {
   }
 }
 
+// A bot's level comes from Skill= in its [Bot] section: 1 to 5, 1 when the key is missing; any
+// other value gives 1 and a line naming the file.
+TEST(BotProfiles, SkillIsALevelFromOneToFive) {
+  const struct {
+    const char* Line;  // the [Bot] section's Skill line, or "" for none
+    int Level;
+    bool Complains;
+  } cases[] = {{"", 1, false},          {"Skill=1\n", 1, false}, {"Skill=5\n", 5, false},
+               {"skill = 3 \n", 3, false}, {"Skill=0\n", 1, true},  {"Skill=6\n", 1, true},
+               {"Skill=2.5\n", 1, true},   {"Skill=\n", 1, false},  {"Skill=-3\n", 1, true},
+               {"Skill=four\n", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    test::TempData data;
+    std::filesystem::create_directories(data.Paths.BotsDir());
+    test::WriteText(data.Paths.BotsDir() + "/Bot4.txt", std::string("[Bot]\nName=Four\n") + c.Line);
+    auto W = test::NewWorld();
+    W->ProfileSkill[5] = 4;  // whatever was there before
+    LoadBotProfiles(*W, data.Files);
+    EXPECT_EQ(W->ProfileSkill[5], c.Level);
+    EXPECT_EQ(W->ProfileSkill[2], 1) << "a missing file gives level 1";
+    EXPECT_EQ(W->ProfileSkill[1], 1) << "soldier 1 has no profile";
+    const bool complained = W->Console.Log.size() == 1 && W->Console.Log[0].find("Bot4.txt: Skill=") == 0;
+    EXPECT_EQ(complained, c.Complains);
+    if (!c.Complains) EXPECT_TRUE(W->Console.Log.empty());
+  }
+}
+
 }  // namespace
 }  // namespace vorlax

@@ -6,6 +6,7 @@
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "game/world/Match.h"
+#include "game/world/MessageLog.h"
 #include "game/world/Weapons.h"
 #include "world/WorldTestSupport.h"
 
@@ -207,6 +208,7 @@ TEST_F(NewMatchTest, StartsTheMatchAndLogsIt) {
   const std::vector<std::string> expected = {
       "before", "", "New game started...", "Map: arena.map", "Soldiers count: 4", ""};
   EXPECT_EQ(W->Console.Log, expected);
+  EXPECT_EQ(W->MapName.Str(), "arena.map");  // kept in a field of its own, not only in the log
 }
 
 TEST_F(NewMatchTest, CountIsClampedToTheEightSoldiers) {
@@ -281,6 +283,37 @@ TEST(Match, ClearProjectilesEmptiesThePool) {
   ClearProjectiles(*W);
   for (const auto& p : W->Projectiles) EXPECT_FALSE(p.Active);
   EXPECT_EQ(W->Projectiles[9].Age, 5);
+}
+
+// A new match gives every soldier its level: the one chosen for all bots (BOTSKILL, the menu's
+// Bots row) or, with 0 chosen, its own profile's.
+TEST_F(NewMatchTest, EverySoldierTakesTheChosenLevelOrItsProfiles) {
+  for (int i = 1; i <= 8; ++i) W->ProfileSkill[i] = static_cast<uint8_t>(1 + i % 5);
+  for (const uint8_t chosen : {0, 1, 4, 5}) {
+    SCOPED_TRACE(int{chosen});
+    W->BotSkill = chosen;
+    NewMatch(*W, Data.Files, "arena.map", "8");
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(W->Soldiers[i].Skill, chosen ? chosen : 1 + i % 5) << "soldier " << i;
+  }
+  // The level stays for the match: a reset (the menu's own) keeps it.
+  ResetSoldiers(*W, 1);
+  EXPECT_EQ(W->Soldiers[3].Skill, 5);
+}
+
+}  // namespace
+}  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+// The message log keeps its newest lines only: however many lines come (a chat flood), it
+// holds MessageLogLines of them, the newest last.
+TEST(MessageLog, KeepsItsNewestThousandLines) {
+  auto W = std::make_unique<TWorld>();
+  for (int i = 0; i < 5000; ++i) AddMessage(*W, "line " + std::to_string(i));
+  ASSERT_EQ(W->Console.Log.size(), MessageLogLines);
+  EXPECT_EQ(W->Console.Log.front(), "line 4000");
+  EXPECT_EQ(W->Console.Log.back(), "line 4999");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ moved_on() {
   [ "${n%% *}" -gt "$1" ] 2>/dev/null
 }
 # tap KEY: a tap of KEY once the screen has settled, and a wait until the screen shows its effect
-# (the least a key does in the menu, moving the new-game page's column, changes 900 pixels).
+# (the least a key does in the menu, a setting's value changed on the new-game page, changes 68 pixels).
 # The menu reads held keys each tick and acts at most every 5 ticks: a tap is a short hold, and
 # after the effect shows the menu is given its 5 ticks (0.15 s) before the next key.
 tap() {
@@ -28,6 +28,6 @@ tap() {
   xdotool keydown "$1"
   sleep 0.1
   xdotool keyup "$1"
-  wait_for 60 moved_on 200 || fail "the key $1 changed nothing on the screen ($(changed_pixels before.png shot.png) pixels)"
+  wait_for 60 moved_on 20 || fail "the key $1 changed nothing on the screen ($(changed_pixels before.png shot.png) pixels)"
   sleep 0.15
 }

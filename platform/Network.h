@@ -92,7 +92,24 @@ std::unique_ptr<NetworkEndpoint> ConnectUdp(const std::string& address, int port
 struct TDiscoveredGame {
   std::string Address;  // "A.B.C.D:PORT" of the host
   std::string Answer;   // the text the host set with SetDiscoveryAnswer
+  int RoundTripMs = 0;  // from the query's sending to the answer's coming
 };
+
+// A search for games that never waits: Ask broadcasts a query, Collect takes the answers that
+// have come since (each host once per query), at once, whatever has or has not come.
+class GameSearch {
+ public:
+  virtual ~GameSearch() = default;
+  // False with `error` when the query cannot be sent (a bad address, no socket).
+  virtual bool Ask(const std::string& broadcastAddress, int port, std::string& error) = 0;
+  virtual void Collect(std::vector<TDiscoveredGame>& found) = 0;
+};
+// Null with `error` when no socket can be made.
+std::unique_ptr<GameSearch> OpenGameSearch(std::string& error);
+
+// This machine's IPv4 addresses that are up and not loopback, dotted, in the system's order
+// (none when they cannot be listed).
+std::vector<std::string> LocalIpv4Addresses();
 // Broadcasts a discovery query to `broadcastAddress` on `port` and collects the answers that
 // come within `waitMs` milliseconds (each host once). False with `error` when the query cannot
 // be sent (no socket, a bad address).

@@ -12,7 +12,9 @@
 
 #include "game/audio/SoundAndMusic.h"
 #include "game/net/NetGame.h"
+#include "game/present/Hud.h"
 #include "game/present/Motion.h"
+#include "game/sim/Camera.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/GameFiles.h"
 #include "game/world/Paths.h"
@@ -129,6 +131,11 @@ class TMainForm {
   TSpawnMarks SpawnMarks;
   TMotionHistory Motion;
   bool SmoothMotion = true;
+  // A watcher following another soldier than the replay's own: the camera step moves its camera
+  // after each tick and the frames are drawn from it (null: the world's own view).
+  TViewpoint* Viewpoint = nullptr;
+  // A watched replay's bar along the bottom of each frame (null: none).
+  const TReplayBar* Bar = nullptr;
   // Where the last frame drew the camera's corner (world pixels, fractional between ticks).
   double DrawnCameraX = 0, DrawnCameraY = 0;
 
@@ -141,6 +148,12 @@ class TMainForm {
   bool StartDevice();
   // Reads the two fonts and the image list (PowerDrawInitDevice's loading, without the upload).
   int LoadAssets();
+  // The message of a start-up failure about a data file: the platform's text and the file, and,
+  // when no data folder was found, the folders looked in.
+  std::string DataFailure(int code, const std::string& file) const;
+  // The message for a device that could not be made: with the file that stopped it, if one did.
+  std::string DeviceFailure(int code) const;
+  std::string AssetFailedFile;  // the font archive or picture that stopped the last LoadAssets
 
   TPlatformServices Services;
   TGamePaths Paths;

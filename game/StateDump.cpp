@@ -1,6 +1,8 @@
 #include "game/StateDump.h"
 
+#include "game/sim/MatchEnd.h"
 #include "game/sim/MenuPages.h"
+#include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
 
 namespace vorlax {
@@ -63,6 +65,7 @@ Json Soldier(const TSoldier& s) {
               {"Name", Text(s.Name)},
               {"SwitchDelay", s.SwitchDelay},
               {"Frags", s.Frags},
+              {"Deaths", s.Deaths},
               {"DeathCounted", s.DeathCounted},
               {"Hurt", s.Hurt},
               {"BarFade", s.BarFade},
@@ -114,11 +117,40 @@ Json MapJson(const TMap& map) {
   return Json{{"RespawnPoints", points}, {"Tiles", tiles}};
 }
 
+// The match's mode and limits, and the results as the results screen shows them.
+Json MatchJson(const TMatch& M) {
+  return Json{{"Mode", "Deathmatch"},
+              {"FragLimit", M.FragLimit},
+              {"TimeLimit", M.TimeLimit},
+              {"TicksLeft", M.TicksLeft},
+              {"Tick", M.MatchTick}};
+}
+
+Json ResultsJson(const TMatch& M) {
+  TResultRows rows;
+  const int n = ResultRows(M, rows);
+  Json list = Json::array();
+  for (int i = 0; i < n; ++i) {
+    const TResultRow& r = rows[static_cast<std::size_t>(i)];
+    list.push_back(Json{{"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}});
+  }
+  return Json{{"Ended", M.Ended}, {"ResultsTime", M.ResultsTime}, {"Rows", list}};
+}
+
+Json KillFeedJson(const TKillFeed& feed) {
+  Json lines = Json::array();
+  for (int i = 1; i <= feed.Count; ++i) {
+    const TKillLine& l = feed.Lines[i];
+    lines.push_back(Json{{"Killer", Text(l.Killer)}, {"Weapon", l.Weapon}, {"Victim", Text(l.Victim)}, {"Time", l.Time}});
+  }
+  return lines;
+}
+
 }  // namespace
 
 Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, std::string_view musicTrack) {
   Json log = Json::array();
-  for (const std::string& line : W.Console.Log) log.push_back(Text(line));
+  for (const std::string& line : W.Console.Log) log.push_back(Text(LogLineText(line)));
   Json maps = List(W.Menu.Maps, [](const TLongName& n) { return Text(n); });
   Json chat = List(W.BotChat, [](const TBotChat& c) {
     auto lines = [](const auto& a) { return List(a, [](const TLine& l) { return Text(l); }); };
@@ -191,6 +223,10 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   out["BotChat"] = chat;
   out["Cheats"] = Json{{"GodMode", W.Cheats.GodMode}, {"AmmoMode", W.Cheats.AmmoMode}};
   out["Notice"] = Json{{"Time", W.Notice.Time}, {"Text", Text(W.Notice.Text)}};
+  out["Match"] = MatchJson(W);
+  out["Results"] = ResultsJson(W);
+  out["KillFeed"] = KillFeedJson(W.KillFeed);
+  out["Limits"] = Json{{"FragLimit", W.Limits.FragLimit}, {"TimeLimit", W.Limits.TimeLimit}};
   out["MusicFiles"] = List(W.MusicFiles, [](const TMusicName& n) { return Text(n); });
   out["Map"] = MapJson(W.Map);
   out["FPS"] = fps;

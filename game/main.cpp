@@ -17,15 +17,17 @@
 #include "BuildInfo.h"
 #include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
+#include "game/HostConfig.h"
 #include "game/sim/NetCommands.h"
 #include "game/MainUnit.h"
 #include "game/replay/NetReplay.h"
-#include "game/replay/NetReplay.h"
 #include "game/replay/ReplayFormat.h"
+#include "game/replay/ReplaySeeker.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
 #include "game/replay/DigestLog.h"
 #include "game/world/Errors.h"
+#include "game/world/MapFile.h"
 #include "platform/ProcessStats.h"
 #include "platform/headless/SilentSoundLibrary.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -36,8 +38,8 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
-    "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
-    "              [--host [--port N] [--dedicated] | --connect ADDRESS[:PORT]]\n"
+    "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify | --watch]]\n"
+    "              [--host [--port N] [--dedicated [--config FILE]] | --connect ADDRESS[:PORT]]\n"
     "              [--digest-log FILE] [--paths] [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
@@ -52,15 +54,22 @@ constexpr const char* Usage =
     "  --seed N         seed the random generator with N instead of the clock\n"
     "  --script FILE    read the headless script from FILE\n"
     "  --record FILE    write a replay of the whole run into FILE\n"
-    "  --replay FILE    play the replay FILE back (in the window: Space pauses, Right arrow\n"
-    "                   runs four times faster, Escape ends); headless, the script follows it\n"
+    "  --replay FILE    play the replay FILE back (in the window: Space pauses, Left/Right go\n"
+    "                   5 s back/on, Page Up/Page Down 30 s, Up/Down change the speed, . one\n"
+    "                   tick while paused, 1-8 or Tab watch from a soldier, Escape ends);\n"
+    "                   headless, the script follows it\n"
     "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
     "                   exit 0 when all match, 4 when one differs (a replay of a game played\n"
     "                   together plays this way only)\n"
+    "  --watch          with --headless --replay: the script steers the replay from its tick 0\n"
+    "                   (tick, seek, speed, follow, dump, render; no input or console commands)\n"
     "  --host           host a game that others can join (only the host needs an open port)\n"
     "  --port N         the UDP port a hosted game listens on (default 24680)\n"
     "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
     "                   runs on after its script until it is ended\n"
+    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers and\n"
+    "                   nick from section [Server] of FILE, and read no script unless --script\n"
+    "                   is given (a service's standard input is empty)\n"
     "  --connect ADDRESS[:PORT]  join the game hosted there (default port 24680)\n"
     "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
     "                   match's start and the digest of the shared match (16 hex digits)\n"
@@ -82,7 +91,10 @@ constexpr const char* Usage =
     "  dump [FILE]               write the state as JSON\n"
     "  wait MS                   let MS milliseconds of real time pass without a tick\n"
     "  net wait-players N        in a game played together, wait until N players are in it\n"
-    "                            (at most 60 s: then the run ends with status 5)\n";
+    "                            (at most 60 s: then the run ends with status 5)\n"
+    "  seek SECONDS              with --watch: go to that time of the replay (35 ticks a second)\n"
+    "  speed X                   with --watch: watch at 0.25, 0.5, 1, 2, 4 or 8 times\n"
+    "  follow N                  with --watch: watch from soldier N (1 to 8)\n";
 
 // What the windowed loop is asked to do besides playing.
 struct TLoopOptions {
@@ -111,6 +123,10 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
               << "--headless --replay FILE --verify\n";
     return 2;
   }
+  if (const std::optional<std::string> problem = OpenWindowSystem()) {
+    std::cerr << "vorlax: " << *problem << "\n";
+    return 1;
+  }
   auto display = MakeSdlDisplay();
   auto input = MakeSdlInput();
   services.PowerDraw = display.get();
@@ -137,10 +153,14 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     return 2;
   }
   if (recording) recording->Started();
+  std::optional<TSoloReplaySource> source;
+  std::optional<TReplaySeeker> seeker;
   std::optional<TReplayWatch> watch;
   if (player) {
     player->Started();
-    watch.emplace(form, *player);
+    source.emplace(*player);
+    seeker.emplace(form, *source);
+    watch.emplace(form, *seeker);
   }
   if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
   if (net.Host) {
@@ -229,6 +249,7 @@ int main(int argc, char** argv) {
   TReplayOptions replay;
   TNetStart net;
   bool portGiven = false;
+  std::optional<std::string> config;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* what) -> std::optional<std::string> {
@@ -248,6 +269,10 @@ int main(int argc, char** argv) {
       const TLocateResult located = LocateFolders();
       if (located.Error) {
         std::cerr << "vorlax: " << *located.Error << "\n";
+        return 1;
+      }
+      if (!located.Folders.Searched.empty()) {
+        std::cerr << "vorlax: no data folder: " << DescribeSearch(located.Folders.Searched) << "\n";
         return 1;
       }
       std::cout << DescribeFolders(located.Folders);
@@ -294,6 +319,8 @@ int main(int argc, char** argv) {
       (arg == "--record" ? replay.Record : replay.Play) = *v;
     } else if (arg == "--verify") {
       replay.Verify = true;
+    } else if (arg == "--watch") {
+      replay.Watch = true;
     } else if (arg == "--host") {
       net.Host = true;
     } else if (arg == "--dedicated") {
@@ -312,6 +339,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       net.Connect = *v;
+    } else if (arg == "--config") {
+      config = value("a file name");
+      if (!config) return 2;
     } else if (arg == "--digest-log") {
       auto v = value("a file name");
       if (!v) return 2;
@@ -353,9 +383,29 @@ int main(int argc, char** argv) {
     std::cerr << "vorlax: a replay is played alone: --replay cannot go with --host or --connect\n";
     return 2;
   }
+  if (replay.Watch && (replay.Play.empty() || replay.Verify)) {
+    std::cerr << "vorlax: --watch goes with --replay FILE, not with --verify\n";
+    return 2;
+  }
   if (replay.Verify && (!headless || replay.Play.empty() || script)) {
     std::cerr << "vorlax: --verify goes with --headless --replay FILE and reads no script\n";
     return 2;
+  }
+  if (config && !(headless && net.Host && net.Dedicated)) {
+    std::cerr << "vorlax: --config goes with --headless --host --dedicated\n";
+    return 2;
+  }
+  std::optional<THostConfig> hostConfig;
+  if (config) {
+    std::string error;
+    hostConfig = ReadHostConfig(*config, error);
+    if (!hostConfig) {
+      std::cerr << "vorlax: " << error << "\n";
+      return 2;
+    }
+    if (!portGiven && hostConfig->Port) net.Port = hostConfig->Port;
+    net.Nick = hostConfig->Nick;
+    net.Commands.push_back("map " + hostConfig->Map + " " + std::to_string(hostConfig->Soldiers));
   }
 
   // Headless, no audio device is opened unless SDL_AUDIODRIVER names one (e.g. "disk" to record
@@ -386,14 +436,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   TGamePaths paths{located.Folders.DataDir};
+  paths.SearchedDataDirs = located.Folders.Searched;
   if (located.Folders.Installed) {
     paths.OptionsFile = located.Folders.OptionsFile;
     paths.ShippedOptions = located.Folders.DefaultOptions;
     paths.UserMapsDir = located.Folders.UserMapsDir;
     // When the player's copy cannot be made, the game plays on the shipped options (and never
-    // writes them).
+    // writes them); the message says so.
     if (const std::optional<std::string> problem = PrepareOptionsFile(located.Folders))
-      std::cerr << "vorlax: " << *problem << "; playing with the shipped options\n";
+      std::cerr << "vorlax: " << *problem << "\n";
+  }
+  // A dedicated host's map is checked before it opens its port: a service that cannot play its
+  // match says so at once.
+  if (hostConfig && !FindMapFile(paths, hostConfig->Map)) {
+    std::cerr << "vorlax: " << *config << ": [Server] Map=" << hostConfig->Map << ": no such map in "
+              << paths.MapsDir() << (paths.UserMapsDir.empty() ? "" : " or " + paths.UserMapsDir) << "\n";
+    return 2;
   }
   if (!headless) return RunWindowed(services, paths, loop, replay, net);
 
@@ -422,6 +480,11 @@ int main(int argc, char** argv) {
   if (replay.Verify) {
     std::istringstream none;
     return RunHeadless(services, paths, none, std::cout, std::cerr, replay);
+  }
+  // A dedicated host started from its settings file has its whole start there.
+  if (hostConfig) {
+    std::istringstream none;
+    return RunHeadless(services, paths, none, std::cout, std::cerr, replay, net);
   }
   return RunHeadless(services, paths, std::cin, std::cout, std::cerr, replay, net);
 }

@@ -11,6 +11,7 @@ packages=(
   libgl1-mesa-dri libegl1 libegl-mesa0
   xvfb xauth xdotool x11-utils imagemagick python3
   dpkg-dev fakeroot lintian desktop-file-utils appstream
+  debhelper devscripts systemd adduser
 )
 
 missing=()

@@ -46,6 +46,7 @@ class TNetGame final : public TNetControl {
   std::string DiscoveryAddress = "255.255.255.255";
   double ConnectTimeout = 10;          // seconds a joiner waits for the host to let it in
   bool Dedicated = false;              // a host that leaves soldier 1 out of the match
+  std::string DedicatedNick = "(dedicated)";  // what the games list shows for a dedicated host
   std::string Version;                 // the game's version, compared at joining
   // Empty while network play may start; otherwise why not (a replay recorded or played alone).
   std::string Unavailable;
@@ -119,6 +120,8 @@ class TNetGame final : public TNetControl {
     double KnownAt = 0;
     int32_t HeardTick = -1;  // his session tick as his last message told it, and when it came
     double HeardAt = 0;
+    std::array<double, 3> OutOfStepAt{-1e9, -1e9, -1e9};  // the last times he was out of step
+    int OutOfStepNext = 0;
     double ChatLines = 5;    // chat lines he may still say at once, and when that was reckoned
     double ChatAt = 0;
     double WindowStart = 0;  // flood watch: messages and bytes in the current second
@@ -146,7 +149,9 @@ class TNetGame final : public TNetControl {
   void SeatsChanged();
   bool Flooding(int peer, int size);
   // The host: the seats as the peers hold them, a new epoch, the match to everyone, a new session.
-  void RestartAsHost(uint8_t flags);
+  // `resyncPeer`: the one joiner told he was out of step and takes the host's match.
+  void RestartAsHost(uint8_t flags, int resyncPeer = -1);
+  void BringBack();
   void StartSession(uint8_t mask, int local);
   void Confirmed(const TMatch& after, int32_t tick);
   void CompareDigests();
@@ -158,6 +163,8 @@ class TNetGame final : public TNetControl {
   // host (bots take every seat) or the machine's own world back for a joiner, in the menu.
   void End();
   void Log(const std::string& line);
+  // A player's chat line, into the log as chat and onto standard error.
+  void LogChat(std::string_view nick, std::string_view text);
   void SendAllPlaying(const std::vector<uint8_t>& message, int except = -1);
   uint8_t PlayerMask() const;
   void UpdateDiscoveryAnswer();
@@ -198,6 +205,7 @@ class TNetGame final : public TNetControl {
   int SlowCount = 0;
   bool LastAdvanced = false;
   bool ResyncWanted = false;
+  int OutOfStepPeer = -1;
   TActionSet PreviousActions;
   std::array<TDigestNote, 64> DigestNotes{};
   int DigestNext = 0;

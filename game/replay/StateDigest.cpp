@@ -14,17 +14,18 @@ namespace {
 // (or, when it is not simulation state, named among the things left out).
 static_assert(sizeof(TTile) == 28 && sizeof(TRespawnPoint) == 12, "feed the new map field to the digest");
 static_assert(sizeof(TWeapon) == 232, "feed the new weapon field to the digest");
-static_assert(sizeof(TSoldier) == 3848, "feed the new soldier field to the digest");
+static_assert(sizeof(TSoldier) == 3856, "feed the new soldier field to the digest");
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 29616 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684112 && sizeof(TWorld) == 1464120,
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684192 && sizeof(TWorld) == 1464744,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
-              "matches started, the map's name and the net-game flag are not state)");
-static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
+              "matches started and the net-game flag are not state)");
+static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
+                  sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,
               "feed the new field to the digest");
-static_assert(sizeof(TBindings) == 78 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
+static_assert(sizeof(TBindings) == 84 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
               "feed the new controls field to the digest");
 
 // A word-at-a-time mixer (multiply, rotate, multiply), finished with an avalanche. It walks the
@@ -93,6 +94,16 @@ void FeedPanels(THasher& h, const TWorld& W) {
   h.Int(W.BotSkill);
   for (const uint8_t level : W.ProfileSkill) h.Int(level);
   h.Int(W.Cheats.GodMode), h.Int(W.Cheats.AmmoMode), h.Int(W.Notice.Time), h.Text(W.Notice.Text);
+  h.Int(W.KillFeed.Count);
+  for (const TKillLine& line : W.KillFeed.Lines)
+    h.Text(line.Killer), h.Text(line.Victim), h.Int(line.Weapon), h.Int(line.Time);
+}
+
+// What the next match starts from: the limits in force, the running match's map and count, and
+// whether fire was held (the results' skip).
+void FeedNextMatch(THasher& h, const TWorld& W) {
+  h.Int(W.Limits.FragLimit), h.Int(W.Limits.TimeLimit), h.Text(W.MapName), h.Int(W.MatchSoldiers);
+  h.Int(W.SkipHeld);
 }
 
 }  // namespace
@@ -121,6 +132,8 @@ uint64_t StateDigest(const TWorld& W, int fps) {
   h.Int(W.Actions.Bits);
   FeedPanels(h, W);
   fields::Random(h, W);
+  fields::Limits(h, W);
+  FeedNextMatch(h, W);
   h.Int(fps);
   return h.Final();
 }

@@ -21,6 +21,7 @@
 #include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
 #include "game/world/Match.h"
+#include "game/world/MatchFields.h"
 #include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
 
@@ -186,6 +187,26 @@ void VolumeCommand(TWorld& W, TTickEnv& env, std::string_view part, std::string_
   if (error) throw TGameError(*error);
 }
 
+// FRAGLIMIT [N] and TIMELIMIT [MINUTES]: alone it says the limit the next match takes; with a
+// number in range (0 for none) it sets it. The running match keeps its own.
+void LimitCommand(TWorld& W, std::string_view cmd, std::string_view word) {
+  const bool frags = cmd == "FRAGLIMIT";
+  int32_t& limit = frags ? W.Limits.FragLimit : W.Limits.TimeLimit;
+  const int32_t most = frags ? fields::MostFrags : fields::LongestMinutes;
+  const std::string what = frags ? "Frag limit" : "Time limit";
+  if (!word.empty()) {
+    const std::optional<int32_t> n = ParseInt(word);
+    if (!n || *n < 0 || *n > most) {
+      AddMessage(W, "Usage: " + std::string(cmd) + (frags ? " FRAGS" : " MINUTES") + " from 0 (none) to " +
+                        std::to_string(most));
+      return;
+    }
+    limit = *n;
+  }
+  const std::string value = limit == 0 ? "none" : std::to_string(limit) + (frags ? " frags" : " min");
+  AddMessage(W, what + " for the next match: " + value);
+}
+
 }  // namespace
 
 namespace {
@@ -210,9 +231,8 @@ void ScrollStep(TWorld& W) {
   c.ScrollDelay = ScrollKeyDelay;
 }
 
-}  // namespace
-
-void ConsoleStep(TWorld& W, TTickEnv& env) {
+// The console's toggle, then, while it is open, scrolling and typing.
+void ConsolePrompt(TWorld& W, TTickEnv& env) {
   TConsole& c = W.Console;
   // The toggle.
   if (c.KeyDelay > 0) c.KeyDelay -= 1;
@@ -237,6 +257,44 @@ void ConsoleStep(TWorld& W, TTickEnv& env) {
   }
 }
 
+// The chat prompt opens on a press of the chat key while neither the console, the menu nor the
+// editor is up;
+// the press that opens it types nothing. Enter says the line (an empty one says nothing) and
+// closes the prompt, Escape closes it; while it is open every key types and no action acts (see
+// LocalActions), and an Escape that closed it acts on nothing until it is let go.
+void ChatPrompt(TWorld& W, TTickEnv& env) {
+  TChat& c = W.Chat;
+  if (c.EscapeHeld && !KeyDown(W, key::Escape)) c.EscapeHeld = false;
+  const bool held = W.Actions.Held(TAction::Chat);
+  const bool pressed = held && !c.KeyHeld;
+  c.KeyHeld = held;
+  if (!c.Open) {
+    if (pressed && !W.Console.Open && !W.Menu.Active && !W.Editor.Active) {
+      c.Open = true;
+      c.Line.Clear();
+    }
+    return;
+  }
+  if (KeyDown(W, key::Escape)) {
+    c.Open = false;
+    c.EscapeHeld = true;
+    return;
+  }
+  TTextEntry entry(W.Typed.View());
+  if (!entry.TypeUntilEnter(c.Line)) return;
+  c.Open = false;
+  const TLine said = c.Line;
+  c.Line.Clear();
+  if (!said.empty()) Say(W, env, said.View());
+}
+
+}  // namespace
+
+void ConsoleStep(TWorld& W, TTickEnv& env) {
+  ConsolePrompt(W, env);
+  ChatPrompt(W, env);
+}
+
 void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {
   // Every single space ends a word (a trailing one is added), so two spaces make an empty word.
   // Only a..z are upper-cased; other bytes (the Czech letters among them) stay as typed.
@@ -255,6 +313,8 @@ void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {
   if (RefusedInNetGame(W, env, cmd) || NetCommand(W, env, cmd, words[1], line)) return;
   if (cmd == "MAP") {
     MapCommand(W, env, words[1], words[2]);
+  } else if (cmd == "FRAGLIMIT" || cmd == "TIMELIMIT") {
+    LimitCommand(W, cmd, words[1]);
   } else if (cmd == "SAVEMAP") {
     SaveMapCommand(W, env, words[1]);
   } else if (cmd == "SETPOS") {

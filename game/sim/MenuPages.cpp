@@ -39,6 +39,8 @@ int One(bool shown) { return shown ? 1 : 0; }
 
 void MapValue(const TWorld& W, const TTickEnv&, int, TLine& text) {
   if (W.Menu.Maps.InRange(W.Menu.SelectedMap)) text.Append(W.Menu.Maps[W.Menu.SelectedMap].View());
+  // An empty list keeps one empty entry, which starts nothing: the page says why.
+  if (W.Menu.MapCount == 1 && W.Menu.Maps[1].empty()) text.Append(NoMapsValue);
 }
 void MapChange(TWorld& W, TTickEnv&, int, int step) {
   W.Menu.SelectedMap = std::clamp(W.Menu.SelectedMap + step, 1, std::max(1, W.Menu.MapCount));

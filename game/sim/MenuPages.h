@@ -25,6 +25,8 @@
 namespace vorlax {
 
 inline constexpr const char* MenuSection = "Menu";
+// The map setting's value when there is no map at all ("Map: none found").
+inline constexpr const char* NoMapsValue = "none found";
 
 struct TMenuRow {
   // The item's text; for a setting, its name, shown as "Label: value".

@@ -18,18 +18,23 @@ std::string_view RestOfLine(std::string_view line) {
 
 }  // namespace
 
+void Say(TWorld& W, TTickEnv& env, std::string_view text) {
+  if (env.Net && env.Net->InNetGame()) {
+    env.Net->Say(text);
+  } else {
+    // Alone, the line goes into one's own log as it would in a game played together.
+    AddChatLine(W, W.Soldiers[W.LocalSoldier].Name.View(), text);
+  }
+}
+
 bool NetCommand(TWorld& W, TTickEnv& env, std::string_view cmd, std::string_view word1, std::string_view line) {
   if (cmd != "HOST" && cmd != "CONNECT" && cmd != "DISCONNECT" && cmd != "SERVERS" && cmd != "SAY") return false;
   if (cmd == "SAY") {
     const std::string_view text = RestOfLine(line);
-    if (text.empty()) {
+    if (text.empty())
       AddMessage(W, "Usage: SAY TEXT");
-    } else if (env.Net && env.Net->InNetGame()) {
-      env.Net->Say(text);
-    } else {
-      // Alone, the line goes into one's own log as it would in a game played together.
-      AddChatLine(W, W.Soldiers[W.LocalSoldier].Name.View(), text);
-    }
+    else
+      Say(W, env, text);
     return true;
   }
   if (!env.Net) {
@@ -67,6 +72,8 @@ bool RefusedInNetGame(TWorld& W, const TTickEnv& env, std::string_view cmd) {
   const bool joined = env.Net->Joined();
   if (cmd == "MAP" && joined) {
     AddMessage(W, "Only the host chooses the map in a net game");
+  } else if ((cmd == "FRAGLIMIT" || cmd == "TIMELIMIT") && joined) {
+    AddMessage(W, "Only the host sets the limits in a net game");
   } else if (cmd == "BOTSKILL" && joined) {
     AddMessage(W, "Only the host chooses the bots' level in a net game");
   } else if (cmd == "SAVEMAP" && joined) {

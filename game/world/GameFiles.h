@@ -83,6 +83,13 @@ class TDiskFiles final : public TGameFiles {
   std::optional<std::string> SaveMap(std::string_view fileName, const TMap& map) override;
   std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) override;
 
+  // The options file ReadOptions reads: the player's own, or an installed game's shipped one
+  // while the player has none.
+  std::string OptionsFileRead() const;
+  // Why that file cannot be used, when it exists but cannot be read or is not text the game reads
+  // (a NUL byte, UTF-16): the line for the player, saying what the game plays with instead.
+  std::optional<std::string> OptionsProblem() const;
+
   TGamePaths Paths;
   // The steps map saves are written by; null: the disk's own.
   FileWriter* MapWriter = nullptr;

@@ -143,6 +143,7 @@ struct TSoldier {
   TName Name;
   int32_t SwitchDelay = 0;
   int32_t Frags = 0;
+  int32_t Deaths = 0;  // every death of this match: killed, by his own hand or out of the world
   bool DeathCounted = false;
   bool Hurt = false;
   int32_t BarFade = 0;
@@ -350,6 +351,39 @@ struct TMatch {
 
   // Ticks the match has run since it started (a new map restarts the count).
   int32_t MatchTick = 0;
+
+  // The match's limits, fixed when it starts: the frags that win it (1..100, 0 for none) and its
+  // length in minutes of play (1..60, 0 for none), with the ticks of play left of that length.
+  int32_t FragLimit = 0;
+  int32_t TimeLimit = 0;
+  int32_t TicksLeft = 0;
+  // Set at the end of the tick in which a limit is reached: the world stands still and the
+  // results show for ResultsTime more ticks; at 0 the next map is due.
+  bool Ended = false;
+  int32_t ResultsTime = 0;
+};
+
+// The limits the next match starts with: what FRAGLIMIT and TIMELIMIT and the menu's rows set.
+struct TMatchLimits {
+  int32_t FragLimit = 0;  // 1..100, 0 none
+  int32_t TimeLimit = 0;  // minutes 1..60, 0 none
+};
+
+// One line of the kill feed: who killed whom with what (Killer empty for a fall or a death by
+// one's own hand), shown for Time more ticks.
+struct TKillLine {
+  TName Killer;
+  TName Victim;
+  int32_t Weapon = 0;  // the weapon's catalogue row, 0 for none
+  int32_t Time = 0;
+};
+
+inline constexpr int KillFeedLines = 5;
+
+// The last kills, oldest first; Count lines are in use.
+struct TKillFeed {
+  Array1<TKillLine, 1, KillFeedLines> Lines;
+  int32_t Count = 0;
 };
 
 struct TSpawnMarks;
@@ -384,6 +418,14 @@ struct TWorld : TMatch {
   TMenu Menu;
   TCheats Cheats;
   TNotice Notice;
+  TKillFeed KillFeed;
+  // The limits the next match takes (FRAGLIMIT, TIMELIMIT, the menu); the match holds its own.
+  TMatchLimits Limits;
+  // The soldier count the running match was started with: the next map after its results keeps
+  // it (and follows MapName in the menu's list).
+  uint8_t MatchSoldiers = 0;
+  // The fire action was held in the last tick: the results are skipped by a new press only.
+  bool SkipHeld = false;
 
   // The soldier this machine's player controls, follows with the camera and reads on the HUD;
   // the notice speaks to him and the cheats act on him. Soldier 1 in a game played alone.
@@ -395,7 +437,8 @@ struct TWorld : TMatch {
   // match by it. Not part of the game's state.
   uint32_t MatchesStarted = 0;
   // The map file the last match MAP started was played on, in small letters ("default" before
-  // any): a game played together names its map by it. Not part of the game's state.
+  // any): a game played together names its map by it, and the next map after a match's results
+  // follows it in the menu's list.
   TLongName MapName = TLongName("default");
   // Whether this machine is in a game played together (the menu offers to leave it instead of
   // ending the program). Not part of the game's state.

@@ -122,7 +122,9 @@ class DiskDriver(unittest.TestCase):
                 status, state, stderr = r.run_until_played(script)
                 self.assertEqual(status, 0, stderr.decode())
                 self.assertEqual(state["MusicTrack"], "")
-                self.assertEqual(disk_lines(stderr), [])
+                # The one thing said: that there is no music to play.
+                self.assertEqual(disk_lines(stderr),
+                                 ["Music: no tracks (*.mp3) in Data/Music; playing without music"])
                 self.assertFalse(state["Soldiers"][0]["Dead"])
                 self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)
                 if heard:

@@ -150,6 +150,17 @@ TEST(MenuScreen, TheNewGamePageListsItsSettingsAndFramesTheSelectedOneWithArrows
   EXPECT_EQ(Frames(*g).size(), 1u);
 }
 
+// With no map at all the list keeps one empty entry; the map setting says there is none, and
+// only then.
+TEST(MenuScreen, TheNewGamePageSaysWhenThereIsNoMap) {
+  auto W = MenuWorld(TMenuPage::NewGame);
+  EXPECT_EQ(Render(*W)->Display.FindText(std::string("Map: ") + NoMapsValue), nullptr);
+  W->Menu.MapCount = 1;
+  for (int k = 1; k <= 3; ++k) W->Menu.Maps[k] = "";
+  BuildMenuItems(*W, TTickEnv{});
+  EXPECT_NE(Render(*W)->Display.FindText(std::string("Map: ") + NoMapsValue), nullptr);
+}
+
 TEST(MenuScreen, AnItemWiderThanTheFrameWidensItAndAPointedItemIsFramedWhereItIs) {
   auto W = MenuWorld();
   W->Menu.Items[2] = "A rather long item that does not fit two hundred pixels";
@@ -194,7 +205,7 @@ TEST(ConsoleLine, BelowTheLogInEveryMode) {
     const TDrawCall* t = f->Display.FindText(">> map default.map 4_");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->X, 10);
-    EXPECT_EQ(t->Y, 98);
+    EXPECT_EQ(t->Y, 8 + 15 * 20) << "under the open console's twenty lines";
     EXPECT_EQ(t->Font, &TPresentAssets::Get().Regular);
     // After the log, before the frame counter.
     EXPECT_GT(f->Display.IndexOfText(t->Text), f->Display.IndexOfText("line 6"));

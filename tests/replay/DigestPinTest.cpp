@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0x310d4af286504f8a, 0xa80d9b20147150f3},
-      {20240611, 1500, "towers", 0x2f31af1b583ad424, 0xa7b32e9f7163ca8a},
+      {7, 3000, "arena", 0xa119c892899057e5, 0xb39af4ffd34f7c34},
+      {20240611, 1500, "towers", 0x3fcea7e48a15a9a9, 0xd061fb928b7bc5b0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

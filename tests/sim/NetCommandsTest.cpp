@@ -12,6 +12,7 @@
 #include "game/sim/NetControl.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
+#include "game/world/MessageLog.h"
 #include "sim/SimSupport.h"
 
 namespace vorlax {
@@ -103,14 +104,16 @@ TEST(NetCommands, AnAddressIsTypedIntoTheConsole) {
 // Alone, with or without network play, SAY puts the line into one's own log as a game played
 // together would.
 TEST(NetCommands, SayAloneGoesIntoOnesOwnLog) {
+  auto last = [](const TWorld& W) { return std::string(LogLineText(LastLine(W))); };
   TSim sim(test::RunningWorld());
   sim->Soldiers[1].Name = "Kaja";
   ExecuteCommand(*sim, sim.Env, "SAY hello, world? 123");
-  EXPECT_EQ(LastLine(*sim), "Kaja : hello, world? 123");
+  EXPECT_EQ(last(*sim), "Kaja : hello, world? 123");
+  EXPECT_TRUE(IsChatLine(LastLine(*sim))) << "marked as chat";
   TFakeNet net;
   sim.Env.Net = &net;
   ExecuteCommand(*sim, sim.Env, "say  two spaces");
-  EXPECT_EQ(LastLine(*sim), "Kaja :  two spaces");
+  EXPECT_EQ(last(*sim), "Kaja :  two spaces");
   EXPECT_TRUE(net.Calls.empty());
 }
 
@@ -132,6 +135,9 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
       {"map arena.map 4", true, "Only the host chooses the map in a net game"},
       {"savemap mine", true, "Only the host saves maps in a net game"},
       {"map nosuchmap 4", false, ""},  // the host may: nothing happens for a missing map
+      {"fraglimit 5", true, "Only the host sets the limits in a net game"},
+      {"timelimit 10", true, "Only the host sets the limits in a net game"},
+      {"fraglimit 5", false, "Frag limit for the next match: 5 frags"},  // the host may
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -145,6 +151,9 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
     ExecuteCommand(*sim, sim.Env, c.Line);
     if (*c.Refusal) {
       EXPECT_EQ(LastLine(*sim), c.Refusal);
+      const bool hostsLimit = !c.Joiner && std::string_view(c.Line).starts_with("fraglimit");
+      EXPECT_EQ(sim->Limits.FragLimit, hostsLimit ? 5 : 0);
+      EXPECT_EQ(sim->Limits.TimeLimit, 0);
     } else {
       EXPECT_EQ(sim->Console.Log.size(), lines);
     }

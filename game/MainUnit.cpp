@@ -122,6 +122,7 @@ bool TMainForm::FormCreate() {
   W.Menu.SelectedMap = 1;
   W.Menu.SoldierCount = 2;
   RecallMenuChoices(W, Env.Files->ReadOptionsSection(MenuSection));
+  RecallNetChoices(W, Env.Files->ReadOptionsSection(NetSection));
 
   // 6. The options: nickname and the display settings, made before the device opens. The nick is
   // part of the match and comes through the files (a replay brings the recorded one). How this
@@ -239,7 +240,11 @@ void TMainForm::PowerTimerProcess() {
   } catch (const TBoundsError& e) {
     ReportPlayError(std::string("Internal error: ") + e.what());
   }
-  Motion.AfterTick(W, &SpawnMarks);
+  if (Viewpoint) StepViewpoint(W, *Viewpoint);
+  {
+    TViewSwap swap(W, Viewpoint);
+    Motion.AfterTick(W, &SpawnMarks);
+  }
   // A game played alone confirms every tick it runs; one played together writes the digests of
   // its confirmed ticks itself.
   if (Services.Digests && !together) Services.Digests->Note(W);
@@ -263,7 +268,8 @@ void TMainForm::DrawFrame(double fraction) {
   // after MaxDrawErrors different ones the rest go unsaid rather than piling up.
   constexpr std::size_t MaxDrawErrors = 64;
   TRenderContext ctx{PowerDraw, PowerFont1,           PowerFont2, Images, PowerTimer.Fps(),
-                     PowerTimer.FrameRate(), Caption, &Motion,    fraction};
+                     PowerTimer.FrameRate(), Caption, &Motion,    fraction, Bar};
+  TViewSwap swap(W, Viewpoint);
   const TBetween cam = Motion.Camera(W, fraction);
   DrawnCameraX = static_cast<double>(RoundWide(W.CameraX)) + cam.DX;
   DrawnCameraY = static_cast<double>(RoundWide(W.CameraY)) + cam.DY;

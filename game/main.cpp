@@ -22,6 +22,7 @@
 #include "game/MainUnit.h"
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplayFormat.h"
+#include "game/replay/ReplaySeeker.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
 #include "game/replay/DigestLog.h"
@@ -37,7 +38,7 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
-    "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
+    "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify | --watch]]\n"
     "              [--host [--port N] [--dedicated [--config FILE]] | --connect ADDRESS[:PORT]]\n"
     "              [--digest-log FILE] [--paths] [--help] [--version]\n"
     "\n"
@@ -53,18 +54,22 @@ constexpr const char* Usage =
     "  --seed N         seed the random generator with N instead of the clock\n"
     "  --script FILE    read the headless script from FILE\n"
     "  --record FILE    write a replay of the whole run into FILE\n"
-    "  --replay FILE    play the replay FILE back (in the window: Space pauses, Right arrow\n"
-    "                   runs four times faster, Escape ends); headless, the script follows it\n"
+    "  --replay FILE    play the replay FILE back (in the window: Space pauses, Left/Right go\n"
+    "                   5 s back/on, Page Up/Page Down 30 s, Up/Down change the speed, . one\n"
+    "                   tick while paused, 1-8 or Tab watch from a soldier, Escape ends);\n"
+    "                   headless, the script follows it\n"
     "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
     "                   exit 0 when all match, 4 when one differs (a replay of a game played\n"
     "                   together plays this way only)\n"
+    "  --watch          with --headless --replay: the script steers the replay from its tick 0\n"
+    "                   (tick, seek, speed, follow, dump, render; no input or console commands)\n"
     "  --host           host a game that others can join (only the host needs an open port)\n"
     "  --port N         the UDP port a hosted game listens on (default 24680)\n"
     "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
     "                   runs on after its script until it is ended\n"
-    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers and\n"
-    "                   nick from section [Server] of FILE, and read no script unless --script\n"
-    "                   is given (a service's standard input is empty)\n"
+    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers, nick\n"
+    "                   and limits from section [Server] of FILE, and read no script unless\n"
+    "                   --script is given (a service's standard input is empty)\n"
     "  --connect ADDRESS[:PORT]  join the game hosted there (default port 24680)\n"
     "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
     "                   match's start and the digest of the shared match (16 hex digits)\n"
@@ -86,7 +91,10 @@ constexpr const char* Usage =
     "  dump [FILE]               write the state as JSON\n"
     "  wait MS                   let MS milliseconds of real time pass without a tick\n"
     "  net wait-players N        in a game played together, wait until N players are in it\n"
-    "                            (at most 60 s: then the run ends with status 5)\n";
+    "                            (at most 60 s: then the run ends with status 5)\n"
+    "  seek SECONDS              with --watch: go to that time of the replay (35 ticks a second)\n"
+    "  speed X                   with --watch: watch at 0.25, 0.5, 1, 2, 4 or 8 times\n"
+    "  follow N                  with --watch: watch from soldier N (1 to 8)\n";
 
 // What the windowed loop is asked to do besides playing.
 struct TLoopOptions {
@@ -110,11 +118,7 @@ bool ParseWhole(const std::string& option, const std::string& text, long lo, lon
 
 int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
                 const TReplayOptions& replay, const TNetStart& net) {
-  if (!replay.Play.empty() && IsNetReplay(replay.Play)) {
-    std::cerr << "vorlax: " << replay.Play << " is a replay of a game played together: it verifies with "
-              << "--headless --replay FILE --verify\n";
-    return 2;
-  }
+  const bool netReplay = !replay.Play.empty() && IsNetReplay(replay.Play);
   if (const std::optional<std::string> problem = OpenWindowSystem()) {
     std::cerr << "vorlax: " << *problem << "\n";
     return 1;
@@ -132,7 +136,8 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   std::unique_ptr<TNetReplayWriter> netRecording;
   if (auto status = OpenNetRecording(replay, net.Host || !net.Connect.empty(), netRecording, std::cerr))
     return *status;
-  if (auto status = OpenReplays(netRecording ? TReplayOptions{} : replay, services, std::cerr, player, recording))
+  if (auto status =
+          OpenReplays(netRecording || netReplay ? TReplayOptions{} : replay, services, std::cerr, player, recording))
     return *status;
   TMainForm form(services, paths);
   if (player) player->Attach(form);
@@ -145,12 +150,20 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     return 2;
   }
   if (recording) recording->Started();
+  std::unique_ptr<TReplaySource> source;
+  std::optional<TReplaySeeker> seeker;
   std::optional<TReplayWatch> watch;
-  if (player) {
-    player->Started();
-    watch.emplace(form, *player);
+  if (!replay.Play.empty()) {
+    std::string error;
+    source = OpenWatchSource(form, player ? &*player : nullptr, replay.Play, error);
+    if (!source) {
+      services.ErrorBox(error);
+      return 2;
+    }
+    seeker.emplace(form, *source);
+    watch.emplace(form, *seeker);
   }
-  if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
+  if (recording || player || source) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
   if (net.Host) {
     form.Net.Host(net.Port ? net.Port : DefaultNetPort);
     if (!form.Net.InNetGame()) {
@@ -216,8 +229,8 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     measure.Print(std::cout, extra);
   }
   form.Shutdown();
-  if (player && !player->Mismatch.empty())
-    std::cerr << "replay: the simulation differs " << player->Mismatch << "\n";
+  if (seeker && !seeker->Mismatch().empty())
+    std::cerr << "replay: the simulation differs " << seeker->Mismatch() << "\n";
   if ((recording && !recording->Finish()) || (netRecording && !FinishNetRecording(form, *netRecording))) {
     std::cerr << "vorlax: cannot write replay " << replay.Record << "\n";
     return 3;
@@ -307,6 +320,8 @@ int main(int argc, char** argv) {
       (arg == "--record" ? replay.Record : replay.Play) = *v;
     } else if (arg == "--verify") {
       replay.Verify = true;
+    } else if (arg == "--watch") {
+      replay.Watch = true;
     } else if (arg == "--host") {
       net.Host = true;
     } else if (arg == "--dedicated") {
@@ -369,6 +384,10 @@ int main(int argc, char** argv) {
     std::cerr << "vorlax: a replay is played alone: --replay cannot go with --host or --connect\n";
     return 2;
   }
+  if (replay.Watch && (replay.Play.empty() || replay.Verify)) {
+    std::cerr << "vorlax: --watch goes with --replay FILE, not with --verify\n";
+    return 2;
+  }
   if (replay.Verify && (!headless || replay.Play.empty() || script)) {
     std::cerr << "vorlax: --verify goes with --headless --replay FILE and reads no script\n";
     return 2;
@@ -387,7 +406,7 @@ int main(int argc, char** argv) {
     }
     if (!portGiven && hostConfig->Port) net.Port = hostConfig->Port;
     net.Nick = hostConfig->Nick;
-    net.Commands.push_back("map " + hostConfig->Map + " " + std::to_string(hostConfig->Soldiers));
+    net.Commands = HostStartCommands(*hostConfig);
   }
 
   // Headless, no audio device is opened unless SDL_AUDIODRIVER names one (e.g. "disk" to record

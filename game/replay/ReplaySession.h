@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@ struct TReplayOptions {
   std::string Record;   // write a replay of the run here
   std::string Play;     // play this replay
   bool Verify = false;  // headless: compare the replay's digests and read no script
+  bool Watch = false;   // headless: the script steers the replay from its tick 0 (seek, speed, follow)
 };
 
 // Opens the replay to play (its seed and cursor go into `services`) and the one to record (the
@@ -23,5 +25,13 @@ struct TReplayOptions {
 std::optional<int> OpenReplays(const TReplayOptions& options, TPlatformServices& services, std::ostream& note,
                                std::optional<TReplayPlayer>& player,
                                std::optional<TReplayRecording>& recording);
+
+class TReplaySource;
+
+// The replay to watch, from its start: the player's, after comparing the start-up digest (a game
+// played alone), or, without a player, the replay of a game played together read into the form's
+// world. Null, with the message, when it cannot be watched.
+std::unique_ptr<TReplaySource> OpenWatchSource(TMainForm& form, TReplayPlayer* player, const std::string& path,
+                                               std::string& error);
 
 }  // namespace vorlax

@@ -149,10 +149,10 @@ TEST_F(NetReplayTest, AGamePlayedTogetherWithASeatChangeVerifies) {
   EXPECT_EQ(states, 2);
   std::printf("net replay: %zu bytes for %llu ticks\n", bytes.size(), static_cast<unsigned long long>(ticks));
 
-  // Watching is for the verifier only.
+  // Played before a script it is refused: it is verified or watched.
   const test::TRunResult played = Play("net.vrp", "");
   EXPECT_EQ(played.Status, 2);
-  EXPECT_NE(played.Err.find("it plays with --verify only"), std::string::npos) << played.Err;
+  EXPECT_NE(played.Err.find("it plays with --verify or --watch"), std::string::npos) << played.Err;
 }
 
 // An action changed in the file makes the simulation differ from the recorded digests: the
@@ -287,7 +287,7 @@ TEST_F(NetReplayTest, ADamagedReplayIsRefused) {
       {"a change for a soldier outside the run", NetFile({state, run({0, 2, 5, 2}), end}),
        "outside the run's players"},
       {"a change of nobody", NetFile({state, run({0, 0, 2}), end}), "changes nobody's actions"},
-      {"unknown actions", NetFile({state, run({0, 1, 1u << 13, 2}), end}), "unknown actions 8192"},
+      {"unknown actions", NetFile({state, run({0, 1, 1u << 14, 2}), end}), "unknown actions 16384"},
       {"a run of no tick", NetFile({state, run({}, 0), end}), "holds no tick"},
       {"a run too long", NetFile({state, run({1u << 17}, 1u << 17), end}),
        "a run of ticks of 131072 is out of range"},

@@ -321,6 +321,22 @@ class TRollbackSession {
                                 uint32_t{p[3]} << 24);
   }
 
+  // Soldier n's inputs from tick `from` on, as one run at `size` in message `m`: a row that no
+  // longer holds its tick ends the run (nothing is sent rather than another tick's input).
+  // Returns whether a run was written.
+  bool WriteRun(uint8_t* m, int& size, int n, int32_t from) const {
+    int count = 0;
+    while (count < MaxRun && from + count < Known[n] && Heard(n, from + count)) ++count;
+    if (count <= 0) return false;
+    m[size] = static_cast<uint8_t>(n);
+    Put32(m + size + 1, from);
+    m[size + 5] = static_cast<uint8_t>(count);
+    size += 6;
+    for (int i = 0; i < count; ++i, size += TInputWire<TInput>::Size)
+      TInputWire<TInput>::Write(Book->Input[Row(from + i)][n], m + size);
+    return true;
+  }
+
   void SendAll() {
     for (int l = 0; l < LinkCount; ++l) {
       const TSessionLink& link = Links[l];
@@ -333,19 +349,8 @@ class TRollbackSession {
       int runs = 0, size = 6;
       for (int n = 1; n <= SessionSlots; ++n) {
         if (!link.Sends[n] || !InGame[n]) continue;
-        // From the first tick the link has not acknowledged, never skipping one: a row that no
-        // longer holds its tick ends the run (nothing is sent rather than another tick's input).
-        const int32_t from = std::max(Acked[l], int32_t{0});
-        int count = 0;
-        while (count < MaxRun && from + count < Known[n] && Heard(n, from + count)) ++count;
-        if (count <= 0) continue;
-        m[size] = static_cast<uint8_t>(n);
-        Put32(m + size + 1, from);
-        m[size + 5] = static_cast<uint8_t>(count);
-        size += 6;
-        for (int i = 0; i < count; ++i, size += TInputWire<TInput>::Size)
-          TInputWire<TInput>::Write(Book->Input[Row(from + i)][n], m + size);
-        ++runs;
+        // From the first tick the link has not acknowledged, never skipping one.
+        runs += WriteRun(m, size, n, std::max(Acked[l], int32_t{0}));
       }
       // The ticks decided for the far side's soldier lately, from the first of them on (its own
       // inputs between them go back with them, unchanged).
@@ -354,18 +359,7 @@ class TRollbackSession {
         int32_t first = -1;
         for (int32_t t = std::max(Known[d] - DecidedSpan, int32_t{0}); t < Known[d] && first < 0; ++t)
           if (Heard(d, t) && Book->Decided[Row(t)][d]) first = t;
-        int count = 0;
-        if (first >= 0)
-          while (count < MaxRun && first + count < Known[d] && Heard(d, first + count)) ++count;
-        if (count > 0) {
-          m[size] = static_cast<uint8_t>(d);
-          Put32(m + size + 1, first);
-          m[size + 5] = static_cast<uint8_t>(count);
-          size += 6;
-          for (int i = 0; i < count; ++i, size += TInputWire<TInput>::Size)
-            TInputWire<TInput>::Write(Book->Input[Row(first + i)][d], m + size);
-          ++runs;
-        }
+        if (first >= 0) runs += WriteRun(m, size, d, first);
       }
       m[5] = static_cast<uint8_t>(runs);
       Net.Send(l, m, size);

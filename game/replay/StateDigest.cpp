@@ -14,12 +14,12 @@ namespace {
 // (or, when it is not simulation state, named among the things left out).
 static_assert(sizeof(TTile) == 28 && sizeof(TRespawnPoint) == 12, "feed the new map field to the digest");
 static_assert(sizeof(TWeapon) == 232, "feed the new weapon field to the digest");
-static_assert(sizeof(TSoldier) == 3848, "feed the new soldier field to the digest");
+static_assert(sizeof(TSoldier) == 3888, "feed the new soldier field to the digest");
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684112 && sizeof(TWorld) == 1455016,
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684432 && sizeof(TWorld) == 1479912,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
               "matches started, the map's name and the net-game flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,

@@ -375,13 +375,11 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
   b.State.Walking = false;
   if (m.RouteAge < UINT16_MAX) ++m.RouteAge;
 
-  // Whom it sees, and since when.
+  // Whom it sees.
   const int seen = EnemyInView(W, b, n, level);
   if (seen != m.Target) {
     m.Target = static_cast<uint8_t>(seen);
     m.SeenFor = 0;
-  } else if (seen && m.SeenFor < 255) {
-    ++m.SeenFor;
   }
 
   // The weapon for the range.
@@ -407,14 +405,17 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
       StartJump(W, b);
   }
 
-  // Shoot once it has had its moment to react.
-  if (seen && m.SeenFor >= level.ReactionTicks && b.Weapons.InRange(b.CurWeapon) &&
-      Loaded(b.Weapons[b.CurWeapon])) {
+  // Shoot once the enemy has been in the line of fire long enough for it to react.
+  if (seen && b.Weapons.InRange(b.CurWeapon) && Loaded(b.Weapons[b.CurWeapon]) &&
+      ShotMeets(W.Map, b, W.Soldiers[seen], level.HitChance)) {
     const TSoldier& t = W.Soldiers[seen];
-    if (ShotMeets(W.Map, b, t, level.HitChance)) {
+    if (m.SeenFor < 255) ++m.SeenFor;
+    if (m.SeenFor > level.ReactionTicks) {
       if (!m.Moving) Face(b, t.X > b.X);
       if ((b.Facing == FacingRight) == (t.X > b.X)) Fire(W, env, b, n);
     }
+  } else {
+    m.SeenFor = 0;
   }
 
   FollowRoute(W, b, n, level);

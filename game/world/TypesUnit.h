@@ -140,7 +140,7 @@ struct TBotMind {
   bool Airborne = false;    // the move has left the floor
   uint8_t MoveTick = 0;     // ticks into the move
   uint8_t Target = 0;       // the enemy in view, 0 for none
-  uint8_t SeenFor = 0;      // ticks that enemy has been in view, up to 255
+  uint8_t SeenFor = 0;      // ticks that enemy has been in the line of fire, up to 255
   uint16_t RouteAge = 0;    // ticks since the route was planned, up to 65535
 };
 

@@ -61,10 +61,10 @@ struct TAssets {
       return code;
     }
     Images.Clear();
-    LoadImages(Images, paths);
-    if (Images.Count() != ImageCount) {
-      Error = "only " + std::to_string(Images.Count()) + " images in " + paths.GfxDir();
-      return ResultFileNotFound;
+    std::string failed;
+    if (const int code = LoadImages(Images, paths, failed); code != ResultOk) {
+      Error = "cannot read the picture " + failed + ": " + ResultText(code);
+      return code;
     }
     return ResultOk;
   }

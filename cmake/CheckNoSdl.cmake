@@ -1,3 +1,4 @@
+cmake_policy(SET CMP0009 NEW)
 # Fails when a source file outside platform/ and setup/ includes an SDL header, a file outside
 # platform/ includes an ENet header, or a file outside setup/ includes an FLTK header.
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}

@@ -62,6 +62,7 @@ endif()
 
 # Music: tracks composed by our tool, played on the MuseScore General soundfont (MIT) and encoded
 # to MP3; the two tracks build side by side.
+option(VORLAX_REQUIRE_MUSIC "Stop when the music cannot be made (a package build must not leave it out)" OFF)
 pkg_check_modules(FLUIDSYNTH IMPORTED_TARGET fluidsynth)
 pkg_check_modules(LAME IMPORTED_TARGET lame)
 find_file(MUSIC_SOUNDFONT NAMES MuseScore_General.sf3 MuseScore_General_Lite.sf3 PATHS /usr/share/sounds/sf3 NO_DEFAULT_PATH)
@@ -79,6 +80,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make_music.cpp AND FLUIDSYNTH_FOUND AND LAME
     list(APPEND DATA_OUTPUTS ${DATA_DIR}/Music/${track}.mp3)
     list(APPEND MUSIC_SHEET_FILES loop:${DATA_DIR}/Music/${track}.mp3)
   endforeach()
+elseif(VORLAX_REQUIRE_MUSIC)
+  message(FATAL_ERROR "No music: the build needs fluidsynth, lame and the MuseScore General soundfont")
 else()
   message(WARNING "No music: the build needs fluidsynth, lame and the MuseScore General soundfont (scripts/setup.sh)")
 endif()

@@ -59,18 +59,36 @@ std::string InstalledDataDir(const std::string& programDir) {
   return (fs::path(programDir) / std::string(InstalledDataFromPrograms)).lexically_normal().string();
 }
 
+std::string DescribeSearch(const std::vector<std::string>& searched) {
+  std::string text = searched.size() > 1 ? "none of " : "";
+  for (std::size_t i = 0; i < searched.size(); ++i) {
+    if (i > 0) text += i + 1 == searched.size() ? " or " : ", ";
+    text += searched[i];
+  }
+  return text + (searched.size() > 1 ? " holds Fonts.vtd" : " does not hold Fonts.vtd");
+}
+
 TLocateResult LocateFolders(const TLookupPlaces& places) {
   TLocateResult result;
   TFolders& f = result.Folders;
   f.DataDir = places.WorkingData;
-  if (!HoldsGameData(places.WorkingData) && !places.ProgramDir.empty()) {
-    const std::string beside = (fs::path(places.ProgramDir) / "Data").string();
-    const std::string installed = InstalledDataDir(places.ProgramDir);
-    if (HoldsGameData(beside)) {
-      f.DataDir = beside;
-    } else if (HoldsGameData(installed)) {
-      f.DataDir = installed;
-      f.Installed = true;
+  if (!HoldsGameData(places.WorkingData)) {
+    std::error_code ec;
+    f.Searched.push_back(fs::absolute(places.WorkingData, ec).lexically_normal().string());
+    if (!places.ProgramDir.empty()) {
+      const std::string beside = (fs::path(places.ProgramDir) / "Data").string();
+      const std::string installed = InstalledDataDir(places.ProgramDir);
+      if (HoldsGameData(beside)) {
+        f.DataDir = beside;
+        f.Searched.clear();
+      } else if (HoldsGameData(installed)) {
+        f.DataDir = installed;
+        f.Installed = true;
+        f.Searched.clear();
+      } else {
+        f.Searched.push_back(beside);
+        f.Searched.push_back(installed);
+      }
     }
   }
   f.MapsDir = f.DataDir + "/Maps";
@@ -121,9 +139,12 @@ std::optional<std::string> PrepareOptionsFile(const TFolders& folders) {
 
   std::ifstream in(folders.DefaultOptions, std::ios::binary);
   std::stringstream text;
-  if (!(in && text << in.rdbuf())) return "cannot read the shipped options " + folders.DefaultOptions;
+  if (!(in && text << in.rdbuf()))
+    return "cannot read the shipped options " + folders.DefaultOptions + "; playing with the built-in defaults";
+  // The game then reads the shipped options where they are; changes cannot be kept.
+  const std::string instead = "; playing with the shipped options, without keeping changes to them";
   fs::create_directories(target.parent_path(), ec);
-  if (ec) return "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
+  if (ec) return "cannot create the folder " + target.parent_path().string() + ": " + ec.message() + instead;
 
   // Written beside the target and renamed over it, so no half-written file is ever read.
   const std::string temporary = folders.OptionsFile + ".new";
@@ -134,14 +155,14 @@ std::optional<std::string> PrepareOptionsFile(const TFolders& folders) {
     if (!out) {
       const std::string why = std::strerror(errno);
       fs::remove(temporary, ec);
-      return "cannot write " + temporary + ": " + why;
+      return "cannot write " + temporary + ": " + why + instead;
     }
   }
   fs::rename(temporary, target, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    return "cannot create " + folders.OptionsFile + ": " + ec.message();
+    return "cannot create " + folders.OptionsFile + ": " + ec.message() + instead;
   }
   return std::nullopt;
 }

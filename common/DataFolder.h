@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorlax {
 
@@ -24,7 +25,13 @@ struct TFolders {
   std::string DefaultOptions;    // installed only: the shipped options a new player starts from
   std::string MapsDir;           // the shipped maps (also where a built tree saves maps)
   std::string UserMapsDir;       // installed only: where the player's maps are saved and found
+  // When no folder holds the data: the folders looked in, in order (absolute); empty otherwise.
+  std::vector<std::string> Searched;
 };
+
+// "none of A, B or C holds Fonts.vtd": what start-up failures about data add when no data folder
+// was found.
+std::string DescribeSearch(const std::vector<std::string>& searched);
 
 // Reads an environment variable; nothing when it is not set.
 using TEnvLookup = std::function<std::optional<std::string>(const char* name)>;
@@ -44,7 +51,7 @@ bool HoldsGameData(const std::string& dir);
 std::string InstalledDataDir(const std::string& programDir);
 
 // The folders in the order above. When no folder holds the data, DataDir is "Data" (start-up
-// then reports what is missing). Installed, the user folders come from the XDG variables (only
+// then reports what is missing) and Searched lists the folders looked in. Installed, the user folders come from the XDG variables (only
 // absolute values count) or from HOME; when neither gives a folder, the message saying so.
 // Creates nothing.
 struct TLocateResult {
@@ -60,12 +67,13 @@ TLocateResult LocateFolders();
 std::string RunningProgramDir();
 
 // Installed: when the options file does not exist yet, creates its folder and copies the shipped
-// options into it. The message for the player when that failed; nothing otherwise (also for a
-// built tree, where there is nothing to do).
+// options into it. The message for the player when that failed, saying what the game plays with
+// instead; nothing otherwise (also for a built tree, where there is nothing to do).
 std::optional<std::string> PrepareOptionsFile(const TFolders& folders);
 
 // The lines of `vorlax --paths`: "data PATH", "options PATH", "maps PATH" and, installed,
-// "user-maps PATH", each ending in a line break.
+// "user-maps PATH", each ending in a line break. (With no data folder found there is nothing to
+// describe: `--paths` says which folders it looked in instead.)
 std::string DescribeFolders(const TFolders& folders);
 
 }  // namespace vorlax

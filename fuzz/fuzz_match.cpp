@@ -49,7 +49,8 @@ struct TAssets {
   TAssets() {
     TGamePaths paths;
     paths.DataDir = fuzz::BuiltDataDir();
-    LoadImages(Images, paths);
+    std::string failed;
+    LoadImages(Images, paths, failed);
     Archive fonts;
     if (fonts.Open(paths.FontsArchive(), ArchiveSignature) == 0) LoadFonts(fonts, Font1, Font2);
   }

@@ -266,11 +266,13 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
   form.Net.Err = &err;
   form.Net.Dedicated = net.Dedicated;
+  if (!net.Nick.empty()) form.Net.DedicatedNick = net.Nick;
 
   // Hosting starts before the script; joining waits until the host has let us in.
   if (net.Host) {
     form.Net.Host(net.Port ? net.Port : DefaultNetPort);
     if (!form.Net.InNetGame()) return finish(NetFailure(form, err));
+    for (const std::string& command : net.Commands) form.RunCommand(command);
   } else if (!net.Connect.empty()) {
     form.Net.Connect(net.Connect);
     while (form.Net.InNetGame() && !form.Net.Playing()) form.Net.Pump(50);
@@ -316,6 +318,9 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b))
           return bad("expected mouse DX DY");
         form.PowerInput.FeedMotion(ClampToInt(a), ClampToInt(b));
+      } else if (cmd == "wheel") {
+        if (words.size() != 2 || !ParseInt(words[1], a)) return bad("expected wheel N");
+        form.PowerInput.FeedWheel(ClampToInt(a));
       } else if (cmd == "button") {
         if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 ||
             (words[2] != "down" && words[2] != "up"))

@@ -39,6 +39,8 @@ struct TNetStart {
   int Port = 0;            // 0: the default port
   bool Dedicated = false;  // the host leaves soldier 1 out and runs on after the script until ended
   std::string Connect;     // "ADDRESS[:PORT]" to join
+  std::string Nick;        // a dedicated host's name in the games list (empty: the default)
+  std::vector<std::string> Commands;  // console commands a host runs once hosting, before its script
 };
 
 // Exit status: 0 finished (or QUIT/EXIT), 1 start-up failed, 2 a script line was wrong (the

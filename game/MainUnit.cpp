@@ -6,6 +6,7 @@
 
 #include "common/Options.h"
 #include "BuildInfo.h"
+#include "common/DataFolder.h"
 #include "common/NetOptions.h"
 #include "common/SoundLevels.h"
 #include "game/present/Assets.h"
@@ -13,6 +14,7 @@
 #include "game/present/Frame.h"
 #include "game/replay/DigestLog.h"
 #include "game/sim/Console.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/Tick.h"
 #include "game/world/BotProfiles.h"
 #include "game/world/Errors.h"
@@ -104,15 +106,22 @@ bool TMainForm::FormCreate() {
 
   // 4. The game opens in the menu, on its main page.
   W.Menu.Active = true;
-  W.Menu.ItemCount = 2;
-  W.Menu.Item = 1;
-  W.Menu.InNewGame = 0;
+  ResetMenuToMain(W);
 
-  // 5. The map list for the menu.
+  // 5. The map list for the menu, and the choices the menu made last time ([Menu]). With no map,
+  // the new-game page has nothing to start: said in the log, where the player sees it, and on
+  // standard error with the folder to put maps into.
   ListMaps(W, *Env.Files);
+  // (Without a data folder at all the font archive's failure below says what is wrong.)
+  if (W.Menu.Maps[1].empty() && Paths.SearchedDataDirs.empty()) {
+    std::string where = Paths.MapsDir();
+    if (!Paths.UserMapsDir.empty()) where += " or " + Paths.UserMapsDir;
+    AddMessage(W, "No maps: the map list is empty");
+    std::cerr << "No maps: no .map file in " << where << '\n';
+  }
   W.Menu.SelectedMap = 1;
-  W.Menu.Row = 2;
   W.Menu.SoldierCount = 2;
+  RecallMenuChoices(W, Env.Files->ReadOptionsSection(MenuSection));
 
   // 6. The options: nickname and the display settings, made before the device opens. The nick is
   // part of the match and comes through the files (a replay brings the recorded one). How this
@@ -120,6 +129,8 @@ bool TMainForm::FormCreate() {
   // recorded options: the simulation never depends on it, and a replay watched here shows its
   // frames as this machine's display is set up (a recording made with vertical sync on would
   // otherwise bind the frame rate of every later viewing, and of the pacing benchmarks, to it).
+  // An options file that cannot be used reads as empty everywhere below: said once, here.
+  if (const std::optional<std::string> problem = DiskFiles.OptionsProblem()) std::cerr << *problem << '\n';
   const TGameOptions options = InterpretOptions(Env.Files->ReadOptions());
   W.Soldiers[W.LocalSoldier].Name = options.Nick;
   const TGameOptions own = InterpretOptions(DiskFiles.ReadOptions());
@@ -151,18 +162,18 @@ bool TMainForm::FormCreate() {
 
   // 8. The platform, stopping at the first failure.
   if (int r = VTDbFonts.Open(Paths.FontsArchive(), ArchiveSignature); r != ResultOk) {
-    Fail("VTDb error: " + ResultText(r));
+    Fail("VTDb error: " + DataFailure(r, Paths.FontsArchive()));
     return false;
   }
   if (int r = VTDbGfx.Open(Paths.GfxArchive(), ArchiveSignature); r != ResultOk) {
-    Fail("VTDb error: " + ResultText(r));
+    Fail("VTDb error: " + DataFailure(r, Paths.GfxArchive()));
     return false;
   }
   if (Services.DeferDevice) {
     // The device waits for the first frame; what it would load is read and checked now.
     if (int r = LoadAssets(); r != ResultOk) {
       PowerDrawDoneDevice();
-      Fail("Initialization error: " + ResultText(r));
+      Fail("Initialization error: " + DeviceFailure(r));
       return false;
     }
   } else if (!StartDevice()) {
@@ -181,7 +192,9 @@ bool TMainForm::FormCreate() {
   Audio.SetMusicVolume(levels.Music);
   Audio.StartSoundAndMusic(seed);
 
-  // 10. Let the timer run; the first ticks come at 10 per second.
+  // 10. The menu's items as the first frame shows them; let the timer run; the first ticks come
+  // at 10 per second.
+  BuildMenuItems(W, Env);
   PowerTimer.MayRender = true;
   PowerTimer.MayProcess = true;
   return true;
@@ -196,7 +209,7 @@ bool TMainForm::StartDevice() {
   if (int r = PowerDraw.CreateDevice(); r != ResultOk) {
     PowerDraw.Finalize();  // releases the half-made device: PowerDrawDoneDevice runs
     DeviceCreated = false;
-    Fail("Initialization error: " + ResultText(r));
+    Fail("Initialization error: " + DeviceFailure(r));
     return false;
   }
   return true;
@@ -263,11 +276,24 @@ void TMainForm::DrawFrame(double fraction) {
   }
 }
 
+std::string TMainForm::DataFailure(int code, const std::string& file) const {
+  std::string text = ResultText(code) + ": " + file;
+  if (!Paths.SearchedDataDirs.empty()) text += " (no data folder: " + DescribeSearch(Paths.SearchedDataDirs) + ")";
+  return text;
+}
+
+std::string TMainForm::DeviceFailure(int code) const {
+  return AssetFailedFile.empty() ? ResultText(code) : DataFailure(code, AssetFailedFile);
+}
+
 int TMainForm::LoadAssets() {
   AssetsLoaded = true;
-  if (int r = LoadFonts(VTDbFonts, PowerFont1, PowerFont2); r != ResultOk) return r;
-  LoadImages(Images, Paths);
-  return ResultOk;
+  AssetFailedFile.clear();
+  if (int r = LoadFonts(VTDbFonts, PowerFont1, PowerFont2); r != ResultOk) {
+    AssetFailedFile = Paths.FontsArchive();
+    return r;
+  }
+  return LoadImages(Images, Paths, AssetFailedFile);
 }
 
 int TMainForm::PowerDrawInitDevice() {

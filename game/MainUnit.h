@@ -141,6 +141,12 @@ class TMainForm {
   bool StartDevice();
   // Reads the two fonts and the image list (PowerDrawInitDevice's loading, without the upload).
   int LoadAssets();
+  // The message of a start-up failure about a data file: the platform's text and the file, and,
+  // when no data folder was found, the folders looked in.
+  std::string DataFailure(int code, const std::string& file) const;
+  // The message for a device that could not be made: with the file that stopped it, if one did.
+  std::string DeviceFailure(int code) const;
+  std::string AssetFailedFile;  // the font archive or picture that stopped the last LoadAssets
 
   TPlatformServices Services;
   TGamePaths Paths;

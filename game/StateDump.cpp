@@ -1,5 +1,7 @@
 #include "game/StateDump.h"
 
+#include "game/sim/MatchEnd.h"
+#include "game/sim/MenuPages.h"
 #include "platform/TextEncoding.h"
 
 namespace vorlax {
@@ -62,6 +64,7 @@ Json Soldier(const TSoldier& s) {
               {"Name", Text(s.Name)},
               {"SwitchDelay", s.SwitchDelay},
               {"Frags", s.Frags},
+              {"Deaths", s.Deaths},
               {"DeathCounted", s.DeathCounted},
               {"Hurt", s.Hurt},
               {"BarFade", s.BarFade},
@@ -111,6 +114,35 @@ Json MapJson(const TMap& map) {
   Json points =
       List(map.RespawnPoints, [](const TRespawnPoint& p) { return Json{{"Used", p.Used}, {"X", p.X}, {"Y", p.Y}}; });
   return Json{{"RespawnPoints", points}, {"Tiles", tiles}};
+}
+
+// The match's mode and limits, and the results as the results screen shows them.
+Json MatchJson(const TMatch& M) {
+  return Json{{"Mode", "Deathmatch"},
+              {"FragLimit", M.FragLimit},
+              {"TimeLimit", M.TimeLimit},
+              {"TicksLeft", M.TicksLeft},
+              {"Tick", M.MatchTick}};
+}
+
+Json ResultsJson(const TMatch& M) {
+  TResultRows rows;
+  const int n = ResultRows(M, rows);
+  Json list = Json::array();
+  for (int i = 0; i < n; ++i) {
+    const TResultRow& r = rows[static_cast<std::size_t>(i)];
+    list.push_back(Json{{"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}});
+  }
+  return Json{{"Ended", M.Ended}, {"ResultsTime", M.ResultsTime}, {"Rows", list}};
+}
+
+Json KillFeedJson(const TKillFeed& feed) {
+  Json lines = Json::array();
+  for (int i = 1; i <= feed.Count; ++i) {
+    const TKillLine& l = feed.Lines[i];
+    lines.push_back(Json{{"Killer", Text(l.Killer)}, {"Weapon", l.Weapon}, {"Victim", Text(l.Victim)}, {"Time", l.Time}});
+  }
+  return lines;
 }
 
 }  // namespace
@@ -173,19 +205,27 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   out["Chat"] = Json{{"Open", W.Chat.Open}, {"Line", Text(W.Chat.Line)}};
   out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
                        {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
+  Json items = Json::array();
+  for (int i = 1; i <= W.Menu.ItemCount && i <= MenuItemCapacity; ++i) items.push_back(Text(W.Menu.Items[i]));
   out["Menu"] = Json{{"Active", W.Menu.Active},
                      {"KeyDelay", W.Menu.KeyDelay},
                      {"Maps", maps},
                      {"SelectedMap", W.Menu.SelectedMap},
                      {"MapCount", W.Menu.MapCount},
-                     {"Row", W.Menu.Row},
                      {"SoldierCount", W.Menu.SoldierCount},
-                     {"Item", W.Menu.Item},
-                     {"ItemCount", W.Menu.ItemCount},
-                     {"InNewGame", W.Menu.InNewGame}};
+                     {"Page", std::string(MenuPageName(W.Menu.Page))},
+                     {"Items", items},
+                     {"Selected", W.Menu.Selected},
+                     {"Paused", W.Menu.Paused},
+                     {"Message", Text(W.Menu.Message)},
+                     {"Pointer", Json{{"X", W.Menu.PointerX}, {"Y", W.Menu.PointerY}, {"Shown", W.Menu.PointerShown}}}};
   out["BotChat"] = chat;
   out["Cheats"] = Json{{"GodMode", W.Cheats.GodMode}, {"AmmoMode", W.Cheats.AmmoMode}};
   out["Notice"] = Json{{"Time", W.Notice.Time}, {"Text", Text(W.Notice.Text)}};
+  out["Match"] = MatchJson(W);
+  out["Results"] = ResultsJson(W);
+  out["KillFeed"] = KillFeedJson(W.KillFeed);
+  out["Limits"] = Json{{"FragLimit", W.Limits.FragLimit}, {"TimeLimit", W.Limits.TimeLimit}};
   out["MusicFiles"] = List(W.MusicFiles, [](const TMusicName& n) { return Text(n); });
   out["Map"] = MapJson(W.Map);
   out["FPS"] = fps;

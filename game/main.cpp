@@ -17,15 +17,16 @@
 #include "BuildInfo.h"
 #include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
+#include "game/HostConfig.h"
 #include "game/sim/NetCommands.h"
 #include "game/MainUnit.h"
-#include "game/replay/NetReplay.h"
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplayFormat.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
 #include "game/replay/DigestLog.h"
 #include "game/world/Errors.h"
+#include "game/world/MapFile.h"
 #include "platform/ProcessStats.h"
 #include "platform/headless/SilentSoundLibrary.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
     "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
-    "              [--host [--port N] [--dedicated] | --connect ADDRESS[:PORT]]\n"
+    "              [--host [--port N] [--dedicated [--config FILE]] | --connect ADDRESS[:PORT]]\n"
     "              [--digest-log FILE] [--paths] [--help] [--version]\n"
     "\n"
     "  --windowed       play in a resizable window instead of full screen\n"
@@ -61,6 +62,9 @@ constexpr const char* Usage =
     "  --port N         the UDP port a hosted game listens on (default 24680)\n"
     "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
     "                   runs on after its script until it is ended\n"
+    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers and\n"
+    "                   nick from section [Server] of FILE, and read no script unless --script\n"
+    "                   is given (a service's standard input is empty)\n"
     "  --connect ADDRESS[:PORT]  join the game hosted there (default port 24680)\n"
     "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
     "                   match's start and the digest of the shared match (16 hex digits)\n"
@@ -110,6 +114,10 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     std::cerr << "vorlax: " << replay.Play << " is a replay of a game played together: it verifies with "
               << "--headless --replay FILE --verify\n";
     return 2;
+  }
+  if (const std::optional<std::string> problem = OpenWindowSystem()) {
+    std::cerr << "vorlax: " << *problem << "\n";
+    return 1;
   }
   auto display = MakeSdlDisplay();
   auto input = MakeSdlInput();
@@ -229,6 +237,7 @@ int main(int argc, char** argv) {
   TReplayOptions replay;
   TNetStart net;
   bool portGiven = false;
+  std::optional<std::string> config;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](const char* what) -> std::optional<std::string> {
@@ -248,6 +257,10 @@ int main(int argc, char** argv) {
       const TLocateResult located = LocateFolders();
       if (located.Error) {
         std::cerr << "vorlax: " << *located.Error << "\n";
+        return 1;
+      }
+      if (!located.Folders.Searched.empty()) {
+        std::cerr << "vorlax: no data folder: " << DescribeSearch(located.Folders.Searched) << "\n";
         return 1;
       }
       std::cout << DescribeFolders(located.Folders);
@@ -312,6 +325,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       net.Connect = *v;
+    } else if (arg == "--config") {
+      config = value("a file name");
+      if (!config) return 2;
     } else if (arg == "--digest-log") {
       auto v = value("a file name");
       if (!v) return 2;
@@ -357,6 +373,22 @@ int main(int argc, char** argv) {
     std::cerr << "vorlax: --verify goes with --headless --replay FILE and reads no script\n";
     return 2;
   }
+  if (config && !(headless && net.Host && net.Dedicated)) {
+    std::cerr << "vorlax: --config goes with --headless --host --dedicated\n";
+    return 2;
+  }
+  std::optional<THostConfig> hostConfig;
+  if (config) {
+    std::string error;
+    hostConfig = ReadHostConfig(*config, error);
+    if (!hostConfig) {
+      std::cerr << "vorlax: " << error << "\n";
+      return 2;
+    }
+    if (!portGiven && hostConfig->Port) net.Port = hostConfig->Port;
+    net.Nick = hostConfig->Nick;
+    net.Commands.push_back("map " + hostConfig->Map + " " + std::to_string(hostConfig->Soldiers));
+  }
 
   // Headless, no audio device is opened unless SDL_AUDIODRIVER names one (e.g. "disk" to record
   // what is heard): a library that plays nothing stands in, so the game hears and changes tracks
@@ -386,14 +418,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   TGamePaths paths{located.Folders.DataDir};
+  paths.SearchedDataDirs = located.Folders.Searched;
   if (located.Folders.Installed) {
     paths.OptionsFile = located.Folders.OptionsFile;
     paths.ShippedOptions = located.Folders.DefaultOptions;
     paths.UserMapsDir = located.Folders.UserMapsDir;
     // When the player's copy cannot be made, the game plays on the shipped options (and never
-    // writes them).
+    // writes them); the message says so.
     if (const std::optional<std::string> problem = PrepareOptionsFile(located.Folders))
-      std::cerr << "vorlax: " << *problem << "; playing with the shipped options\n";
+      std::cerr << "vorlax: " << *problem << "\n";
+  }
+  // A dedicated host's map is checked before it opens its port: a service that cannot play its
+  // match says so at once.
+  if (hostConfig && !FindMapFile(paths, hostConfig->Map)) {
+    std::cerr << "vorlax: " << *config << ": [Server] Map=" << hostConfig->Map << ": no such map in "
+              << paths.MapsDir() << (paths.UserMapsDir.empty() ? "" : " or " + paths.UserMapsDir) << "\n";
+    return 2;
   }
   if (!headless) return RunWindowed(services, paths, loop, replay, net);
 
@@ -422,6 +462,11 @@ int main(int argc, char** argv) {
   if (replay.Verify) {
     std::istringstream none;
     return RunHeadless(services, paths, none, std::cout, std::cerr, replay);
+  }
+  // A dedicated host started from its settings file has its whole start there.
+  if (hostConfig) {
+    std::istringstream none;
+    return RunHeadless(services, paths, none, std::cout, std::cerr, replay, net);
   }
   return RunHeadless(services, paths, std::cin, std::cout, std::cerr, replay, net);
 }

@@ -73,10 +73,12 @@ bool InputDevice::Update() {
   PadFed.Close(Reported.PadDown, Reported.PadUp);
   Reported.DeltaX = PendingDX;
   Reported.DeltaY = PendingDY;
+  Reported.Wheel = PendingWheel;
   Reported.AxisMoved = PendingAxisMoved;
   Reported.Axes = PendingAxes;
   PendingDX = 0;
   PendingDY = 0;
+  PendingWheel = 0;
   PendingAxisMoved.fill(false);
   return true;
 }
@@ -131,6 +133,8 @@ void InputDevice::WithdrawKey(int code) {
 void InputDevice::FeedButton(int button, bool pressed) {
   if (button >= 0 && button < 8) ButtonsFed.Feed(static_cast<std::size_t>(button), pressed);
 }
+
+void InputDevice::FeedWheel(int steps) { PendingWheel = SaturatingAdd(PendingWheel, steps); }
 
 void InputDevice::FeedMotion(int dx, int dy) {
   PendingDX = SaturatingAdd(PendingDX, dx);

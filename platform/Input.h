@@ -34,6 +34,7 @@ struct TInputReport {
   std::array<bool, 256> Down{}, Up{};
   std::array<bool, 8> Pressed{}, Released{};
   int DeltaX = 0, DeltaY = 0;
+  int Wheel = 0;  // wheel steps, away from the player positive
   std::array<bool, PadButtonCount> PadDown{}, PadUp{};
   std::array<bool, PadAxisCount> AxisMoved{};
   std::array<int16_t, PadAxisCount> Axes{};
@@ -56,6 +57,7 @@ class InputDevice {
   bool ButtonReleased(int b) const { return b >= 0 && b < 8 && Reported.Released[b]; }
   int MouseDeltaX() const { return Reported.DeltaX; }
   int MouseDeltaY() const { return Reported.DeltaY; }
+  int MouseWheel() const { return Reported.Wheel; }
   // Everything the last update reported.
   const TInputReport& LastReport() const { return Reported; }
 
@@ -68,6 +70,7 @@ class InputDevice {
   void FeedText(std::string_view cp1250);
   void FeedButton(int button, bool pressed);
   void FeedMotion(int dx, int dy);
+  void FeedWheel(int steps);
   void FeedPadButton(int button, bool down);
   void FeedPadAxis(int axis, int value);  // clamped to -32768..32767
   // The pad was unplugged: its buttons go up and its axes back to rest.
@@ -118,6 +121,7 @@ class InputDevice {
   TSwitches<8> ButtonsFed;
   TSwitches<PadButtonCount> PadFed;
   int PendingDX = 0, PendingDY = 0;
+  int PendingWheel = 0;
   std::array<bool, PadAxisCount> PendingAxisMoved{};
   std::array<int16_t, PadAxisCount> PendingAxes{};
   // Reported by the last update.

@@ -23,6 +23,18 @@ inline constexpr int MaxNetMessage = 1 << 20;
 // The most peers an endpoint holds at once (a host's joiners; a joiner has one, its host).
 inline constexpr int MaxNetPeers = 16;
 
+// Admission to a host. A joiner first asks for a cookie, a short keyed hash of its address and
+// the time that the host keeps nowhere; only a request to connect that carries a cookie for its
+// own address is given a place, so a sender that cannot hear from the address it claims takes
+// none. A host's place table holds the joiners it has seats for and NetSparePlaces more; one
+// address holds at most NetPlacesPerAddress places, and at most NetJoinsPerAddressPerMinute new
+// links from one address are let in within a minute.
+inline constexpr int NetSparePlaces = 4;
+inline constexpr int NetPlacesPerAddress = 8;
+inline constexpr int NetJoinsPerAddressPerMinute = 20;
+// How long a cookie stays good: from one to two of these spans (seconds).
+inline constexpr int NetCookieSpanSeconds = 8;
+
 struct TNetEvent {
   enum class TKind { None, Connected, Disconnected, Received };
   TKind Kind = TKind::None;
@@ -72,7 +84,7 @@ class NetworkEndpoint {
 // more for about 1.5 s is reported Disconnected.
 std::unique_ptr<NetworkEndpoint> ListenUdp(int port, int maxPeers, std::string& error);
 // A joiner's endpoint, connecting to `address` (a dotted IPv4 address or a host name) on `port`;
-// the Connected event comes when the host has answered. Null with `error` when the address
+// it asks for its cookie first, and the Connected event comes when the host has let it in. Null with `error` when the address
 // cannot be resolved or no socket can be made.
 std::unique_ptr<NetworkEndpoint> ConnectUdp(const std::string& address, int port, std::string& error);
 

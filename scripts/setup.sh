@@ -7,10 +7,11 @@ packages=(
   g++ make cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libstb-dev nlohmann-json3-dev libfltk1.3-dev
   libfreetype-dev fonts-dejavu-core libmp3lame-dev libfluidsynth-dev musescore-general-soundfont-small
-  libgtest-dev libgmock-dev libbenchmark-dev clang libenet-dev valgrind
+  libgtest-dev libgmock-dev libbenchmark-dev clang libenet-dev nettle-dev valgrind
   libgl1-mesa-dri libegl1 libegl-mesa0
   xvfb xauth xdotool x11-utils imagemagick python3
   dpkg-dev fakeroot lintian desktop-file-utils appstream
+  debhelper devscripts systemd adduser
 )
 
 missing=()

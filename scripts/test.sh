@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (unit tests, headless
-# scenarios, the installed game, the end-to-end run under Xvfb), its Debian package checked, and
+# scenarios, the installed game, the end-to-end run under Xvfb), the Debian packages built twice
+# and checked (installed, played and purged too when VORLAX_PACKAGE_INSTALL=1, as CI sets), and
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build of the same tests and of the
 # benchmarks, a 50,000-tick soak per shipped map in that build, and each fuzz target for 20
 # seconds in a clang build of the fuzz targets alone; in that clang build, the game itself, which
@@ -16,7 +17,7 @@ echo "== normal build =="
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-echo "== the Debian package =="
+echo "== the Debian packages =="
 scripts/package.sh build
 
 echo "== sanitizer build (ASan + UBSan) =="

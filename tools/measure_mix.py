@@ -23,7 +23,7 @@ import wave
 FULL_SCALE = 32767
 
 
-SPACE, LEFT, RIGHT, UP = 57, 203, 205, 200
+SPACE, LEFT, RIGHT, UP, DOWN = 57, 203, 205, 200, 208
 
 
 def press(code):
@@ -32,11 +32,12 @@ def press(code):
 
 def firefight_script(seconds):
     """From the menu into an eight-soldier match on the first map (the arena), as a player starts
-    one: New Game, the soldier count up to 8, the start column, Space."""
-    lines = press(SPACE) + press(LEFT)
+    one: New Game (which opens on Start Game), up to the bots' level, down to 1 (the bots the
+    levels were chosen with), up to the soldier count, up to 8, back down to Start Game, Space."""
+    lines = press(SPACE) + press(UP) + press(LEFT) + press(LEFT) + press(UP)
     for _ in range(6):
-        lines += press(UP)
-    lines += press(RIGHT) + press(RIGHT) + press(SPACE)
+        lines += press(RIGHT)
+    lines += press(DOWN) + press(DOWN) + press(SPACE)
     lines += ["exec god", "down %d" % SPACE]
     lines += ["tick", "wait 28"] * int(seconds * 35)
     lines += ["dump"]

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
 #include <cmath>
 
 #include "game/ai/AIUnit.h"
@@ -36,13 +35,14 @@ constexpr int32_t BlastKeepOff = 70;
 // A bot with no route and none to plan stays this long on its way before it asks again.
 constexpr uint16_t StaleRoute = 600;
 
-//                       reaction view   weapons health choose dodge jump route search
-TBotLevel Levels[HighestSkill] = {
-    {0, 0, false, 0, false, 0, 0, 0, 0},             // level 1 is the first brain (AIUnit)
-    {16, 560, false, 0, false, 0, 0, 140, 250},      // 2
-    {10, 720, true, 35, false, 0, 8, 105, 400},      // 3
-    {6, 900, true, 55, true, 55, 18, 70, 600},       // 4
-    {2, 1100, true, 70, true, 90, 35, 52, 800},      // 5
+constexpr TBotLevel Levels[HighestSkill] = {
+    // reaction, view, seeks weapons, seeks health below, chooses weapon, dodges, jumps shots,
+    // route ticks, search places, hit chance, times jumps
+    {0, 0, false, 0, false, 0, 0, 0, 0, 0, false},  // level 1 is the first brain (AIUnit)
+    {8, 750, false, 15, false, 20, 5, 140, 450, 0, true},
+    {4, 900, true, 20, false, 5, 40, 140, 200, 15, false},
+    {2, 1050, true, 55, true, 50, 10, 70, 1000, 40, false},
+    {0, 1100, true, 70, true, 75, 90, 45, 1050, 70, true},
 };
 
 // Each bot may plan a route only in one tick of eight, its own: at most one search a tick.
@@ -228,7 +228,8 @@ void MarkGoals(TWorld& W, const TSoldier& b, int n, const TBotLevel& level) {
     const TTile& t = W.Map.Tiles[x][y];
     // A soldier takes what lies two rows above the floor under his middle.
     const uint16_t node = g.At(x, y + 2);
-    if (t.PowerUpSpawn && t.PowerUpTime == 0 && hurt) mark(node, 0);
+    // With nothing to shoot, a weapon comes before health unless the bot is nearly dead.
+    if (t.PowerUpSpawn && t.PowerUpTime == 0 && hurt) mark(node, loaded || b.Health < 25 ? 0 : 100);
     if (t.WeaponSpawn && t.WeaponTime == 0 && seeksWeapons && W.WeaponCatalogue.InRange(t.WeaponNo)) {
       const TWeapon& kind = W.WeaponCatalogue[t.WeaponNo];
       bool have = false;
@@ -339,21 +340,7 @@ void FollowRoute(TWorld& W, TSoldier& b, int n, const TBotLevel& level) {
 
 }  // namespace
 
-static bool TuneRead = false;
 const TBotLevel& BotLevel(int skill) {
-  if (!TuneRead) {
-    TuneRead = true;
-    if (const char* t = getenv("BOTTUNE")) {
-      for (int l = 1; l < HighestSkill && *t; ++l) {
-        TBotLevel& v = Levels[l];
-        int w, c;
-        if (sscanf(t, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v.ReactionTicks, &v.ViewRange, &w, &v.SeeksHealthBelow, &c, &v.DodgeChance, &v.JumpShotsChance, &v.RouteTicks, &v.SearchPlaces, &v.HitChance) != 10) break;
-        v.SeeksWeapons = w; v.ChoosesWeapon = c;
-        while (*t && *t != ';') ++t;
-        if (*t == ';') ++t;
-      }
-    }
-  }
   return Levels[static_cast<std::size_t>(std::clamp(skill, LowestSkill, HighestSkill) - 1)];
 }
 
@@ -400,7 +387,9 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
   if (seen && level.JumpShotsChance > 0 && !m.Moving && StandsStill(b)) {
     const TSoldier& t = W.Soldiers[seen];
     const bool facesMe = (t.Facing == FacingRight) == (b.X > t.X);
-    if (facesMe && t.Weapons.InRange(t.CurWeapon) && Loaded(t.Weapons[t.CurWeapon]) && ShotMeets(W.Map, t, b) &&
+    // A level that reads the enemy's gun jumps just as it comes off its cool-down.
+    const bool due = !level.TimesJumps || (t.Weapons.InRange(t.CurWeapon) && t.Weapons[t.CurWeapon].Cooldown <= 1);
+    if (facesMe && due && t.Weapons.InRange(t.CurWeapon) && Loaded(t.Weapons[t.CurWeapon]) && ShotMeets(W.Map, t, b) &&
         W.Random(100) < level.JumpShotsChance)
       StartJump(W, b);
   }

@@ -24,6 +24,7 @@ struct TBotLevel {
   int RouteTicks;       // an enemy chased is planned for again after this long
   int SearchPlaces;     // how many places a route search may look at (the think's budget)
   int HitChance;        // in 100: fires only when a shot is at least this likely to meet
+  bool TimesJumps;      // jumps out of the line just as the enemy's gun comes off its cool-down
 };
 const TBotLevel& BotLevel(int skill);
 

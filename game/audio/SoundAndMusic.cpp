@@ -52,6 +52,7 @@ void TSoundSystem::StartSoundAndMusic(uint64_t seed) {
       Say("Sound: cannot load " + path + " (" + Library->ErrorText() + ")");
   }
   ListMusic();
+  if (!Silent && W.MusicFiles[0].empty()) Say("Music: no tracks (*.mp3) in " + Paths.MusicDir() + "; playing without music");
   StartTrack();
 }
 

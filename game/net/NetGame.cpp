@@ -15,7 +15,9 @@
 #include "game/sim/Camera.h"
 #include "game/sim/Console.h"
 #include "game/sim/Control.h"
+#include "game/sim/MatchEnd.h"
 #include "game/sim/Menu.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/NetCommands.h"
 #include "game/world/Match.h"
 #include "game/world/MessageLog.h"
@@ -25,9 +27,18 @@ namespace vorlax {
 
 namespace {
 
-constexpr double HelloTimeout = 10;    // seconds a host waits for a new peer to say who it is
-constexpr int FloodMessages = 400;     // more in one second from one peer, and it is dropped
-constexpr long FloodBytes = 4L << 20;
+constexpr double HelloTimeout = 5;     // seconds a host waits for a new peer to say who it is
+// Links of one address that have not said who they are yet: a further one is let go at once.
+constexpr int UnseatedPerAddress = 2;
+// More in one second from one peer, and it is dropped: a player sends one message of actions a
+// tick (35 a second, of at most 140 bytes for his one soldier), a digest a second and a little
+// chat; these are about five and twenty-five times that.
+constexpr int FloodMessages = 200;
+constexpr long FloodBytes = 64L << 10;
+// Seat changes within this many seconds of the last restart make one restart, at its end.
+constexpr double RestartSpacing = 1;
+// Events taken from the network in one Pump: the rest wait for the next frame.
+constexpr int PumpBudget = 256;
 constexpr int TickRate = 35;
 constexpr double ChatLinesPerSecond = 2;  // a player's chat: this many lines a second...
 constexpr double ChatBurst = 5;           // ...after a burst of up to this many
@@ -171,7 +182,9 @@ void TNetGame::Host(int port) {
   if (!Unavailable.empty()) return Log(Unavailable);
   if (Role != TRole::Off) return Log("Already in a net game: DISCONNECT first");
   std::string error;
-  std::unique_ptr<NetworkEndpoint> endpoint = ListenUdp(port, MaxNetPeers, error);
+  // Places for every seat a joiner may take, and a few for links still saying who they are.
+  const int seats = Dedicated ? SoldierCount : SoldierCount - 1;
+  std::unique_ptr<NetworkEndpoint> endpoint = ListenUdp(port, seats + NetSparePlaces, error);
   if (!endpoint) {
     FailureText = "Cannot host a game on port " + std::to_string(port) + ": " + error;
     return Log(FailureText);
@@ -198,11 +211,15 @@ void TNetGame::HostOn(std::unique_ptr<NetworkEndpoint> endpoint) {
   SeenMatches = W.MatchesStarted;
   HeardUpTo = W.MatchTick;
   Epoch = 0;
+  SeatRestartDue = false;
+  LastRestartAt = -1e9;
   StartedAt = Clock ? Clock() : 0;
   TicksRun = Resyncs = BadMessages = Restarts = Frames = 0;
   FrameSeconds = FrameMax = 0;
   SessionTotals = {};
   Log("Hosting a game on port " + std::to_string(Endpoint->LocalPort()));
+  // A hosted game starts in play, the menu closed.
+  CloseMenu(W);
   RestartAsHost(0);
 }
 
@@ -289,7 +306,8 @@ void TNetGame::End() {
     OwnMatch.reset();
     W.LocalSoldier = 1;
     W.Menu.Active = true;
-    W.Menu.InNewGame = 0;
+    W.Menu.Paused = false;
+    ResetMenuToMain(W);
     ResetSoldiers(W, 1);
   }
 }
@@ -346,8 +364,8 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   for (int n = 1; n <= SoldierCount; ++n) {
     TSoldier& s = W.Soldiers[n];
     if (W.HeldByPlayer[n] && !held[static_cast<std::size_t>(n)] && n != 1) s.Name = BotNames[n];
-    // A player who takes a bot's soldier starts from no frags, not the bot's.
-    if (held[static_cast<std::size_t>(n)] && !W.HeldByPlayer[n]) s.Frags = 0;
+    // A player who takes a bot's soldier starts from no frags and no deaths, not the bot's.
+    if (held[static_cast<std::size_t>(n)] && !W.HeldByPlayer[n]) s.Frags = s.Deaths = 0;
     if (held[static_cast<std::size_t>(n)] && !s.Active) {
       s.Active = true;
       s.Dead = true;
@@ -368,6 +386,8 @@ void TNetGame::RestartAsHost(uint8_t flags) {
   }
   ++Epoch;
   ++Restarts;
+  SeatRestartDue = false;
+  LastRestartAt = Clock ? Clock() : 0;
   for (TPeer& p : Peers) p.KnownAt = 0, p.HeardTick = -1;  // the new session counts ticks afresh
   Mask = PlayerMask();
   if (flags & RestartNewMatch) HeardUpTo = 0;
@@ -463,7 +483,7 @@ void TNetGame::CompareDigests() {
 
 void TNetGame::UpdateDiscoveryAnswer() {
   if (Role != TRole::Host || !Endpoint) return;
-  const std::string nick = Dedicated ? std::string("(dedicated)") : std::string(W.Soldiers[1].Name.View());
+  const std::string nick = Dedicated ? DedicatedNick : std::string(W.Soldiers[1].Name.View());
   Endpoint->SetDiscoveryAnswer(NetSafeText(CurrentMapName() + "  " + std::to_string(Players()) + "/8  " + nick,
                                            NetTextCapacity));
 }
@@ -503,13 +523,15 @@ void TNetGame::Pump(int waitMs) {
   }
   Held.clear();
   int wait = std::max(waitMs, 0);
-  while (Endpoint) {
+  for (int taken = 0; Endpoint && taken < PumpBudget; ++taken) {
     const TNetEvent e = Endpoint->Service(wait, Buffer.data(), static_cast<int>(Buffer.size()));
     wait = 0;
     if (e.Kind == TNetEvent::TKind::None) break;
     Handle(e);
   }
   if (!Endpoint) return;
+  if (SeatRestartDue && Role == TRole::Host && (Clock ? Clock() : 0) - LastRestartAt >= RestartSpacing)
+    RestartAsHost(0);
   if (ResyncWanted && Role == TRole::Host) {
     ResyncWanted = false;
     RestartAsHost(RestartResync);
@@ -535,7 +557,9 @@ void TNetGame::Handle(const TNetEvent& e) {
   if (Role == TRole::Host) {
     if (e.Kind == K::Connected) {
       peer = TPeer{};
+      if (UnseatedFrom(Endpoint->PeerAddress(e.Peer)) >= UnseatedPerAddress) return Endpoint->Drop(e.Peer);
       peer.Used = true;
+      peer.Address = Endpoint->PeerAddress(e.Peer);
       peer.Since = peer.WindowStart = peer.ChatAt = now;
     } else if (e.Kind == K::Disconnected) {
       if (peer.Used && peer.Playing) PeerLeft(e.Peer, " has left the game");
@@ -566,6 +590,14 @@ void TNetGame::Handle(const TNetEvent& e) {
     }
     JoinerHeard(m);
   }
+}
+
+// Links of the address of `address` ("A.B.C.D:PORT") that have not said who they are.
+int TNetGame::UnseatedFrom(const std::string& address) const {
+  const std::string ip = address.substr(0, address.rfind(':'));
+  int n = 0;
+  for (const TPeer& p : Peers) n += p.Used && !p.Playing && p.Address.substr(0, p.Address.rfind(':')) == ip;
+  return n;
 }
 
 bool TNetGame::Flooding(int peer, int size) {
@@ -630,11 +662,17 @@ void TNetGame::TakeHello(int peer, const TNetMessage& m) {
     return refuse("The host plays another version of the game (" + NetSafeText(Version, NetNameCapacity) + ")");
   // The next soldier a bot holds, else the next one not in the match (a dedicated host's soldier 1
   // stays out).
+  // A seat given to a joiner whose restart is still to come is his already.
+  auto given = [&](int n) {
+    for (const TPeer& q : Peers)
+      if (q.Used && q.Playing && q.Soldier == n) return true;
+    return false;
+  };
   int seat = 0;
   for (int n = 2; n <= SoldierCount && !seat; ++n)
-    if (W.Soldiers[n].Active && !W.HeldByPlayer[n]) seat = n;
+    if (W.Soldiers[n].Active && !W.HeldByPlayer[n] && !given(n)) seat = n;
   for (int n = Dedicated ? 2 : 1; n <= SoldierCount && !seat; ++n)
-    if (!W.Soldiers[n].Active && !W.HeldByPlayer[n]) seat = n;
+    if (!W.Soldiers[n].Active && !W.HeldByPlayer[n] && !given(n)) seat = n;
   if (!seat) return refuse("The game is full.");
   p.Playing = true;
   p.Soldier = seat;
@@ -643,7 +681,15 @@ void TNetGame::TakeHello(int peer, const TNetMessage& m) {
   Log(line);
   WriteNotice(Out, line);
   SendAllPlaying(Out, peer);
-  RestartAsHost(0);
+  SeatsChanged();
+}
+
+// The seats changed: the session starts again now, or when RestartSpacing has passed since the
+// last restart (so a stream of joins and leaves costs one restart a second, not one each).
+void TNetGame::SeatsChanged() {
+  const double now = Clock ? Clock() : 0;
+  if (now - LastRestartAt >= RestartSpacing) return RestartAsHost(0);
+  SeatRestartDue = true;
 }
 
 // The nickname as it may be used in this game: one that reads like another player's (the host's
@@ -670,10 +716,13 @@ void TNetGame::PeerLeft(int peer, const std::string& how) {
   const std::string line = p.Nick + how;
   p.Playing = false;
   p.Used = false;
+  // Until the session starts again nothing that comes under this peer's number is his.
+  for (int k = 0; k < Links->Count; ++k)
+    if (Links->PeerOf[static_cast<std::size_t>(k)] == peer) Links->PeerOf[static_cast<std::size_t>(k)] = -1;
   Log(line);
   WriteNotice(Out, line);
   SendAllPlaying(Out, peer);
-  RestartAsHost(0);
+  SeatsChanged();
 }
 
 void TNetGame::SendAllPlaying(const std::vector<uint8_t>& message, int except) {
@@ -741,7 +790,7 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   if (Replay) Replay->State(W, mask);
   if (first) {
     Log("Joined the game at " + HostAddress + " as soldier " + std::to_string(m.Soldier));
-    W.Menu.Active = false;
+    CloseMenu(W);
     W.Console.Open = false;
   }
   const TSoldier& me = W.Soldiers[W.LocalSoldier];
@@ -815,6 +864,7 @@ void TNetGame::ProcessTick() {
   Pump(0);
   if (Role == TRole::Off) return;
   InputStep(W, Env);
+  const bool skip = ResultsSkipPressed(W);
   // What this machine's player asks of his soldier, taken as the game played alone takes it:
   // before the console and the menu act on this tick's keys.
   TActionSet mine;
@@ -825,11 +875,13 @@ void TNetGame::ProcessTick() {
   ConsoleStep(W, Env);
   if (Role == TRole::Off) return;  // DISCONNECT typed
   MenuStep(W, Env);
+  // The host alone moves everyone on from the results: when they have shown their time, or at
+  // his press of fire. A joiner's world stands still until the host's next map arrives.
+  if (Role == TRole::Host && W.Ended && (NextMapDue(W) || skip)) StartNextMap(W, Env);
   if (Role == TRole::Host && W.MatchesStarted != SeenMatches) {
     // The host starts a new match for everyone, and plays it: the menu closes.
     SeenMatches = W.MatchesStarted;
-    W.Menu.Active = false;
-    W.Menu.InNewGame = 0;
+    CloseMenu(W);
     RestartAsHost(RestartNewMatch);
   }
   if (Playing() && Session) {

@@ -46,6 +46,7 @@ class TNetGame final : public TNetControl {
   std::string DiscoveryAddress = "255.255.255.255";
   double ConnectTimeout = 10;          // seconds a joiner waits for the host to let it in
   bool Dedicated = false;              // a host that leaves soldier 1 out of the match
+  std::string DedicatedNick = "(dedicated)";  // what the games list shows for a dedicated host
   std::string Version;                 // the game's version, compared at joining
   // Empty while network play may start; otherwise why not (a replay recorded or played alone).
   std::string Unavailable;
@@ -97,6 +98,8 @@ class TNetGame final : public TNetControl {
   // Chat lines a host let go unheard since it started hosting: said faster than two a second
   // after a burst of five.
   long ChatLinesDropped() const { return ChatDropped; }
+  // Times the session started again in this game (seats, a new map, a machine out of step).
+  long RestartsSoFar() const { return Restarts; }
   // A player whose actions stop coming while his link stays up holds every machine back; after
   // this many seconds without a new tick of his the host lets him go.
   double SilenceLimit = 3;
@@ -108,6 +111,7 @@ class TNetGame final : public TNetControl {
     bool Playing = false;  // its Hello was taken: it holds a soldier
     int Soldier = 0;
     std::string Nick;
+    std::string Address;     // "A.B.C.D:PORT"
     double Since = 0;
     int32_t Known = 0;       // ticks of his actions the host has heard, and when that last grew
     double KnownAt = 0;
@@ -136,6 +140,8 @@ class TNetGame final : public TNetControl {
   void TakeRestart(const TNetMessage& m);
   void PeerLeft(int peer, const std::string& how);
   std::string UniqueNick(const std::string& wanted, int peer) const;
+  int UnseatedFrom(const std::string& address) const;
+  void SeatsChanged();
   bool Flooding(int peer, int size);
   // The host: the seats as the peers hold them, a new epoch, the match to everyone, a new session.
   void RestartAsHost(uint8_t flags);
@@ -194,6 +200,8 @@ class TNetGame final : public TNetControl {
   long BadMessages = 0;
   long Restarts = 0;
   long ChatDropped = 0;
+  bool SeatRestartDue = false;  // a seat change waits for RestartSpacing since the last restart
+  double LastRestartAt = -1e9;
   double OwnChatLines = 5, OwnChatAt = 0;  // this machine's own player's chat budget
   double FrameSeconds = 0, FrameMax = 0;
   long Frames = 0;

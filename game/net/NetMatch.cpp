@@ -7,6 +7,7 @@
 #include "game/replay/DigestLog.h"
 #include "game/replay/NetReplay.h"
 #include "game/sim/Control.h"
+#include "game/sim/KillFeed.h"
 #include "game/sim/Tick.h"
 #include "game/world/Errors.h"
 #include "game/world/MessageLog.h"
@@ -21,7 +22,7 @@ void NetMatchTick(TWorld& W, TTickEnv& env, const std::array<TActionSet, Session
   try {
     for (int n = 1; n <= SessionSlots; ++n) {
       const TSoldier& s = W.Soldiers[n];
-      if (W.HeldByPlayer[n] && s.Active && !s.Dead)
+      if (W.HeldByPlayer[n] && s.Active && !s.Dead && !W.Ended)
         SoldierControl(W, env, n, actions[static_cast<std::size_t>(n)]);
     }
     WorldStep(W, env);
@@ -44,6 +45,8 @@ void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32
   SimEnv.Sound = first && W.MatchTick >= HeardUpTo ? Sound : nullptr;
   const TNotice shown = W.Notice;
   W.Notice.Time = 0;  // a notice this tick gives shows as a time above 0
+  const TKillFeed feed = W.KillFeed;
+  W.KillFeed = TKillFeed{};  // what the feed holds after the tick is what the tick added
 
   // The tick writes its lines into a log of its own (the pending row's, emptied), which then
   // takes their place: the machine's log stays as it was until the tick is confirmed.
@@ -64,6 +67,16 @@ void TNetMatchRules::Step(TWorld& W, const TMatchSession::TInputs& inputs, int32
   p.HasNotice = W.Notice.Time > 0;
   if (p.HasNotice) p.Notice = W.Notice;
   W.Notice = shown;
+  p.Kills = W.KillFeed;
+  W.KillFeed = feed;
+}
+
+void TNetMatchRules::Show(TPending& p) {
+  for (const std::string& line : p.Lines) AddMessage(View, line);
+  p.Lines.clear();
+  if (p.HasNotice) View.Notice = p.Notice;
+  for (int i = 1; i <= p.Kills.Count; ++i) PushKillLine(View.KillFeed, p.Kills.Lines[i]);
+  p.Tick = -1;
 }
 
 void TNetMatchRules::FlushPending() {
@@ -72,27 +85,21 @@ void TNetMatchRules::FlushPending() {
     for (TPending& p : Pending)
       if (p.Tick >= 0 && (!next || p.Tick < next->Tick)) next = &p;
     if (!next) return;
-    for (const std::string& line : next->Lines) AddMessage(View, line);
-    next->Lines.clear();
-    if (next->HasNotice) View.Notice = next->Notice;
-    next->Tick = -1;
+    Show(*next);
   }
 }
 
 void TNetMatchRules::Confirmed(const TMatch& after, int32_t tick) {
-  // The notice counts down once per tick of the match, as it does in a game played alone.
+  // The notice and the kill feed count down once per tick of the match, as they do in a game
+  // played alone.
   if (View.Notice.Time > 0) View.Notice.Time -= 1;
+  KillFeedCountdown(View.KillFeed);
   TPending& p = Pending[static_cast<std::size_t>(tick) % Pending.size()];
   if (p.Tick == tick && Replay) {
     Replay->Tick(after.MatchTick, p.Inputs, SeatMask(after));
     Replay->Confirmed(after);
   }
-  if (p.Tick == tick) {
-    for (const std::string& line : p.Lines) AddMessage(View, line);
-    p.Lines.clear();
-    if (p.HasNotice) View.Notice = p.Notice;
-    p.Tick = -1;
-  }
+  if (p.Tick == tick) Show(p);
   if (Digests) Digests->Note(after);
 }
 

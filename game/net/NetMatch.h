@@ -1,6 +1,7 @@
 // The match as the rollback session runs it: one tick of the shared match with every soldier's
 // actions, the sounds of a tick's first simulation only, and the message log lines and notice of
-// a tick only once it is confirmed, so nothing that was rolled back is ever shown.
+// a tick only once it is confirmed, so nothing that was rolled back is ever shown; the kill
+// feed's lines too.
 #pragma once
 
 #include <array>
@@ -20,7 +21,7 @@ using TMatchSession = TRollbackSession<TWorld, TMatch, TActionSet>;
 
 // One tick of a game played together, as every machine runs it and as a replay of one is checked:
 // each soldier a person plays (HeldByPlayer), taking part and alive, acts on his actions of the
-// tick (index 1..8), then the world moves, the bots thinking for everyone else.
+// tick (index 1..8) while the match has not ended, then the world moves, the bots thinking for everyone else.
 void NetMatchTick(TWorld& W, TTickEnv& env, const std::array<TActionSet, SessionSlots + 1>& actions);
 
 class TNetMatchRules : public TMatchSession::TRules {
@@ -52,7 +53,10 @@ class TNetMatchRules : public TMatchSession::TRules {
     std::vector<std::string> Lines;
     bool HasNotice = false;
     TNotice Notice;
+    TKillFeed Kills;  // the kill feed's lines the tick added
   };
+  // Shows what tick p wrote: its log lines, its notice, its kill feed lines.
+  void Show(TPending& p);
 
   TWorld& View;
   SoundOutput* Sound;

@@ -89,7 +89,7 @@ int LoadFonts(const Archive& fonts, BitmapFont& font1, BitmapFont& font2) {
   return ResultOk;
 }
 
-void LoadImages(ImageList& images, const TGamePaths& paths) {
+int LoadImages(ImageList& images, const TGamePaths& paths, std::string& failedFile) {
   for (const TImageEntry& entry : ImageCatalogue) {
     const std::string path = paths.GfxDir() + "/" + entry.File;
     const int code =
@@ -102,8 +102,10 @@ void LoadImages(ImageList& images, const TGamePaths& paths) {
       images.AddPlaceholder(entry.PatternWidth, entry.PatternHeight);
       continue;
     }
-    return;
+    failedFile = path;
+    return code;
   }
+  return ResultOk;
 }
 
 }  // namespace vorlax

@@ -24,8 +24,10 @@ extern const std::array<TImageEntry, ImageCount> ImageCatalogue;
 
 // Steps 1-2 of device initialisation: "Verdana7" and "Verdana7bold"; returns a result code.
 int LoadFonts(const Archive& fonts, BitmapFont& font1, BitmapFont& font2);
-// Step 3: the 63 images in catalogue order; loading stops silently at the first unreadable file.
-// A picture smaller than one pattern keeps its place as an image that draws nothing.
-void LoadImages(ImageList& images, const TGamePaths& paths);
+// Step 3: the 63 images in catalogue order. A picture smaller than one pattern keeps its place as
+// an image that draws nothing; a picture that is missing or cannot be read whole stops the loading
+// and its result code is returned, with its path in `failedFile` (a game without one of its
+// pictures is not worth starting).
+int LoadImages(ImageList& images, const TGamePaths& paths, std::string& failedFile);
 
 }  // namespace vorlax

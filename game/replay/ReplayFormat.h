@@ -17,7 +17,7 @@
 namespace vorlax {
 
 inline constexpr char ReplaySignature[8] = {'V', 'O', 'R', 'L', 'A', 'X', 'R', 'P'};
-inline constexpr uint16_t ReplayFormatVersion = 5;
+inline constexpr uint16_t ReplayFormatVersion = 8;
 // The game's version: a replay of another version may simulate differently.
 inline constexpr std::string_view GameVersion = ProjectVersion;
 // A digest every this many ticks, so a divergence is pinned to its first thousand ticks.
@@ -48,6 +48,7 @@ enum class TRecordKind : uint8_t {
   End = 14,         // the recording ended: the number of ticks and the last digest
   NetState = 15,    // a game played together (re)starts: the match tick, the player mask, the match
   NetTicks = 16,    // a run of confirmed ticks of a game played together: each player's actions
+  OptionsSection = 17,  // one section of the options file: its name, then its keys and values
 };
 
 // A replay that cannot be played: not a replay, another version, a damaged record.

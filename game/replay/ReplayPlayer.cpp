@@ -41,7 +41,7 @@ void ReadExactly(std::FILE* f, uint8_t* p, std::size_t n) {
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload) {
   const int k = std::fgetc(f);
   if (k == EOF) return TReadOutcome::EndOfFile;
-  const bool known = k >= 1 && k <= 16;
+  const bool known = k >= 1 && k <= static_cast<int>(TRecordKind::OptionsSection);
   if (!known) throw TReplayBad("unknown record kind " + std::to_string(k));
   kind = static_cast<TRecordKind>(k);
   uint64_t length = 0;
@@ -71,6 +71,7 @@ TTickInput DecodeTick(TByteReader& r) {
   GetSet(r, t.Report.Released, 0, "mouse button");
   t.Report.DeltaX = GetMotion(r);
   t.Report.DeltaY = GetMotion(r);
+  t.Report.Wheel = GetMotion(r);
   GetSet(r, t.Report.PadDown, 0, "pad button");
   GetSet(r, t.Report.PadUp, 0, "pad button");
   GetSet(r, t.Report.AxisMoved, 0, "pad axis");
@@ -95,6 +96,16 @@ TBindingsText DecodeBindings(TByteReader& r) {
     }
   }
   return b;
+}
+
+std::vector<std::pair<std::string, std::string>> DecodeOptionsSection(TByteReader& r, std::string& section) {
+  section = r.Text();
+  std::vector<std::pair<std::string, std::string>> keys(r.Count(r.Left(), "an options section of"));
+  for (auto& [key, value] : keys) {
+    key = r.Text();
+    value = r.Text();
+  }
+  return keys;
 }
 
 TSoundLevelsText DecodeSoundLevels(TByteReader& r) {
@@ -214,6 +225,15 @@ class TReplayPlayer::TFiles final : public TGameFiles {
     TByteReader r = P.NextFile(TRecordKind::SoundLevels, "the sound levels");
     return DecodeSoundLevels(r);
   }
+  std::vector<std::pair<std::string, std::string>> ReadOptionsSection(std::string_view section) override {
+    TByteReader r = P.NextFile(TRecordKind::OptionsSection, "an options section");
+    std::string recorded;
+    std::vector<std::pair<std::string, std::string>> keys = DecodeOptionsSection(r, recorded);
+    if (recorded != section)
+      throw TReplayDiverged("the game read options section " + std::string(section) + ", the recording " +
+                            recorded);
+    return keys;
+  }
   TBotProfileText ReadBotProfile(int k) override {
     TByteReader r = P.NextFile(TRecordKind::BotProfile, "a bot profile");
     int recorded = 0;
@@ -303,6 +323,9 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
           break;
         case TRecordKind::SoundLevels:
           DecodeSoundLevels(r);
+          break;
+        case TRecordKind::OptionsSection:
+          DecodeOptionsSection(r, name);
           break;
         case TRecordKind::BotProfile:
           DecodeBotProfile(r, k);

@@ -36,6 +36,8 @@ struct TTickInput {
 TTickInput DecodeTick(TByteReader& r);
 TOptionsText DecodeOptions(TByteReader& r);
 TBindingsText DecodeBindings(TByteReader& r);
+// The section's name and its keys and values.
+std::vector<std::pair<std::string, std::string>> DecodeOptionsSection(TByteReader& r, std::string& section);
 TSoundLevelsText DecodeSoundLevels(TByteReader& r);
 TBotProfileText DecodeBotProfile(TByteReader& r, int& k);
 std::vector<std::string> DecodeMapList(TByteReader& r);

@@ -24,7 +24,7 @@ void PutSet(TByteWriter& w, const std::array<bool, N>& set, std::size_t first) {
 }  // namespace
 
 bool IsIdle(bool readable, const TInputReport& r) {
-  if (!readable || r.DeltaX != 0 || r.DeltaY != 0) return false;
+  if (!readable || r.DeltaX != 0 || r.DeltaY != 0 || r.Wheel != 0) return false;
   for (std::size_t i = 1; i < r.Down.size(); ++i)
     if (r.Down[i] || r.Up[i]) return false;
   for (std::size_t i = 0; i < r.Pressed.size(); ++i)
@@ -37,8 +37,8 @@ bool IsIdle(bool readable, const TInputReport& r) {
 }
 
 // Flags (bit 0: the devices could not be read), the keys that went down, those that went up, the
-// buttons pressed, those released, the movement; the pad buttons that went down, those that went
-// up, and the axes that moved with their positions; last the text typed.
+// buttons pressed, those released, the movement, the wheel steps; the pad buttons that went down,
+// those that went up, and the axes that moved with their positions; last the text typed.
 void EncodeTick(std::vector<uint8_t>& out, bool readable, const TInputReport& r) {
   TByteWriter w(out);
   w.U8(readable ? 0 : 1);
@@ -49,6 +49,7 @@ void EncodeTick(std::vector<uint8_t>& out, bool readable, const TInputReport& r)
   PutSet(w, r.Released, 0);
   w.Zigzag(r.DeltaX);
   w.Zigzag(r.DeltaY);
+  w.Zigzag(r.Wheel);
   PutSet(w, r.PadDown, 0);
   PutSet(w, r.PadUp, 0);
   PutSet(w, r.AxisMoved, 0);
@@ -60,6 +61,14 @@ void EncodeTick(std::vector<uint8_t>& out, bool readable, const TInputReport& r)
 void EncodeOptions(std::vector<uint8_t>& out, const TOptionsText& o) {
   TByteWriter w(out);
   for (const std::string* t : {&o.YourNick, &o.RefreshRate, &o.VSync, &o.BitDepth}) w.FileText(*t);
+}
+
+void EncodeOptionsSection(std::vector<uint8_t>& out, std::string_view section,
+                          const std::vector<std::pair<std::string, std::string>>& keys) {
+  TByteWriter w(out);
+  w.FileText(std::string(section));
+  w.Varint(keys.size());
+  for (const auto& [key, value] : keys) w.FileText(key), w.FileText(value);
 }
 
 void EncodeBindings(std::vector<uint8_t>& out, const TBindingsText& b) {
@@ -222,6 +231,12 @@ class TReplayRecording::TFiles final : public TGameFiles {
     EncodeSoundLevels(Start(), levels);
     W.Put(TRecordKind::SoundLevels, W.Scratch);
     return levels;
+  }
+  std::vector<std::pair<std::string, std::string>> ReadOptionsSection(std::string_view section) override {
+    std::vector<std::pair<std::string, std::string>> keys = Inner.ReadOptionsSection(section);
+    EncodeOptionsSection(Start(), section, keys);
+    W.Put(TRecordKind::OptionsSection, W.Scratch);
+    return keys;
   }
   TBotProfileText ReadBotProfile(int k) override {
     TBotProfileText p = Inner.ReadBotProfile(k);

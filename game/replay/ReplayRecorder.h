@@ -108,6 +108,8 @@ bool IsIdle(bool readable, const TInputReport& r);
 void EncodeOptions(std::vector<uint8_t>& out, const TOptionsText& o);
 void EncodeBindings(std::vector<uint8_t>& out, const TBindingsText& b);
 void EncodeSoundLevels(std::vector<uint8_t>& out, const TSoundLevelsText& levels);
+void EncodeOptionsSection(std::vector<uint8_t>& out, std::string_view section,
+                          const std::vector<std::pair<std::string, std::string>>& keys);
 void EncodeBotProfile(std::vector<uint8_t>& out, int k, const TBotProfileText& p);
 void EncodeMapList(std::vector<uint8_t>& out, const std::vector<std::string>& names);
 void EncodeMapRead(std::vector<uint8_t>& out, std::string_view name, const TMapRead& read);

@@ -18,11 +18,12 @@ static_assert(sizeof(TSoldier) == 3888, "feed the new soldier field to the diges
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
-static_assert(sizeof(TMenu) == 20512 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684432 && sizeof(TWorld) == 1479920,
+static_assert(sizeof(TMenu) == 29032 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684448 && sizeof(TWorld) == 1489000,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
-              "matches started, the map's name and the net-game flag are not state)");
-static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16,
+              "matches started and the net-game flag are not state)");
+static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
+                  sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,
               "feed the new field to the digest");
 static_assert(sizeof(TBindings) == 78 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
               "feed the new controls field to the digest");
@@ -78,13 +79,29 @@ void FeedPanels(THasher& h, const TWorld& W) {
   const TMenu& m = W.Menu;
   h.Int(m.Active), h.Int(m.KeyDelay);
   for (const TLongName& name : m.Maps) h.Text(name);
-  h.Int(m.SelectedMap), h.Int(m.MapCount), h.Int(m.Row), h.Int(m.SoldierCount), h.Int(m.Item),
-      h.Int(m.ItemCount);
-  h.Int(m.InNewGame);
+  h.Int(m.SelectedMap), h.Int(m.MapCount), h.Int(m.SoldierCount), h.Int(m.BotSkill);
+  // The page and the way back, the selection, the pause, the page's line, the pointer and the
+  // pages' own fields. The item texts are left out: they are made again from these after every
+  // menu step (and some read this machine's sound levels and network).
+  h.Int(static_cast<int>(m.Page)), h.Int(m.BackCount);
+  for (const TMenuPage page : m.Back) h.Int(static_cast<int>(page));
+  h.Int(m.Selected), h.Int(m.Scroll), h.Int(m.Paused), h.Int(m.BackHeld), h.Text(m.Message);
+  h.Int(m.PointerX), h.Int(m.PointerY), h.Int(m.PointerShown), h.Int(m.Port), h.Int(m.Rebinding);
+  for (const TLongName& value : m.Remembered) h.Text(value);
   fields::BotChat(h, W);
   h.Int(W.BotSkill);
   for (const uint8_t level : W.ProfileSkill) h.Int(level);
   h.Int(W.Cheats.GodMode), h.Int(W.Cheats.AmmoMode), h.Int(W.Notice.Time), h.Text(W.Notice.Text);
+  h.Int(W.KillFeed.Count);
+  for (const TKillLine& line : W.KillFeed.Lines)
+    h.Text(line.Killer), h.Text(line.Victim), h.Int(line.Weapon), h.Int(line.Time);
+}
+
+// What the next match starts from: the limits in force, the running match's map and count, and
+// whether fire was held (the results' skip).
+void FeedNextMatch(THasher& h, const TWorld& W) {
+  h.Int(W.Limits.FragLimit), h.Int(W.Limits.TimeLimit), h.Text(W.MapName), h.Int(W.MatchSoldiers);
+  h.Int(W.SkipHeld);
 }
 
 }  // namespace
@@ -113,6 +130,8 @@ uint64_t StateDigest(const TWorld& W, int fps) {
   h.Int(W.Actions.Bits);
   FeedPanels(h, W);
   fields::Random(h, W);
+  fields::Limits(h, W);
+  FeedNextMatch(h, W);
   h.Int(fps);
   return h.Final();
 }

@@ -21,6 +21,7 @@
 #include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
 #include "game/world/Match.h"
+#include "game/world/MatchFields.h"
 #include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
 
@@ -186,6 +187,26 @@ void VolumeCommand(TWorld& W, TTickEnv& env, std::string_view part, std::string_
   if (error) throw TGameError(*error);
 }
 
+// FRAGLIMIT [N] and TIMELIMIT [MINUTES]: alone it says the limit the next match takes; with a
+// number in range (0 for none) it sets it. The running match keeps its own.
+void LimitCommand(TWorld& W, std::string_view cmd, std::string_view word) {
+  const bool frags = cmd == "FRAGLIMIT";
+  int32_t& limit = frags ? W.Limits.FragLimit : W.Limits.TimeLimit;
+  const int32_t most = frags ? fields::MostFrags : fields::LongestMinutes;
+  const std::string what = frags ? "Frag limit" : "Time limit";
+  if (!word.empty()) {
+    const std::optional<int32_t> n = ParseInt(word);
+    if (!n || *n < 0 || *n > most) {
+      AddMessage(W, "Usage: " + std::string(cmd) + (frags ? " FRAGS" : " MINUTES") + " from 0 (none) to " +
+                        std::to_string(most));
+      return;
+    }
+    limit = *n;
+  }
+  const std::string value = limit == 0 ? "none" : std::to_string(limit) + (frags ? " frags" : " min");
+  AddMessage(W, what + " for the next match: " + value);
+}
+
 }  // namespace
 
 namespace {
@@ -255,6 +276,8 @@ void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {
   if (RefusedInNetGame(W, env, cmd) || NetCommand(W, env, cmd, words[1], line)) return;
   if (cmd == "MAP") {
     MapCommand(W, env, words[1], words[2]);
+  } else if (cmd == "FRAGLIMIT" || cmd == "TIMELIMIT") {
+    LimitCommand(W, cmd, words[1]);
   } else if (cmd == "SAVEMAP") {
     SaveMapCommand(W, env, words[1]);
   } else if (cmd == "SETPOS") {

@@ -2,6 +2,7 @@
 #include "game/sim/Damage.h"
 
 #include "game/sim/Effects.h"
+#include "game/sim/KillFeed.h"
 #include "game/world/BotProfiles.h"
 #include "game/world/Pools.h"
 
@@ -17,16 +18,25 @@ constexpr int32_t GrenadeDamage = 35;
 constexpr int32_t GrenadeRadius = 35;
 constexpr int32_t DeathWait = 200;
 
+// Soldier j's health has run out: the death is his (one more of his deaths) and the kill feed's,
+// killed by soldier k with catalogue row `weapon` (k 0 or j himself: the victim alone).
+void BookDeath(TWorld& W, int j, int k, int weapon) {
+  TSoldier& t = W.Soldiers[j];
+  t.Deaths = SaturatingAdd(t.Deaths, 1);
+  AddKill(W, k, j, weapon);
+}
+
 void ShowNotice(TWorld& W, std::string_view text) {
   W.Notice.Text = text;
   W.Notice.Time = NoticeTicks;
 }
 
-// Soldier j has taken damage from killer k. The death it causes is booked once (a frag for the
-// killer, or one taken away for killing oneself); every hit that finds the soldier at or below
-// 0 health lets the bots talk and tells the player whom he killed. A player caught in his own
+// Soldier j has taken damage from killer k with catalogue row `weapon`. The death it causes is
+// booked once (a frag for the killer, or one taken away for killing oneself, and the victim's
+// death); every hit that finds the soldier at or below 0 health lets the bots talk and tells the
+// player whom he killed. A player caught in his own
 // blast is not told that he killed himself: his death tells him he has been killed.
-void BookHit(TWorld& W, int j, int k) {
+void BookHit(TWorld& W, int j, int k, int weapon) {
   TSoldier& t = W.Soldiers[j];
   t.Hurt = true;
   t.HurtTime = HurtTicks;
@@ -36,6 +46,7 @@ void BookHit(TWorld& W, int j, int k) {
   if (!t.DeathCounted) {
     if (W.Soldiers.InRange(k)) W.Soldiers[k].Frags = SaturatingAdd(W.Soldiers[k].Frags, j == k ? -1 : 1);
     t.DeathCounted = true;
+    BookDeath(W, j, k, weapon);
   }
   BotSay(W, k, "KILL");  // only bots talk: BotSay says nothing for a soldier a person plays
   BotSay(W, j, "DEAD");
@@ -52,7 +63,7 @@ void BookHit(TWorld& W, int j, int k) {
 void HitSoldier(TWorld& W, TTickEnv&, int j, const TProjectile& p) {
   TSoldier& t = W.Soldiers[j];
   t.Health -= p.Damage;
-  BookHit(W, j, p.Owner);
+  BookHit(W, j, p.Owner, WeaponOfShot(W, p));
   SpawnHitGore(W, t);
 }
 
@@ -91,7 +102,7 @@ void ExplodeGrenade(TWorld& W, TTickEnv& env, int i) {
     TSoldier& t = W.Soldiers[j];
     if (!InBlast(t, centre, GrenadeRadius)) continue;
     t.Health -= GrenadeDamage;
-    BookHit(W, j, g.Owner);
+    BookHit(W, j, g.Owner, GrenadeWeapon(W));
     SpawnGrenadeBlood(W, t);
   }
   SpawnExplosion(W, g.X, g.Y);
@@ -99,7 +110,9 @@ void ExplodeGrenade(TWorld& W, TTickEnv& env, int i) {
 
 // Every active, living soldier whose health has run out dies: the death sound, the 200-tick wait,
 // an inventory holding only a fresh pistol, the body blown apart, and for the player the notice.
-// A death itself books no frag: frags are booked by the hit that brought the health down.
+// A death itself books no frag: frags are booked by the hit that brought the health down, and
+// with it the death (so the last kill of a match counts in its results). A death that no hit
+// booked (a fall out of the world, the self-kill key) is booked here, with the victim alone.
 void SoldierDeaths(TWorld& W, TTickEnv& env) {
   for (int i = 1; i <= SoldierCount; ++i) {
     TSoldier& s = W.Soldiers[i];
@@ -107,6 +120,7 @@ void SoldierDeaths(TWorld& W, TTickEnv& env) {
     env.PlaySample(DeathSound);
     s.Dead = true;
     s.RespawnTime = DeathWait;
+    if (!s.DeathCounted) BookDeath(W, i, 0, 0);
     for (TWeapon& w : s.Weapons) w.Owned = false;
     s.Weapons[1] = W.WeaponCatalogue[1];
     s.CurWeapon = 1;

@@ -67,6 +67,8 @@ bool RefusedInNetGame(TWorld& W, const TTickEnv& env, std::string_view cmd) {
   const bool joined = env.Net->Joined();
   if (cmd == "MAP" && joined) {
     AddMessage(W, "Only the host chooses the map in a net game");
+  } else if ((cmd == "FRAGLIMIT" || cmd == "TIMELIMIT") && joined) {
+    AddMessage(W, "Only the host sets the limits in a net game");
   } else if (cmd == "BOTSKILL" && joined) {
     AddMessage(W, "Only the host chooses the bots' level in a net game");
   } else if (cmd == "SAVEMAP" && joined) {

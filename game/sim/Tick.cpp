@@ -12,6 +12,8 @@
 #include "game/sim/Editor.h"
 #include "game/sim/Effects.h"
 #include "game/sim/Firing.h"
+#include "game/sim/KillFeed.h"
+#include "game/sim/MatchEnd.h"
 #include "game/sim/Geometry.h"
 #include "game/sim/Menu.h"
 #include "game/sim/Movement.h"
@@ -39,6 +41,12 @@ void CountTick(TWorld& W) { W.MatchTick = SaturatingAdd(W.MatchTick, 1); }
 
 void WorldStep(TWorld& W, TTickEnv& env) {
   CountTick(W);             // 7.0  the match's own tick count
+  if (W.Ended) {            //      a match that has ended stands still while its results show
+    ResultsCountdown(W);
+    KillFeedCountdown(W.KillFeed);
+    return;
+  }
+  CountPlayTime(W);         //      a tick of play off the time limit
   AnimateWalking(W);        // 7.1  walking frames
   AnimateEffects(W);        // 7.2  effect frames, smoke from explosions
   AnimatePowerUps(W);       // 7.3  power-up frames
@@ -56,15 +64,18 @@ void WorldStep(TWorld& W, TTickEnv& env) {
   ThinkBots(W, env);        // 7.15 one think per active, living bot (a soldier no person plays)
   MoveEffects(W);           // 7.16
   HurtIndicators(W);        // 7.17
-  NoticeCountdown(W);       // 7.18 the notice, then the cheats (after this tick's deaths)
+  NoticeCountdown(W);       // 7.18 the notice and the kill feed, then the cheats (after this
+  KillFeedCountdown(W.KillFeed);  //   tick's deaths)
   ApplyCheats(W);
+  CheckLimits(W);           // 7.19 a limit reached ends the match at the end of this tick
 }
 
 void ProcessTick(TWorld& W, TTickEnv& env) {
   // 1. Input: the device, the key and button flags, the cursor.
   InputStep(W, env);
-  // 2. Player control: walking, jumping, firing, weapons, self-kill.
-  if (PlayerMayAct(W)) PlayerControl(W, env);
+  // 2. Player control: walking, jumping, firing, weapons, self-kill (none once the match ended).
+  const bool skip = ResultsSkipPressed(W);
+  if (PlayerMayAct(W) && !W.Ended) PlayerControl(W, env);
   // 3. Bullet time in every mode, then the tick rate follows it.
   BulletTimeStep(W);
   TickRateStep(W, env);
@@ -75,7 +86,11 @@ void ProcessTick(TWorld& W, TTickEnv& env) {
   // 6. The menu; its start item may run a command, which may throw.
   MenuStep(W, env);
   // 7. The world, only while a match is running.
-  if (!W.Menu.Active && !W.Editor.Active) WorldStep(W, env);
+  if (!W.Menu.Active && !W.Editor.Active) {
+    WorldStep(W, env);
+    // The results shown out, or skipped by a press of fire: the next map of the list.
+    if (W.Ended && (NextMapDue(W) || skip)) StartNextMap(W, env);
+  }
   // 8. The camera.
   CameraStep(W);
   // 9. The music: the next track when the current one ends.

@@ -30,11 +30,22 @@ void ReadLines(const TIniText& ini, const char* word, std::array<std::string, Ch
 
 // An installed game whose player has no options file of his own reads the shipped one; edits
 // always go to the player's file.
-TOptionsText TDiskFiles::ReadOptions() {
+std::string TDiskFiles::OptionsFileRead() const {
   std::error_code ec;
   const bool own = Paths.ShippedOptions.empty() ||
                    std::filesystem::symlink_status(Paths.Options(), ec).type() != std::filesystem::file_type::not_found;
-  return vorlax::ReadOptions(own ? Paths.Options() : Paths.ShippedOptions);
+  return own ? Paths.Options() : Paths.ShippedOptions;
+}
+
+TOptionsText TDiskFiles::ReadOptions() { return vorlax::ReadOptions(OptionsFileRead()); }
+
+std::optional<std::string> TDiskFiles::OptionsProblem() const {
+  const std::string path = OptionsFileRead();
+  bool unusable = false;
+  LoadIniFile(path, &unusable);
+  if (!unusable) return std::nullopt;
+  return "Options: cannot use " + path +
+         ": it cannot be read or is not text (a NUL byte, UTF-16); playing with the default options";
 }
 
 // Sections [Keys] and [Pad] of the options file, read by the same rules as its other keys; a
@@ -45,6 +56,10 @@ TBindingsText TDiskFiles::ReadBindings() {
 }
 
 TSoundLevelsText TDiskFiles::ReadSoundLevels() { return ReadSoundLevelsText(Paths.Options()); }
+
+std::vector<std::pair<std::string, std::string>> TDiskFiles::ReadOptionsSection(std::string_view section) {
+  return LoadIniFile(Paths.Options()).Keys(section);
+}
 
 // Keys in the order Name, Dead1..5, Kill1..5, Respawn1..5; a missing or unreadable file, section
 // or key gives the defaults. Read by the options file's rules: the first of equal sections and of

@@ -50,6 +50,9 @@ class TGameFiles {
   // The two keys of section [Sound] of the options file. Read through here, the levels a recording
   // started with are in the replay, so that VOLUME says the same wherever it is played back.
   virtual TSoundLevelsText ReadSoundLevels() = 0;
+  // The keys and values of one section of the options file in file order (empty when absent): the
+  // menu's remembered choices in [Menu].
+  virtual std::vector<std::pair<std::string, std::string>> ReadOptionsSection(std::string_view section) = 0;
   // Bot file k (1..7).
   virtual TBotProfileText ReadBotProfile(int k) = 0;
   // The map files' names, sorted, at most MapNameCount of them.
@@ -73,11 +76,19 @@ class TDiskFiles final : public TGameFiles {
   TOptionsText ReadOptions() override;
   TBindingsText ReadBindings() override;
   TSoundLevelsText ReadSoundLevels() override;
+  std::vector<std::pair<std::string, std::string>> ReadOptionsSection(std::string_view section) override;
   TBotProfileText ReadBotProfile(int k) override;
   std::vector<std::string> ListMaps() override;
   TMapRead ReadMap(std::string_view name) override;
   std::optional<std::string> SaveMap(std::string_view fileName, const TMap& map) override;
   std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) override;
+
+  // The options file ReadOptions reads: the player's own, or an installed game's shipped one
+  // while the player has none.
+  std::string OptionsFileRead() const;
+  // Why that file cannot be used, when it exists but cannot be read or is not text the game reads
+  // (a NUL byte, UTF-16): the line for the player, saying what the game plays with instead.
+  std::optional<std::string> OptionsProblem() const;
 
   TGamePaths Paths;
   // The steps map saves are written by; null: the disk's own.

@@ -12,6 +12,7 @@
 #include "game/world/MapFile.h"
 #include "game/world/MessageLog.h"
 #include "game/world/Pools.h"
+#include "game/world/MatchFields.h"
 
 namespace vorlax {
 
@@ -96,6 +97,14 @@ void ResetSoldiers(TWorld& W, uint8_t count) {
   }
 }
 
+void StartLimits(TMatch& M, const TMatchLimits& limits) {
+  M.FragLimit = std::clamp(limits.FragLimit, int32_t{0}, fields::MostFrags);
+  M.TimeLimit = std::clamp(limits.TimeLimit, int32_t{0}, fields::LongestMinutes);
+  M.TicksLeft = M.TimeLimit * fields::TicksPerMinute;
+  M.Ended = false;
+  M.ResultsTime = 0;
+}
+
 void ClearProjectiles(TWorld& W) {
   for (TProjectile& p : W.Projectiles) p.Active = false;
   RebuildSlotIndexes(W);
@@ -113,12 +122,16 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
   const std::optional<int32_t> n = ParseWholeNumber(countWord);
   if (!n) throw TGameError("'" + std::string(countWord) + "' is not a valid whole number");
   // More than eight soldiers means all eight; none or a negative count leaves the world empty.
-  ResetSoldiers(W, static_cast<uint8_t>(std::clamp<int32_t>(*n, 0, SoldierCount)));
-  for (TSoldier& s : W.Soldiers) s.Frags = 0;
+  const auto count = static_cast<uint8_t>(std::clamp<int32_t>(*n, 0, SoldierCount));
+  ResetSoldiers(W, count);
+  for (TSoldier& s : W.Soldiers) s.Frags = s.Deaths = 0;
   // Every bot at the level chosen for all, or at its own profile's.
   for (int i = 1; i <= SoldierCount; ++i)
     W.Soldiers[i].Skill = W.BotSkill >= LowestSkill && W.BotSkill <= HighestSkill ? W.BotSkill : W.ProfileSkill[i];
   W.MatchTick = 0;
+  StartLimits(W, W.Limits);
+  W.MatchSoldiers = count;
+  W.KillFeed = TKillFeed{};
   ++W.MatchesStarted;
   W.MapName = TLongName(LowerCp1250(fileWord));
 
@@ -132,6 +145,16 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
   AddMessage(W, "Map: " + LowerCp1250(fileWord));
   AddMessage(W, "Soldiers count: " + LowerCp1250(countWord));
   AddMessage(W, "");
+}
+
+std::string NextMapName(const TWorld& W) {
+  const TMenu& m = W.Menu;
+  const int count = std::clamp<int32_t>(m.MapCount, 0, MapNameCount);
+  if (count == 0) return W.MapName.Str();
+  const std::string current = W.MapName.Str();
+  for (int i = 1; i <= count; ++i)
+    if (LowerCp1250(m.Maps[i].View()) == current) return m.Maps[i % count + 1].Str();
+  return m.Maps[1].Str();
 }
 
 void RespawnCountdowns(TWorld& W) {

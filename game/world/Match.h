@@ -16,10 +16,18 @@ std::string LowerCp1250(std::string_view text);
 void ResetSoldiers(TWorld& W, uint8_t count);
 void ClearProjectiles(TWorld& W);
 
+// A new match takes the limits in force (brought into 0..100 frags and 0..60 minutes): the time
+// limit's ticks of play start to run, nothing has ended.
+void StartLimits(TMatch& M, const TMatchLimits& limits);
+
 // The console's MAP command with its file word and count word (already upper-cased): a new
 // match when both are present and the file exists; nothing otherwise. Throws TGameError when the
 // file cannot be read or the count is not a whole number (map already replaced then).
 void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::string_view countWord);
+
+// The map file after the running match's in the menu's sorted list, wrapping after the last; the
+// first of the list when the running match's map is not in it, the same map when the list is empty.
+std::string NextMapName(const TWorld& W);
 
 // World steps of the tick: countdowns of all eight soldiers, then the spawns that are due.
 void RespawnCountdowns(TWorld& W);

@@ -74,6 +74,18 @@ inline constexpr TRange Owner{0, SoldierCount, "an owner"};
 inline constexpr TRange Lifetime{0, LongestCount, "a lifetime"};
 inline constexpr TRange EffectAge{0, LongestCount + 1, "an age"};
 inline constexpr TRange MatchTick{0, LongestCount, "a match tick"};
+// A soldier dies at most once a tick; the count stays at its 32-bit end.
+inline constexpr TRange Deaths{0, Int32Max, "a count of deaths"};
+// The limits a match can be given (0: none), the ticks of play left of the longest, and the
+// results screen's 350 ticks.
+inline constexpr int32_t MostFrags = 100;
+inline constexpr int32_t LongestMinutes = 60;
+inline constexpr int32_t TicksPerMinute = 60 * 35;
+inline constexpr int32_t ResultsTicks = 350;
+inline constexpr TRange FragLimit{0, MostFrags, "a frag limit"};
+inline constexpr TRange TimeLimit{0, LongestMinutes, "a time limit"};
+inline constexpr TRange TicksLeft{0, LongestMinutes * TicksPerMinute, "the ticks left"};
+inline constexpr TRange ResultsTime{0, ResultsTicks, "a results time"};
 inline constexpr TRange Skill{LowestSkill, HighestSkill, "a bot skill level"};
 inline constexpr TRange BotGoal{NoGoal, HealthGoal, "a bot's goal"};
 inline constexpr TRange RouteLength{0, BotRouteLength, "a bot's route length"};
@@ -107,7 +119,7 @@ void Soldier(V& v, T& s) {
   for (auto& w : s.Weapons) Weapon(v, w);
   v.Int(s.CurWeapon, CurWeapon), v.Real(s.Angle), v.Int(s.Health, Health), v.Int(s.Dead),
       v.Int(s.RespawnTime, RespawnTime), v.Text(s.Name);
-  v.Int(s.SwitchDelay, SwitchDelay), v.Int(s.Frags), v.Int(s.DeathCounted), v.Int(s.Hurt),
+  v.Int(s.SwitchDelay, SwitchDelay), v.Int(s.Frags), v.Int(s.Deaths, Deaths), v.Int(s.DeathCounted), v.Int(s.Hurt),
       v.Int(s.BarFade, BarFade), v.Int(s.HurtTime, HurtTime), v.Int(s.Skill, Skill);
   auto& m = s.Mind;
   v.Int(m.Goal, BotGoal), v.Int(m.RouteLength, RouteLength), v.Int(m.RouteStep, RouteLength);
@@ -181,6 +193,14 @@ void Random(V& v, T& m) {
   v.Random(m.Rng);
 }
 
+// The match's limits and how far it has come towards its end.
+template <class V, class T>
+void Limits(V& v, T& m) {
+  v.Section("limits", 1);
+  v.Int(m.FragLimit, FragLimit), v.Int(m.TimeLimit, TimeLimit), v.Int(m.TicksLeft, TicksLeft);
+  v.Int(m.Ended), v.Int(m.ResultsTime, ResultsTime);
+}
+
 // The whole shared match, in the order of its digest.
 template <class V, class T>
 void Match(V& v, T& m) {
@@ -193,6 +213,7 @@ void Match(V& v, T& m) {
   Random(v, m);
   v.Section("match tick", 1);
   v.Int(m.MatchTick, MatchTick);
+  Limits(v, m);
 }
 
 }  // namespace vorlax::fields

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vorlax {
 
@@ -20,6 +21,8 @@ struct TGamePaths {
   // The player's maps when they are kept apart from the shipped ones (an installed game): saved
   // maps go there, and its maps shadow shipped ones of the same name.
   std::string UserMapsDir;
+  // When no data folder was found: the folders looked in (start-up failures about data name them).
+  std::vector<std::string> SearchedDataDirs;
 
   std::string Options() const { return OptionsFile.empty() ? DataDir + "/Options.txt" : OptionsFile; }
   std::string MapsDir() const { return DataDir + "/Maps"; }

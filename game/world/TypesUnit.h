@@ -162,6 +162,7 @@ struct TSoldier {
   TName Name;
   int32_t SwitchDelay = 0;
   int32_t Frags = 0;
+  int32_t Deaths = 0;  // every death of this match: killed, by his own hand or out of the world
   bool DeathCounted = false;
   bool Hurt = false;
   int32_t BarFade = 0;
@@ -271,17 +272,54 @@ struct TEditor {
   int32_t PowerUp = 0;
 };
 
+// The menu's pages. Each is a list of items drawn under the fixed selection frame (see
+// game/sim/MenuPages.h for what each page holds and what its items do).
+enum class TMenuPage : uint8_t {
+  Main, NewGame, PlayTogether, HostGame, JoinGame, Connecting, Options, Player, Controls, Sound, Screen,
+};
+inline constexpr int MenuItemCapacity = 48;  // items one page shows at most
+inline constexpr int MenuBackDepth = 8;      // pages Escape can go back through
+
 struct TMenu {
   bool Active = false;
   uint8_t KeyDelay = 0;
   Array1<TLongName, 1, MapNameCount> Maps;
   int32_t SelectedMap = 0;
   int32_t MapCount = 0;
-  uint8_t Row = 0;
   uint8_t SoldierCount = 0;
-  int32_t Item = 0;
+  // The level the bots of a match started here play at (the "Bots" setting, 1..5).
+  uint8_t BotSkill = 3;
+  // The page shown and the pages Escape goes back to (Back[1] the first one left).
+  TMenuPage Page = TMenuPage::Main;
+  Array1<TMenuPage, 1, MenuBackDepth> Back;
+  uint8_t BackCount = 0;
+  // The page's items as they are drawn, rebuilt after every menu step: their texts, the row of
+  // the page each comes from and its element in that row, and whether Left/Right change it.
   int32_t ItemCount = 0;
-  uint8_t InNewGame = 0;
+  Array1<TLine, 1, MenuItemCapacity> Items;
+  Array1<uint8_t, 1, MenuItemCapacity> ItemRow;
+  Array1<uint8_t, 1, MenuItemCapacity> ItemElement;
+  Array1<bool, 1, MenuItemCapacity> ItemSetting;
+  // The selected item (1-based) and the item drawn in the selection frame's row: the keys keep
+  // the two together, pointing with the mouse selects without scrolling the list.
+  int32_t Selected = 1;
+  int32_t Scroll = 1;
+  // A match played alone waits behind the menu: "Resume Game" goes back to it.
+  bool Paused = false;
+  // Escape (or the pad's B) was held at the last menu step: the Escape that opened the menu, held
+  // on, does not close it again; a new press does.
+  bool BackHeld = false;
+  // A line the page shows under its items (what a choice did, what is awaited).
+  TLine Message;
+  // The mouse pointer on the screen while the menu is shown (the world's cursor is the editor's).
+  int32_t PointerX = ScreenWidth / 2, PointerY = ScreenHeight / 2;
+  bool PointerShown = false;
+  // The value of each remembered match setting ([Menu]) as the options file holds it, or as the
+  // game chose it when the file has none: "Start Game" writes only the settings that changed.
+  Array1<TLongName, 1, 16> Remembered;
+  // The Host page's port, and the Controls page's action waiting for a key (-1: none).
+  int32_t Port = 24680;
+  int8_t Rebinding = -1;
 };
 
 struct TBotChat {
@@ -328,6 +366,39 @@ struct TMatch {
 
   // Ticks the match has run since it started (a new map restarts the count).
   int32_t MatchTick = 0;
+
+  // The match's limits, fixed when it starts: the frags that win it (1..100, 0 for none) and its
+  // length in minutes of play (1..60, 0 for none), with the ticks of play left of that length.
+  int32_t FragLimit = 0;
+  int32_t TimeLimit = 0;
+  int32_t TicksLeft = 0;
+  // Set at the end of the tick in which a limit is reached: the world stands still and the
+  // results show for ResultsTime more ticks; at 0 the next map is due.
+  bool Ended = false;
+  int32_t ResultsTime = 0;
+};
+
+// The limits the next match starts with: what FRAGLIMIT and TIMELIMIT and the menu's rows set.
+struct TMatchLimits {
+  int32_t FragLimit = 0;  // 1..100, 0 none
+  int32_t TimeLimit = 0;  // minutes 1..60, 0 none
+};
+
+// One line of the kill feed: who killed whom with what (Killer empty for a fall or a death by
+// one's own hand), shown for Time more ticks.
+struct TKillLine {
+  TName Killer;
+  TName Victim;
+  int32_t Weapon = 0;  // the weapon's catalogue row, 0 for none
+  int32_t Time = 0;
+};
+
+inline constexpr int KillFeedLines = 5;
+
+// The last kills, oldest first; Count lines are in use.
+struct TKillFeed {
+  Array1<TKillLine, 1, KillFeedLines> Lines;
+  int32_t Count = 0;
 };
 
 struct TSpawnMarks;
@@ -362,6 +433,14 @@ struct TWorld : TMatch {
   TMenu Menu;
   TCheats Cheats;
   TNotice Notice;
+  TKillFeed KillFeed;
+  // The limits the next match takes (FRAGLIMIT, TIMELIMIT, the menu); the match holds its own.
+  TMatchLimits Limits;
+  // The soldier count the running match was started with: the next map after its results keeps
+  // it (and follows MapName in the menu's list).
+  uint8_t MatchSoldiers = 0;
+  // The fire action was held in the last tick: the results are skipped by a new press only.
+  bool SkipHeld = false;
 
   // The soldier this machine's player controls, follows with the camera and reads on the HUD;
   // the notice speaks to him and the cheats act on him. Soldier 1 in a game played alone.
@@ -373,7 +452,8 @@ struct TWorld : TMatch {
   // match by it. Not part of the game's state.
   uint32_t MatchesStarted = 0;
   // The map file the last match MAP started was played on, in small letters ("default" before
-  // any): a game played together names its map by it. Not part of the game's state.
+  // any): a game played together names its map by it, and the next map after a match's results
+  // follows it in the menu's list.
   TLongName MapName = TLongName("default");
   // Whether this machine is in a game played together (the menu offers to leave it instead of
   // ending the program). Not part of the game's state.

@@ -35,6 +35,13 @@ inline constexpr std::string_view DiscoveryAnswerMagic{"VORLAX-GAMEHERE\1", 16};
 inline constexpr std::size_t MaxDiscoveryAnswer = 512;
 inline constexpr std::size_t DiscoveryQuerySize = DiscoveryQueryMagic.size() + MaxDiscoveryAnswer;
 
+// Admission (see platform/Network.h): a knock asks for a cookie and is padded so that the answer
+// (the cookie magic and four bytes of cookie) is never longer than the knock.
+inline constexpr std::string_view KnockMagic{"VORLAX-KNOCK---\1", 16};
+inline constexpr std::string_view CookieMagic{"VORLAX-COOKIE--\1", 16};
+inline constexpr std::size_t KnockSize = 32;
+inline constexpr std::size_t CookieAnswerSize = CookieMagic.size() + 4;
+
 // Whether a datagram is a discovery query.
 bool IsDiscoveryQuery(const uint8_t* data, std::size_t size);
 // The answer datagram for `text` (cut to MaxDiscoveryAnswer bytes).

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "platform/Network.h"
+#include "platform/enet/EnetAdmission.h"
 #include "platform/enet/EnetInternal.h"
 
 namespace vorlax {
@@ -43,6 +44,9 @@ bool LibraryStarted = false;
 constexpr enet_uint32 PingIntervalMs = 250;
 constexpr enet_uint32 LinkTimeoutMinimumMs = 1000;
 constexpr enet_uint32 LinkTimeoutMaximumMs = 1500;
+// A joiner first knocks for its cookie, again after 0.25, 0.5 and then every second, and gives
+// up ConnectGiveUpMs after the first knock if no cookie came (its host is not there).
+constexpr int KnockAgainMs[] = {250, 250, 500, 1000};
 // A joiner's request to connect: ENet resends it 0.5, 1.5 and 3.5 s after the first and gives up
 // once ConnectGiveUpMs have passed, at the next resend time in ENet 1.3.17, so a host that never
 // answers (none on that port, or one whose places are all taken, which stays silent) is reported
@@ -82,7 +86,8 @@ class TEnetEndpoint final : public NetworkEndpoint {
       : Library(std::move(library)), Host(host), IsHost(isHost) {
     Host->maximumPacketSize = MaxNetMessage;
     Host->maximumWaitingData = MaxWaitingData;
-    if (IsHost) Host->intercept = &TEnetEndpoint::Intercept;
+    if (IsHost) Host->duplicatePeers = NetPlacesPerAddress;
+    Host->intercept = &TEnetEndpoint::Intercept;
     ENetAddress bound{};
     if (enet_socket_get_address(Host->socket, &bound) == 0) Port = bound.port;
   }
@@ -91,6 +96,15 @@ class TEnetEndpoint final : public NetworkEndpoint {
   ~TEnetEndpoint() override { enet_host_destroy(Host); }
   TEnetEndpoint(const TEnetEndpoint&) = delete;
   TEnetEndpoint& operator=(const TEnetEndpoint&) = delete;
+
+  // A joiner's endpoint starts by knocking at `target` for its cookie.
+  void StartKnocking(const ENetAddress& target) {
+    Target = target;
+    Knocking = true;
+    KnockStarted = NextKnock = TClock::now();
+    Knocks = 0;
+    KnockStep();
+  }
 
   TNetEvent Service(int timeoutMs, uint8_t* buffer, int capacity) override {
     TNetEvent out;
@@ -101,18 +115,31 @@ class TEnetEndpoint final : public NetworkEndpoint {
       return out;
     }
     if (!buffer) capacity = 0;
-    using TClock = std::chrono::steady_clock;
     const auto deadline = TClock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     TServingScope serving(this);
     ENetEvent event{};
     int got = 0;
     for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+      if (Knocking && !KnockStep()) {
+        out.Kind = TNetEvent::TKind::Disconnected;  // no cookie came: nobody answers there
+        out.Peer = 0;
+        return out;
+      }
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+      if (Knocking)
+        left = std::min<long long>(left, std::chrono::ceil<std::chrono::milliseconds>(NextKnock - TClock::now()).count());
       got = enet_host_service(Host, &event, static_cast<enet_uint32>(std::max<long long>(left, 0)));
       CollectTotals();
+      if (CookieHeard) ConnectWithCookie();
       // A failed receive (a datagram too long for ENet's buffer, which it then throws away)
-      // ends ENet's wait early; the rest of ours is still waited.
-      if (got >= 0 || left <= 0) break;
+      // ends ENet's wait early; the rest of ours is still waited, as it is between knocks.
+      if (got > 0 || TClock::now() >= deadline) break;
+    }
+    if (!Gone.empty() && got <= 0) {
+      out.Kind = TNetEvent::TKind::Disconnected;
+      out.Peer = Gone.front();
+      Gone.pop_front();
+      return out;
     }
     if (got <= 0) return out;
     out.Peer = static_cast<int>(event.peer - Host->peers);
@@ -175,6 +202,11 @@ class TEnetEndpoint final : public NetworkEndpoint {
   // event comes when the peer has acknowledged it (or its link has timed out). A link still being
   // set up ends at once, and its Disconnected event comes with the next Service.
   void Disconnect(int peer) override {
+    if (Knocking && peer == 0) {
+      Knocking = false;
+      Gone.push_back(0);
+      return;
+    }
     ENetPeer* to = Find(peer);
     if (!to) return;
     enet_peer_disconnect_later(to, 0);
@@ -233,23 +265,120 @@ class TEnetEndpoint final : public NetworkEndpoint {
     Totals.BytesReceived += std::exchange(Host->totalReceivedData, 0);
   }
 
-  // Sees every datagram that reaches the host's socket before ENet does: a discovery query is
-  // answered (when the game has set an answer) and kept from ENet; all else goes on to ENet.
+  // Sees every datagram that reaches the socket before ENet does. A host answers a discovery
+  // query (when the game has set an answer) and a knock, and lets through to ENet only what
+  // names a place ENet gave out, or a request to connect with a good cookie for its sender's
+  // address within the limits per address; a joiner takes its cookie. Nothing taken here
+  // reaches ENet.
   static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
-    if (!IsDiscoveryQuery(host->receivedData, host->receivedDataLength)) return 0;
     TEnetEndpoint* self = Serving;
-    if (self && self->Host == host && !self->Answer.empty()) {
-      ENetBuffer reply{};
-      reply.data = self->Answer.data();
-      reply.dataLength = self->Answer.size();
-      // A full send buffer loses the answer, as the network may: the asker asks again.
-      if (enet_socket_send(host->socket, &host->receivedAddress, &reply, 1) > 0) {
-        ++self->Totals.DatagramsSent;
-        self->Totals.BytesSent += reply.dataLength;
+    if (!self || self->Host != host) return 0;
+    const uint8_t* data = host->receivedData;
+    const std::size_t size = host->receivedDataLength;
+    if (!self->IsHost) {
+      if (size != CookieAnswerSize || std::memcmp(data, CookieMagic.data(), CookieMagic.size()) != 0) return 0;
+      if (self->Knocking && host->receivedAddress.host == self->Target.host &&
+          host->receivedAddress.port == self->Target.port) {
+        const uint8_t* c = data + CookieMagic.size();
+        self->Cookie = uint32_t{c[0]} << 24 | uint32_t{c[1]} << 16 | uint32_t{c[2]} << 8 | uint32_t{c[3]};
+        self->CookieHeard = true;
       }
+      return 1;
     }
-    return 1;
+    if (IsDiscoveryQuery(data, size)) {
+      if (!self->Answer.empty()) self->Reply(self->Answer.data(), self->Answer.size());
+      return 1;
+    }
+    const auto now = TClock::now();
+    if (size == KnockSize && std::memcmp(data, KnockMagic.data(), KnockMagic.size()) == 0) {
+      const uint32_t cookie = self->Jar.For(host->receivedAddress, now);
+      uint8_t answer[CookieAnswerSize];
+      std::memcpy(answer, CookieMagic.data(), CookieMagic.size());
+      for (int i = 0; i < 4; ++i) answer[CookieMagic.size() + static_cast<std::size_t>(i)] = static_cast<uint8_t>(cookie >> (24 - 8 * i));
+      self->Reply(answer, sizeof answer);
+      return 1;
+    }
+    uint32_t cookie = 0, connectId = 0;
+    switch (ReadConnect(data, size, cookie, connectId)) {
+      case TConnectRead::ForAPeer:
+        return 0;
+      case TConnectRead::Refused:
+        ++self->Refused;
+        return 1;
+      case TConnectRead::Connect:
+        break;
+    }
+    if (!self->Jar.Good(host->receivedAddress, cookie, now)) {
+      ++self->Refused;
+      return 1;
+    }
+    int halfOpen = 0;
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+      const ENetPeer& p = host->peers[i];
+      if (p.state == ENET_PEER_STATE_DISCONNECTED || p.address.host != host->receivedAddress.host) continue;
+      // ENet's own resend of a request it holds already: ENet knows it.
+      if (p.address.port == host->receivedAddress.port && p.connectID == connectId) return 0;
+      halfOpen += p.state != ENET_PEER_STATE_CONNECTED && p.state != ENET_PEER_STATE_DISCONNECT_LATER &&
+                  p.state != ENET_PEER_STATE_DISCONNECTING && p.state != ENET_PEER_STATE_ZOMBIE;
+    }
+    if (halfOpen >= HalfOpenPerAddress || !self->Ledger.Admit(host->receivedAddress.host, now)) {
+      ++self->Refused;
+      return 1;
+    }
+    return 0;
   }
+
+  // A datagram straight to the sender of the one being read (a full send buffer loses it, as the
+  // network may: the asker asks again).
+  void Reply(const void* data, std::size_t size) {
+    ENetBuffer reply{};
+    reply.data = const_cast<void*>(data);
+    reply.dataLength = size;
+    if (enet_socket_send(Host->socket, &Host->receivedAddress, &reply, 1) > 0) {
+      ++Totals.DatagramsSent;
+      Totals.BytesSent += size;
+    }
+  }
+
+  // A joiner's knock when one is due; false once it has knocked for ConnectGiveUpMs in vain.
+  bool KnockStep() {
+    const auto now = TClock::now();
+    if (now - KnockStarted > std::chrono::milliseconds(ConnectGiveUpMs)) {
+      Knocking = false;
+      return false;
+    }
+    if (now < NextKnock) return true;
+    uint8_t knock[KnockSize] = {};
+    std::memcpy(knock, KnockMagic.data(), KnockMagic.size());
+    ENetBuffer b{};
+    b.data = knock;
+    b.dataLength = sizeof knock;
+    if (enet_socket_send(Host->socket, &Target, &b, 1) > 0) {
+      ++Totals.DatagramsSent;
+      Totals.BytesSent += sizeof knock;
+    }
+    const std::size_t step = std::min<std::size_t>(static_cast<std::size_t>(Knocks), std::size(KnockAgainMs) - 1);
+    NextKnock = now + std::chrono::milliseconds(KnockAgainMs[step]);
+    ++Knocks;
+    return true;
+  }
+
+  void ConnectWithCookie() {
+    CookieHeard = false;
+    if (!Knocking) return;
+    Knocking = false;
+    ENetPeer* peer = enet_host_connect(Host, &Target, ChannelCount, Cookie);
+    if (!peer) {
+      Gone.push_back(0);
+      return;
+    }
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ConnectGiveUpMs, ConnectGiveUpMs);
+    enet_host_flush(Host);
+  }
+
+  using TClock = std::chrono::steady_clock;
+  // Links of one address not yet set up that a host holds at once.
+  static constexpr int HalfOpenPerAddress = 2;
 
   std::unique_ptr<TEnetLibraryUse> Library;
   ENetHost* Host;
@@ -258,6 +387,16 @@ class TEnetEndpoint final : public NetworkEndpoint {
   TNetCounters Totals;
   std::string Answer;    // the whole answer datagram; empty: queries are not answered
   std::deque<int> Gone;  // peers whose link ended at once, to be reported by Service
+  // A host's admission.
+  TCookieJar Jar;
+  TJoinLedger Ledger;
+  long Refused = 0;
+  // A joiner's knocking for its cookie at its host.
+  ENetAddress Target{};
+  bool Knocking = false, CookieHeard = false;
+  uint32_t Cookie = 0;
+  TClock::time_point KnockStarted{}, NextKnock{};
+  int Knocks = 0;
 };
 
 }  // namespace
@@ -341,15 +480,8 @@ std::unique_ptr<NetworkEndpoint> ConnectUdp(const std::string& address, int port
     error = "cannot open a UDP socket" + SystemErrorText();
     return nullptr;
   }
-  ENetPeer* peer = enet_host_connect(host, &to, ChannelCount, 0);
-  if (!peer) {
-    enet_host_destroy(host);
-    error = "cannot start connecting to " + address;
-    return nullptr;
-  }
-  enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ConnectGiveUpMs, ConnectGiveUpMs);
   auto endpoint = std::make_unique<TEnetEndpoint>(std::move(library), host, false);
-  endpoint->Flush();
+  endpoint->StartKnocking(to);
   return endpoint;
 }
 

@@ -185,6 +185,11 @@ bool PumpSdlEvents(InputDevice* input) {
       case SDL_MOUSEMOTION:
         if (input) input->FeedMotion(event.motion.xrel, event.motion.yrel);
         break;
+      case SDL_MOUSEWHEEL:
+        // A wheel turned away from the player is positive; a "flipped" wheel reports the other way.
+        if (input)
+          input->FeedWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        break;
       default:
         break;
     }

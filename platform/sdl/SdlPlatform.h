@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Display.h"
@@ -18,6 +19,11 @@ std::unique_ptr<InputDevice> MakeSdlInput();
 // Sound through SDL2_mixer (the silent library is used when no audio device opens).
 std::unique_ptr<SoundLibrary> MakeMixerSoundLibrary();
 
+// Before a window is opened: unless SDL_VIDEODRIVER names a driver, only a real window system
+// (X11 or Wayland) will do, never SDL's invisible fall-backs. Starts SDL's video on it and gives
+// nothing, or, when there is none, the line for the player: "No display: DISPLAY and
+// WAYLAND_DISPLAY are not set", or which of them could not be opened.
+std::optional<std::string> OpenWindowSystem();
 // Drains SDL's event queue into the input device (which may be null); returns false once the
 // user asked the window to close.
 bool PumpSdlEvents(InputDevice* input);

@@ -30,6 +30,23 @@ bool SdlIsHeadless() {
   return IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"));
 }
 
+std::optional<std::string> OpenWindowSystem() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return std::nullopt;  // whoever names a driver gets it, offscreen included
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+  if (!hasX11 && !hasWayland) return std::string("No display: DISPLAY and WAYLAND_DISPLAY are not set");
+  // Left to itself, SDL would fall back to a driver that draws nowhere and run unseen.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::nullopt;
+  std::string text = "No display: cannot open ";
+  if (hasX11) text += std::string("DISPLAY=") + x11;
+  if (hasX11 && hasWayland) text += " nor ";
+  if (hasWayland) text += std::string("WAYLAND_DISPLAY=") + wayland;
+  return text + " (" + SDL_GetError() + ")";
+}
+
 // The game's texts are Windows-1250; the box and the terminal take UTF-8.
 void ShowErrorBox(const std::string& title, const std::string& text) {
   const std::string utf8Title = Cp1250ToUtf8(title);

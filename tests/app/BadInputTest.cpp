@@ -33,7 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class TOutcome { Refused, SilentDefault, LoadedAndIgnored, Clamped };
+// SaidDefault: the game plays on its defaults and says so, in one line on standard error.
+enum class TOutcome { Refused, SilentDefault, SaidDefault, LoadedAndIgnored, Clamped };
 
 const char* OutcomeName(TOutcome o) {
   switch (o) {
@@ -41,6 +42,8 @@ const char* OutcomeName(TOutcome o) {
       return "refused";
     case TOutcome::SilentDefault:
       return "silent default";
+    case TOutcome::SaidDefault:
+      return "default, said once";
     case TOutcome::LoadedAndIgnored:
       return "loaded and ignored";
     case TOutcome::Clamped:
@@ -52,8 +55,8 @@ const char* OutcomeName(TOutcome o) {
 constexpr int32_t Min32 = std::numeric_limits<int32_t>::min();
 constexpr int32_t Max32 = std::numeric_limits<int32_t>::max();
 
-// A copy of the built Data folder without pictures, sounds and music (start-up goes on without
-// them), a main form on stand-in devices, and what it said: error boxes and standard error.
+// A copy of the built Data folder without sounds and music (start-up goes on without them), a
+// main form on stand-in devices, and what it said: error boxes and standard error.
 class TGame {
  public:
   TGame() {
@@ -63,6 +66,7 @@ class TGame {
     for (const char* name : {"Fonts.vtd", "Gfx.vtd", "Options.txt"}) fs::copy(from / name, Data / name);
     fs::copy(from / "Bots", Data / "Bots", fs::copy_options::recursive);
     fs::copy(from / "Maps", Data / "Maps", fs::copy_options::recursive);
+    fs::copy(from / "Gfx", Data / "Gfx", fs::copy_options::recursive);
     Paths.DataDir = Data.string();
     OldCerr = std::cerr.rdbuf(Cerr.rdbuf());
   }
@@ -249,7 +253,7 @@ const std::vector<TRow>& Rows() {
       // The options file.
       {"options of binary junk",
        [](TGame& g) { test::WriteText(g.Paths.Options(), std::string("\0\xFF[\x01=\n\x80", 7)); }, nullptr,
-       TOutcome::SilentDefault, [](TGame& g) { EXPECT_EQ(g.W().Soldiers[1].Name.Str(), "YourNick"); }},
+       TOutcome::SaidDefault, [](TGame& g) { EXPECT_EQ(g.W().Soldiers[1].Name.Str(), "YourNick"); }},
       {"options with 40,000-character values",
        [](TGame& g) {
          test::WriteText(g.Paths.Options(),
@@ -268,7 +272,7 @@ const std::vector<TRow>& Rows() {
          fs::remove(g.Paths.Options());
          fs::create_directory(g.Paths.Options());
        },
-       nullptr, TOutcome::SilentDefault,
+       nullptr, TOutcome::SaidDefault,
        [](TGame& g) { EXPECT_EQ(g.W().Soldiers[1].Name.Str(), "YourNick"); }},
       {"options missing", [](TGame& g) { fs::remove(g.Paths.Options()); }, nullptr, TOutcome::SilentDefault,
        [](TGame& g) { EXPECT_EQ(g.W().Soldiers[1].Name.Str(), "YourNick"); }},
@@ -378,6 +382,12 @@ TEST(BadInput, EveryRowHasItsOutcomeAndNothingIsLost) {
     if (row.Expect == TOutcome::Refused) {
       EXPECT_TRUE(error || logged) << "refused without a message";
       EXPECT_EQ(started, row.Act != nullptr) << "only a damaged start-up file ends the program";
+    } else if (row.Expect == TOutcome::SaidDefault) {
+      EXPECT_TRUE(started) << (g.Boxes.empty() ? "" : g.Boxes[0]);
+      EXPECT_TRUE(g.Boxes.empty());
+      const std::string said = g.Cerr.str();
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      EXPECT_NE(said.find(g.Paths.Options()), std::string::npos) << said;
     } else {
       EXPECT_TRUE(started) << (g.Boxes.empty() ? "" : g.Boxes[0]);
       EXPECT_FALSE(error) << g.Cerr.str();

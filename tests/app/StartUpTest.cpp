@@ -255,12 +255,14 @@ TEST_F(StartUp, FontArchiveWithoutTheBoldFontFailsTheDevice) {
     services.DeferDevice = deferred;
     TMainForm form(services, Paths);
     EXPECT_FALSE(form.FormCreate());
-    EXPECT_EQ(Log.back(), "box: Initialization error: " + ResultText(ResultKeyNotFound));
+    EXPECT_EQ(Log.back(), "box: Initialization error: " + ResultText(ResultKeyNotFound) + ": " + Paths.FontsArchive());
     EXPECT_FALSE(form.PowerFont1.Loaded());     // released again with the failed device
     EXPECT_EQ(Log.size(), deferred ? 1u : 4u);  // deferred: the display was never touched
   }
 }
 
+// A missing archive stops before the display, naming the file; when no data folder was found at
+// all, the message also says where the game looked.
 TEST_F(StartUp, MissingArchivesStopBeforeTheDisplay) {
   for (const char* name : {"Fonts.vtd", "Gfx.vtd"}) {
     SCOPED_TRACE(name);
@@ -269,7 +271,39 @@ TEST_F(StartUp, MissingArchivesStopBeforeTheDisplay) {
     fs::remove(Dir / "Data" / name);
     TMainForm form(Services(), Paths);
     EXPECT_FALSE(form.FormCreate());
-    EXPECT_EQ(Log, (TEvents{"box: VTDb error: " + ResultText(ResultFileNotFound)}));
+    EXPECT_EQ(Log, (TEvents{"box: VTDb error: " + ResultText(ResultFileNotFound) + ": " + (Dir / "Data" / name).string()}));
+  }
+  Log.clear();
+  TGamePaths nowhere((Dir / "nowhere").string());
+  nowhere.SearchedDataDirs = {"/w/Data", "/p/Data", "/p/../share/games/vorlax"};
+  TMainForm form(Services(), nowhere);
+  EXPECT_FALSE(form.FormCreate());
+  EXPECT_EQ(Log, (TEvents{"box: VTDb error: " + ResultText(ResultFileNotFound) +
+                          ": " + (Dir / "nowhere" / "Fonts.vtd").string() + " (no data folder: none of /w/Data, /p/Data or "
+                          "/p/../share/games/vorlax holds Fonts.vtd)"}));
+}
+
+// A picture that is missing or cut short is a start-up failure naming it, whether the device is
+// made at start-up or waits for the first frame; nothing stays loaded.
+TEST_F(StartUp, AMissingOrDamagedPictureStopsTheStartNamingIt) {
+  for (const char* name : {"Soldier.tga", "MenuBG.tga"}) {
+    for (const bool deferred : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (deferred ? ", device deferred" : ", device at start-up"));
+      StartUp::SetUp();
+      Log.clear();
+      const fs::path picture = Dir / "Data" / "Gfx" / name;
+      if (std::string(name) == "Soldier.tga")
+        fs::remove(picture);
+      else
+        fs::resize_file(picture, fs::file_size(picture) - 100);
+      TPlatformServices services = Services();
+      services.DeferDevice = deferred;
+      TMainForm form(services, Paths);
+      EXPECT_FALSE(form.FormCreate());
+      const int code = std::string(name) == "Soldier.tga" ? ResultFileNotFound : ResultBadFormat;
+      EXPECT_EQ(Log.back(), "box: Initialization error: " + ResultText(code) + ": " + picture.string());
+      EXPECT_FALSE(form.PowerFont1.Loaded());
+    }
   }
 }
 

@@ -267,9 +267,11 @@ TEST_F(SoundAndMusic, TrackChangesDrawNothingFromTheWorldsGenerator) {
   }
 }
 
+// Without music the game plays on and says so once, naming the folder; nothing is tried.
 TEST_F(SoundAndMusic, WithoutMusicNothingIsTried) {
   fs::remove_all(Dir / "Music");
   Start();
+  EXPECT_EQ(Said.str(), "Music: no tracks (*.mp3) in " + Paths.MusicDir() + "; playing without music\n");
   for (const std::string& call : Library.Take())
     EXPECT_EQ(call.rfind("Stream", 0), std::string::npos) << call;
   for (int i = 0; i < 100; ++i) Audio->ChangeTrack();
@@ -277,6 +279,7 @@ TEST_F(SoundAndMusic, WithoutMusicNothingIsTried) {
   EXPECT_EQ(W.MusicStream, 0);
   EXPECT_EQ(W.MusicFiles[0].Str(), "");
   EXPECT_EQ(Audio->MusicTrack(), "");
+  EXPECT_EQ(LinesSaid(), 1);
 }
 
 // A track that does not open is left behind: the next tick tries again (maybe another track),
@@ -311,6 +314,7 @@ TEST_F(SoundAndMusic, ATrackThatFailsIsRetriedOncePerTickAndNamedOnce) {
 }
 
 TEST_F(SoundAndMusic, AnEffectThatDoesNotLoadIsNamedAndPlaysNothingOfItsOwn) {
+  AddTracks({"a.mp3"});
   fs::remove(Dir / "Sounds" / "Health.wav");
   Library.Broken = {"Shotgun.wav"};
   Start();

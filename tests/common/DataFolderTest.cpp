@@ -84,7 +84,13 @@ TEST_F(DataFolderTest, LookupOrder) {
     EXPECT_EQ(r.Folders.DataDir, expected) << label;
     EXPECT_EQ(r.Folders.Installed, std::string(c.Expected) == "installed") << label;
     EXPECT_EQ(r.Folders.MapsDir, expected + "/Maps") << label;
+    // Only when nothing was found are the folders looked in kept, in the order looked in.
+    const bool none = !c.InWorking && !c.BesideProgram && !c.InInstalled;
+    const std::vector<std::string> looked = {Working(), Beside(), Installed()};
+    EXPECT_EQ(r.Folders.Searched, none ? looked : std::vector<std::string>()) << label;
   }
+  EXPECT_EQ(DescribeSearch({"/a/Data", "/b/Data", "/c"}), "none of /a/Data, /b/Data or /c holds Fonts.vtd");
+  EXPECT_EQ(DescribeSearch({"/a/Data"}), "/a/Data does not hold Fonts.vtd");
 }
 
 // A Data folder without the font archive (an unrelated ~/Data, or one holding only options)
@@ -199,6 +205,7 @@ TEST_F(DataFolderTest, FirstStartCopiesTheShippedOptions) {
   const std::optional<std::string> error = PrepareOptionsFile(blocked);
   ASSERT_TRUE(error);
   EXPECT_NE(error->find(Dir / "blocked/vorlax"), std::string::npos) << *error;
+  EXPECT_NE(error->find("; playing with the shipped options, without keeping changes"), std::string::npos) << *error;
   EXPECT_EQ(test::ReadText(Dir / "blocked"), "x");
 
   // No shipped options: said so, nothing created.
@@ -206,7 +213,8 @@ TEST_F(DataFolderTest, FirstStartCopiesTheShippedOptions) {
   Env = {{"HOME", Dir / "other"}};
   const std::optional<std::string> missing = PrepareOptionsFile(LocateFolders(Places()).Folders);
   ASSERT_TRUE(missing);
-  EXPECT_NE(missing->find("shipped options"), std::string::npos) << *missing;
+  EXPECT_NE(missing->find("cannot read the shipped options"), std::string::npos) << *missing;
+  EXPECT_NE(missing->find("; playing with the built-in defaults"), std::string::npos) << *missing;
   EXPECT_FALSE(fs::exists(Dir / "other"));
 }
 

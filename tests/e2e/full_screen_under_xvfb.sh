@@ -72,8 +72,8 @@ expect_geometry "1024 768 128 128"
 xdotool keydown alt; xdotool key Return; xdotool keyup alt
 expect_geometry "1280 1024 0 0"
 
-# The menu's Exit: Down, then Space.
-xdotool keydown Down; sleep 0.4; xdotool keyup Down; sleep 0.6
+# The menu's Exit, its last item: Down held until the selection can go no further, then Space.
+xdotool keydown Down; sleep 1.5; xdotool keyup Down; sleep 0.6
 xdotool keydown space; sleep 0.4; xdotool keyup space
 for _ in $(seq 100); do
   kill -0 $game_pid 2>/dev/null || break

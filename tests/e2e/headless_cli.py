@@ -79,8 +79,9 @@ class StartUp(unittest.TestCase):
         self.assertEqual(state["Console"]["Log"][:7], ["Vorlax 1.0.00", "", "", "New game started...",
                                                       "Map: default", "Soldiers count: 2", ""])
         menu = state["Menu"]
-        self.assertEqual((menu["Active"], menu["ItemCount"], menu["Item"], menu["InNewGame"]), (True, 2, 1, 0))
-        self.assertEqual((menu["SelectedMap"], menu["Row"], menu["SoldierCount"]), (1, 2, 2))
+        self.assertEqual((menu["Active"], menu["Page"], menu["Selected"], menu["Paused"]), (True, "Main", 1, False))
+        self.assertEqual(menu["Items"], ["New Game", "Play Together", "Options", "Exit"])
+        self.assertEqual((menu["SelectedMap"], menu["SoldierCount"]), (1, 2))
         self.assertEqual(state["Soldiers"][0]["Name"], options_nick(DATA))
         self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)
         self.assertEqual(state["HeldByPlayer"], [True] + [False] * 7, "the player holds soldier 1, bots the rest")

@@ -9,7 +9,10 @@ archive), with HOME and the XDG variables pointing into a temporary folder:
     both programs' windows carry our icon and the class their desktop entries name;
   - nothing under the staged tree changed (compared file by file, so it holds when run as root).
 
-Usage: installed_game.py BUILD_DIR
+With --installed (after the Debian packages were installed for real) the same checks run on the
+programs in /usr/games and the data in /usr/share/games/vorlax instead of a staged tree.
+
+Usage: installed_game.py BUILD_DIR | installed_game.py --installed
 """
 import contextlib
 import hashlib
@@ -23,7 +26,8 @@ import threading
 import time
 import unittest
 
-BUILD = os.path.abspath(sys.argv[1])
+INSTALLED = sys.argv[1] == "--installed"
+BUILD = None if INSTALLED else os.path.abspath(sys.argv[1])
 HERE = os.path.dirname(os.path.abspath(__file__))
 SPACE, RIGHT = 57, 205
 MAP_FILE_SIZE = 344640
@@ -116,14 +120,19 @@ class Installed(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="vorlax-installed-")
-        cls.stage = os.path.join(cls.tmp, "stage")
-        r = subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr"], capture_output=True,
-                           env=dict(os.environ, DESTDIR=cls.stage), timeout=300)
-        if r.returncode != 0:
-            raise RuntimeError("cmake --install failed: " + r.stderr.decode())
+        if INSTALLED:
+            cls.stage = "/"
+            cls.watched = ["/usr/games", "/usr/share/games/vorlax"]
+        else:
+            cls.stage = os.path.join(cls.tmp, "stage")
+            r = subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr"], capture_output=True,
+                               env=dict(os.environ, DESTDIR=cls.stage), timeout=300)
+            if r.returncode != 0:
+                raise RuntimeError("cmake --install failed: " + r.stderr.decode())
+            cls.watched = [cls.stage]
         cls.games = os.path.join(cls.stage, "usr", "games")
         cls.data = os.path.join(cls.stage, "usr", "share", "games", "vorlax")
-        cls.before = tree(cls.stage)
+        cls.before = cls.trees()
         # An unrelated working folder with a Data folder that is not the game's.
         cls.work = os.path.join(cls.tmp, "work")
         os.makedirs(os.path.join(cls.work, "Data", "Maps"))
@@ -135,6 +144,10 @@ class Installed(unittest.TestCase):
                        SDL_AUDIODRIVER="dummy")
         cls.options = os.path.join(cls.config, "vorlax", "Options.txt")
         cls.user_maps = os.path.join(cls.share, "vorlax", "Maps")
+
+    @classmethod
+    def trees(cls):
+        return {root: tree(root) for root in cls.watched}
 
     @classmethod
     def tearDownClass(cls):
@@ -227,10 +240,11 @@ class Installed(unittest.TestCase):
             subprocess.run([sys.executable, os.path.join(HERE, "wm_close.py"), window], env=env)
             self.assertEqual(game.wait(timeout=30), 0, errors.finish())
 
-    def test_5_nothing_under_the_staged_tree_changed(self):
-        after = tree(self.stage)
-        changed = sorted(k for k in set(self.before) | set(after) if self.before.get(k) != after.get(k))
-        self.assertEqual(changed, [])
+    def test_5_nothing_under_the_installed_tree_changed(self):
+        for root, after in self.trees().items():
+            before = self.before[root]
+            changed = sorted(k for k in set(before) | set(after) if before.get(k) != after.get(k))
+            self.assertEqual(changed, [], root)
 
 
 if __name__ == "__main__":

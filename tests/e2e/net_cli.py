@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Games played together from the command line, headless on loopback: a dedicated host that is
 found by SERVERS (the broadcast address from [Net] DiscoveryAddress), joined, and ended by a signal;
+one that takes its port, map, soldiers and nick from a settings file (--config) and reads no
+script, and the settings it refuses;
 a joiner that loses its host, and one whose host never answers, each ending with status 5 and the
 reason on standard error.
 
@@ -69,6 +71,32 @@ class NetFromTheCommandLine(unittest.TestCase):
                 p.communicate()
         shutil.rmtree(self.root, ignore_errors=True)
 
+    def listed_by_servers(self, port, listed):
+        """SERVERS on the loopback network's broadcast address lists the host on `port` as
+        `listed`. One query waits a short while for answers, which a busy machine may send later:
+        it is asked again until listed, for 60 s."""
+        finder_dir = machine(self.root, "finder", "Finder", "\n[Net]\nDiscoveryAddress=127.255.255.255\n")
+        log = []
+        deadline = time.monotonic() + 60
+        while listed not in log and time.monotonic() < deadline:
+            finder = start(finder_dir, [], [f"exec servers {port}", "dump"])
+            out, _ = finder.communicate(timeout=60)
+            self.assertEqual(finder.returncode, 0, read_text(err_of(finder_dir)))
+            log = json.loads(out)["Console"]["Log"]
+        self.assertIn(listed, log, "SERVERS never listed the host in 60 s")
+
+    def join(self, port):
+        """A joiner named Visitor in the game hosted on `port`: the joiner (playing on), its
+        folder and its state 40 ticks after it got in."""
+        joiner_dir = machine(self.root, "joiner", "Visitor")
+        joiner = start(joiner_dir, ["--connect", f"127.0.0.1:{port}"],
+                       ["net wait-players 1", "tick 40", "dump joined.json", "tick 1000"])
+        self.procs.append(joiner)
+        joined = os.path.join(joiner_dir, "joined.json")
+        self.assertTrue(wait_for(lambda: read_json(joined) is not None, 60),
+                        f"the joiner never got into the game: {read_text(err_of(joiner_dir))}")
+        return joiner, joiner_dir, read_json(joined)
+
     def test_a_dedicated_host_is_found_joined_and_ended(self):
         host_dir = machine(self.root, "host", "Server")
         port, host = host_on_a_free_port(
@@ -82,25 +110,10 @@ class NetFromTheCommandLine(unittest.TestCase):
 
         # SERVERS on the loopback network's broadcast address finds it. One query waits a short
         # while for answers, which a busy machine may send later: it is asked again until listed.
-        finder_dir = machine(self.root, "finder", "Finder", "\n[Net]\nDiscoveryAddress=127.255.255.255\n")
-        listed, log = f"127.0.0.1:{port}  arena.map  0/8  (dedicated)", []
-        deadline = time.monotonic() + 60
-        while listed not in log and time.monotonic() < deadline:
-            finder = start(finder_dir, [], [f"exec servers {port}", "dump"])
-            out, _ = finder.communicate(timeout=60)
-            self.assertEqual(finder.returncode, 0, read_text(err_of(finder_dir)))
-            log = json.loads(out)["Console"]["Log"]
-        self.assertIn(listed, log, "SERVERS never listed the host in 60 s")
+        self.listed_by_servers(port, f"127.0.0.1:{port}  arena.map  0/8  (dedicated)")
 
         # A joiner takes a bot's soldier (soldier 1 stays out of a dedicated host's match).
-        joiner_dir = machine(self.root, "joiner", "Visitor")
-        joiner = start(joiner_dir, ["--connect", f"127.0.0.1:{port}"],
-                       ["net wait-players 1", "tick 40", "dump joined.json", "tick 1000"])
-        self.procs.append(joiner)
-        joined = os.path.join(joiner_dir, "joined.json")
-        self.assertTrue(wait_for(lambda: read_json(joined) is not None, 60),
-                        f"the joiner never got into the game: {read_text(err_of(joiner_dir))}")
-        seen = read_json(joined)
+        joiner, joiner_dir, seen = self.join(port)
         names = [s["Name"] for s in seen["Soldiers"]]
         self.assertEqual(names[1], "Visitor")
         self.assertFalse(seen["Soldiers"][0]["Active"], "soldier 1 is out of a dedicated host's match")
@@ -117,6 +130,65 @@ class NetFromTheCommandLine(unittest.TestCase):
         joiner_err = read_text(err_of(joiner_dir))
         self.assertEqual(joiner.returncode, 5, joiner_err)
         self.assertIn("The host has left the game.", joiner_err)
+
+    def test_a_dedicated_host_runs_from_its_settings_file_alone(self):
+        # As a service starts it: no script, and a standard input that stays open and says nothing
+        # (the host must not wait on it). Its port, map, soldiers and nick come from the file.
+        host_dir = machine(self.root, "service", "Unused")
+        config = os.path.join(host_dir, "server.ini")
+
+        def host_by_settings(port):
+            with open(config, "w") as f:
+                f.write(f"; the host's settings\n[Server]\nPort={port}\nMap=towers.map\nSoldiers=3\n"
+                        "Nick=Night shift\n")
+            with open(err_of(host_dir), "wb") as err:
+                return subprocess.Popen([BIN, "--headless", "--host", "--dedicated", "--config", config],
+                                        cwd=host_dir, env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=err)
+
+        port, host = host_on_a_free_port(host_by_settings, err_of(host_dir), EVERY_ADDRESS)
+        self.procs.append(host)
+        self.listed_by_servers(port, f"127.0.0.1:{port}  towers.map  0/8  Night shift")
+        joiner, _, seen = self.join(port)
+        # Three soldiers, the host's own left out.
+        self.assertEqual([s["Active"] for s in seen["Soldiers"]], [False, True, True] + [False] * 5)
+        self.assertEqual(seen["Soldiers"][1]["Name"], "Visitor")
+
+        host.send_signal(signal.SIGTERM)
+        host.communicate(timeout=60)
+        self.assertEqual(host.returncode, 0, read_text(err_of(host_dir)))
+        self.assertEqual(sorted(os.listdir(host_dir)), ["Data", "run.err", "server.ini"],
+                         "the host wrote no file (no replay)")
+        joiner.communicate(timeout=60)
+
+    def test_a_settings_file_the_host_cannot_use_is_refused(self):
+        folder = machine(self.root, "refused", "Refused")
+        config = os.path.join(folder, "server.ini")
+        dedicated = ["--headless", "--host", "--dedicated", "--config", config]
+        cases = [
+            (None, dedicated, "cannot read the host's settings " + config),
+            ("[Server]\nPort=0\n", dedicated, "[Server] Port=0: the port is a whole number from 1 to 65535"),
+            ("[Server]\nSoldiers=9\n", dedicated, "[Server] Soldiers=9: the soldiers are a whole number from 2 to 8"),
+            ("[Server]\nMaps=arena.map\n", dedicated, "[Server] Maps=arena.map: not a setting of the host"),
+            ("[Server]\nMap=nowhere.map\n", dedicated, "[Server] Map=nowhere.map: no such map in Data/Maps"),
+            ("[Host]\nPort=5000\n", dedicated, "has no [Server] section"),
+            ("[Server]\nNick=a\0b\n", dedicated, "is not text"),
+            ("[Server]\nMap=arena.map\n", ["--headless", "--host", "--config", config],
+             "--config goes with --headless --host --dedicated"),
+        ]
+        for text, args, message in cases:
+            with self.subTest(text=text, args=args):
+                if text is None:
+                    if os.path.exists(config):
+                        os.remove(config)
+                else:
+                    with open(config, "w") as f:
+                        f.write(text)
+                r = subprocess.run([BIN, *args], cwd=folder, env=ENV, stdin=subprocess.DEVNULL,
+                                   capture_output=True, timeout=60)
+                self.assertEqual(r.returncode, 2, r.stderr.decode())
+                self.assertIn(message, r.stderr.decode())
+                self.assertEqual(r.stdout, b"")
 
     def test_a_joiner_with_no_host_ends_with_status_5(self):
         port = net_games_free_port(address=EVERY_ADDRESS)  # nothing listens there

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end: a game played together by two windowed games side by side on one Xvfb display.
-# Alpha hosts (--windowed --host --port P) and starts a match from its menu. Bravo, whose options
-# look for games on the loopback network's broadcast address, types into its console "servers P"
-# (its message log must then show "127.0.0.1:P  default.map  1/8  Alpha") and "connect
+# Alpha hosts (--windowed --host --port P) and is in play at once, its menu closed. Bravo, whose
+# options look for games on the loopback network's broadcast address, types into its console
+# "servers P" (its message log must then show "127.0.0.1:P  default  1/8  Alpha") and "connect
 # 127.0.0.1:P". Then each walks with the arrow keys in its own window: its view follows its
 # soldier while the other window's view stays. Both windows must show both nicks in their score
 # tables, the machine's own soldier in bold on top and the other below. The keys go to one window
@@ -148,12 +148,11 @@ machine ref_bravo Bravo
 machine ref_finder Bravo "$discovery"
 
 # The references for the score tables: a headless host and joiner with the same nicks. The host
-# starts its match as the windowed one does, from the menu (Space, Right, Space by their scan
-# codes: New Game, the start column, Start); each renders a few frames after the join. The host
-# plays on a while so that its joiner's last ticks are not left waiting for it.
-menu_start=$'down 57\ntick\nup 57\ntick 6\ndown 205\ntick\nup 205\ntick 6\ndown 57\ntick\nup 57\n'
+# plays the default map as the windowed one does, from its start; each renders a few frames
+# after the join. The host plays on a while so that its joiner's last ticks are not left waiting
+# for it.
 frames=$'tick 35\nrender score1.png\ntick 35\nrender score2.png\ntick 35\nrender score3.png\n'
-printf '%snet wait-players 2\n%stick 70\n' "$menu_start" "$frames" >"$work/ref_alpha/script"
+printf 'net wait-players 2\n%stick 70\n' "$frames" >"$work/ref_alpha/script"
 printf 'net wait-players 2\n%sdump state.json\n' "$frames" >"$work/ref_bravo/script"
 host ref_alpha --headless --host --script script
 start ref_bravo --headless --connect "127.0.0.1:${port_of[ref_alpha]}" --script script
@@ -228,14 +227,9 @@ focus() {
   [ "$(xdotool getwindowfocus)" = "$win" ] || fail "the window of process $1 did not take the keyboard"
 }
 
-# The host starts a match from its menu: New Game, the start column, Start (the menu acts on a key
-# held in a tick, at most every 5 ticks). The HUD's health bar then shows, blue where the menu's
-# picture is pale.
+# The host is in play from its start, its menu closed: the HUD's health bar shows, blue where the
+# menu's picture is pale.
 focus "${pid[alpha]}"
-tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.3; }
-tap space
-tap Right
-tap space
 in_match() {
   shot
   [ "$(convert "$work/shot.png" -format "%[fx:int(255*(p{$(($1 + 110)),660}.b-p{$(($1 + 110)),660}.r))]" info:)" -ge 80 ]
@@ -312,7 +306,7 @@ type_key grave
 type_line "servers $port"
 type_key Return
 host_console_closed
-servers_line="127.0.0.1:$port  default.map  1/8  Alpha"
+servers_line="127.0.0.1:$port  default  1/8  Alpha"
 # One SERVERS waits a short while for answers, which a busy machine may send later: the headless
 # finder is asked again until it lists the host, its newest line.
 finder_listed() {
@@ -432,6 +426,10 @@ walk() {
     fail "the view in the window at x=$other moved while the soldier of the window at x=$x walked ($still pixels changed)"
   echo "walked $key in the window at x=$x: $moved pixels changed there, $still in the other"
 }
+# A joiner that takes a seat no bot held waits for his first spawn: both soldiers are in play
+# (their HUDs show the health bar) before anyone walks.
+both_in_match() { in_match 0 && in_match 1024; }
+wait_for 20 both_in_match || fail "the two soldiers did not both come into play"
 walk "${pid[alpha]}" 0
 walk "${pid[bravo]}" 1024
 

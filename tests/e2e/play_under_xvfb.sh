@@ -82,9 +82,10 @@ for _ in $(seq 30); do
   [ "$(blue 110 660)" -ge 80 ] && [ "$(blue 140 660)" -ge 80 ] && { started=yes; break; }
 done
 [ $started = yes ] || { echo "no match started: the HUD's health bar never showed"; exit 1; }
-tap Escape  # the menu, still on the new-game page
-tap Escape  # its main page
-xdotool keydown Down; sleep 0.4; xdotool keyup Down; sleep 0.6
+tap Escape  # the menu's main page, the match waiting behind it
+# Down from "Resume Game" past "New Game", "Play Together" and "Options" to "Exit", the last item:
+# held until the selection can go no further.
+xdotool keydown Down; sleep 1.5; xdotool keyup Down; sleep 0.6
 xdotool keydown space; sleep 0.4; xdotool keyup space
 
 for _ in $(seq 100); do

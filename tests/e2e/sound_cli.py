@@ -22,7 +22,7 @@ from headless_cli import MENU_START, dumps, hold  # noqa: E402  (the same progra
 BIN = os.path.abspath(sys.argv[1])
 DATA = os.path.abspath(sys.argv[2])
 
-SPACE, LEFT, RIGHT, DOWN, KEY_S = 57, 203, 205, 208, 31
+SPACE, LEFT, RIGHT, UP, DOWN, KEY_S = 57, 203, 205, 200, 208, 31
 
 
 # From the menu into a match with one bot, then 50 ticks until the soldiers have spawned.
@@ -112,7 +112,8 @@ class DiskDriver(unittest.TestCase):
         # The player alone in a match (no bot to shoot or die), with no music: a pistol shot
         # (slot 5) is the one thing that can sound.
         alone = hold(SPACE, 1) + "tick 6\n"
-        for key in (LEFT, DOWN, RIGHT, RIGHT):  # the soldier count down to 1, then the start column
+        # up past the bots' level to the soldier count, down to 1, back to "Start Game"
+        for key in (UP, UP, LEFT, DOWN, DOWN):
             alone += hold(key, 1) + "tick 6\n"
         alone += hold(SPACE, 1) + "tick 50\n"
         loud = alone + hold(SPACE, 1)
@@ -122,7 +123,9 @@ class DiskDriver(unittest.TestCase):
                 status, state, stderr = r.run_until_played(script)
                 self.assertEqual(status, 0, stderr.decode())
                 self.assertEqual(state["MusicTrack"], "")
-                self.assertEqual(disk_lines(stderr), [])
+                # The one thing said: that there is no music to play.
+                self.assertEqual(disk_lines(stderr),
+                                 ["Music: no tracks (*.mp3) in Data/Music; playing without music"])
                 self.assertFalse(state["Soldiers"][0]["Dead"])
                 self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)
                 if heard:

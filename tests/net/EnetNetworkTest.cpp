@@ -766,5 +766,67 @@ TEST(EnetNetwork, CountersCountWholeDatagramsWithTheirHeaders) {
   EXPECT_GT(heard.DatagramsSent, heardBefore.DatagramsSent) << "the acknowledgements";
 }
 
+// ENet's request to connect as ENet 1.3 writes it, from a sender of the test's own: the header of
+// a datagram for no place yet (0xFFF, with the sent-time flag) and the one command, CONNECT
+// (acknowledge flag set) with two channels, connect number `id` and 32 bits of user data.
+TBytes EnetConnectRequest(uint32_t id, uint32_t data) {
+  TBytes b = {0x8F, 0xFF, 0x12, 0x34, 0x82, 0xFF, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFF};
+  auto put32 = [&](uint32_t v) {
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put32(1400);        // MTU
+  put32(32768);       // window
+  put32(2);           // channels
+  put32(0), put32(0);  // bandwidths
+  put32(5000), put32(2), put32(2);  // throttle
+  put32(id);
+  put32(data);
+  return b;
+}
+
+// Requests to connect from a sender that cannot show a cookie for its address (one that forges
+// its address never hears the answer) take no place and get no answer: a joiner who knocks
+// first is let in as if they had never come. A knock's answer is never longer than the knock.
+TEST(EnetNetwork, ARequestToConnectWithoutItsCookieTakesNoPlace) {
+  TNetRig rig;
+  TNode& host = rig.Listen(8);
+  TRawSocket forger;
+  for (uint32_t i = 0; i < 16; ++i) forger.SendTo(host.End->LocalPort(), EnetConnectRequest(0x5000 + i, 0));
+  for (uint32_t i = 0; i < 16; ++i) forger.SendTo(host.End->LocalPort(), EnetConnectRequest(0x6000 + i, 0xC0FFEE00 + i));
+  rig.Until([] { return false; }, 200);
+  EXPECT_FALSE(forger.Take(0).has_value()) << "nothing is sent to an address nobody showed it holds";
+  std::vector<TNode*> joiners;
+  for (int i = 0; i < 8; ++i) {
+    joiners.push_back(&rig.Join(host));
+    rig.Link(host, *joiners.back());
+  }
+  // A knock of our own: the answer is a cookie, shorter than the knock.
+  TBytes knock(32, 0);
+  const std::string magic = "VORLAX-KNOCK---\1";
+  std::copy(magic.begin(), magic.end(), knock.begin());
+  forger.SendTo(host.End->LocalPort(), knock);
+  std::optional<TBytes> answer;
+  rig.Until([&] { return (answer = forger.Take(0)).has_value(); });
+  ASSERT_TRUE(answer);
+  EXPECT_LT(answer->size(), knock.size());
+}
+
+// One address lets in at most NetJoinsPerAddressPerMinute new links a minute, however quickly
+// they come and go.
+TEST(EnetNetwork, AnAddressJoinsOnlySoOftenAMinute) {
+  TNetRig rig;
+  TNode& host = rig.Listen(8);
+  for (int i = 0; i < NetJoinsPerAddressPerMinute; ++i) {
+    TNode& j = rig.Join(host);
+    const int peer = rig.Link(host, j);
+    j.End->Disconnect(0);
+    ASSERT_TRUE(rig.Await(host, TKind::Disconnected, peer));
+    j.End.reset();
+  }
+  TNode& late = rig.Join(host);
+  ASSERT_TRUE(rig.Await(late, TKind::Disconnected, 0, 20000));
+  EXPECT_FALSE(rig.Await(host, TKind::Connected, AnyPeer, 0)) << "the host never let it in";
+}
+
 }  // namespace
 }  // namespace vorlax

@@ -175,8 +175,9 @@ TEST(MatchCodec, DamagedBytesAreRefusedWithTheirReason) {
   const std::size_t name = TextAt(fields, "MARKER"), line = TextAt(fields, "LINE");
   // The first tile's fields lead: Wall (a flag), Image (zigzag), WeaponSpawn, WeaponNo (varint).
   // A weapon's name follows Owned (a flag) and four numbers of one byte each (all 0 here). The
-  // generator's 32 bytes come last but for the match tick (0, one byte).
-  const std::size_t rng = fields.size() - 33;
+  // generator's 32 bytes come last but for the match tick and the five fields of the limits (all
+  // 0, one byte each).
+  const std::size_t rng = fields.size() - 38;
   auto withByte = [&](std::size_t at, uint8_t b) { return Spliced(fields, at, 1, {b}); };
   std::vector<uint8_t> longName = Spliced(fields, name, 1, {65});
   longName.insert(longName.begin() + static_cast<std::ptrdiff_t>(name + 7), 59, 'x');
@@ -191,7 +192,7 @@ TEST(MatchCodec, DamagedBytesAreRefusedWithTheirReason) {
   const struct {
     const char* Name;
     std::vector<uint8_t> Bytes;
-    const char* Why;
+    std::string Why;
   } cases[] = {
       {"a flag set to 2", Framed(withByte(0, 2)), "map column 1: a flag holds 2"},
       {"a weapon's Owned set to 255", Framed(withByte(name - 5, 0xFF)), "soldier 1: a flag holds 255"},
@@ -206,7 +207,7 @@ TEST(MatchCodec, DamagedBytesAreRefusedWithTheirReason) {
        "random generator 1: its state is all zeros"},
       {"a field byte left over", Framed(Spliced(fields, fields.size(), 0, {0})),
        "1 field bytes are left over"},
-      {"a field byte missing", Framed(Spliced(fields, fields.size() - 1, 1, {})), "match tick 1"},
+      {"a field byte missing", Framed(Spliced(fields, fields.size() - 1, 1, {})), "limits 1"},
       {"a byte after the match", trailing, "1 bytes follow the match"},
       {"another format", Framed(fields, MatchFormat - 1), olderFormat.c_str()},
       {"a length beyond the limit", Spliced(bytes, 1, 3, Varint(MaxEncodedMatch + 1)), "out of range"},

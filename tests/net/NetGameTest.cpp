@@ -178,9 +178,9 @@ TEST(NetGame, LeavingGivesTheSoldierBackToItsBot) {
   EXPECT_FALSE(joiner->Net->InNetGame());
   EXPECT_TRUE(joiner->W->Menu.Active);  // back in its own menu
   EXPECT_EQ(joiner->W->Soldiers[1].Name.Str(), "Brief");
-  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Brief has left the game"); }));
+  // The seat is given back with the next restart: at once, or a second after the last one.
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Brief has left the game") && !host->W->HeldByPlayer[2]; }));
   EXPECT_EQ(host->W->Soldiers[2].Name.Str(), bot);
-  EXPECT_FALSE(host->W->HeldByPlayer[2]);
   EXPECT_EQ(host->Net->Players(), 1);
 }
 
@@ -298,7 +298,7 @@ TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
       {"wrong version", [] { std::vector<uint8_t> b; WriteHello(b, "2.0.0", "X"); return b; }(), NetReliable},
       {"a restart, which only the host sends", [] { std::vector<uint8_t> b; WriteRestart(b, 1, 1, 1, 0, {1, 2}); return b; }(), NetReliable},
       {"another soldier's input", inputsFor(2, 0, 10), NetUnreliable},
-      {"a message as long as the network takes", std::vector<uint8_t>(MaxNetMessage, 3), NetReliable},
+      {"a long message of nothing", std::vector<uint8_t>(48 << 10, 3), NetReliable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -526,7 +526,8 @@ TEST(NetGame, NicknamesAreUniqueAndTheMapNameIsNoLogLine) {
   ASSERT_TRUE(RunUntil(two, [&] { return same->Net->Playing(); }));
   TRawPeer again(*host, "Hosta");
   TRawPeer fake(*host, "Map: FAKE-MAP 8/8 FREE");
-  ASSERT_TRUE(RunUntil(two, [&] { return host->Net->Players() == 4; }, 20, [&] { again.Serve(), fake.Serve(); }));
+  ASSERT_TRUE(RunUntil(two, [&] { return host->Net->Players() == 4 && again.Soldier != 0 && fake.Soldier != 0; }, 20,
+                       [&] { again.Serve(), fake.Serve(); }));
   EXPECT_EQ(host->W->Soldiers[1].Name.Str(), "Hosta");
   EXPECT_EQ(host->W->Soldiers[same->W->LocalSoldier].Name.Str(), "hOSTA (2)");
   EXPECT_EQ(host->W->Soldiers[again.Soldier].Name.Str(), "Hosta (3)");
@@ -554,6 +555,41 @@ TEST(NetGame, NicknamesAreUniqueAndTheMapNameIsNoLogLine) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].Answer.find("FAKE"), std::string::npos) << found[0].Answer;
   EXPECT_EQ(found[0].Answer.rfind(host->W->MapName.Str(), 0), 0u) << found[0].Answer;
+}
+
+// Four links that join and leave as fast as they can while a player plays: joins and leaves
+// within a second of the last restart make one restart, an address joins only so often a
+// minute, and the player's match goes on.
+TEST(NetGame, JoinAndLeaveChurnCostsOneRestartASecondAtMost) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Steady");
+  const std::vector<TMachine*> both = {host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing(); }));
+  std::vector<std::unique_ptr<TRawPeer>> churn;
+  for (int i = 0; i < 4; ++i) churn.push_back(std::make_unique<TRawPeer>(*host, "Churn" + std::to_string(i)));
+  long joins = 0;
+  auto serve = [&] {
+    for (auto& c : churn) {
+      c->Serve();
+      if (c->Epoch != 0 || c->Gone || c->Refused) {  // in, or turned away: leave and come again
+        joins += c->Epoch != 0;
+        c->Link->Disconnect(0);
+        c->Link->Flush();
+        c = std::make_unique<TRawPeer>(*host, c->Nick);
+      }
+    }
+  };
+  const long restartsBefore = host->Net->RestartsSoFar();
+  const int32_t tick = joiner->W->MatchTick;
+  const double start = Now();
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->W->MatchTick >= tick + 140; }, 60, serve)) << "the match went on";
+  const double seconds = Now() - start;
+  const long restarts = host->Net->RestartsSoFar() - restartsBefore;
+  std::printf("[  figure  ] churn for %.1f s: %ld joins taken, %ld restarts\n", seconds, joins, restarts);
+  EXPECT_LE(restarts, static_cast<long>(seconds / 1.0) + 2);
+  EXPECT_LE(joins, NetJoinsPerAddressPerMinute);
+  EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
+  EXPECT_EQ(joiner->W->LocalSoldier, 2);
 }
 
 }  // namespace

@@ -100,7 +100,9 @@ class AssetsTest : public ::testing::Test {
 
 TEST_F(AssetsTest, TheGeneratedPicturesLoadInImageIndexOrder) {
   ImageList images;
-  LoadImages(images, Paths);
+  std::string failed;
+  ASSERT_EQ(LoadImages(images, Paths, failed), ResultOk);
+  EXPECT_EQ(failed, "");
   ASSERT_EQ(images.Count(), ImageCount);
   for (int i = 0; i < ImageCount; ++i) {
     const TImageEntry& e = ImageCatalogue[static_cast<std::size_t>(i)];
@@ -150,17 +152,28 @@ TEST_F(AssetsTest, TheMenuBackgroundIsOpaqueAndLightWhereTheMenuTextsStand) {
   EXPECT_GE(darkest, 200);
 }
 
-TEST_F(AssetsTest, LoadingStopsAtTheFirstUnreadablePicture) {
+// A missing picture, one that is not a picture and one cut short each stop the loading, which
+// says which file and why.
+TEST_F(AssetsTest, LoadingStopsAtTheFirstUnreadablePictureAndNamesIt) {
   struct TCase {
     const char* File;
     int Index;
     bool Garbage;
+    bool CutShort;
+    int Code;
   };
-  for (TCase c : {TCase{"Smoke2.tga", 42, false}, TCase{"1111.tga", 9, true}, TCase{"Blood8.tga", 62, true}}) {
+  for (TCase c : {TCase{"Smoke2.tga", 42, false, false, ResultFileNotFound},
+                  TCase{"1111.tga", 9, true, false, ResultBadFormat},
+                  TCase{"Blood8.tga", 62, true, false, ResultBadFormat},
+                  TCase{"MenuBG.tga", 56, false, true, ResultBadFormat}}) {
     SCOPED_TRACE(c.File);
     const fs::path saved = Dir / "saved.tga";
     fs::copy_file(Gfx(c.File), saved, fs::copy_options::overwrite_existing);
-    fs::remove(Gfx(c.File));
+    if (c.CutShort) {
+      fs::resize_file(Gfx(c.File), fs::file_size(Gfx(c.File)) / 2);
+    } else {
+      fs::remove(Gfx(c.File));
+    }
     if (c.Garbage) {
       FILE* f = std::fopen(Gfx(c.File).c_str(), "wb");
       ASSERT_NE(f, nullptr);
@@ -168,7 +181,9 @@ TEST_F(AssetsTest, LoadingStopsAtTheFirstUnreadablePicture) {
       std::fclose(f);
     }
     ImageList images;
-    LoadImages(images, Paths);
+    std::string failed;
+    EXPECT_EQ(LoadImages(images, Paths, failed), c.Code);
+    EXPECT_EQ(failed, Gfx(c.File).string());
     EXPECT_EQ(images.Count(), c.Index);
     EXPECT_EQ(images.Find(c.Index), nullptr);
     if (c.Index > 0) {
@@ -184,7 +199,8 @@ TEST_F(AssetsTest, APictureTooSmallForOnePatternKeepsItsPlace) {
   ASSERT_TRUE(WriteTga(Gfx("Soldier.tga").string(), rgba.data(), 21, 40));
   ASSERT_TRUE(WriteTga(Gfx("SoldierHands.tga").string(), rgba.data(), 48, 15));
   ImageList images;
-  LoadImages(images, Paths);
+  std::string failed;
+  EXPECT_EQ(LoadImages(images, Paths, failed), ResultOk);
   ASSERT_EQ(images.Count(), ImageCount);
   EXPECT_EQ(images.Find(0)->PatternCount(), 0);
   EXPECT_EQ(images.Find(1)->PatternCount(), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/present/MenuScreen.h"
+#include "game/sim/MenuPages.h"
 #include "present/PresentSupport.h"
 
 namespace vorlax {
@@ -21,18 +22,18 @@ using test::TPresentAssets;
 const TColor Grey{119, 119, 119, 255}, LightGrey{187, 187, 187, 255}, Red{255, 0, 0, 255},
     Cyan{0, 204, 204, 255};
 
-std::unique_ptr<TWorld> MenuWorld() {
+std::unique_ptr<TWorld> MenuWorld(TMenuPage page = TMenuPage::Main, bool together = false) {
   auto W = MatchWorld();
   W->Menu.Active = true;
-  W->Menu.Item = 1;
-  W->Menu.ItemCount = 2;
-  W->Menu.Row = 2;
   W->Menu.SoldierCount = 2;
   W->Menu.SelectedMap = 1;
   W->Menu.MapCount = 3;
   W->Menu.Maps[1] = "alpha.map";
   W->Menu.Maps[2] = "bravo.map";
   W->Menu.Maps[3] = "charlie.map";
+  W->Menu.Page = page;
+  W->InNetGame = together;
+  BuildMenuItems(*W, TTickEnv{});
   return W;
 }
 
@@ -52,14 +53,15 @@ std::vector<std::pair<TPoint, TColor>> Frames(const test::TFrame& f) {
   return out;
 }
 
-TEST(MenuScreen, MainPageItemsAroundTheFixedFrame) {
+TEST(MenuScreen, MainPageItemsScrollUnderTheFixedFrame) {
   struct Case {
-    int32_t Item;
+    int32_t Selected;
     int NewGameY, ExitY;
   };
-  for (const Case& c : {Case{1, 364, 384}, Case{2, 344, 364}}) {
+  // "New Game", "Play Together", "Options", "Exit".
+  for (const Case& c : {Case{1, 364, 424}, Case{2, 344, 404}, Case{4, 304, 364}}) {
     auto W = MenuWorld();
-    W->Menu.Item = c.Item;
+    W->Menu.Selected = W->Menu.Scroll = c.Selected;
     auto f = Render(*W);
     const TDrawCall* ng = f->Display.FindText("New Game");
     const TDrawCall* ex = f->Display.FindText("Exit");
@@ -72,7 +74,7 @@ TEST(MenuScreen, MainPageItemsAroundTheFixedFrame) {
     EXPECT_EQ(ng->Font, &TPresentAssets::Get().Bold);
     EXPECT_EQ(ng->ColorA, Grey);
     const auto frames = Frames(*f);
-    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames.size(), 1u) << "only the selected item is framed";
     EXPECT_EQ(frames[0].first, (TPoint{412, 361}));
     EXPECT_EQ(frames[0].second, Grey);
     const auto lines = f->Display.Of(TDrawKind::Line);
@@ -80,20 +82,18 @@ TEST(MenuScreen, MainPageItemsAroundTheFixedFrame) {
   }
 }
 
-// In a game played together the second item leaves the game instead of ending the program.
-TEST(MenuScreen, TheSecondItemLeavesAGamePlayedTogether) {
-  for (const bool together : {false, true}) {
-    SCOPED_TRACE(together);
-    auto W = MenuWorld();
-    W->InNetGame = together;
-    auto f = Render(*W);
-    const char* label = together ? "Leave Game" : "Exit";
-    const TDrawCall* item = f->Display.FindText(label);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->X, CentredX(label));
-    EXPECT_EQ(item->Y, 384);
-    EXPECT_EQ(f->Display.FindText(together ? "Exit" : "Leave Game"), nullptr);
+TEST(MenuScreen, AGamePlayedTogetherOffersResumeOptionsAndLeave) {
+  auto W = MenuWorld(TMenuPage::Main, true);
+  auto f = Render(*W);
+  const char* items[] = {"Resume Game", "Options", "Leave Game"};
+  for (int i = 0; i < 3; ++i) {
+    const TDrawCall* item = f->Display.FindText(items[i]);
+    ASSERT_NE(item, nullptr) << items[i];
+    EXPECT_EQ(item->X, CentredX(items[i]));
+    EXPECT_EQ(item->Y, 364 + 20 * i);
   }
+  EXPECT_EQ(f->Display.FindText("Exit"), nullptr);
+  EXPECT_EQ(f->Display.FindText("New Game"), nullptr);
 }
 
 TEST(MenuScreen, BackgroundTitleAndNothingOfTheWorld) {
@@ -119,86 +119,81 @@ TEST(MenuScreen, BackgroundTitleAndNothingOfTheWorld) {
   EXPECT_NE(f->Display.FindText("60 fps"), nullptr);
 }
 
-TEST(MenuScreen, NewGamePageListsMapsUnderTheFrame) {
-  auto W = MenuWorld();
-  W->Menu.InNewGame = 1;
+TEST(MenuScreen, TheNewGamePageListsItsSettingsAndFramesTheSelectedOneWithArrows) {
+  auto W = MenuWorld(TMenuPage::NewGame);
   W->Menu.SelectedMap = 2;
   W->Menu.SoldierCount = 5;
+  W->Menu.Selected = W->Menu.Scroll = 2;
+  BuildMenuItems(*W, TTickEnv{});
   auto f = Render(*W);
-  const char* names[] = {"alpha.map", "bravo.map", "charlie.map"};
-  const int ys[] = {344, 364, 384};
-  for (int i = 0; i < 3; ++i) {
-    const TDrawCall* t = f->Display.FindText(names[i]);
-    ASSERT_NE(t, nullptr) << names[i];
+  const char* items[] = {"Map: bravo.map", "Soldiers: 5", "Bots: 3", "Start Game"};
+  const int ys[] = {344, 364, 384, 404};
+  for (int i = 0; i < 4; ++i) {
+    const TDrawCall* t = f->Display.FindText(items[i]);
+    ASSERT_NE(t, nullptr) << items[i];
     EXPECT_EQ(t->Y, ys[i]);
-    EXPECT_EQ(t->X, CentredX(names[i]));
+    EXPECT_EQ(t->X, CentredX(items[i]));
   }
-  const TDrawCall* count = f->Display.FindText("Soldiers Count: 5");
-  ASSERT_NE(count, nullptr);
-  EXPECT_EQ(count->X, 200);
-  EXPECT_EQ(count->Y, 364);
-  const TDrawCall* start = f->Display.FindText("Start Game");
-  ASSERT_NE(start, nullptr);
-  EXPECT_EQ(start->X, 824);
-  EXPECT_EQ(start->Y, 364);
-  EXPECT_EQ(f->Display.FindText("New Game"), nullptr);
-}
-
-TEST(MenuScreen, ActiveColumnFrameDrawnAfterTheLightOne) {
-  struct Case {
-    uint8_t Row;
-    std::vector<std::pair<TPoint, TColor>> Frames;
-  };
-  const Case cases[] = {
-      {1, {{{412, 361}, LightGrey}, {{140, 361}, Grey}}},
-      {2, {{{412, 361}, LightGrey}, {{412, 361}, Grey}}},  // covers the light frame exactly
-      {3, {{{412, 361}, LightGrey}, {{744, 361}, Grey}}},
-      {0, {{{412, 361}, LightGrey}}},
-  };
-  for (const Case& c : cases) {
-    auto W = MenuWorld();
-    W->Menu.InNewGame = 1;
-    W->Menu.Row = c.Row;
-    auto f = Render(*W);
-    EXPECT_EQ(Frames(*f), c.Frames) << int(c.Row);
-  }
-  auto W = MenuWorld();
-  W->Menu.InNewGame = 1;
-  W->Menu.Row = 3;
-  const auto lines = Render(*W)->Display.Of(TDrawKind::Line);
-  ASSERT_EQ(lines.size(), 8u);
-  EXPECT_TRUE(SameLine(lines[7], {954, 381}, {954, 361}));
-}
-
-TEST(MenuScreen, ListScrollsAndUnknownPagesDrawNoPage) {
-  auto W = MenuWorld();
-  W->Menu.InNewGame = 1;
-  W->Menu.MapCount = 256;
-  for (int k = 1; k <= 256; ++k) W->Menu.Maps[k] = "m" + std::to_string(k);
-  W->Menu.SelectedMap = 200;
-  auto f = Render(*W);
-  const TDrawCall* m200 = f->Display.FindText("m200");
-  const TDrawCall* m201 = f->Display.FindText("m201");
-  ASSERT_NE(m200, nullptr);
-  ASSERT_NE(m201, nullptr);
-  EXPECT_EQ(m200->Y, 364);
-  EXPECT_EQ(m201->Y, 384);
-  EXPECT_EQ(f->Display.FindText("m10"), nullptr);  // at y = 384 - 20 x 191: off screen
-  // A count above what the list holds reads only the 256 names: the same names, in the same places.
-  auto names = [](const test::TFrame& frame) {
-    std::vector<std::pair<std::string, int>> out;
-    for (const TDrawCall& t : frame.Display.Of(TDrawKind::Text))
-      if (t.Text.size() > 1 && t.Text[0] == 'm') out.emplace_back(t.Text, t.Y);
-    return out;
-  };
-  ASSERT_FALSE(names(*f).empty());
-  W->Menu.MapCount = 100000;
-  EXPECT_EQ(names(*Render(*W)), names(*f));
-  W->Menu.InNewGame = 2;
+  // The selected setting shows the arrows that change it, left and right of its text.
+  const TDrawCall* left = f->Display.FindText("<");
+  const TDrawCall* right = f->Display.FindText(">");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(left->Y, 364);
+  EXPECT_LT(left->X, CentredX("Soldiers: 5"));
+  EXPECT_GT(right->X, CentredX("Soldiers: 5") + test::BoldWidth("Soldiers: 5"));
+  EXPECT_EQ(Frames(*f).size(), 1u);
+  // "Start Game" is no setting: framed, without arrows.
+  W->Menu.Selected = W->Menu.Scroll = 4;
   auto g = Render(*W);
-  EXPECT_EQ(g->Display.FindText("Start Game"), nullptr);
-  EXPECT_EQ(g->Display.FindText("New Game"), nullptr);
-  EXPECT_TRUE(g->Display.Of(TDrawKind::Line).empty());
+  EXPECT_EQ(g->Display.FindText("<"), nullptr);
+  EXPECT_EQ(Frames(*g).size(), 1u);
+}
+
+// With no map at all the list keeps one empty entry; the map setting says there is none, and
+// only then.
+TEST(MenuScreen, TheNewGamePageSaysWhenThereIsNoMap) {
+  auto W = MenuWorld(TMenuPage::NewGame);
+  EXPECT_EQ(Render(*W)->Display.FindText(std::string("Map: ") + NoMapsValue), nullptr);
+  W->Menu.MapCount = 1;
+  for (int k = 1; k <= 3; ++k) W->Menu.Maps[k] = "";
+  BuildMenuItems(*W, TTickEnv{});
+  EXPECT_NE(Render(*W)->Display.FindText(std::string("Map: ") + NoMapsValue), nullptr);
+}
+
+TEST(MenuScreen, AnItemWiderThanTheFrameWidensItAndAPointedItemIsFramedWhereItIs) {
+  auto W = MenuWorld();
+  W->Menu.Items[2] = "A rather long item that does not fit two hundred pixels";
+  W->Menu.Selected = 2;  // selected by the pointer: the list has not scrolled
+  W->Menu.Scroll = 1;
+  auto f = Render(*W);
+  const auto frames = Frames(*f);
+  ASSERT_EQ(frames.size(), 1u);
+  const int width = test::BoldWidth(W->Menu.Items[2].View());
+  EXPECT_LT(frames[0].first.X, 512 - width / 2);
+  EXPECT_EQ(frames[0].first.Y, 381) << "round the item at y = 384";
+}
+
+TEST(MenuScreen, ItemsAboveTheBackgroundAreLeftOutAndThePageLineAndPointerShow) {
+  auto W = MenuWorld();
+  W->Menu.ItemCount = 40;
+  for (int k = 1; k <= 40; ++k) W->Menu.Items[k] = "item " + std::to_string(k);
+  W->Menu.Selected = W->Menu.Scroll = 30;
+  W->Menu.Message = "Fire: Space moved from Jump";
+  W->Menu.PointerShown = true;
+  W->Menu.PointerX = 100, W->Menu.PointerY = 200;
+  auto f = Render(*W);
+  ASSERT_NE(f->Display.FindText("item 30"), nullptr);
+  EXPECT_EQ(f->Display.FindText("item 30")->Y, 364);
+  EXPECT_NE(f->Display.FindText("item 19"), nullptr);  // at y = 144
+  EXPECT_EQ(f->Display.FindText("item 18"), nullptr);  // at y = 124: over the message log
+  const TDrawCall* message = f->Display.FindText("Fire: Space moved from Jump");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->Y, 700);
+  EXPECT_EQ(message->ColorA, LightGrey);
+  bool pointer = false;
+  for (const TDrawCall& l : f->Display.Of(TDrawKind::Line)) pointer = pointer || l.A == TPoint{100, 200};
+  EXPECT_TRUE(pointer);
 }
 
 TEST(ConsoleLine, BelowTheLogInEveryMode) {

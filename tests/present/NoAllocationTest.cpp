@@ -56,7 +56,7 @@ TEST(FramePerformance, DrawsWithoutAllocating) {
   TRenderContext ctx{display, a.Regular, a.Bold, a.Images, 35, 61};
   for (bool menu : {false, true}) {
     W->Menu.Active = menu;
-    W->Menu.InNewGame = 1;
+    W->Menu.Page = TMenuPage::NewGame;
     W->Menu.MapCount = 2;
     W->Menu.Maps[1] = "a.map";
     W->Menu.Maps[2] = "b.map";

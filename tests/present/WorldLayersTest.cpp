@@ -2,6 +2,8 @@
 // every draw uses, in which order, and what is left out.
 #include <gtest/gtest.h>
 
+#include "game/sim/MenuPages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -582,6 +584,8 @@ TEST(Frame, TheSameWorldDrawsTheSameFrameTwice) {
   for (const bool menu : {false, true}) {
     SCOPED_TRACE(menu ? "menu" : "match");
     W->Menu.Active = menu;
+    W->Menu.Page = TMenuPage::NewGame;
+    BuildMenuItems(*W, TTickEnv{});
     const std::vector<std::string> first = FrameText(*W);
     ASSERT_GT(first.size(), 20u);
     EXPECT_EQ(FrameText(*W), first);

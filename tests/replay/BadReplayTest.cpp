@@ -46,6 +46,7 @@ std::vector<uint8_t> Tick(std::vector<uint64_t> downs, std::vector<uint64_t> pre
   w.Varint(0);
   w.Zigzag(0);
   w.Zigzag(0);
+  w.Zigzag(0);  // the wheel
   w.Varint(padDowns.size());
   for (const uint64_t b : padDowns) w.Varint(b);
   w.Varint(0);
@@ -66,19 +67,24 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   untyped[8] = 3;  // the format whose ticks held no typed text
   std::vector<uint8_t> unskilled = good;
   unskilled[8] = 4;  // the format whose bot profiles held no level
+  std::vector<uint8_t> unlimited = good;
+  unlimited[8] = 6;  // the format whose matches had no limits and never ended
+  std::vector<uint8_t> levelOne = good;
+  levelOne[8] = 7;  // the format whose bots above level 1 played as level 1
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
     const char* Name;
     std::vector<uint8_t> Bytes;
-    const char* Message;
+    std::string Message;
   };
   const std::string text = "not a replay at all";
   const auto versionMessage = [](int v) {
     return "format version " + std::to_string(v) + "; this game reads version " + std::to_string(ReplayFormatVersion);
   };
   const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
-                    unskilledMessage = versionMessage(4);
+                    unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6),
+                    levelOneMessage = versionMessage(7);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
@@ -88,6 +94,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"another format version", otherVersion, otherVersionMessage.c_str()},
       {"the format before typed text", untyped, untypedMessage.c_str()},
       {"the format before bot levels", unskilled, unskilledMessage.c_str()},
+      {"the format before match limits", unlimited, unlimitedMessage.c_str()},
+      {"the format before bot levels played", levelOne, levelOneMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

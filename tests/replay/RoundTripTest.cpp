@@ -213,3 +213,36 @@ TEST_F(ReplayTest, QuitEndsThePlayback) {
 
 }  // namespace
 }  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+// Through the menu only: a match paused with Escape and resumed, the wheel and the pointer moving
+// through the pages, a volume changed on the Sound page and a new match with other settings,
+// which the options file then remembers. Played back, the replay serves the remembered choices it
+// started with, and writes nothing.
+TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
+  TScript s;
+  s.StartFromMenu().Tick(100).Tap(key::Escape, 40).Tap(key::Escape, 20);  // paused, resumed
+  s.Tap(key::Escape, 12).Line("wheel -4").Tick(6).Line("wheel 2").Tick(6);  // to "Play Together"
+  s.Mouse(0, -50).Tick(3).Mouse(0, 50).Tick(3);                        // the pointer points
+  s.Tap(key::Up, 6).Tap(key::Up, 6).Tap(key::Space, 6);                 // back up to "New Game"
+  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6);  // the bots' level up to 4
+  s.Tap(key::Right, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);
+  s.Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Space, 100).Line("dump");
+  const test::TRunResult rec = ExpectRoundTrip(s.Str(), "menu.vrp");
+  ASSERT_EQ(rec.Status, 0);
+  const nlohmann::json dump = rec.LastDump();
+  EXPECT_FALSE(dump["Menu"]["Active"]);
+  EXPECT_EQ(dump["Menu"]["SoldierCount"], 4);
+  EXPECT_EQ(dump["Menu"]["SelectedMap"], 2);
+  EXPECT_TRUE(dump["Soldiers"][3]["Active"]);
+  EXPECT_FALSE(dump["Soldiers"][4]["Active"]);
+  EXPECT_EQ(dump["Soldiers"][2]["Skill"], 4);
+  const std::vector<uint8_t> options = test::ReadAll(Paths.DataDir + "/Options.txt");
+  const std::string text(options.begin(), options.end());
+  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nSoldiers=4\nBots=4\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -18,7 +18,7 @@ using test::TSim;
 using test::FloorRow;
 using test::StandingY;
 // SDL's game-controller numbers of the buttons and axes used here.
-constexpr int PadA = 0, PadB = 1, PadX = 2, PadStart = 6, PadDpDown = 12;
+constexpr int PadA = 0, PadB = 1, PadX = 2, PadStart = 6, PadDpUp = 11, PadDpDown = 12, PadDpRight = 14;
 constexpr int LeftX = 0, LeftY = 1, LeftTrigger = 4, RightTrigger = 5;
 
 std::unique_ptr<TWorld> FloorWorld() {
@@ -118,13 +118,12 @@ TEST(Actions, AQuickTapMovesTheMenuOneItem) {
                         Case{"D-pad down", [](TSim& s, bool d) { s.Input.FeedPadButton(PadDpDown, d); }}}) {
     auto W = test::RunningWorld();
     W->Menu.Active = true;
-    W->Menu.ItemCount = 2;
-    W->Menu.Item = 1;
+    W->Menu.Selected = 1;
     TSim sim(std::move(W));
     c.Feed(sim, true);
     c.Feed(sim, false);
     sim.Tick();
-    EXPECT_EQ(sim->Menu.Item, 2) << c.Name;
+    EXPECT_EQ(sim->Menu.Selected, 2) << c.Name;
     EXPECT_EQ(sim->Menu.KeyDelay, 5) << c.Name;
   }
 }
@@ -132,25 +131,38 @@ TEST(Actions, AQuickTapMovesTheMenuOneItem) {
 TEST(Actions, ThePadDrivesTheMenu) {
   auto W = test::RunningWorld();
   W->Menu.Active = true;
-  W->Menu.ItemCount = 2;
-  W->Menu.Item = 2;
+  W->Menu.Selected = 2;
   TSim sim(std::move(W));
-  // The left stick up past its dead zone: Item 2 -> 1.
+  // The left stick up past its dead zone: the second item -> the first, "New Game".
   sim.Input.FeedPadAxis(LeftY, -20000);
   sim.Tick();
-  EXPECT_EQ(sim->Menu.Item, 1);
+  EXPECT_EQ(sim->Menu.Selected, 1);
+  EXPECT_EQ(sim->Menu.Items[1].View(), "New Game");
   sim.Input.FeedPadAxis(LeftY, 0);
   sim.Tick(5);
   // A chooses New Game, B goes back.
   sim.Input.FeedPadButton(PadA, true);
   sim.Tick();
   sim.Input.FeedPadButton(PadA, false);
-  EXPECT_EQ(sim->Menu.InNewGame, 1);
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::NewGame);
+  // The page opens on "Start Game"; the D-pad's up goes past the bots' level to the soldier
+  // count, its right raises it.
+  for (int up = 0; up < 2; ++up) {
+    sim.Tick(5);
+    sim.Input.FeedPadButton(PadDpUp, true);
+    sim.Tick();
+    sim.Input.FeedPadButton(PadDpUp, false);
+  }
+  sim.Tick(5);
+  sim.Input.FeedPadButton(PadDpRight, true);
+  sim.Tick();
+  sim.Input.FeedPadButton(PadDpRight, false);
+  EXPECT_EQ(sim->Menu.SoldierCount, 3);
   sim.Tick(5);
   sim.Input.FeedPadButton(PadB, true);
   sim.Tick();
   sim.Input.FeedPadButton(PadB, false);
-  EXPECT_EQ(sim->Menu.InNewGame, 0);
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::Main);
   // In a match, Start opens the menu.
   sim->Menu.Active = false;
   sim.Tick(12);

@@ -1,19 +1,25 @@
-// The menu, opened from a match with Escape and driven by the arrows, Space and Escape.
+// The menu: Escape in a match pauses it behind the main page; the pages are lists of items driven
+// by the arrows, Space/Enter and Escape, by the pad and by the mouse.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <vector>
 
 #include "game/sim/Keys.h"
+#include "game/sim/Menu.h"
+#include "game/sim/MenuPages.h"
+#include "game/sim/NetControl.h"
 #include "game/world/Errors.h"
+#include "platform/IniText.h"
 #include "sim/SimSupport.h"
 
 namespace vorlax {
 namespace {
 
+using test::MenuItemNumber;
 using test::TSim;
 
-// A world with the menu shown on its main page (as after Escape in a match).
+// A world with the menu shown on its main page as at start-up: no match waiting behind it.
 std::unique_ptr<TWorld> MenuWorld() {
   auto W = test::RunningWorld();
   W->Menu.Active = true;
@@ -21,82 +27,177 @@ std::unique_ptr<TWorld> MenuWorld() {
   return W;
 }
 
-TEST(Menu, EscapeHeldInAMatchOpensTheMenuOnce) {
-  TSim sim(test::RunningWorld());
-  sim->Soldiers[2].Active = true;
-  sim.Press(key::Escape);
-  sim.Tick();
-  EXPECT_TRUE(sim->Menu.Active);
-  EXPECT_EQ(sim->Menu.KeyDelay, 10);
-  EXPECT_TRUE(sim->Soldiers[1].Dead) << "the match is abandoned";
-  EXPECT_FALSE(sim->Soldiers[2].Active);
-  sim->Soldiers[1].X = 777;  // a second reset would put it back to 100
-  sim.Tick(40);
-  EXPECT_TRUE(sim->Menu.Active);
-  EXPECT_EQ(sim->Soldiers[1].X, 777);
-  EXPECT_EQ(sim->Menu.InNewGame, 0);
+std::vector<std::string> Items(const TWorld& W) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= W.Menu.ItemCount; ++i) out.push_back(W.Menu.Items[i].Str());
+  return out;
 }
 
-TEST(Menu, StillHeldEscapeLeavesTheNewGamePageTenTicksLater) {
-  TSim sim(test::RunningWorld());
-  sim->Menu.InNewGame = 1;  // the page last used
+// Selects the item with this text on the page shown.
+void Select(TSim& sim, std::string_view text) {
+  BuildMenuItems(*sim, sim.Env);
+  const int k = MenuItemNumber(*sim, text);
+  ASSERT_GT(k, 0) << "no item " << text;
+  sim->Menu.Selected = sim->Menu.Scroll = k;
+}
+
+// Taps the key, then lets the menu's delay run out.
+void Key(TSim& sim, int code) {
+  sim.Tap(code);
+  sim.Tick(10);
+}
+
+// A game played together as far as the menu can tell.
+struct TFakeNet final : TNetControl {
+  bool In = true;
+  std::vector<std::string> Calls;
+  bool InNetGame() const override { return In; }
+  bool Joined() const override { return false; }
+  void Host(int port) override { Calls.push_back("host " + std::to_string(port)); }
+  void Connect(std::string_view a) override { Calls.push_back("connect " + std::string(a)); }
+  void Disconnect() override {
+    Calls.push_back("disconnect");
+    In = false;
+  }
+  void ListServers(int) override {}
+  void Say(std::string_view) override {}
+};
+
+TEST(Menu, EscapeInAMatchPausesItAndResumeGameGoesOnWithTheSameMatch) {
+  TSim sim(test::FloorWorld());
+  test::PlaceSoldier(*sim, 2, 400, test::StandingY);
+  sim->Soldiers[1].Frags = 3;
+  sim->Soldiers[2].Frags = 5;
+  sim.Tick(20);
+  const TWorld before = *sim;
   sim.Press(key::Escape);
   sim.Tick();
+  sim.Release(key::Escape);
   ASSERT_TRUE(sim->Menu.Active);
-  sim.Tick(9);
-  EXPECT_EQ(sim->Menu.InNewGame, 1);
-  sim.Tick();
-  EXPECT_EQ(sim->Menu.InNewGame, 0);
-  EXPECT_EQ(sim->Menu.KeyDelay, 10);
+  EXPECT_EQ(MenuPageName(sim->Menu.Page), "Main");
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Resume Game", "New Game", "Play Together", "Options", "Exit"}));
+  EXPECT_EQ(sim->Menu.Selected, 1);
+  // The world stands still behind the menu; the menu's own step runs (its delay counts down).
   sim.Tick(30);
-  EXPECT_EQ(sim->Menu.InNewGame, 0);
-  EXPECT_TRUE(sim->Menu.Active);
+  EXPECT_EQ(sim->Menu.KeyDelay, 0);
+  EXPECT_EQ(sim->MatchTick, before.MatchTick);
+  for (int n : {1, 2}) {
+    EXPECT_TRUE(sim->Soldiers[n].Active) << n;
+    EXPECT_EQ(sim->Soldiers[n].X, before.Soldiers[n].X) << n;
+    EXPECT_EQ(sim->Soldiers[n].Y, before.Soldiers[n].Y) << n;
+    EXPECT_EQ(sim->Soldiers[n].Frags, before.Soldiers[n].Frags) << n;
+    EXPECT_EQ(sim->Soldiers[n].Health, before.Soldiers[n].Health) << n;
+  }
+  sim.Tap(key::Space);  // "Resume Game"
+  EXPECT_FALSE(sim->Menu.Active);
+  EXPECT_EQ(sim->MatchTick, before.MatchTick + 1) << "the match goes on in the tick it was resumed";
+  EXPECT_EQ(sim->Soldiers[2].Frags, 5);
+  EXPECT_FALSE(sim->Soldiers[1].Dead);
 }
 
-TEST(Menu, KeysPastTheEndsStillRestartTheDelay) {
+TEST(Menu, EscapePressedAgainGoesBackToTheMatchButHeldOnItDoesNot) {
+  TSim sim(test::FloorWorld());
+  sim.Press(key::Escape);  // held
+  sim.Tick(40);
+  EXPECT_TRUE(sim->Menu.Active) << "the Escape that opened the menu, held on, leaves it open";
+  sim.Release(key::Escape);
+  sim.Tick();
+  const int32_t tick = sim->MatchTick;
+  sim.Press(key::Escape);
+  sim.Tick();
+  EXPECT_FALSE(sim->Menu.Active) << "a new press goes back to the match";
+  EXPECT_EQ(sim->MatchTick, tick + 1);
+  // A quick press and release within the ten ticks after opening waits out the delay.
+  sim.Release(key::Escape);
+  sim.Tick(12);
+  sim.Tap(key::Escape);
+  ASSERT_TRUE(sim->Menu.Active);
+  sim.Tick(3);
+  sim.Tap(key::Escape);
+  EXPECT_TRUE(sim->Menu.Active);
+  sim.Tick(10);
+  sim.Tap(key::Escape);
+  EXPECT_FALSE(sim->Menu.Active);
+}
+
+TEST(Menu, AtStartUpThereIsNoMatchToResumeAndEscapeOnTheMainPageDoesNothing) {
+  TSim sim(MenuWorld());
+  sim.Tick();
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"New Game", "Play Together", "Options", "Exit"}));
+  sim.Tap(key::Escape);
+  EXPECT_TRUE(sim->Menu.Active);
+  EXPECT_EQ(sim->Menu.KeyDelay, 0) << "nothing happened, so no delay";
+}
+
+TEST(Menu, InAGamePlayedTogetherTheMatchGoesOnAndTheMenuOffersResumeOptionsAndLeave) {
+  TSim sim(test::FloorWorld());
+  TFakeNet net;
+  sim.Env.Net = &net;
+  sim->InNetGame = true;
+  test::PlaceSoldier(*sim, 2, 400, test::StandingY);
+  sim.Tap(key::Escape);
+  ASSERT_TRUE(sim->Menu.Active);
+  EXPECT_FALSE(sim->Menu.Paused);
+  EXPECT_TRUE(sim->Soldiers[2].Active) << "nobody's match is reset";
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Resume Game", "Options", "Leave Game"}));
+  sim.Tick(10);
+  sim.Tap(key::Space);  // "Resume Game": the joiner's way back
+  EXPECT_FALSE(sim->Menu.Active);
+  sim.Tick(15);
+  Key(sim, key::Escape);
+  Select(sim, "Leave Game");
+  sim.Tap(key::Space);
+  EXPECT_EQ(net.Calls, (std::vector<std::string>{"disconnect"}));
+}
+
+TEST(Menu, KeysPastTheEndsChangeNothingButStillRestartTheDelay) {
   struct Case {
     const char* Name;
-    uint8_t Page, Row;
-    int32_t Item;
+    const char* Item;
     int Key;
   };
-  for (const Case c : {Case{"down on the last item", 0, 2, 2, key::Down},
-                       {"up on the first item", 0, 2, 1, key::Up},
-                       {"left on the main page", 0, 2, 1, key::Left},
-                       {"right on the main page", 0, 2, 1, key::Right},
-                       {"left on the first column", 1, 1, 1, key::Left},
-                       {"right on the last column", 1, 3, 1, key::Right},
-                       {"down in the start column", 1, 3, 1, key::Down}}) {
+  for (const Case c : {Case{"up on the first item", "New Game", key::Up},
+                       {"down on the last item", "Exit", key::Down},
+                       {"left on a plain item", "New Game", key::Left},
+                       {"right on a plain item", "Options", key::Right}}) {
     TSim sim(MenuWorld());
-    TMenu& m = sim->Menu;
-    m.InNewGame = c.Page;
-    m.Row = c.Row;
-    m.Item = c.Item;
-    const TMenu before = m;
+    Select(sim, c.Item);
+    const int selected = sim->Menu.Selected;
     sim.Tap(c.Key);
-    EXPECT_EQ(m.KeyDelay, 5) << c.Name;
-    EXPECT_EQ(m.Item, before.Item) << c.Name;
-    EXPECT_EQ(m.Row, before.Row) << c.Name;
-    EXPECT_EQ(m.InNewGame, before.InNewGame) << c.Name;
-    EXPECT_EQ(m.SoldierCount, before.SoldierCount) << c.Name;
-    EXPECT_EQ(m.SelectedMap, before.SelectedMap) << c.Name;
+    EXPECT_EQ(sim->Menu.KeyDelay, 5) << c.Name;
+    EXPECT_EQ(sim->Menu.Selected, selected) << c.Name;
+    EXPECT_EQ(sim->Menu.Page, TMenuPage::Main) << c.Name;
   }
 }
 
-TEST(Menu, EscapeOnTheMainPageLeavesTheDelayAlone) {
-  TSim sim(MenuWorld());
-  sim.Tap(key::Escape);
-  EXPECT_EQ(sim->Menu.KeyDelay, 0);
-  EXPECT_TRUE(sim->Menu.Active);
-}
-
-TEST(Menu, TheSoldierCountGoesDownWithDownAndUpWithUpEveryFiveTicks) {
+TEST(Menu, TheNewGamePageIsAListOfSettingsChangedWithLeftAndRight) {
   TSim sim(MenuWorld());
   TMenu& m = sim->Menu;
-  m.InNewGame = 1;
-  m.Row = 1;
-  m.SoldierCount = 2;
-  sim.Press(key::Up);
+  m.MapCount = 3;
+  m.Maps[1] = "a.map", m.Maps[2] = "b.map", m.Maps[3] = "c.map";
+  Key(sim, key::Space);  // "New Game"
+  EXPECT_EQ(MenuPageName(m.Page), "New Game");
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: a.map", "Soldiers: 2", "Bots: 3", "Start Game"}));
+  EXPECT_TRUE(m.ItemSetting[1] && m.ItemSetting[2] && m.ItemSetting[3] && !m.ItemSetting[4]);
+  EXPECT_EQ(m.Selected, 4) << "the page opens on Start Game: the last settings are one key away";
+  // The bots' level goes from 1 to 5, 3 at first.
+  Key(sim, key::Up);
+  for (int i = 0; i < 4; ++i) Key(sim, key::Left);
+  EXPECT_EQ(m.Items[3].View(), "Bots: 1");
+  for (int i = 0; i < 6; ++i) Key(sim, key::Right);
+  EXPECT_EQ(m.Items[3].View(), "Bots: 5");
+  Key(sim, key::Up);
+  Key(sim, key::Up);
+  Key(sim, key::Right);
+  Key(sim, key::Right);
+  Key(sim, key::Right);
+  EXPECT_EQ(m.Items[1].View(), "Map: c.map") << "never past the last map";
+  Key(sim, key::Left);
+  EXPECT_EQ(m.SelectedMap, 2);
+  Key(sim, key::Down);
+  EXPECT_EQ(m.Selected, 2);
+  // A held key changes the count again every five ticks, from 1 to 8.
+  sim.Press(key::Right);
   std::vector<int> counts;
   for (int i = 0; i < 40; ++i) {
     sim.Tick();
@@ -104,42 +205,34 @@ TEST(Menu, TheSoldierCountGoesDownWithDownAndUpWithUpEveryFiveTicks) {
   }
   EXPECT_EQ(counts[0], 3);
   EXPECT_EQ(counts[4], 3);
-  EXPECT_EQ(counts[5], 4) << "a held key acts again after 5 ticks";
-  EXPECT_EQ(counts.back(), 8) << "never above 8";
-  sim.Release(key::Up);
-  sim.Press(key::Down);
+  EXPECT_EQ(counts[5], 4);
+  EXPECT_EQ(counts.back(), 8);
+  sim.Release(key::Right);
+  sim.Press(key::Left);
   sim.Tick(60);
-  EXPECT_EQ(m.SoldierCount, 1) << "never below 1";
+  EXPECT_EQ(m.SoldierCount, 1);
+  EXPECT_EQ(m.Items[2].View(), "Soldiers: 1");
 }
 
-TEST(Menu, TheMapListAndTheColumns) {
+TEST(Menu, EscapeGoesBackToThePageBeforeWithTheItemThatLedThereSelected) {
   TSim sim(MenuWorld());
-  TMenu& m = sim->Menu;
-  m.MapCount = 3;
-  sim.Tap(key::Space);  // "New Game"
-  EXPECT_EQ(m.InNewGame, 1);
-  EXPECT_EQ(m.Row, 2);
-  sim.Tick(5);
-  for (int i = 0; i < 4; ++i) {
-    sim.Tap(key::Down);
-    sim.Tick(5);
-  }
-  EXPECT_EQ(m.SelectedMap, 3);
-  sim.Tap(key::Up);
-  sim.Tick(5);
-  EXPECT_EQ(m.SelectedMap, 2);
-  sim.Tap(key::Right);
-  EXPECT_EQ(m.Row, 3);
-  sim.Tick(5);
-  sim.Tap(key::Left);
-  sim.Tick(5);
-  sim.Tap(key::Left);
-  EXPECT_EQ(m.Row, 1);
+  Select(sim, "Options");
+  Key(sim, key::Space);
+  ASSERT_EQ(sim->Menu.Page, TMenuPage::Options);
+  Select(sim, "Sound");
+  Key(sim, key::Enter);
+  ASSERT_EQ(sim->Menu.Page, TMenuPage::Sound);
+  Key(sim, key::Escape);
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::Options);
+  EXPECT_EQ(sim->Menu.Items[sim->Menu.Selected].View(), "Sound");
+  Key(sim, key::Escape);
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::Main);
+  EXPECT_EQ(sim->Menu.Items[sim->Menu.Selected].View(), "Options");
 }
 
 TEST(Menu, ExitEndsTheProgram) {
   TSim sim(MenuWorld());
-  sim->Menu.Item = 2;
+  Select(sim, "Exit");
   sim.Press(key::Space);
   EXPECT_THROW(sim.Tick(), TQuitRequest);
 }
@@ -148,34 +241,64 @@ TEST(Menu, KeysAreIgnoredWithTheConsoleOpen) {
   TSim sim(MenuWorld());
   sim->Console.Open = true;
   sim.Tap(key::Space);
-  EXPECT_EQ(sim->Menu.InNewGame, 0);
-  sim->Console.Open = false;
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::Main);
   sim->Menu.Active = false;
-  sim->Console.Open = true;
   sim.Tap(key::Escape);
   EXPECT_FALSE(sim->Menu.Active) << "Escape does not open the menu over the console";
 }
 
-TEST(Menu, StartWithAnEmptyMapNameClosesTheMenuAndPlayGoesOnWithThePlayerOnly) {
-  TSim sim(MenuWorld());
-  sim->Map.RespawnPoints[1] = {true, 20, 20};
-  SetWall(sim->Map, 5, 5, true);  // the map already loaded
+TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
+  test::TTempData data;
+  TMap map;
+  map.RespawnPoints[1] = {true, 30, 30};
+  SetWall(map, 6, 6, true);
+  data.WriteMap("arena.map", map);
+  {
+    std::ofstream options(data.Dir / "Options.txt", std::ios::binary);
+    options << "[Options]\r\nYourNick=Ann\r\n";
+  }
+  TSim sim(MenuWorld(), data.Paths());
   TMenu& m = sim->Menu;
-  m.InNewGame = 1;
-  m.Row = 3;
-  m.SoldierCount = 4;
+  m.MapCount = 2;
+  m.Maps[1] = "zzz.map";
+  m.Maps[2] = "arena.map";
+  m.SelectedMap = 2;
+  m.SoldierCount = 5;
+  m.Paused = true;
+  OpenMenuPage(*sim, sim.Env, TMenuPage::NewGame);
+  Select(sim, "Start Game");
   sim.Tap(key::Space);
   EXPECT_FALSE(m.Active);
-  EXPECT_EQ(m.KeyDelay, 5);
-  EXPECT_TRUE(sim->Map.Tiles[5][5].Wall);
-  EXPECT_TRUE(sim->Soldiers[1].Active);
-  EXPECT_FALSE(sim->Soldiers[2].Active);
-  // The start tick counted down once already; the player spawns on the 45th tick.
-  sim.Tick(43);
-  EXPECT_TRUE(sim->Soldiers[1].Dead);
-  sim.Tick();
-  EXPECT_FALSE(sim->Soldiers[1].Dead);
-  EXPECT_EQ(sim->Soldiers[1].X, test::TilePx(20));
+  EXPECT_FALSE(m.Paused);
+  EXPECT_EQ(m.Page, TMenuPage::Main) << "the next Escape opens the main page";
+  EXPECT_TRUE(sim->Map.Tiles[6][6].Wall);
+  EXPECT_TRUE(sim->Soldiers[5].Active);
+  EXPECT_FALSE(sim->Soldiers[6].Active);
+  ASSERT_GE(sim->Console.Log.size(), 4u);
+  EXPECT_EQ(sim->Console.Log[2], "Map: arena.map");
+  EXPECT_EQ(sim->Console.Log[3], "Soldiers count: 5");
+  // Remembered in [Menu], every other byte of the file as it was.
+  std::ifstream in(data.Dir / "Options.txt", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nSoldiers=5\r\nBots=3\r\n");
+  EXPECT_EQ(sim->BotSkill, 3) << "the match's bots play at the level chosen";
+  EXPECT_EQ(sim->Soldiers[2].Skill, 3);
+  // The next start of the game takes them back; a value it cannot take leaves the setting.
+  auto fresh = MenuWorld();
+  fresh->Menu.MapCount = 2;
+  fresh->Menu.Maps[1] = "zzz.map";
+  fresh->Menu.Maps[2] = "arena.map";
+  fresh->Menu.SelectedMap = 1;
+  RecallMenuChoices(*fresh, TDiskFiles(data.Paths()).ReadOptionsSection(MenuSection));
+  EXPECT_EQ(fresh->Menu.SelectedMap, 2);
+  EXPECT_EQ(fresh->Menu.SoldierCount, 5);
+  RecallMenuChoices(*fresh, {{"map", "ARENA.MAP"}, {"Soldiers", "9"}, {"Soldiers", "x"}, {"Map", "gone.map"}});
+  EXPECT_EQ(fresh->Menu.SelectedMap, 2) << "names match without regard to case";
+  EXPECT_EQ(fresh->Menu.SoldierCount, 5);
+  RecallMenuChoices(*fresh, {{"Bots", "5"}});
+  EXPECT_EQ(fresh->Menu.BotSkill, 5);
+  RecallMenuChoices(*fresh, {{"Bots", "0"}, {"Bots", "6"}, {"Bots", "two"}});
+  EXPECT_EQ(fresh->Menu.BotSkill, 5) << "only a level from 1 to 5 is taken";
 }
 
 TEST(Menu, AFailingStartLeavesTheMenuClosed) {
@@ -184,35 +307,71 @@ TEST(Menu, AFailingStartLeavesTheMenuClosed) {
   TSim sim(MenuWorld(), data.Paths());
   TMenu& m = sim->Menu;
   m.Maps[1] = "broken.map";
-  m.InNewGame = 1;
-  m.Row = 3;
+  OpenMenuPage(*sim, sim.Env, TMenuPage::NewGame);
+  Select(sim, "Start Game");
   sim.Press(key::Space);
   EXPECT_THROW(sim.Tick(), TGameError);
   EXPECT_FALSE(m.Active);
-  // The error skipped the rest of the tick, the delay included.
-  EXPECT_EQ(m.KeyDelay, 0);
 }
 
-TEST(Menu, StartRunsTheMapCommandWithTheChosenMapAndCount) {
-  test::TTempData data;
-  TMap map;
-  map.RespawnPoints[1] = {true, 30, 30};
-  SetWall(map, 6, 6, true);
-  data.WriteMap("arena.map", map);
-  TSim sim(MenuWorld(), data.Paths());
+TEST(Menu, ThePointerSelectsWithoutScrollingAClickChoosesAndTheWheelScrolls) {
+  TSim sim(MenuWorld());
   TMenu& m = sim->Menu;
-  m.Maps[1] = "arena.map";
-  m.InNewGame = 1;
-  m.Row = 3;
-  m.SoldierCount = 5;
-  sim.Tap(key::Space);
-  EXPECT_FALSE(m.Active);
-  EXPECT_TRUE(sim->Map.Tiles[6][6].Wall);
-  EXPECT_TRUE(sim->Soldiers[5].Active);
-  EXPECT_FALSE(sim->Soldiers[6].Active);
-  ASSERT_GE(sim->Console.Log.size(), 4u);
-  EXPECT_EQ(sim->Console.Log[2], "Map: arena.map");
-  EXPECT_EQ(sim->Console.Log[3], "Soldiers count: 5");
+  sim.Tick();
+  ASSERT_EQ(m.Selected, 1);
+  // Items: "New Game" at 364, "Play Together" 384, "Options" 404, "Exit" 424.
+  sim.Move(0, 404 + 5 - m.PointerY);
+  sim.Tick();
+  EXPECT_TRUE(m.PointerShown);
+  EXPECT_EQ(m.Items[m.Selected].View(), "Options");
+  EXPECT_EQ(m.Scroll, 1) << "the list stays where it is under the pointer";
+  EXPECT_EQ(MenuItemAt(*sim, m.PointerX, m.PointerY), m.Selected);
+  sim.Move(600, 0);  // off the items to the right: the selection stays
+  sim.Tick();
+  EXPECT_EQ(m.Items[m.Selected].View(), "Options");
+  sim.Move(-600, 0);
+  sim.Tick();
+  sim.Button(0, true);
+  sim.Tick();
+  sim.Button(0, false);
+  EXPECT_EQ(m.Page, TMenuPage::Options);
+  // The right button goes back.
+  sim.Button(1, true);
+  sim.Tick();
+  sim.Button(1, false);
+  EXPECT_EQ(m.Page, TMenuPage::Main);
+  // The wheel turned towards the player goes down the list, away from him up it.
+  m.Selected = m.Scroll = 1;
+  sim.Input.FeedWheel(-2);
+  sim.Tick();
+  EXPECT_EQ(m.Selected, 3);
+  EXPECT_EQ(m.Scroll, 3);
+  sim.Input.FeedWheel(9);
+  sim.Tick();
+  EXPECT_EQ(m.Selected, 1) << "never past the first item";
+}
+
+TEST(Menu, AClickOnASettingLowersItOnTheLeftHalfAndRaisesItOnTheRight) {
+  TSim sim(MenuWorld());
+  TMenu& m = sim->Menu;
+  OpenMenuPage(*sim, sim.Env, TMenuPage::NewGame);
+  Select(sim, "Soldiers: 2");
+  const int y = static_cast<int>(MenuItemY(m, m.Selected)) + 5;
+  sim.Move(700 - m.PointerX, y - m.PointerY);
+  sim.Tick();
+  sim.Button(0, true);
+  sim.Tick();
+  sim.Button(0, false);
+  EXPECT_EQ(m.SoldierCount, 3);
+  sim.Move(-400, 0);
+  sim.Tick();
+  for (int i = 0; i < 2; ++i) {
+    sim.Button(0, true);
+    sim.Tick();
+    sim.Button(0, false);
+    sim.Tick();
+  }
+  EXPECT_EQ(m.SoldierCount, 1);
 }
 
 }  // namespace

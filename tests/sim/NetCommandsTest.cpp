@@ -8,6 +8,7 @@
 #include "game/sim/Console.h"
 #include "game/sim/Keys.h"
 #include "game/sim/NetCommands.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/NetControl.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
@@ -131,6 +132,9 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
       {"map arena.map 4", true, "Only the host chooses the map in a net game"},
       {"savemap mine", true, "Only the host saves maps in a net game"},
       {"map nosuchmap 4", false, ""},  // the host may: nothing happens for a missing map
+      {"fraglimit 5", true, "Only the host sets the limits in a net game"},
+      {"timelimit 10", true, "Only the host sets the limits in a net game"},
+      {"fraglimit 5", false, "Frag limit for the next match: 5 frags"},  // the host may
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -144,6 +148,9 @@ TEST(NetCommands, WhatWouldChangeTheMatchForOnePlayerIsRefused) {
     ExecuteCommand(*sim, sim.Env, c.Line);
     if (*c.Refusal) {
       EXPECT_EQ(LastLine(*sim), c.Refusal);
+      const bool hostsLimit = !c.Joiner && std::string_view(c.Line).starts_with("fraglimit");
+      EXPECT_EQ(sim->Limits.FragLimit, hostsLimit ? 5 : 0);
+      EXPECT_EQ(sim->Limits.TimeLimit, 0);
     } else {
       EXPECT_EQ(sim->Console.Log.size(), lines);
     }
@@ -159,17 +166,20 @@ TEST(NetCommands, TheMenusSecondItemLeavesAGamePlayedTogether) {
   net.In = true;
   sim.Env.Net = &net;
   sim->Menu.Active = true;
-  sim->Menu.Item = 2;
+  BuildMenuItems(*sim, sim.Env);
+  sim->Menu.Selected = test::MenuItemNumber(*sim, "Leave Game");
   sim.Tap(key::Space);
   ASSERT_EQ(net.Calls.size(), 1u);
   EXPECT_EQ(net.Calls[0], "disconnect");
   // Alone, the same item ends the program.
   net.In = false;
   sim.Tick(12);
+  sim->Menu.Selected = test::MenuItemNumber(*sim, "Exit");
   sim.Press(key::Space);
   EXPECT_THROW(sim.Tick(), TQuitRequest);
 }
 
+// Alone, the match waits behind the menu; together, it goes on for everyone.
 TEST(NetCommands, TheMenuDoesNotStopAGamePlayedTogether) {
   for (const bool together : {false, true}) {
     SCOPED_TRACE(together);
@@ -179,9 +189,14 @@ TEST(NetCommands, TheMenuDoesNotStopAGamePlayedTogether) {
     net.In = together;
     sim.Env.Net = &net;
     ASSERT_TRUE(sim->Soldiers[3].Active);
+    const int32_t tick = sim->MatchTick;
     sim.Tap(key::Escape);
+    sim.Tick(10);
     EXPECT_TRUE(sim->Menu.Active);
-    EXPECT_EQ(sim->Soldiers[3].Active, together);
+    EXPECT_TRUE(sim->Soldiers[3].Active);
+    EXPECT_EQ(sim->Menu.Paused, !together);
+    // (Together, the net game's own tick runs the match: not this one's.)
+    if (!together) EXPECT_EQ(sim->MatchTick, tick) << "the match waits";
   }
 }
 

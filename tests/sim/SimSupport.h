@@ -52,6 +52,13 @@ inline TSoldier& PlaceSoldier(TWorld& W, int n, int32_t x, int32_t y, uint8_t fa
   return s;
 }
 
+// The number of the menu's item with this text on the page shown (0: none).
+inline int MenuItemNumber(const TWorld& W, std::string_view text) {
+  for (int i = 1; i <= W.Menu.ItemCount; ++i)
+    if (W.Menu.Items[i].View() == text) return i;
+  return 0;
+}
+
 // Pixel of the top-left corner of tile (col, row).
 constexpr int32_t TilePx(int tile) { return (tile - 1) * TileSize; }
 
@@ -62,10 +69,7 @@ inline std::unique_ptr<TWorld> RunningWorld(int32_t x = 500, int32_t y = 500) {
   InitWeapons(*W);
   ResetSoldiers(*W, 1);
   W->Menu.Active = false;
-  W->Menu.ItemCount = 2;
-  W->Menu.Item = 1;
   W->Menu.SoldierCount = 2;
-  W->Menu.Row = 2;
   W->Menu.SelectedMap = 1;
   W->Menu.MapCount = 1;
   TSoldier& p = W->Soldiers[1];

@@ -193,12 +193,9 @@ TEST(Scenario, StartFromTheMenuSpawnWalkJumpSelfKillAndRestart) {
   InitWeapons(*world);
   ResetSoldiers(*world, 1);
   world->Menu.Active = true;
-  world->Menu.ItemCount = 2;
-  world->Menu.Item = 1;
   world->Menu.Maps[1] = "arena.map";
   world->Menu.MapCount = 1;
   world->Menu.SelectedMap = 1;
-  world->Menu.Row = 2;
   world->Menu.SoldierCount = 2;
   TSim sim(std::move(world), data.Paths());
   TSoldier& p = sim->Soldiers[1];
@@ -207,13 +204,14 @@ TEST(Scenario, StartFromTheMenuSpawnWalkJumpSelfKillAndRestart) {
     sim.Tap(code);
     sim.Tick(5);  // the menu's key delay
   };
-  tap(key::Space);  // "New Game"
-  ASSERT_EQ(sim->Menu.InNewGame, 1);
-  tap(key::Left);  // soldier count column
-  tap(key::Up);    // 3 soldiers
-  tap(key::Right);
-  tap(key::Right);  // start column
-  ASSERT_EQ(sim->Menu.Row, 3);
+  tap(key::Space);  // "New Game", which opens on "Start Game"
+  ASSERT_EQ(sim->Menu.Page, TMenuPage::NewGame);
+  tap(key::Up);     // "Bots: 3"
+  tap(key::Up);     // "Soldiers: 2"
+  tap(key::Right);  // 3 soldiers
+  tap(key::Down);   // "Bots: 3"
+  tap(key::Down);   // "Start Game"
+  ASSERT_EQ(sim->Menu.Items[sim->Menu.Selected].View(), "Start Game");
   sim.Tap(key::Space);  // start: the first countdown tick runs at once
   ASSERT_FALSE(sim->Menu.Active);
   EXPECT_TRUE(sim->Soldiers[3].Active);

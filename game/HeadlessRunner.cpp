@@ -5,6 +5,7 @@
 #include <csignal>
 #include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -16,8 +17,8 @@
 
 #include "game/StateDump.h"
 #include "game/replay/NetReplay.h"
-#include "game/replay/NetReplay.h"
 #include "game/replay/ReplayPlayer.h"
+#include "game/replay/ReplaySeeker.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/sim/NetCommands.h"
 #include "game/world/Bindings.h"
@@ -56,6 +57,7 @@ class TCapturingDisplay final : public Display {
   }
   void Line(TPoint a, TPoint b, TColor ca, TColor cb) override { Inner.Line(a, b, ca, cb); }
   void PutPixel(TPoint p, TColor c) override { Inner.PutPixel(p, c); }
+  void FillRect(TPoint topLeft, TPoint size, TColor c) override { Inner.FillRect(topLeft, size, c); }
   void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                   int blend) override {
     Inner.TextureMap(image, quad, colors, pattern, blend);
@@ -94,14 +96,18 @@ bool ParseInt(std::string_view word, long& value) {
 }
 
 // A number from 0 to 1 written in decimal ("0", "0.5", "1", ".25").
-bool ParseFraction(std::string_view word, double& value) {
+bool ParseDecimal(std::string_view word, double most, double& value);
+bool ParseFraction(std::string_view word, double& value) { return ParseDecimal(word, 1, value); }
+
+// A whole or decimal number of at least 0 ("40", "2.5", ".25"), at most `most`.
+bool ParseDecimal(std::string_view word, double most, double& value) {
   if (word.empty() || word.size() > 32) return false;
+  for (const char c : word)
+    if (!((c >= '0' && c <= '9') || c == '.')) return false;  // no signs, exponents, inf or nan
   const std::string text(word);
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !(v >= 0 && v <= 1)) return false;
-  for (const char c : text)
-    if (!((c >= '0' && c <= '9') || c == '.')) return false;  // no signs, exponents, inf or nan
+  if (end != text.c_str() + text.size() || !(v >= 0 && v <= most)) return false;
   value = v;
   return true;
 }
@@ -136,7 +142,7 @@ struct TNetPace {
 };
 
 int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, TNetPace& pace,
-              std::istream& script, std::ostream& out, std::ostream& err);
+              TReplaySeeker* watch, std::istream& script, std::ostream& out, std::ostream& err);
 
 volatile std::sig_atomic_t EndRequested = 0;
 
@@ -260,7 +266,15 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
     return 2;
   }
   if (recording) recording->Started();
-  if (player) {
+  // Watched, the replay starts at its tick 0 and the script steers it; otherwise it plays whole
+  // before the script.
+  std::optional<TSoloReplaySource> source;
+  std::optional<TReplaySeeker> watch;
+  if (player && replay.Watch) {
+    player->Started();
+    source.emplace(*player);
+    watch.emplace(form, *source);
+  } else if (player) {
     if (const std::optional<int> status = PlayReplay(*player, replay.Verify, err)) return finish(*status);
   }
   if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
@@ -281,7 +295,13 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   const bool together = form.Net.InNetGame();
 
   TNetPace pace;
-  int status = RunScript(form, capture, recording ? &*recording : nullptr, pace, script, out, err);
+  int status = RunScript(form, capture, recording ? &*recording : nullptr, pace, watch ? &*watch : nullptr, script,
+                         out, err);
+  if (watch) {
+    if (!player->Mismatch.empty()) err << "replay: the simulation differs " << player->Mismatch << '\n';
+    if (player->State == TReplayPlayer::TState::Diverged && player->Mismatch.empty())
+      err << "replay: " << player->Message << '\n';
+  }
   // A dedicated host plays on for its joiners until it is ended.
   while (status == 0 && net.Dedicated && form.Net.InNetGame() && !EndRequested) RunNetTicks(form, pace, 35);
   out.flush();
@@ -291,8 +311,15 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
 
 namespace {
 
+// The commands that feed the game input or commands: a watched replay takes only its own.
+bool FeedsTheGame(std::string_view cmd) {
+  for (const char* c : {"down", "up", "mouse", "button", "pad", "exec", "text", "net"})
+    if (cmd == c) return true;
+  return false;
+}
+
 int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, TNetPace& pace,
-              std::istream& script, std::ostream& out, std::ostream& err) {
+              TReplaySeeker* watch, std::istream& script, std::ostream& out, std::ostream& err) {
   std::string raw;
   int lineNo = 0;
   auto bad = [&](const std::string& why) {
@@ -310,7 +337,22 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
       const std::string_view cmd = words[0];
       long a = 0, b = 0;
 
-      if (cmd == "down" || cmd == "up") {
+      if (watch && FeedsTheGame(cmd)) return bad("a watched replay plays only its recorded input");
+      if (!watch && (cmd == "seek" || cmd == "speed" || cmd == "follow"))
+        return bad("seek, speed and follow steer a replay watched with --watch");
+      if (cmd == "seek") {
+        double seconds = 0;
+        if (words.size() != 2 || !ParseDecimal(words[1], 1e9, seconds))
+          return bad("expected seek SECONDS with SECONDS >= 0");
+        watch->SeekTo(static_cast<uint64_t>(std::nearbyint(seconds * TReplaySeeker::TicksPerSecond)));
+      } else if (cmd == "speed") {
+        double x = 0;
+        if (words.size() != 2 || !ParseDecimal(words[1], 8, x) || !watch->SetSpeed(x))
+          return bad("expected speed 0.25, 0.5, 1, 2, 4 or 8");
+      } else if (cmd == "follow") {
+        if (words.size() != 2 || !ParseInt(words[1], a) || !watch->SetFollow(static_cast<int>(a)))
+          return bad("expected follow N with N from 1 to 8");
+      } else if (cmd == "down" || cmd == "up") {
         if (words.size() != 2 || !ParseInt(words[1], a) || a < 0 || a > 255)
           return bad("expected a scan code 0..255");
         form.PowerInput.FeedKey(static_cast<int>(a), cmd == "down");
@@ -341,7 +383,10 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         a = 1;
         if (words.size() > 2 || (words.size() == 2 && (!ParseInt(words[1], a) || a < 0)))
           return bad("expected tick [N] with N >= 0");
-        if (form.Net.InNetGame()) {
+        if (watch) {
+          // Whatever the speed, N of the replay's ticks.
+          watch->Play(static_cast<uint64_t>(a));
+        } else if (form.Net.InNetGame()) {
           RunNetTicks(form, pace, a);
           if (!form.Net.Failure().empty()) return NetFailure(form, err);
         } else {
@@ -404,6 +449,11 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         nlohmann::ordered_json state =
             DumpState(form.W, form.PowerTimer.Fps(), form.Sounds.Take(), form.Audio.MusicTrack());
         state["Volume"] = {{"Effects", form.Audio.EffectsVolume()}, {"Music", form.Audio.MusicVolume()}};
+        if (watch)
+          state["Replay"] = {{"Tick", watch->Tick()},
+                             {"Length", watch->Length()},
+                             {"Speed", watch->Speed()},
+                             {"Follow", watch->Follow()}};
         const std::string text = state.dump(1);
         hold.reset();
         if (words.size() == 2) {

@@ -239,7 +239,11 @@ void TMainForm::PowerTimerProcess() {
   } catch (const TBoundsError& e) {
     ReportPlayError(std::string("Internal error: ") + e.what());
   }
-  Motion.AfterTick(W, &SpawnMarks);
+  if (Viewpoint) StepViewpoint(W, *Viewpoint);
+  {
+    TViewSwap swap(W, Viewpoint);
+    Motion.AfterTick(W, &SpawnMarks);
+  }
   // A game played alone confirms every tick it runs; one played together writes the digests of
   // its confirmed ticks itself.
   if (Services.Digests && !together) Services.Digests->Note(W);
@@ -263,7 +267,8 @@ void TMainForm::DrawFrame(double fraction) {
   // after MaxDrawErrors different ones the rest go unsaid rather than piling up.
   constexpr std::size_t MaxDrawErrors = 64;
   TRenderContext ctx{PowerDraw, PowerFont1,           PowerFont2, Images, PowerTimer.Fps(),
-                     PowerTimer.FrameRate(), Caption, &Motion,    fraction};
+                     PowerTimer.FrameRate(), Caption, &Motion,    fraction, Bar};
+  TViewSwap swap(W, Viewpoint);
   const TBetween cam = Motion.Camera(W, fraction);
   DrawnCameraX = static_cast<double>(RoundWide(W.CameraX)) + cam.DX;
   DrawnCameraY = static_cast<double>(RoundWide(W.CameraY)) + cam.DY;

@@ -12,7 +12,9 @@
 
 #include "game/audio/SoundAndMusic.h"
 #include "game/net/NetGame.h"
+#include "game/present/Hud.h"
 #include "game/present/Motion.h"
+#include "game/sim/Camera.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/GameFiles.h"
 #include "game/world/Paths.h"
@@ -129,6 +131,11 @@ class TMainForm {
   TSpawnMarks SpawnMarks;
   TMotionHistory Motion;
   bool SmoothMotion = true;
+  // A watcher following another soldier than the replay's own: the camera step moves its camera
+  // after each tick and the frames are drawn from it (null: the world's own view).
+  TViewpoint* Viewpoint = nullptr;
+  // A watched replay's bar along the bottom of each frame (null: none).
+  const TReplayBar* Bar = nullptr;
   // Where the last frame drew the camera's corner (world pixels, fractional between ticks).
   double DrawnCameraX = 0, DrawnCameraY = 0;
 

@@ -2,6 +2,7 @@
 
 #include "game/sim/MatchEnd.h"
 #include "game/sim/MenuPages.h"
+#include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
 
 namespace vorlax {
@@ -149,7 +150,7 @@ Json KillFeedJson(const TKillFeed& feed) {
 
 Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, std::string_view musicTrack) {
   Json log = Json::array();
-  for (const std::string& line : W.Console.Log) log.push_back(Text(line));
+  for (const std::string& line : W.Console.Log) log.push_back(Text(LogLineText(line)));
   Json maps = List(W.Menu.Maps, [](const TLongName& n) { return Text(n); });
   Json chat = List(W.BotChat, [](const TBotChat& c) {
     auto lines = [](const auto& a) { return List(a, [](const TLine& l) { return Text(l); }); };

@@ -22,6 +22,7 @@
 #include "game/MainUnit.h"
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplayFormat.h"
+#include "game/replay/ReplaySeeker.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
 #include "game/replay/DigestLog.h"
@@ -37,7 +38,7 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
-    "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify]]\n"
+    "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify | --watch]]\n"
     "              [--host [--port N] [--dedicated [--config FILE]] | --connect ADDRESS[:PORT]]\n"
     "              [--digest-log FILE] [--paths] [--help] [--version]\n"
     "\n"
@@ -53,11 +54,15 @@ constexpr const char* Usage =
     "  --seed N         seed the random generator with N instead of the clock\n"
     "  --script FILE    read the headless script from FILE\n"
     "  --record FILE    write a replay of the whole run into FILE\n"
-    "  --replay FILE    play the replay FILE back (in the window: Space pauses, Right arrow\n"
-    "                   runs four times faster, Escape ends); headless, the script follows it\n"
+    "  --replay FILE    play the replay FILE back (in the window: Space pauses, Left/Right go\n"
+    "                   5 s back/on, Page Up/Page Down 30 s, Up/Down change the speed, . one\n"
+    "                   tick while paused, 1-8 or Tab watch from a soldier, Escape ends);\n"
+    "                   headless, the script follows it\n"
     "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
     "                   exit 0 when all match, 4 when one differs (a replay of a game played\n"
     "                   together plays this way only)\n"
+    "  --watch          with --headless --replay: the script steers the replay from its tick 0\n"
+    "                   (tick, seek, speed, follow, dump, render; no input or console commands)\n"
     "  --host           host a game that others can join (only the host needs an open port)\n"
     "  --port N         the UDP port a hosted game listens on (default 24680)\n"
     "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
@@ -86,7 +91,10 @@ constexpr const char* Usage =
     "  dump [FILE]               write the state as JSON\n"
     "  wait MS                   let MS milliseconds of real time pass without a tick\n"
     "  net wait-players N        in a game played together, wait until N players are in it\n"
-    "                            (at most 60 s: then the run ends with status 5)\n";
+    "                            (at most 60 s: then the run ends with status 5)\n"
+    "  seek SECONDS              with --watch: go to that time of the replay (35 ticks a second)\n"
+    "  speed X                   with --watch: watch at 0.25, 0.5, 1, 2, 4 or 8 times\n"
+    "  follow N                  with --watch: watch from soldier N (1 to 8)\n";
 
 // What the windowed loop is asked to do besides playing.
 struct TLoopOptions {
@@ -145,10 +153,14 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     return 2;
   }
   if (recording) recording->Started();
+  std::optional<TSoloReplaySource> source;
+  std::optional<TReplaySeeker> seeker;
   std::optional<TReplayWatch> watch;
   if (player) {
     player->Started();
-    watch.emplace(form, *player);
+    source.emplace(*player);
+    seeker.emplace(form, *source);
+    watch.emplace(form, *seeker);
   }
   if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
   if (net.Host) {
@@ -307,6 +319,8 @@ int main(int argc, char** argv) {
       (arg == "--record" ? replay.Record : replay.Play) = *v;
     } else if (arg == "--verify") {
       replay.Verify = true;
+    } else if (arg == "--watch") {
+      replay.Watch = true;
     } else if (arg == "--host") {
       net.Host = true;
     } else if (arg == "--dedicated") {
@@ -367,6 +381,10 @@ int main(int argc, char** argv) {
   }
   if ((net.Host || !net.Connect.empty()) && !replay.Play.empty()) {
     std::cerr << "vorlax: a replay is played alone: --replay cannot go with --host or --connect\n";
+    return 2;
+  }
+  if (replay.Watch && (replay.Play.empty() || replay.Verify)) {
+    std::cerr << "vorlax: --watch goes with --replay FILE, not with --verify\n";
     return 2;
   }
   if (replay.Verify && (!headless || replay.Play.empty() || script)) {

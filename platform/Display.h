@@ -53,6 +53,9 @@ class Display {
   // One-pixel opaque line including both end points.
   virtual void Line(TPoint a, TPoint b, TColor ca, TColor cb) = 0;
   virtual void PutPixel(TPoint p, TColor color) = 0;
+  // A rectangle of one colour, `size` pixels wide and high from its top-left corner, laid over
+  // what is drawn by its alpha (255 covers).
+  virtual void FillRect(TPoint topLeft, TPoint size, TColor color) = 0;
   // Stretches pattern `pattern` (clamped by the image) of `image` over the quadrilateral.
   virtual void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                           int blend) = 0;

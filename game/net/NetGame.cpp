@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
 #include "game/ai/NavBuild.h"
 #include "game/net/MatchCodec.h"
@@ -169,6 +170,11 @@ long TNetGame::BadMessagesSeen() const {
 }
 
 int TNetGame::Port() const { return Role == TRole::Host && Endpoint ? Endpoint->LocalPort() : 0; }
+
+void TNetGame::LogChat(std::string_view nick, std::string_view text) {
+  AddChatLine(W, nick, text);
+  if (Err) *Err << Cp1250ToUtf8(LogLineText(W.Console.Log.back())) << '\n';
+}
 
 void TNetGame::Log(const std::string& line) {
   AddMessage(W, line);
@@ -351,7 +357,7 @@ uint8_t TNetGame::PlayerMask() const {
   return mask;
 }
 
-void TNetGame::RestartAsHost(uint8_t flags) {
+void TNetGame::RestartAsHost(uint8_t flags, int resyncPeer) {
   // What the ticks not yet confirmed wrote stands: the match goes on from where it is.
   if (Rules) Rules->FlushPending();
   AddSessionFigures();
@@ -396,7 +402,8 @@ void TNetGame::RestartAsHost(uint8_t flags) {
     const TPeer& p = Peers[static_cast<std::size_t>(i)];
     if (!p.Used || !p.Playing) continue;
     if (!encoded) EncodeMatch(W, MatchBytes), encoded = true;
-    WriteRestart(Out, Epoch, static_cast<uint8_t>(p.Soldier), Mask, flags, MatchBytes);
+    const uint8_t hers = static_cast<uint8_t>(i == resyncPeer ? flags | RestartResync : flags);
+    WriteRestart(Out, Epoch, static_cast<uint8_t>(p.Soldier), Mask, hers, MatchBytes);
     Endpoint->Send(i, NetReliable, Out.data(), static_cast<int>(Out.size()));
   }
   Links->Reset(Epoch);
@@ -461,8 +468,9 @@ void TNetGame::Confirmed(const TMatch& after, int32_t tick) {
 }
 
 // The host holds its own digests and the joiners' in one ring; any two of one epoch and tick
-// that differ mean a machine is out of step: everyone takes the host's match.
+// that differ mean that joiner is out of step: he takes the host's match (see BringBack).
 void TNetGame::CompareDigests() {
+  if (ResyncWanted) return;  // one is being brought back already
   for (const TDigestNote& mine : DigestNotes) {
     if (mine.Peer != -1 || mine.Tick < 0 || mine.Epoch != Epoch) continue;
     for (TDigestNote& theirs : DigestNotes) {
@@ -472,13 +480,38 @@ void TNetGame::CompareDigests() {
       theirs.Tick = -1;
       if (same) continue;
       ++Resyncs;
-      Log("Out of step with " + Peers[static_cast<std::size_t>(peer)].Nick + " at tick " + std::to_string(mine.Tick) +
-          ": everyone takes the host's match");
+      const std::string& nick = Peers[static_cast<std::size_t>(peer)].Nick;
+      Log("Out of step with " + nick + " at tick " + std::to_string(mine.Tick) + ": " + nick + " takes the host's match");
       // Not here: this may run inside the session's own step.
       ResyncWanted = true;
+      OutOfStepPeer = peer;
       return;
     }
   }
+}
+
+// The joiner found out of step is brought back: he alone is told so and takes the host's match
+// (the session starts again for everyone, as it must, from the host's match, which the others
+// hold already). Out of step OutOfStepLimit times within a minute, and he is let go: a machine
+// that keeps differing (or says it does) would otherwise restart everyone's game for ever.
+void TNetGame::BringBack() {
+  ResyncWanted = false;
+  const int peer = std::exchange(OutOfStepPeer, -1);
+  if (peer < 0 || peer >= MaxNetPeers) return;
+  TPeer& p = Peers[static_cast<std::size_t>(peer)];
+  if (!p.Used || !p.Playing) return;
+  const double now = Clock ? Clock() : 0;
+  p.OutOfStepAt[static_cast<std::size_t>(p.OutOfStepNext)] = now;
+  p.OutOfStepNext = (p.OutOfStepNext + 1) % static_cast<int>(p.OutOfStepAt.size());
+  int recent = 0;
+  for (const double at : p.OutOfStepAt) recent += now - at < 60;
+  if (recent >= static_cast<int>(p.OutOfStepAt.size())) {
+    WriteRefuse(Out, "Dropped by the host: out of step three times in a minute");
+    Endpoint->Send(peer, NetReliable, Out.data(), static_cast<int>(Out.size()));
+    Endpoint->Disconnect(peer);
+    return PeerLeft(peer, " was dropped: out of step three times in a minute");
+  }
+  RestartAsHost(0, peer);
 }
 
 void TNetGame::UpdateDiscoveryAnswer() {
@@ -532,10 +565,7 @@ void TNetGame::Pump(int waitMs) {
   if (!Endpoint) return;
   if (SeatRestartDue && Role == TRole::Host && (Clock ? Clock() : 0) - LastRestartAt >= RestartSpacing)
     RestartAsHost(0);
-  if (ResyncWanted && Role == TRole::Host) {
-    ResyncWanted = false;
-    RestartAsHost(RestartResync);
-  }
+  if (ResyncWanted && Role == TRole::Host) BringBack();
   const double now = Clock ? Clock() : 0;
   if (Role == TRole::Connecting && now - ConnectAt > ConnectTimeout)
     return Fail("No answer from " + HostAddress + " in " + std::to_string(static_cast<int>(ConnectTimeout)) + " s");
@@ -633,7 +663,7 @@ void TNetGame::HostHeard(int peer, const TNetMessage& m) {
         return;
       }
       // The line is the sender's, whatever soldier he names.
-      Log(p.Nick + " : " + m.Text);
+      LogChat(p.Nick, m.Text);
       WriteChat(Out, static_cast<uint8_t>(p.Soldier), m.Text);
       SendAllPlaying(Out, peer);
       return;
@@ -739,7 +769,7 @@ void TNetGame::JoinerHeard(const TNetMessage& m) {
     case TNetKind::Restart:
       return TakeRestart(m);
     case TNetKind::Chat:
-      if (Role == TRole::Joined && m.Soldier >= 1) Log(std::string(W.Soldiers[m.Soldier].Name.View()) + " : " + m.Text);
+      if (Role == TRole::Joined && m.Soldier >= 1) LogChat(W.Soldiers[m.Soldier].Name.View(), m.Text);
       return;
     case TNetKind::Notice:
       return Log(m.Text);
@@ -897,10 +927,7 @@ void TNetGame::ProcessTick() {
       HeardUpTo = std::max(HeardUpTo, W.MatchTick);
       Rules->HeardUpTo = HeardUpTo;
     }
-    if (ResyncWanted && Role == TRole::Host) {
-      ResyncWanted = false;
-      RestartAsHost(RestartResync);
-    }
+    if (ResyncWanted && Role == TRole::Host) BringBack();
     if (Role == TRole::Host) LetSilentPlayersGo();
     Endpoint->Flush();
   }
@@ -922,7 +949,7 @@ void TNetGame::Say(std::string_view text) {
   if (safe.empty()) return;
   if (!TakeChatLine(OwnChatLines, OwnChatAt, Clock ? Clock() : 0))
     return Log("Too many lines: wait a moment before saying more");
-  Log(std::string(W.Soldiers[W.LocalSoldier].Name.View()) + " : " + safe);
+  LogChat(W.Soldiers[W.LocalSoldier].Name.View(), safe);
   WriteChat(Out, static_cast<uint8_t>(Role == TRole::Host ? W.LocalSoldier : 0), safe);
   if (Role == TRole::Host)
     SendAllPlaying(Out);

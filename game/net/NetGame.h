@@ -117,6 +117,8 @@ class TNetGame final : public TNetControl {
     double KnownAt = 0;
     int32_t HeardTick = -1;  // his session tick as his last message told it, and when it came
     double HeardAt = 0;
+    std::array<double, 3> OutOfStepAt{-1e9, -1e9, -1e9};  // the last times he was out of step
+    int OutOfStepNext = 0;
     double ChatLines = 5;    // chat lines he may still say at once, and when that was reckoned
     double ChatAt = 0;
     double WindowStart = 0;  // flood watch: messages and bytes in the current second
@@ -144,7 +146,9 @@ class TNetGame final : public TNetControl {
   void SeatsChanged();
   bool Flooding(int peer, int size);
   // The host: the seats as the peers hold them, a new epoch, the match to everyone, a new session.
-  void RestartAsHost(uint8_t flags);
+  // `resyncPeer`: the one joiner told he was out of step and takes the host's match.
+  void RestartAsHost(uint8_t flags, int resyncPeer = -1);
+  void BringBack();
   void StartSession(uint8_t mask, int local);
   void Confirmed(const TMatch& after, int32_t tick);
   void CompareDigests();
@@ -156,6 +160,8 @@ class TNetGame final : public TNetControl {
   // host (bots take every seat) or the machine's own world back for a joiner, in the menu.
   void End();
   void Log(const std::string& line);
+  // A player's chat line, into the log as chat and onto standard error.
+  void LogChat(std::string_view nick, std::string_view text);
   void SendAllPlaying(const std::vector<uint8_t>& message, int except = -1);
   uint8_t PlayerMask() const;
   void UpdateDiscoveryAnswer();
@@ -189,6 +195,7 @@ class TNetGame final : public TNetControl {
   int SlowCount = 0;
   bool LastAdvanced = false;
   bool ResyncWanted = false;
+  int OutOfStepPeer = -1;
   TActionSet PreviousActions;
   std::array<TDigestNote, 64> DigestNotes{};
   int DigestNext = 0;

@@ -28,6 +28,10 @@ inline constexpr TColor ColorGridBlue{183, 210, 255, 255};
 inline constexpr TColor ColorMarkerRed{255, 0, 0, 255};
 inline constexpr TColor ColorCursorCyan{0, 204, 204, 255};
 inline constexpr TColor ColorClear{223, 234, 255, 255};
+// A player's chat line in the log, apart from the bots' grey lines.
+inline constexpr TColor ColorChat{24, 96, 200, 255};
+// The translucent panel behind the open console and the chat prompt.
+inline constexpr TColor ColorPanel{236, 241, 255, 210};
 
 // Round to nearest, ties to even, widened and saturated: NaN and values beyond +-2^40 give a
 // position far off every screen, so they are culled rather than converted.

@@ -34,8 +34,10 @@ void DrawScene(const TWorld& W, TRenderContext& ctx) {
 
   DrawMessageLog(W, hud);
   DrawConsoleLine(W, d, ctx.Font1);
+  DrawChatPrompt(W, d, ctx.Font1);
   DrawFrameCounter(hud);
   if (!ctx.Caption.empty()) DrawCaption(hud, ctx.Caption);
+  if (ctx.Bar) DrawReplayBar(hud, *ctx.Bar);
   if (W.Editor.Active) DrawEditorCursor(W, d, view);
 }
 

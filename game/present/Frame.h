@@ -11,6 +11,7 @@ class Display;
 class BitmapFont;
 class ImageList;
 class TMotionHistory;
+struct TReplayBar;
 
 struct TRenderContext {
   Display& Draw;
@@ -25,6 +26,8 @@ struct TRenderContext {
   // current tick. Without a history, or at 1, the frame is exactly the current tick.
   const TMotionHistory* Motion = nullptr;
   double Fraction = 1;
+  // A watched replay's bar along the bottom (null: none).
+  const TReplayBar* Bar = nullptr;
 };
 
 // When a drawing step throws, the scene is ended, nothing is presented and the error goes on to

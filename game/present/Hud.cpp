@@ -1,8 +1,10 @@
 #include "game/present/Hud.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "game/world/MessageLog.h"
 #include "platform/BitmapFont.h"
 #include "platform/Display.h"
 #include "platform/ImageList.h"
@@ -119,15 +121,35 @@ void DrawNotice(const TWorld& W, THudPainter& hp) {
   Text(hp, hp.Font2, text, 512 - hp.Font2.TextWidth(text), 751);
 }
 
+namespace {
+
+constexpr std::size_t ClosedLogLines = 6;
+
+std::size_t ShownLogLines(const TWorld& W) {
+  return W.Console.Open ? static_cast<std::size_t>(ConsolePanelLines) : ClosedLogLines;
+}
+
+}  // namespace
+
+int ConsoleLineY(const TWorld& W) { return 8 + 15 * static_cast<int>(ShownLogLines(W)); }
+
 void DrawMessageLog(const TWorld& W, THudPainter& hp) {
-  // The last six lines, oldest first, the newest at y = 83. A log shorter than six lines (never
-  // the case after start-up) leaves the upper places empty.
+  // The last lines, oldest first, the newest at the bottom (y = 83 for the sixth). A log shorter
+  // than the places (never the case after start-up) leaves the upper ones empty. While the console
+  // is open the panel (reaching under its input line) goes first, and the lines end `ScrollBack`
+  // lines before the newest, never past the oldest.
+  const std::size_t places = ShownLogLines(W);
+  if (W.Console.Open) hp.Paint.Draw.FillRect({0, 4}, {1024, ConsoleLineY(W) + 19}, ColorPanel);
   const auto& log = W.Console.Log;
-  const std::size_t count = log.size();
-  for (std::size_t slot = 0; slot < 6; ++slot) {
-    const std::size_t back = 6 - slot;  // 6 = sixth-newest .. 1 = newest
-    if (back > count) continue;
-    Text(hp, hp.Font2, log[count - back], 10, 8 + 15 * static_cast<int>(slot));
+  const std::size_t oldestEnd = std::min(log.size(), places);
+  const std::size_t back = W.Console.Open ? static_cast<std::size_t>(std::max(W.Console.ScrollBack, 0)) : 0;
+  const std::size_t end = log.size() - std::min(back, log.size() - oldestEnd);
+  for (std::size_t slot = 0; slot < places; ++slot) {
+    const std::size_t fromEnd = places - slot;  // places = the oldest shown .. 1 = the newest shown
+    if (fromEnd > end) continue;
+    const std::string& line = log[end - fromEnd];
+    hp.Paint.Draw.TextOut(hp.Font2, LogLineText(line), 10, 8 + 15 * static_cast<int>(slot),
+                          IsChatLine(line) ? ColorChat : ColorGrey);
   }
 }
 
@@ -140,6 +162,16 @@ void DrawFrameCounter(THudPainter& hp) {
 
 void DrawCaption(THudPainter& hp, std::string_view text) {
   Text(hp, hp.Font2, text, 1024 - hp.Font2.TextWidth(text) - 5, 736);
+}
+
+void DrawReplayBar(THudPainter& hp, const TReplayBar& bar) {
+  constexpr int X = 330, Width = 560;
+  Text(hp, hp.Font2, bar.Text, X, 738);
+  // The progress bar's patterns run from empty to full; the replay's place picks one.
+  const auto at = static_cast<int32_t>(std::min<uint64_t>(bar.Tick, INT32_MAX));
+  const auto end = static_cast<int32_t>(std::min<uint64_t>(bar.Length, INT32_MAX));
+  DrawPatternStretched(hp.Paint, hp.Paint.Images.Find(ImageProgressBar), X, 755, Width, 10, BarPattern(at, end),
+                       BlendAlpha);
 }
 
 }  // namespace vorlax

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/present/DrawRoutines.h"
@@ -30,8 +32,20 @@ std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t si
 void DrawStatusBlock(const TWorld& W, THudPainter& hp);  // status block and respawn countdown
 void DrawScoreTable(const TWorld& W, THudPainter& hp);
 void DrawNotice(const TWorld& W, THudPainter& hp);
+// The message log: its last six lines while the console is closed; while it is open up to twenty
+// lines over a translucent panel, scrolled back as the console says. Chat lines in their colour.
 void DrawMessageLog(const TWorld& W, THudPainter& hp);
+// The y of the console's input line: under the log's lines as they are shown.
+int ConsoleLineY(const TWorld& W);
 void DrawFrameCounter(THudPainter& hp);
+// A watched replay's bar at the bottom of the screen: a line of text (the time, the length, the
+// speed, paused, whom it follows) over the progress bar of `Tick` out of `Length`.
+struct TReplayBar {
+  std::string Text;
+  uint64_t Tick = 0, Length = 0;
+};
+void DrawReplayBar(THudPainter& hp, const TReplayBar& bar);
+
 // A line right-aligned above the frame counter (a replay's "Replay" and its time).
 void DrawCaption(THudPainter& hp, std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "game/present/Hud.h"
 #include "platform/BitmapFont.h"
 #include "platform/Display.h"
 #include "platform/ImageList.h"
@@ -31,9 +32,23 @@ constexpr int ModeWeapon = 2;
 
 void DrawConsoleLine(const TWorld& W, Display& d, const BitmapFont& regular) {
   if (!W.Console.Open) return;
+  const int y = ConsoleLineY(W);
   TTextBuffer<8 + TLine::Capacity> line;
   line << ">> " << W.Console.Line.View() << "_";
-  d.TextOut(regular, line.View(), 10, 98, ColorGrey);
+  d.TextOut(regular, line.View(), 10, y, ColorGrey);
+  if (W.Console.ScrollBack > 0) {
+    TTextBuffer<48> back;
+    back << int64_t{W.Console.ScrollBack} << " lines back (PageDown)";
+    d.TextOut(regular, back.View(), 1014 - regular.TextWidth(back.View()), y, ColorGrey);
+  }
+}
+
+void DrawChatPrompt(const TWorld& W, Display& d, const BitmapFont& regular) {
+  if (!W.Chat.Open) return;
+  TTextBuffer<8 + TLine::Capacity> line;
+  line << "Say: " << W.Chat.Line.View() << "_";
+  d.FillRect({0, ChatPromptY - 4}, {1024, 19}, ColorPanel);
+  d.TextOut(regular, line.View(), 10, ChatPromptY, ColorChat);
 }
 
 void DrawEditorModeLines(const TWorld& W, TPainter& p, const BitmapFont& regular, const BitmapFont& bold) {

@@ -461,6 +461,22 @@ void TReplayPlayer::Finish() {
   Message = "the replay is cut short after tick " + std::to_string(Ticks) + ": it has no end record";
 }
 
+TReplayPlayer::TPlace TReplayPlayer::Place() const {
+  return {File ? std::ftell(File) : 0, IdleLeft, Ticks, LastMatched, Elapsed};
+}
+
+void TReplayPlayer::Resume(const TPlace& place) {
+  if (!File) return;
+  std::fseek(File, place.At, SEEK_SET);
+  IdleLeft = place.IdleLeft;
+  Ticks = place.Ticks;
+  LastMatched = place.LastMatched;
+  Elapsed = place.Elapsed;
+  State = TState::Playing;
+  Quit = false;
+  Message.clear();
+}
+
 bool TReplayPlayer::Step() {
   if (State != TState::Playing || !Form) return false;
   auto runTick = [&](const TTickInput& in) {

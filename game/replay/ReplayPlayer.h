@@ -96,6 +96,19 @@ class TReplayPlayer {
   // it too (Quit is then true).
   bool Step();
 
+  // Where the reader stands between two ticks, and what it carries from one to the next: with
+  // the world kept at the same moment, Resume plays on from there exactly as it did then.
+  struct TPlace {
+    long At = 0;  // the file position of the next record
+    uint64_t IdleLeft = 0, Ticks = 0, LastMatched = 0;
+    double Elapsed = 0;
+  };
+  TPlace Place() const;
+  // Goes back (or on) to a place taken by Place: playing again, however the playback had ended.
+  void Resume(const TPlace& place);
+  // The ticks the replay holds.
+  uint64_t Length() const { return CutAfterTicks; }
+
   TState State = TState::Playing;
   bool Quit = false;
   // The first digest that differed: "ticks A to B" (empty while all matched).

@@ -14,6 +14,7 @@ struct TReplayOptions {
   std::string Record;   // write a replay of the run here
   std::string Play;     // play this replay
   bool Verify = false;  // headless: compare the replay's digests and read no script
+  bool Watch = false;   // headless: the script steers the replay from its tick 0 (seek, speed, follow)
 };
 
 // Opens the replay to play (its seed and cursor go into `services`) and the one to record (the

@@ -1,14 +1,25 @@
 #include "game/replay/ReplayWatch.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/MainUnit.h"
-#include "game/replay/ReplayPlayer.h"
+#include "game/replay/ReplaySeeker.h"
 #include "game/sim/Keys.h"
-#include "game/world/Errors.h"
 #include "platform/Input.h"
 
 namespace vorlax {
+
+namespace {
+
+// The watcher's seeks, in seconds: Left and Right, Page Up and Page Down.
+struct TSeekKey {
+  int Code;
+  double Seconds;
+};
+constexpr TSeekKey SeekKeys[] = {{key::Left, -5}, {key::Right, 5}, {key::PageUp, -30}, {key::PageDown, 30}};
+
+}  // namespace
 
 std::string FormatReplayTime(double seconds) {
   const long total = seconds > 0 ? static_cast<long>(std::floor(seconds)) : 0;
@@ -16,25 +27,54 @@ std::string FormatReplayTime(double seconds) {
   return std::to_string(total / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
 
-TReplayWatch::TReplayWatch(TMainForm& form, TReplayPlayer& player) : Form(form), Player(player) {
+std::string FormatReplaySpeed(double speed) {
+  char text[16];
+  std::snprintf(text, sizeof text, "x%g", speed);
+  return text;
+}
+
+TReplayWatch::TReplayWatch(TMainForm& form, TReplaySeeker& seeker) : Form(form), Seeker(seeker) {
   Form.PowerTimer.OnProcess = [this] {
-    if (Over) return;
-    if (!Player.Step()) {
-      Over = true;
-      // A QUIT in the replay ends the playback as it ended the game.
-      if (Player.Quit) throw TQuitRequest{};
-    }
-    UpdateCaption();
+    Seeker.Play(1);
+    UpdateBar();
   };
-  UpdateCaption();
+  Form.Bar = &BarShown;
+  UpdateBar();
+}
+
+TReplayWatch::~TReplayWatch() {
+  if (Form.Bar == &BarShown) Form.Bar = nullptr;
+}
+
+bool TReplayWatch::Pressed(const InputDevice& live, int code) {
+  const bool down = live.KeyHeld(code);
+  const bool pressed = down && !WasDown[static_cast<std::size_t>(code)];
+  WasDown[static_cast<std::size_t>(code)] = down;
+  return pressed;
+}
+
+void TReplayWatch::FollowNext() {
+  for (int step = 1; step <= SoldierCount; ++step) {
+    const int n = (Seeker.Follow() - 1 + step) % SoldierCount + 1;
+    if (Form.W.Soldiers[n].Active) {
+      Seeker.SetFollow(n);
+      return;
+    }
+  }
 }
 
 double TReplayWatch::Pass(double now, const InputDevice& live) {
-  if (live.KeyHeld(key::Escape)) Ended = true;
-  const bool space = live.KeyHeld(key::Space);
-  if (space && !SpaceWasDown) Paused = !Paused;
-  SpaceWasDown = space;
-  Fast = live.KeyHeld(key::Right);
+  if (Pressed(live, key::Escape)) Ended = true;
+  if (Pressed(live, key::Space)) Paused = !Paused;
+  for (const TSeekKey& k : SeekKeys)
+    if (Pressed(live, k.Code)) Seeker.SeekBy(k.Seconds);
+  if (Pressed(live, key::Up)) Seeker.StepSpeed(+1);
+  if (Pressed(live, key::Down)) Seeker.StepSpeed(-1);
+  if (Pressed(live, key::Period) && Paused) Seeker.Play(1);
+  // The top row's 1 to 8 name the soldiers (scan codes 2 to 9).
+  for (int n = 1; n <= SoldierCount; ++n)
+    if (Pressed(live, key::Top1 + n - 1)) Seeker.SetFollow(n);
+  if (Pressed(live, key::Tab)) FollowNext();
   if (!Started) {
     Started = true;
     LastReal = now;
@@ -42,22 +82,29 @@ double TReplayWatch::Pass(double now, const InputDevice& live) {
   }
   const double step = now - LastReal;
   LastReal = now;
-  if (!Paused && !Over) Clock += step * (Fast ? 4.0 : 1.0);
-  UpdateCaption();
+  if (!Paused && !Seeker.AtEnd()) Clock += step * Seeker.Speed();
+  UpdateBar();
   return Clock;
 }
 
-void TReplayWatch::UpdateCaption() {
-  std::string text = "Replay " + FormatReplayTime(Player.Elapsed);
-  if (Over) {
-    text += Player.State == TReplayPlayer::TState::Finished ? "  (end)" : "  (" + Player.Message + ")";
+void TReplayWatch::UpdateBar() {
+  const double perSecond = TReplaySeeker::TicksPerSecond;
+  std::string text = "Replay " + FormatReplayTime(static_cast<double>(Seeker.Tick()) / perSecond) + " / " +
+                     FormatReplayTime(static_cast<double>(Seeker.Length()) / perSecond) + "   " +
+                     FormatReplaySpeed(Seeker.Speed());
+  const int n = Seeker.Follow();
+  text += "   " + std::to_string(n) + ": " + Form.W.Soldiers[n].Name.Str();
+  if (Seeker.AtEnd()) {
+    const std::string why = Seeker.EndMessage();
+    text += why.empty() ? "   (end)" : "   (" + why + ")";
   } else if (Paused) {
-    text += "  (paused)";
-  } else if (Fast) {
-    text += "  x4";
+    text += "   (paused)";
   }
-  if (!Player.Mismatch.empty()) text += "  differs " + Player.Mismatch;
-  Form.Caption = text;
+  const std::string differs = Seeker.Mismatch();
+  if (!differs.empty()) text += "   differs " + differs;
+  BarShown.Text = text;
+  BarShown.Tick = Seeker.Tick();
+  BarShown.Length = Seeker.Length();
 }
 
 }  // namespace vorlax

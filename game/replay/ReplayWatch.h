@@ -1,20 +1,29 @@
 // Watching a replay in the window: the timer runs the replay's ticks at the rate the recording
-// had, on a clock of its own that the watcher's keys bend. Space pauses, Right arrow runs four
-// times faster while held, Escape ends. The frame's caption shows "Replay" and the time played.
+// had, on a clock of its own that the watcher's keys steer. Space pauses and resumes; Left and
+// Right go 5 s back or on, Page Up and Page Down 30 s; Up and Down change the speed (0.25 to 8
+// times); `.` plays one tick while paused; 1 to 8 watch from that soldier, Tab from the next one
+// in the match; Escape ends the watching. A bar along the bottom shows the time, the length and
+// the speed.
 #pragma once
 
+#include <array>
 #include <string>
+
+#include "game/present/Hud.h"
 
 namespace vorlax {
 
 class InputDevice;
 class TMainForm;
-class TReplayPlayer;
+class TReplaySeeker;
 
 class TReplayWatch {
  public:
-  // Makes the form's timer play the replay instead of the live game.
-  TReplayWatch(TMainForm& form, TReplayPlayer& player);
+  // Makes the form's timer play the replay instead of the live game, and its frames show the bar.
+  TReplayWatch(TMainForm& form, TReplaySeeker& seeker);
+  ~TReplayWatch();
+  TReplayWatch(const TReplayWatch&) = delete;
+  TReplayWatch& operator=(const TReplayWatch&) = delete;
 
   // One pass of the idle loop at real time `now` (seconds), with the keys the watcher holds on
   // the live device. Returns the time to hand to the timer; sets Ended when Escape is pressed.
@@ -22,21 +31,27 @@ class TReplayWatch {
 
   bool Ended = false;
   bool Paused = false;
+  // The bar as the frames show it.
+  const TReplayBar& Bar() const { return BarShown; }
 
  private:
-  void UpdateCaption();
+  // Whether `code` went down since the last pass.
+  bool Pressed(const InputDevice& live, int code);
+  void FollowNext();
+  void UpdateBar();
 
   TMainForm& Form;
-  TReplayPlayer& Player;
+  TReplaySeeker& Seeker;
   bool Started = false;
   double LastReal = 0;
   double Clock = 0;
-  bool SpaceWasDown = false;
-  bool Over = false;
-  bool Fast = false;
+  std::array<bool, 256> WasDown{};
+  TReplayBar BarShown;
 };
 
 // "m:ss" of a number of seconds (rounded down).
 std::string FormatReplayTime(double seconds);
+// "x1", "x0.25", "x8": a watching speed as the bar shows it.
+std::string FormatReplaySpeed(double speed);
 
 }  // namespace vorlax

@@ -25,7 +25,7 @@ static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684448 && sizeof(TWorl
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
                   sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,
               "feed the new field to the digest");
-static_assert(sizeof(TBindings) == 78 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
+static_assert(sizeof(TBindings) == 84 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
               "feed the new controls field to the digest");
 
 // A word-at-a-time mixer (multiply, rotate, multiply), finished with an avalanche. It walks the

@@ -8,9 +8,9 @@ namespace vorlax {
 
 enum class TAction : uint8_t {
   Left, Right, Jump, Fire, NextWeapon, PrevWeapon, SelfKill,
-  BulletTimeOn, BulletTimeOff, Console, Editor, Menu, BulletTimeToggle,
+  BulletTimeOn, BulletTimeOff, Console, Editor, Menu, BulletTimeToggle, Chat,
 };
-inline constexpr int ActionCount = 13;
+inline constexpr int ActionCount = 14;
 
 // The actions held in one tick, one bit each (bit n is TAction n).
 struct TActionSet {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "game/sim/Geometry.h"
 
@@ -53,6 +54,32 @@ void CameraStep(TWorld& W) {
   if (player.Dead) return;
   EaseAxis(W.CameraX, W.CameraSpeedX, W.CameraTargetX);
   EaseAxis(W.CameraY, W.CameraSpeedY, W.CameraTargetY);
+}
+
+void SwapViewpoint(TWorld& W, TViewpoint& v) {
+  std::swap(W.LocalSoldier, v.Soldier);
+  std::swap(W.CameraTargetX, v.CameraTargetX);
+  std::swap(W.CameraTargetY, v.CameraTargetY);
+  std::swap(W.CameraX, v.CameraX);
+  std::swap(W.CameraY, v.CameraY);
+  std::swap(W.CameraSpeedX, v.CameraSpeedX);
+  std::swap(W.CameraSpeedY, v.CameraSpeedY);
+  std::swap(W.Notice, v.Notice);
+}
+
+void AimViewpoint(const TWorld& W, TViewpoint& v) {
+  if (v.Soldier < 1 || v.Soldier > SoldierCount) return;
+  const TSoldier& s = W.Soldiers[v.Soldier];
+  v.CameraTargetX = Minus(s.X, HalfScreenX);
+  v.CameraTargetY = Minus(s.Y, HalfScreenY);
+  v.CameraX = v.CameraTargetX;
+  v.CameraY = v.CameraTargetY;
+  v.CameraSpeedX = v.CameraSpeedY = 0;
+}
+
+void StepViewpoint(TWorld& W, TViewpoint& v) {
+  TViewSwap swap(W, &v);
+  CameraStep(W);
 }
 
 }  // namespace vorlax

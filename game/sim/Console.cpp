@@ -231,9 +231,8 @@ void ScrollStep(TWorld& W) {
   c.ScrollDelay = ScrollKeyDelay;
 }
 
-}  // namespace
-
-void ConsoleStep(TWorld& W, TTickEnv& env) {
+// The console's toggle, then, while it is open, scrolling and typing.
+void ConsolePrompt(TWorld& W, TTickEnv& env) {
   TConsole& c = W.Console;
   // The toggle.
   if (c.KeyDelay > 0) c.KeyDelay -= 1;
@@ -256,6 +255,44 @@ void ConsoleStep(TWorld& W, TTickEnv& env) {
     ExecuteCommand(W, env, c.Line.View());
     c.Line.Clear();
   }
+}
+
+// The chat prompt opens on a press of the chat key while neither the console, the menu nor the
+// editor is up;
+// the press that opens it types nothing. Enter says the line (an empty one says nothing) and
+// closes the prompt, Escape closes it; while it is open every key types and no action acts (see
+// LocalActions), and an Escape that closed it acts on nothing until it is let go.
+void ChatPrompt(TWorld& W, TTickEnv& env) {
+  TChat& c = W.Chat;
+  if (c.EscapeHeld && !KeyDown(W, key::Escape)) c.EscapeHeld = false;
+  const bool held = W.Actions.Held(TAction::Chat);
+  const bool pressed = held && !c.KeyHeld;
+  c.KeyHeld = held;
+  if (!c.Open) {
+    if (pressed && !W.Console.Open && !W.Menu.Active && !W.Editor.Active) {
+      c.Open = true;
+      c.Line.Clear();
+    }
+    return;
+  }
+  if (KeyDown(W, key::Escape)) {
+    c.Open = false;
+    c.EscapeHeld = true;
+    return;
+  }
+  TTextEntry entry(W.Typed.View());
+  if (!entry.TypeUntilEnter(c.Line)) return;
+  c.Open = false;
+  const TLine said = c.Line;
+  c.Line.Clear();
+  if (!said.empty()) Say(W, env, said.View());
+}
+
+}  // namespace
+
+void ConsoleStep(TWorld& W, TTickEnv& env) {
+  ConsolePrompt(W, env);
+  ChatPrompt(W, env);
 }
 
 void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {

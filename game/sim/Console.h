@@ -9,8 +9,8 @@
 
 namespace vorlax {
 
-// The console step of the tick: the toggle, then, while open, scrolling and typing (Enter runs
-// the line).
+// The console step of the tick: the console's toggle, then, while it is open, scrolling and
+// typing (Enter runs the line); then the chat prompt (the chat key opens it, Enter says its line).
 void ConsoleStep(TWorld& W, TTickEnv& env);
 void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line);
 

@@ -54,6 +54,8 @@ bool KeyDown(const TWorld& W, int code) { return W.Keys.InRange(code) && W.Keys[
 
 TActionSet LocalActions(const TWorld& W) {
   TActionSet set;
+  // While the chat prompt is open the keys type; the Escape that closed it acts on nothing.
+  if (W.Chat.Open || W.Chat.EscapeHeld) return set;
   for (int a = 0; a < ActionCount; ++a) {
     bool held = false;
     for (const uint8_t code : W.Bindings.Keys[a]) held = held || (code != 0 && KeyDown(W, code));

@@ -11,7 +11,7 @@ namespace vorlax {
 bool KeyDown(const TWorld& W, int code);
 
 // The player's actions from the keys and pad the world holds, through his bindings: the one place
-// that answers "is Fire held".
+// that answers "is Fire held". None while the chat prompt is open (its keys type).
 TActionSet LocalActions(const TWorld& W);
 
 // Step 1: update the input device, the key, button and pad flags and the cursor, then keep this

@@ -4,9 +4,10 @@
 namespace vorlax::key {
 
 inline constexpr int Escape = 1;
-inline constexpr int Top2 = 3, Top3 = 4, Top4 = 5, Top5 = 6, Top6 = 7, Top7 = 8, Top8 = 9, Top9 = 10,
+inline constexpr int Top1 = 2, Top2 = 3, Top3 = 4, Top4 = 5, Top5 = 6, Top6 = 7, Top7 = 8, Top8 = 9, Top9 = 10,
                      Top0 = 11;
 inline constexpr int Backspace = 14;
+inline constexpr int Tab = 15;
 inline constexpr int Q = 16, W = 17, E = 18, R = 19, T = 20, Y = 21, U = 22, I = 23, O = 24, P = 25;
 inline constexpr int LeftBracket = 26;
 inline constexpr int Enter = 28;
@@ -28,11 +29,12 @@ inline constexpr int RightCtrl = 157;
 inline constexpr int NumDivide = 181;
 inline constexpr int Up = 200;
 inline constexpr int PageUp = 201;
-inline constexpr int PageDown = 209;
 inline constexpr int KeypadEnter = 156;
 inline constexpr int AltGrPartner = 204;  // held together with Left Alt by some keyboards' AltGr
 inline constexpr int Left = 203;
 inline constexpr int Right = 205;
 inline constexpr int Down = 208;
+inline constexpr int PageDown = 209;
+inline constexpr int Delete = 211;
 
 }  // namespace vorlax::key

@@ -18,18 +18,23 @@ std::string_view RestOfLine(std::string_view line) {
 
 }  // namespace
 
+void Say(TWorld& W, TTickEnv& env, std::string_view text) {
+  if (env.Net && env.Net->InNetGame()) {
+    env.Net->Say(text);
+  } else {
+    // Alone, the line goes into one's own log as it would in a game played together.
+    AddChatLine(W, W.Soldiers[W.LocalSoldier].Name.View(), text);
+  }
+}
+
 bool NetCommand(TWorld& W, TTickEnv& env, std::string_view cmd, std::string_view word1, std::string_view line) {
   if (cmd != "HOST" && cmd != "CONNECT" && cmd != "DISCONNECT" && cmd != "SERVERS" && cmd != "SAY") return false;
   if (cmd == "SAY") {
     const std::string_view text = RestOfLine(line);
-    if (text.empty()) {
+    if (text.empty())
       AddMessage(W, "Usage: SAY TEXT");
-    } else if (env.Net && env.Net->InNetGame()) {
-      env.Net->Say(text);
-    } else {
-      // Alone, the line goes into one's own log as it would in a game played together.
-      AddChatLine(W, W.Soldiers[W.LocalSoldier].Name.View(), text);
-    }
+    else
+      Say(W, env, text);
     return true;
   }
   if (!env.Net) {

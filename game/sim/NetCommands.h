@@ -13,6 +13,10 @@ namespace vorlax {
 // it and `line` the command line as typed (SAY keeps its text as typed). False for any other word.
 bool NetCommand(TWorld& W, TTickEnv& env, std::string_view cmd, std::string_view word1, std::string_view line);
 
+// Says a chat line (SAY and the chat prompt): to the players of a game played together, or alone
+// into one's own log as such a game would log it.
+void Say(TWorld& W, TTickEnv& env, std::string_view text);
+
 // Whether `cmd` may not run here because this machine is in a game played together; the refusal
 // has then been written into the log.
 bool RefusedInNetGame(TWorld& W, const TTickEnv& env, std::string_view cmd);

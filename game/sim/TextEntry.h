@@ -8,7 +8,9 @@
 //     Commit(box);                      // the box as it stood at that Enter
 //
 // Characters are Windows-1250 bytes; a control byte that is neither Backspace nor Enter is left
-// out, and characters past the line's capacity change nothing.
+// out, and characters past the line's capacity change nothing. A box that opens in a tick types
+// nothing in that tick: the press that opened it (and the Enter, when Enter opened it) is in
+// that tick's text.
 #pragma once
 
 #include <cstddef>

@@ -27,6 +27,7 @@ constexpr TActionRow ActionTable[ActionCount] = {
     {"Editor", {18, 0}, {"", ""}},
     {"Menu", {1, 0}, {"start", ""}},
     {"BulletTimeToggle", {0, 0}, {"lefttrigger", ""}},
+    {"Chat", {20, 0}, {"", ""}},
 };
 
 struct TKeyNameRow {

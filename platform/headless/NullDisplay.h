@@ -14,6 +14,7 @@ struct TDisplayCounts {
   int64_t Presents = 0;
   int64_t Lines = 0;
   int64_t Pixels = 0;
+  int64_t Rects = 0;
   int64_t TextureMaps = 0;
   int64_t Texts = 0;  // text-out calls (glyphs are not expanded)
 };
@@ -31,6 +32,7 @@ class NullDisplay : public Display {
   void Present() override { ++Counts.Presents; }
   void Line(TPoint, TPoint, TColor, TColor) override { ++Counts.Lines; }
   void PutPixel(TPoint, TColor) override { ++Counts.Pixels; }
+  void FillRect(TPoint, TPoint, TColor) override { ++Counts.Rects; }
   void TextureMap(const TImage&, const TQuad&, const TColor[4], int, int) override { ++Counts.TextureMaps; }
   void TextOut(const BitmapFont&, std::string_view, int, int, TColor) override { ++Counts.Texts; }
   void TextureMapSubPixel(const TImage&, const TQuadF&, const TColor[4], int, int) override {

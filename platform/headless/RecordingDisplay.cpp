@@ -70,6 +70,15 @@ void RecordingDisplay::PutPixel(TPoint p, TColor color) {
   Recorded.push_back(std::move(c));
 }
 
+void RecordingDisplay::FillRect(TPoint topLeft, TPoint size, TColor color) {
+  TDrawCall c;
+  c.Kind = TDrawKind::Rect;
+  c.A = topLeft;
+  c.B = size;
+  c.ColorA = color;
+  Recorded.push_back(std::move(c));
+}
+
 void RecordingDisplay::TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                                   int blend) {
   TDrawCall c;

@@ -18,13 +18,15 @@ enum class TDrawKind {
   Present,
   Line,
   Pixel,
+  Rect,
   TextureMap,
   Text,
 };
 
 struct TDrawCall {
   TDrawKind Kind = TDrawKind::Clear;
-  // Line: A to B with ColorA at A and ColorB at B. Pixel: A in ColorA. Clear: ColorA.
+  // Line: A to B with ColorA at A and ColorB at B. Pixel: A in ColorA. Clear: ColorA. Rect: top-left
+  // A, size B, ColorA.
   TPoint A, B;
   TColor ColorA, ColorB;
   // TextureMap: the image's ImageIndex (-1 for a font's glyph set), the pattern asked for and the
@@ -60,6 +62,7 @@ class RecordingDisplay : public Display {
   void Present() override;
   void Line(TPoint a, TPoint b, TColor ca, TColor cb) override;
   void PutPixel(TPoint p, TColor color) override;
+  void FillRect(TPoint topLeft, TPoint size, TColor color) override;
   void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                   int blend) override;
   void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) override;

@@ -174,6 +174,15 @@ class SdlDisplay final : public Display {
     SDL_RenderDrawPoint(Renderer, p.X, p.Y);
   }
 
+  void FillRect(TPoint topLeft, TPoint size, TColor color) override {
+    if (!Renderer || size.X <= 0 || size.Y <= 0) return;
+    Flush();
+    SDL_SetRenderDrawBlendMode(Renderer, color.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(Renderer, color.R, color.G, color.B, color.A);
+    const SDL_Rect r{topLeft.X, topLeft.Y, size.X, size.Y};
+    SDL_RenderFillRect(Renderer, &r);
+  }
+
   void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                   int blend) override {
     TQuadF q;

@@ -254,9 +254,9 @@ ended() {
 }
 
 # Bravo's console: the grave accent opens it, then keys are typed one at a time, each when the
-# console line shows the one before. A key typed within the console's repeat delay is lost, so
-# each is tapped until the line changes.
-console_line=600x15+1034+98
+# console line (under the open console's twenty log lines) shows the one before; a key whose
+# press the window missed is tapped again.
+console_line=600x15+1034+308
 line_changed() { grab $console_line "$work/line_now.png" && ! same "$work/line_before.png" "$work/line_now.png"; }
 # type_key [MODIFIER] KEY: a modifier is held for a while around the tap, so that the tick that
 # sees the tap sees it held too.
@@ -306,6 +306,7 @@ type_key grave
 type_line "servers $port"
 type_key Return
 host_console_closed
+type_key grave # closed, its log shows its six newest lines on the backdrop, as the headless frame does
 servers_line="127.0.0.1:$port  default  1/8  Alpha"
 # One SERVERS waits a short while for answers, which a busy machine may send later: the headless
 # finder is asked again until it lists the host, its newest line.
@@ -337,12 +338,14 @@ listed() {
   done
   return 1
 }
-# Bravo asks again (its console is still open) until it is listed.
+# Bravo asks again until it is listed.
 until=$((SECONDS + 60))
 until wait_for 5 listed; do
   [ $SECONDS -lt $until ] || fail "Bravo's message log does not show the line '$servers_line' in 60 s"
+  type_key grave
   type_line "servers $port"
   type_key Return
+  type_key grave
 done
 echo "Bravo's log shows '$servers_line' after $(elapsed)"
 
@@ -373,6 +376,7 @@ reference ref_bravo 1 "$work/ref_bravo_bold.png"  # the joiner: Bravo in bold
 reference ref_bravo 2 "$work/ref_alpha_plain.png" # then Alpha
 
 focus "${pid[bravo]}"
+type_key grave
 type_line "connect 127.0.0.1:$port"
 type_key Return
 host_console_closed

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/net/MatchCodec.h"
 #include "game/net/NetGame.h"
 #include "game/net/NetProtocol.h"
 #include "game/replay/DigestLog.h"
@@ -419,7 +420,10 @@ struct TRawPeer {
   int Soldier = 0;
   int32_t Tick = 0;
   bool Refused = false, Gone = false;
+  std::string RefusedWith;
   std::vector<std::string> Notices;
+  int32_t MatchTick0 = 0;  // the match's tick when the session last started
+  std::unique_ptr<TMatch> Scratch = std::make_unique<TMatch>();
 
   TRawPeer(const TMachine& host, std::string nick) : Nick(std::move(nick)) {
     std::string error;
@@ -440,8 +444,12 @@ struct TRawPeer {
       } else if (e.Kind == TNetEvent::TKind::Disconnected) {
         Gone = true;
       } else if (e.Kind == TNetEvent::TKind::Received && ReadNetMessage(Buffer.data(), static_cast<std::size_t>(e.Size), m)) {
-        if (m.Kind == TNetKind::Restart) Epoch = m.Epoch, Soldier = m.Soldier, Tick = 0;
-        if (m.Kind == TNetKind::Refuse) Refused = true;
+        if (m.Kind == TNetKind::Restart) {
+          Epoch = m.Epoch, Soldier = m.Soldier, Tick = 0;
+          std::string why;
+          if (DecodeMatch(m.Payload, m.PayloadSize, *Scratch, why)) MatchTick0 = Scratch->MatchTick;
+        }
+        if (m.Kind == TNetKind::Refuse) Refused = true, RefusedWith = m.Text;
         if (m.Kind == TNetKind::Notice) Notices.push_back(m.Text);
       }
     }
@@ -590,6 +598,40 @@ TEST(NetGame, JoinAndLeaveChurnCostsOneRestartASecondAtMost) {
   EXPECT_LE(joins, NetJoinsPerAddressPerMinute);
   EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
   EXPECT_EQ(joiner->W->LocalSoldier, 2);
+}
+
+// A joiner that reports a wrong digest every 35 ticks: he alone is told he is out of step (the
+// honest joiner never is), and the third time within a minute he is dropped with the reason.
+TEST(NetGame, AJoinerOutOfStepThreeTimesAMinuteIsDropped) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Honest");
+  const std::vector<TMachine*> both = {host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing(); }));
+  TRawPeer liar(*host, "Liar");
+  int32_t lastLie = 0;
+  auto serve = [&] {
+    liar.Serve();
+    if (liar.Epoch == 0 || liar.Refused) return;
+    const int32_t tick = (liar.MatchTick0 + liar.Tick - 20) / TDigestLog::Every * TDigestLog::Every;
+    if (tick <= liar.MatchTick0 || tick <= lastLie) return;
+    lastLie = tick;
+    std::vector<uint8_t> digest;
+    WriteDigest(digest, liar.Epoch, tick, 0x1234567890ull);
+    liar.Send(digest);
+  };
+  ASSERT_TRUE(RunUntil(both, [&] { return liar.Epoch != 0 && host->Net->Players() == 3; }, 20, serve));
+  const long restartsBefore = host->Net->RestartsSoFar();
+  ASSERT_TRUE(RunUntil(both, [&] { return host->Logged("Liar was dropped: out of step three times in a minute"); }, 60,
+                       serve));
+  EXPECT_EQ(CountLogged(*host, "Out of step with Liar at tick"), 3);
+  ASSERT_TRUE(RunUntil(both, [&] { return liar.Refused; }, 20, serve));
+  EXPECT_EQ(liar.RefusedWith, "Dropped by the host: out of step three times in a minute");
+  // Two restarts to bring him back, one to give his seat back.
+  EXPECT_EQ(host->Net->RestartsSoFar() - restartsBefore, 3);
+  EXPECT_FALSE(joiner->Logged("Out of step")) << "the honest joiner was never told he was out of step";
+  ASSERT_TRUE(RunTicks(both, 35));
+  EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
+  EXPECT_EQ(host->Net->Players(), 2);
 }
 
 }  // namespace

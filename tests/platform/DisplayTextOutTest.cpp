@@ -39,6 +39,7 @@ class TextureMapLog final : public Display {
   void Present() override {}
   void Line(TPoint, TPoint, TColor, TColor) override {}
   void PutPixel(TPoint, TColor) override {}
+  void FillRect(TPoint, TPoint, TColor) override {}
   void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
                   int blend) override {
     Calls.push_back({&image, quad, {colors[0], colors[1], colors[2], colors[3]}, pattern, blend});

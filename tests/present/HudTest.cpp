@@ -2,6 +2,11 @@
 // frame counter, as drawn onto the recording display.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "game/present/DrawRoutines.h"
+#include "game/world/MessageLog.h"
 #include "present/PresentSupport.h"
 
 namespace vorlax {
@@ -242,6 +247,59 @@ TEST(MessageLog, AShortLogKeepsTheNewestLineAtTheBottom) {
   for (const TDrawCall& t : empty->Display.Of(TDrawKind::Text))
     EXPECT_FALSE(t.X == 10 && t.Y >= 8 && t.Y <= 83) << "'" << t.Text << "' in the log's place";
   EXPECT_NE(empty->Display.FindText("Player"), nullptr);
+}
+
+// While the console is open, up to twenty lines over a translucent panel, scrolled back as far as
+// the console says but never past the oldest line; the input line under them says how far.
+TEST(MessageLog, TheOpenConsoleShowsTwentyLinesAndScrollsBack) {
+  auto W = MatchWorld();
+  W->Console.Log.clear();
+  for (int i = 1; i <= 50; ++i) W->Console.Log.push_back("entry " + std::to_string(i));
+  W->Console.Open = true;
+  struct Case {
+    int32_t ScrollBack;
+    int First, Last;  // the entries shown at the top and at the bottom
+  };
+  for (const Case c : {Case{0, 31, 50}, {10, 21, 40}, {30, 1, 20}, {400, 1, 20}}) {
+    W->Console.ScrollBack = c.ScrollBack;
+    auto f = Render(*W);
+    std::vector<std::pair<int, std::string>> shown;
+    for (const TDrawCall& t : f->Display.Of(TDrawKind::Text))
+      if (t.Text.rfind("entry ", 0) == 0) shown.emplace_back(t.Y, t.Text);
+    ASSERT_EQ(shown.size(), 20u) << c.ScrollBack;
+    EXPECT_EQ(shown.front(), std::make_pair(8, "entry " + std::to_string(c.First))) << c.ScrollBack;
+    EXPECT_EQ(shown.back(), std::make_pair(8 + 15 * 19, "entry " + std::to_string(c.Last))) << c.ScrollBack;
+    const auto panels = f->Display.Of(TDrawKind::Rect);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_LT(panels[0].ColorA.A, 255) << "translucent";
+    EXPECT_GE(panels[0].A.Y + panels[0].B.Y, 8 + 15 * 21) << "the panel reaches under the input line";
+    EXPECT_EQ(f->Display.FindText(std::to_string(c.ScrollBack) + " lines back (PageDown)") != nullptr, c.ScrollBack > 0);
+  }
+  W->Console.Open = false;
+  auto closed = Render(*W);
+  EXPECT_TRUE(closed->Display.Of(TDrawKind::Rect).empty());
+  EXPECT_EQ(closed->Display.FindText("entry 44"), nullptr) << "closed, the six newest lines";
+  EXPECT_NE(closed->Display.FindText("entry 45"), nullptr);
+}
+
+// A player's line stands out from the bots' in a colour of its own, in the log and on the prompt.
+TEST(MessageLog, ChatLinesHaveAColourOfTheirOwn) {
+  auto W = MatchWorld();
+  AddChatLine(*W, "Kaja", "hello");
+  AddMessage(*W, "Bot 2 : hi there");
+  auto f = Render(*W);
+  const TDrawCall* chat = f->Display.FindText("Kaja : hello");
+  const TDrawCall* bot = f->Display.FindText("Bot 2 : hi there");
+  ASSERT_NE(chat, nullptr);
+  ASSERT_NE(bot, nullptr);
+  EXPECT_EQ(chat->ColorA, ColorChat);
+  EXPECT_EQ(bot->ColorA, ColorGrey);
+  W->Chat.Open = true;
+  W->Chat.Line = "see you";
+  const TDrawCall* prompt = Render(*W)->Display.FindText("Say: see you_");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->X, 10);
+  EXPECT_EQ(prompt->ColorA, ColorChat);
 }
 
 TEST(FrameCounter, MeasuredInBoldDrawnInRegular) {

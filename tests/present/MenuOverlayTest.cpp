@@ -205,7 +205,7 @@ TEST(ConsoleLine, BelowTheLogInEveryMode) {
     const TDrawCall* t = f->Display.FindText(">> map default.map 4_");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->X, 10);
-    EXPECT_EQ(t->Y, 98);
+    EXPECT_EQ(t->Y, 8 + 15 * 20) << "under the open console's twenty lines";
     EXPECT_EQ(t->Font, &TPresentAssets::Get().Regular);
     // After the log, before the frame counter.
     EXPECT_GT(f->Display.IndexOfText(t->Text), f->Display.IndexOfText("line 6"));

@@ -287,7 +287,7 @@ TEST_F(NetReplayTest, ADamagedReplayIsRefused) {
       {"a change for a soldier outside the run", NetFile({state, run({0, 2, 5, 2}), end}),
        "outside the run's players"},
       {"a change of nobody", NetFile({state, run({0, 0, 2}), end}), "changes nobody's actions"},
-      {"unknown actions", NetFile({state, run({0, 1, 1u << 13, 2}), end}), "unknown actions 8192"},
+      {"unknown actions", NetFile({state, run({0, 1, 1u << 14, 2}), end}), "unknown actions 16384"},
       {"a run of no tick", NetFile({state, run({}, 0), end}), "holds no tick"},
       {"a run too long", NetFile({state, run({1u << 17}, 1u << 17), end}),
        "a run of ticks of 131072 is out of range"},

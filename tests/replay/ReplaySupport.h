@@ -15,6 +15,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,53 @@ class TScript {
  private:
   std::ostringstream Text;
 };
+
+// Eight soldiers for about `length` ticks: the player walks and turns, jumps, fires, switches weapons,
+// takes bullet time, gives up lives and runs cheats, in a seeded random order. Ends with a dump.
+inline std::string PlayedMatch(int length) {
+  TScript s;
+  s.StartFromMenu().Exec("MAP default.map 8").Tick(50);
+  std::mt19937 pick(2024);
+  int ticks = 0;
+  int held = -1;
+  while (ticks < length) {
+    const int chunk = 1 + static_cast<int>(pick() % 40);
+    switch (pick() % 9) {
+      case 0:
+      case 1: {  // walk one way for a while
+        if (held >= 0) s.Up(held);
+        held = pick() % 2 ? key::Left : key::Right;
+        s.Down(held);
+        break;
+      }
+      case 2:
+        s.Down(key::LeftAlt).Tick().Up(key::LeftAlt);
+        break;
+      case 3:
+        s.Down(key::Space).Tick(chunk).Up(key::Space);
+        break;
+      case 4:
+        s.Tap(pick() % 2 ? key::Period : key::Comma, 0);
+        break;
+      case 5:
+        s.Tap(pick() % 2 ? key::NumMinus : key::NumPlus, 0);
+        break;
+      case 6:
+        if (pick() % 8 == 0) s.Tap(key::S, 0);  // a death now and then
+        break;
+      case 7:
+        s.Mouse(static_cast<int>(pick() % 41) - 20, static_cast<int>(pick() % 41) - 20);
+        break;
+      case 8:
+        if (pick() % 20 == 0) s.Exec(pick() % 2 ? "GOD" : "AMMO");
+        break;
+    }
+    s.Tick(chunk);
+    ticks += chunk + 1;
+  }
+  s.Line("dump");
+  return s.Str();
+}
 
 // The message log of a run's last dump.
 inline std::vector<std::string> LogOf(const TRunResult& r) {
@@ -201,9 +249,10 @@ class ReplayTest : public testing::Test {
 // replay's files and input in front of the form's own, stand-in devices, a live keyboard for
 // the watcher. Started tells whether the recording opened and the start-up succeeded.
 struct TFormOnReplay {
-  TFormOnReplay(const std::string& file, const TGamePaths& paths) {
+  // Draws on `display` when given, on a display that keeps nothing otherwise.
+  TFormOnReplay(const std::string& file, const TGamePaths& paths, Display* display = nullptr) {
     TPlatformServices services;
-    services.PowerDraw = &Display;
+    services.PowerDraw = display ? display : &Display;
     services.PowerInput = &Live;
     if (Player.Open(file).has_value()) return;
     Player.Prepare(services);

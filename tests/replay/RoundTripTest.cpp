@@ -2,7 +2,6 @@
 // played on, console commands typed and run, and a replay that needs none of the data folder's
 // maps and bots.
 #include <algorithm>
-#include <random>
 
 #include "game/sim/Keys.h"
 #include "replay/ReplaySupport.h"
@@ -13,55 +12,8 @@ namespace {
 using test::ReplayTest;
 using test::TScript;
 
-// Eight soldiers for 20,000 ticks: the player walks and turns, jumps, fires, switches weapons,
-// takes bullet time, gives up lives and runs cheats, in a seeded random order.
-std::string LongMatch() {
-  TScript s;
-  s.StartFromMenu().Exec("MAP default.map 8").Tick(50);
-  std::mt19937 pick(2024);
-  int ticks = 0;
-  int held = -1;
-  while (ticks < 20000) {
-    const int chunk = 1 + static_cast<int>(pick() % 40);
-    switch (pick() % 9) {
-      case 0:
-      case 1: {  // walk one way for a while
-        if (held >= 0) s.Up(held);
-        held = pick() % 2 ? key::Left : key::Right;
-        s.Down(held);
-        break;
-      }
-      case 2:
-        s.Down(key::LeftAlt).Tick().Up(key::LeftAlt);
-        break;
-      case 3:
-        s.Down(key::Space).Tick(chunk).Up(key::Space);
-        break;
-      case 4:
-        s.Tap(pick() % 2 ? key::Period : key::Comma, 0);
-        break;
-      case 5:
-        s.Tap(pick() % 2 ? key::NumMinus : key::NumPlus, 0);
-        break;
-      case 6:
-        if (pick() % 8 == 0) s.Tap(key::S, 0);  // a death now and then
-        break;
-      case 7:
-        s.Mouse(static_cast<int>(pick() % 41) - 20, static_cast<int>(pick() % 41) - 20);
-        break;
-      case 8:
-        if (pick() % 20 == 0) s.Exec(pick() % 2 ? "GOD" : "AMMO");
-        break;
-    }
-    s.Tick(chunk);
-    ticks += chunk + 1;
-  }
-  s.Line("dump");
-  return s.Str();
-}
-
 TEST_F(ReplayTest, LongEightSoldierMatchRoundTrips) {
-  const test::TRunResult rec = ExpectRoundTrip(LongMatch(), "long.vrp");
+  const test::TRunResult rec = ExpectRoundTrip(test::PlayedMatch(20000), "long.vrp");
   ASSERT_EQ(rec.Status, 0);
   // A real fight: soldiers died and scored.
   const nlohmann::json dump = rec.LastDump();

@@ -1,6 +1,9 @@
 // Watching a replay in the window: the replay's ticks come at the timer's rate on the watch's own
-// clock, which Space stops, the Right arrow speeds up four times and Escape ends.
+// clock, which Space stops, Up and Down speed up and slow down; Left, Right, Page Up and Page
+// Down seek; `.` steps one tick while paused; 1 to 8 and Tab pick the soldier watched from;
+// Escape ends. The bar says where the replay stands.
 #include "game/MainUnit.h"
+#include "game/replay/ReplaySeeker.h"
 #include "game/replay/ReplayWatch.h"
 #include "game/sim/Keys.h"
 #include "replay/ReplaySupport.h"
@@ -10,58 +13,104 @@ namespace {
 
 using test::ReplayTest;
 
-TEST(ReplayWatch, TimeIsMinutesAndSeconds) {
+TEST(ReplayWatch, TimeIsMinutesAndSecondsAndSpeedIsATimes) {
   EXPECT_EQ(FormatReplayTime(0), "0:00");
   EXPECT_EQ(FormatReplayTime(9.99), "0:09");
   EXPECT_EQ(FormatReplayTime(61), "1:01");
   EXPECT_EQ(FormatReplayTime(3600), "60:00");
+  EXPECT_EQ(FormatReplaySpeed(0.25), "x0.25");
+  EXPECT_EQ(FormatReplaySpeed(1), "x1");
+  EXPECT_EQ(FormatReplaySpeed(8), "x8");
 }
 
-TEST_F(ReplayTest, WatchingKeysPauseSpeedUpAndEnd) {
-  ASSERT_EQ(Record("tick 2000\n", "watch.vrp").Status, 0);
+TEST_F(ReplayTest, WatchingKeysPauseSeekChangeSpeedFollowAndEnd) {
+  ASSERT_EQ(Record(test::PlayedMatch(3000), "watch.vrp").Status, 0);
   test::TFormOnReplay watched(File("watch.vrp"), Paths);
   ASSERT_TRUE(watched.Started);
   TMainForm& form = *watched.Form;
-  TReplayPlayer& player = watched.Player;
   InputDevice& live = watched.Live;
-  player.Started();
-  TReplayWatch watch(form, player);
+  watched.Player.Started();
+  TSoloReplaySource source(watched.Player);
+  TReplaySeeker seeker(form, source);
+  TReplayWatch watch(form, seeker);
+  EXPECT_EQ(form.Bar, &watch.Bar());
 
   double now = 50;
   // Ticks played over `seconds` of real time, sixty passes a second.
   auto watchFor = [&](double seconds) {
-    const uint64_t before = player.Ticks;
+    const uint64_t before = seeker.Tick();
     for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
       now += 1.0 / 60;
       form.PowerTimer.Pass(watch.Pass(now, live), true);
     }
-    return player.Ticks - before;
+    return static_cast<int64_t>(seeker.Tick()) - static_cast<int64_t>(before);
+  };
+  auto tap = [&](int code) {
+    live.FeedKey(code, true);
+    watch.Pass(now, live);
+    live.FeedKey(code, false);
+    watch.Pass(now, live);
   };
   watchFor(3);  // the rate climbs from 10 to 35 ticks a second
   EXPECT_EQ(form.PowerTimer.Fps(), 35);
   EXPECT_NEAR(static_cast<double>(watchFor(2)), 70, 2);
-  EXPECT_EQ(form.Caption.rfind("Replay 0:0", 0), 0u) << form.Caption;
+  EXPECT_EQ(watch.Bar().Text.rfind("Replay 0:0", 0), 0u) << watch.Bar().Text;
+  EXPECT_NE(watch.Bar().Text.find(" / 1:"), std::string::npos) << watch.Bar().Text;
+  EXPECT_NE(watch.Bar().Text.find("x1"), std::string::npos) << watch.Bar().Text;
 
-  live.FeedKey(key::Right, true);
+  // Up twice: four times as fast; Down once: twice.
+  tap(key::Up), tap(key::Up);
+  EXPECT_EQ(seeker.Speed(), 4);
   EXPECT_NEAR(static_cast<double>(watchFor(2)), 280, 4);
-  EXPECT_NE(form.Caption.find("x4"), std::string::npos) << form.Caption;
-  live.FeedKey(key::Right, false);
+  EXPECT_NE(watch.Bar().Text.find("x4"), std::string::npos) << watch.Bar().Text;
+  tap(key::Down), tap(key::Down), tap(key::Down);
+  EXPECT_EQ(seeker.Speed(), 0.5);
+  EXPECT_NEAR(static_cast<double>(watchFor(2)), 35, 2);
+  tap(key::Up);
 
+  // A held Space pauses once, not on every pass; `.` then steps one tick.
   live.FeedKey(key::Space, true);
-  EXPECT_EQ(watchFor(2), 0u);  // held Space pauses once, not on every pass
-  EXPECT_NE(form.Caption.find("paused"), std::string::npos) << form.Caption;
+  EXPECT_EQ(watchFor(2), 0);
+  EXPECT_NE(watch.Bar().Text.find("paused"), std::string::npos) << watch.Bar().Text;
   live.FeedKey(key::Space, false);
-  watchFor(0.1);
-  live.FeedKey(key::Space, true);
-  EXPECT_GT(watchFor(1), 30u);
+  const uint64_t pausedAt = seeker.Tick();
+  tap(key::Period);
+  EXPECT_EQ(seeker.Tick(), pausedAt + 1);
+  EXPECT_EQ(watchFor(1), 0);
 
-  watchFor(60);  // to the end of the replay: it stays there
-  EXPECT_EQ(player.Ticks, 2000u);
-  EXPECT_EQ(player.State, TReplayPlayer::TState::Finished);
-  EXPECT_NE(form.Caption.find("(end)"), std::string::npos) << form.Caption;
+  // Seeks while paused: 5 s on and back, 30 s on and back.
+  const struct {
+    int Key;
+    int64_t Ticks;
+  } seeks[] = {{key::Right, 175}, {key::PageDown, 1050}, {key::Left, -175}, {key::PageUp, -1050}};
+  for (const auto& s : seeks) {
+    const uint64_t before = seeker.Tick();
+    tap(s.Key);
+    EXPECT_EQ(static_cast<int64_t>(seeker.Tick()) - static_cast<int64_t>(before), s.Ticks) << s.Key;
+  }
+  tap(key::PageUp), tap(key::PageUp);  // never before the start
+  EXPECT_EQ(seeker.Tick(), 0u);
+
+  // In the match, 3 follows soldier 3, Tab the next one in it.
+  tap(key::PageDown);
+  ASSERT_TRUE(form.W.Soldiers[4].Active);
+  tap(key::Top1 + 2);
+  EXPECT_EQ(seeker.Follow(), 3);
+  EXPECT_NE(watch.Bar().Text.find("3: " + form.W.Soldiers[3].Name.Str()), std::string::npos) << watch.Bar().Text;
+  tap(key::Tab);
+  EXPECT_EQ(seeker.Follow(), 4);
+
+  tap(key::Space);
+  for (int i = 0; i < 6; ++i) tap(key::Up);
+  EXPECT_EQ(seeker.Speed(), 8);
+  watchFor(30);  // to the end of the replay: it stays there
+  EXPECT_EQ(seeker.Tick(), seeker.Length());
+  EXPECT_EQ(watched.Player.State, TReplayPlayer::TState::Finished);
+  EXPECT_EQ(watched.Player.Mismatch, "");
+  EXPECT_NE(watch.Bar().Text.find("(end)"), std::string::npos) << watch.Bar().Text;
+  EXPECT_EQ(watch.Bar().Tick, watch.Bar().Length);
   EXPECT_FALSE(watch.Ended);
-  live.FeedKey(key::Escape, true);
-  watchFor(0.1);
+  tap(key::Escape);
   EXPECT_TRUE(watch.Ended);
 }
 

@@ -159,6 +159,74 @@ TEST_F(ConsoleStepTest, PageUpAndPageDownScrollThroughTheLog) {
   EXPECT_EQ(Sim->Console.ScrollBack, 0);
 }
 
+// The chat prompt: the chat key opens it (its press types nothing), the keys then type and steer
+// nothing, Enter says the line into one's own log and closes it; the match goes on meanwhile.
+TEST(ChatPrompt, TheChatKeyOpensItAndEnterSaysTheLine) {
+  TSim sim(test::FloorWorld());
+  sim->Soldiers[1].Name = "Kaja";
+  sim.Press(key::T);
+  sim.Input.FeedText("t");  // what the layout types for the key
+  sim.Tick();
+  sim.Release(key::T);
+  ASSERT_TRUE(sim->Chat.Open);
+  EXPECT_EQ(sim->Chat.Line.Str(), "") << "the press that opens the prompt types nothing";
+  const int32_t x = sim->Soldiers[1].X;
+  const int32_t matchTick = sim->MatchTick;
+  sim.Press(key::Left);  // steers nothing while the prompt is open
+  sim.Input.FeedText("e");
+  sim.Tick();
+  sim.Release(key::Left);
+  sim.Tap(key::E);  // nor does the editor's key toggle anything
+  sim.Input.FeedText("ll? 1");
+  sim.Tap(key::Backspace);
+  sim.Input.FeedText("23");
+  sim.Tick(5);
+  EXPECT_EQ(sim->Chat.Line.Str(), "eell? 23");
+  EXPECT_EQ(sim->Soldiers[1].X, x);
+  EXPECT_FALSE(sim->Editor.Active);
+  EXPECT_GT(sim->MatchTick, matchTick) << "the match goes on";
+  sim.Tap(key::Enter);
+  EXPECT_FALSE(sim->Chat.Open);
+  ASSERT_FALSE(sim->Console.Log.empty());
+  EXPECT_EQ(sim->Console.Log.back(), "\x01Kaja : eell? 23");
+  // Closed, the keys steer again; an empty line says nothing.
+  sim.Press(key::Left);
+  sim.Tick(3);
+  sim.Release(key::Left);
+  EXPECT_LT(sim->Soldiers[1].X, x);
+  const std::size_t lines = sim->Console.Log.size();
+  sim.Tap(key::T);
+  sim.Tap(key::Enter);
+  EXPECT_FALSE(sim->Chat.Open);
+  EXPECT_EQ(sim->Console.Log.size(), lines);
+}
+
+TEST(ChatPrompt, EscapeClosesItWithoutOpeningTheMenu) {
+  TSim sim(test::RunningWorld());
+  sim.Tap(key::T);
+  sim.Input.FeedText("never said");
+  sim.Tick();
+  sim.Press(key::Escape);
+  sim.Tick(30);  // held long after the prompt closed
+  EXPECT_FALSE(sim->Chat.Open);
+  EXPECT_FALSE(sim->Menu.Active) << "the Escape that closed the prompt opens nothing";
+  sim.Release(key::Escape);
+  sim.Tick();
+  EXPECT_TRUE(sim->Console.Log.empty());
+  sim.Tap(key::Escape);
+  EXPECT_TRUE(sim->Menu.Active) << "pressed anew, Escape opens the menu";
+  sim.Tap(key::T);
+  EXPECT_FALSE(sim->Chat.Open) << "no chat prompt over the menu";
+}
+
+TEST(ChatPrompt, InTheOpenConsoleTheChatKeyTypes) {
+  TSim sim(test::RunningWorld());
+  sim->Console.Open = true;
+  sim.Tap(key::T);
+  EXPECT_FALSE(sim->Chat.Open);
+  EXPECT_EQ(sim->Console.Line.Str(), "t");
+}
+
 // Commands against a temporary Data folder holding default.map: a map with a wall at (5, 5) and
 // one respawn point at tile (10, 10).
 struct CommandTest : ::testing::Test {

@@ -12,6 +12,7 @@
 #include "game/sim/NetControl.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
+#include "game/world/MessageLog.h"
 #include "sim/SimSupport.h"
 
 namespace vorlax {
@@ -103,14 +104,16 @@ TEST(NetCommands, AnAddressIsTypedIntoTheConsole) {
 // Alone, with or without network play, SAY puts the line into one's own log as a game played
 // together would.
 TEST(NetCommands, SayAloneGoesIntoOnesOwnLog) {
+  auto last = [](const TWorld& W) { return std::string(LogLineText(LastLine(W))); };
   TSim sim(test::RunningWorld());
   sim->Soldiers[1].Name = "Kaja";
   ExecuteCommand(*sim, sim.Env, "SAY hello, world? 123");
-  EXPECT_EQ(LastLine(*sim), "Kaja : hello, world? 123");
+  EXPECT_EQ(last(*sim), "Kaja : hello, world? 123");
+  EXPECT_TRUE(IsChatLine(LastLine(*sim))) << "marked as chat";
   TFakeNet net;
   sim.Env.Net = &net;
   ExecuteCommand(*sim, sim.Env, "say  two spaces");
-  EXPECT_EQ(LastLine(*sim), "Kaja :  two spaces");
+  EXPECT_EQ(last(*sim), "Kaja :  two spaces");
   EXPECT_TRUE(net.Calls.empty());
 }
 

@@ -16,7 +16,7 @@ TEST(Bindings, DefaultsAreTheGamesFixedKeys) {
       {TAction::Fire, key::Space},         {TAction::NextWeapon, key::Period},   {TAction::PrevWeapon, key::Comma},
       {TAction::SelfKill, key::S},         {TAction::BulletTimeOn, key::NumMinus},
       {TAction::BulletTimeOff, key::NumPlus}, {TAction::Console, key::Grave},    {TAction::Editor, key::E},
-      {TAction::Menu, key::Escape},        {TAction::BulletTimeToggle, 0},
+      {TAction::Menu, key::Escape},        {TAction::BulletTimeToggle, 0},       {TAction::Chat, key::T},
   };
   const TBindings b = DefaultBindings();
   for (const auto& f : fixed) {

@@ -67,9 +67,9 @@ constexpr const char* Usage =
     "  --port N         the UDP port a hosted game listens on (default 24680)\n"
     "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
     "                   runs on after its script until it is ended\n"
-    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers and\n"
-    "                   nick from section [Server] of FILE, and read no script unless --script\n"
-    "                   is given (a service's standard input is empty)\n"
+    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers, nick\n"
+    "                   and limits from section [Server] of FILE, and read no script unless\n"
+    "                   --script is given (a service's standard input is empty)\n"
     "  --connect ADDRESS[:PORT]  join the game hosted there (default port 24680)\n"
     "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
     "                   match's start and the digest of the shared match (16 hex digits)\n"
@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
     }
     if (!portGiven && hostConfig->Port) net.Port = hostConfig->Port;
     net.Nick = hostConfig->Nick;
-    net.Commands.push_back("map " + hostConfig->Map + " " + std::to_string(hostConfig->Soldiers));
+    net.Commands = HostStartCommands(*hostConfig);
   }
 
   // Headless, no audio device is opened unless SDL_AUDIODRIVER names one (e.g. "disk" to record

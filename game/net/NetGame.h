@@ -60,6 +60,9 @@ class TNetGame final : public TNetControl {
   void Disconnect() override;
   void ListServers(int port) override;
   void Say(std::string_view text) override;
+  void LookForGames(int port) override;
+  std::span<const TFoundGame> FoundGames() const override { return Found; }
+  std::vector<std::string> OwnAddresses() const override;
   // Ends the game on this machine as the program ends: the peers are told, nothing is logged.
   void EndGame() {
     if (Role != TRole::Off) End();
@@ -168,6 +171,13 @@ class TNetGame final : public TNetControl {
   std::string CurrentMapName() const;
   void AddSessionFigures();
   void WriteFigures();
+
+  // The Join page's search: the games heard, and when each answered last and the question went.
+  std::unique_ptr<GameSearch> Search;
+  std::vector<TFoundGame> Found;
+  std::vector<double> FoundAt;
+  std::vector<TDiscoveredGame> Heard;
+  double AskedAt = -1e9;
 
   TWorld& W;
   TTickEnv& Env;

@@ -70,7 +70,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   std::vector<uint8_t> unlimited = good;
   unlimited[8] = 6;  // the format whose matches had no limits and never ended
   std::vector<uint8_t> levelOne = good;
-  levelOne[8] = 8;  // the format whose bots above level 1 played as level 1
+  levelOne[8] = 9;  // the format whose bots above level 1 played as level 1
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
@@ -84,7 +84,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   };
   const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
                     unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6),
-                    levelOneMessage = versionMessage(8);
+                    levelOneMessage = versionMessage(9);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},

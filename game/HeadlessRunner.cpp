@@ -78,6 +78,10 @@ class TCapturingDisplay final : public Display {
     return true;
   }
 
+  bool FullScreen() const override { return Inner.FullScreen(); }
+  void SetFullScreen(bool on) override { Inner.SetFullScreen(on); }
+  void SetVSync(bool on) override { Inner.SetVSync(on); }
+
   void Arm() { Armed = true, Captured = false; }
 
  private:

@@ -188,6 +188,7 @@ void TNetGame::Log(const std::string& line) {
 void TNetGame::Host(int port) {
   if (!Unavailable.empty()) return Log(Unavailable);
   if (Role != TRole::Off) return Log("Already in a net game: DISCONNECT first");
+  if (BeforeSession) BeforeSession();
   std::string error;
   // Places for every seat a joiner may take, and a few for links still saying who they are.
   const int seats = Dedicated ? SoldierCount : SoldierCount - 1;
@@ -233,6 +234,7 @@ void TNetGame::HostOn(std::unique_ptr<NetworkEndpoint> endpoint) {
 void TNetGame::Connect(std::string_view address) {
   if (!Unavailable.empty()) return Log(Unavailable);
   if (Role != TRole::Off) return Log("Already in a net game: DISCONNECT first");
+  if (BeforeSession) BeforeSession();
   std::string host;
   int port = 0;
   if (!SplitAddress(address, host, port)) return Log("Usage: CONNECT ADDRESS[:PORT] with PORT from 1 to 65535");

@@ -43,6 +43,9 @@ class TNetGame final : public TNetControl {
   std::function<double()> Clock;       // seconds of a steady clock (never read inside a tick)
   TDigestLog* Digests = nullptr;       // where confirmed ticks write their digest lines
   TNetReplayWriter* Replay = nullptr;  // where confirmed ticks are recorded
+  // Called as a game starts to be hosted or joined, before anything of it is recorded: the owner
+  // may end a recording of the game played alone and set Replay for this one.
+  std::function<void()> BeforeSession;
   std::string DiscoveryAddress = "255.255.255.255";
   double ConnectTimeout = 10;          // seconds a joiner waits for the host to let it in
   bool Dedicated = false;              // a host that leaves soldier 1 out of the match

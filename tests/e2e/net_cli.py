@@ -202,7 +202,7 @@ class NetFromTheCommandLine(unittest.TestCase):
         def host_by_settings(port):
             with open(config, "w") as f:
                 f.write(f"; the host's settings\n[Server]\nPort={port}\nMap=towers.map\nSoldiers=3\n"
-                        "Nick=Night shift\n")
+                        "Nick=Night shift\nFragLimit=25\nTimeLimit=15\n")
             with open(err_of(host_dir), "wb") as err:
                 return subprocess.Popen([BIN, "--headless", "--host", "--dedicated", "--config", config],
                                         cwd=host_dir, env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -212,8 +212,9 @@ class NetFromTheCommandLine(unittest.TestCase):
         self.procs.append(host)
         self.listed_by_servers(port, f"127.0.0.1:{port}  towers.map  0/8  Night shift")
         joiner, _, seen = self.join(port)
-        # Three soldiers, the host's own left out.
+        # Three soldiers, the host's own left out, and the match's limits.
         self.assertEqual([s["Active"] for s in seen["Soldiers"]], [False, True, True] + [False] * 5)
+        self.assertEqual((seen["Match"]["FragLimit"], seen["Match"]["TimeLimit"]), (25, 15))
         self.assertEqual(seen["Soldiers"][1]["Name"], "Visitor")
 
         host.send_signal(signal.SIGTERM)
@@ -230,8 +231,11 @@ class NetFromTheCommandLine(unittest.TestCase):
         cases = [
             (None, dedicated, "cannot read the host's settings " + config),
             ("[Server]\nPort=0\n", dedicated, "[Server] Port=0: the port is a whole number from 1 to 65535"),
-            ("[Server]\nSoldiers=9\n", dedicated, "[Server] Soldiers=9: the soldiers are a whole number from 2 to 8"),
+            ("[Server]\nSoldiers=9\n", dedicated, "[Server] Soldiers=9: the soldier count is a whole number from 2 to 8"),
             ("[Server]\nMaps=arena.map\n", dedicated, "[Server] Maps=arena.map: not a setting of the host"),
+            ("[Server]\nFragLimit=101\n", dedicated, "[Server] FragLimit=101: the frag limit (0: none) is a whole "
+             "number from 0 to 100"),
+            ("[Server]\nTimeLimit=ten\n", dedicated, "[Server] TimeLimit=ten: the time limit in minutes (0: none) is"),
             ("[Server]\nMap=nowhere.map\n", dedicated, "[Server] Map=nowhere.map: no such map in Data/Maps"),
             ("[Host]\nPort=5000\n", dedicated, "has no [Server] section"),
             ("[Server]\nNick=a\0b\n", dedicated, "is not text"),

@@ -4,7 +4,7 @@ the raw output proves that an effect or the music really played, and stays silen
 did; runs where no audio device opens (or --no-sound) play on with at most one line said; a seeded
 run stays reproducible with music on.
 
-Usage: sound_cli.py VORLAX_BINARY DATA_DIR
+Usage: sound_cli.py VORLAX_BINARY DATA_DIR [CLASS.test_case...]
 """
 import array
 import json
@@ -112,7 +112,8 @@ class DiskDriver(unittest.TestCase):
         # The player alone in a match (no bot to shoot or die), with no music: a pistol shot
         # (slot 5) is the one thing that can sound.
         alone = hold(SPACE, 1) + "tick 6\n"
-        for key in (UP, LEFT, DOWN):  # up to the soldier count, down to 1, back to "Start Game"
+        # up past the bots' level to the soldier count, down to 1, back to "Start Game"
+        for key in (UP, UP, LEFT, DOWN, DOWN):
             alone += hold(key, 1) + "tick 6\n"
         alone += hold(SPACE, 1) + "tick 50\n"
         loud = alone + hold(SPACE, 1)
@@ -250,4 +251,5 @@ class Levels(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]], verbosity=2)
+    # Cases named after the binary and the data folder run alone; none named, all of them.
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)

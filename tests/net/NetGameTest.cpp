@@ -15,12 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "game/net/GameAnswer.h"
 #include "game/net/MatchCodec.h"
 #include "game/net/NetGame.h"
 #include "game/net/NetProtocol.h"
 #include "game/replay/DigestLog.h"
 #include "game/sim/Console.h"
 #include "game/world/GameFiles.h"
+#include "net/RawSocket.h"
 #include "game/sim/Keys.h"
 #include "game/sim/NetCommands.h"
 #include "platform/FrameTimer.h"
@@ -213,13 +215,12 @@ TEST(NetGame, AnotherVersionIsRefused) {
 }
 
 TEST(NetGame, AJoinerWithNoAnswerGivesUp) {
-  auto nobody = Host(1);
-  const int port = nobody->Net->Port();
-  nobody->Net->Disconnect();  // nothing listens there now
+  const test::TRawSocket silent;  // holds its port and never answers
   TMachine joiner(test::RunningWorld(), "Alone");
   joiner.Net->ConnectTimeout = 1;
-  joiner.Net->Connect("127.0.0.1:" + std::to_string(port));
+  joiner.Net->Connect("127.0.0.1:" + std::to_string(silent.Port()));
   ASSERT_TRUE(RunUntil({&joiner}, [&] { return !joiner.Net->InNetGame(); }, 15));
+  EXPECT_TRUE(silent.Take(0)) << "the joiner knocked";
   EXPECT_FALSE(joiner.Net->Failure().empty());
   EXPECT_TRUE(joiner.W->Menu.Active);
 }
@@ -478,8 +479,8 @@ int CountLogged(const TMachine& m, const std::string& text) {
 // machine says so, and the host lets a stranger's faster lines go unheard. Bytes no text may
 // hold are left out, the code page's letters stay, and standard error reads UTF-8.
 TEST(NetGame, ChatIsLimitedAndCarriesNoControlBytes) {
+  std::ostringstream hostErr;  // outlives the host, which writes its figures there as it ends
   auto host = Host(4);
-  std::ostringstream hostErr;
   host->Net->Err = &hostErr;
   auto joiner = Joiner(*host, "Talker");
   TRawPeer flood(*host, "Flood");
@@ -562,7 +563,11 @@ TEST(NetGame, NicknamesAreUniqueAndTheMapNameIsNoLogLine) {
   ASSERT_TRUE(answered) << error;
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].Answer.find("FAKE"), std::string::npos) << found[0].Answer;
-  EXPECT_EQ(found[0].Answer.rfind(host->W->MapName.Str(), 0), 0u) << found[0].Answer;
+  const std::optional<TGameAnswer> answer = DecodeGameAnswer(found[0].Answer);
+  ASSERT_TRUE(answer) << found[0].Answer;
+  EXPECT_EQ(answer->Map, host->W->MapName.Str());
+  EXPECT_EQ(answer->Nick, "Hosta");
+  EXPECT_EQ(answer->Mode, DeathmatchMode);
 }
 
 // Four links that join and leave as fast as they can while a player plays: joins and leaves

@@ -224,9 +224,10 @@ static std::optional<int> PlayReplay(TReplayPlayer& player, bool verify, std::os
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
                 std::ostream& err, const TReplayOptions& replay, const TNetStart& net) {
   // A replay of a game played together needs no start-up: it holds the whole match.
-  if (!replay.Play.empty() && IsNetReplay(replay.Play)) {
-    if (replay.Verify) return VerifyNetReplay(replay.Play, err);
-    err << "replay: " << replay.Play << " is a replay of a game played together: it plays with --verify only\n";
+  const bool netReplay = !replay.Play.empty() && IsNetReplay(replay.Play);
+  if (netReplay && replay.Verify) return VerifyNetReplay(replay.Play, err);
+  if (netReplay && !replay.Watch) {
+    err << "replay: " << replay.Play << " is a replay of a game played together: it plays with --verify or --watch\n";
     return 2;
   }
   Display& real = *services.PowerDraw;
@@ -239,7 +240,7 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   // A game played together records the match's confirmed ticks, not this machine's input.
   std::unique_ptr<TNetReplayWriter> netRecording;
   if (auto status = OpenNetRecording(replay, net.Host || !net.Connect.empty(), netRecording, err)) return *status;
-  if (auto status = OpenReplays(netRecording ? TReplayOptions{} : replay, services, err, player, recording))
+  if (auto status = OpenReplays(netRecording || netReplay ? TReplayOptions{} : replay, services, err, player, recording))
     return *status;
 
   TMainForm form(services, paths);
@@ -268,16 +269,20 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   if (recording) recording->Started();
   // Watched, the replay starts at its tick 0 and the script steers it; otherwise it plays whole
   // before the script.
-  std::optional<TSoloReplaySource> source;
+  std::unique_ptr<TReplaySource> source;
   std::optional<TReplaySeeker> watch;
-  if (player && replay.Watch) {
-    player->Started();
-    source.emplace(*player);
+  if (replay.Watch) {
+    std::string error;
+    source = OpenWatchSource(form, player ? &*player : nullptr, replay.Play, error);
+    if (!source) {
+      err << error << '\n';
+      return finish(2);
+    }
     watch.emplace(form, *source);
   } else if (player) {
     if (const std::optional<int> status = PlayReplay(*player, replay.Verify, err)) return finish(*status);
   }
-  if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
+  if (recording || player || source) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
   form.Net.Err = &err;
   form.Net.Dedicated = net.Dedicated;
   if (!net.Nick.empty()) form.Net.DedicatedNick = net.Nick;
@@ -298,9 +303,9 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   int status = RunScript(form, capture, recording ? &*recording : nullptr, pace, watch ? &*watch : nullptr, script,
                          out, err);
   if (watch) {
-    if (!player->Mismatch.empty()) err << "replay: the simulation differs " << player->Mismatch << '\n';
-    if (player->State == TReplayPlayer::TState::Diverged && player->Mismatch.empty())
-      err << "replay: " << player->Message << '\n';
+    if (!watch->Mismatch().empty()) err << "replay: the simulation differs " << watch->Mismatch() << '\n';
+    if (watch->AtEnd() && watch->Mismatch().empty() && !watch->EndMessage().empty())
+      err << "replay: " << watch->EndMessage() << '\n';
   }
   // A dedicated host plays on for its joiners until it is ended.
   while (status == 0 && net.Dedicated && form.Net.InNetGame() && !EndRequested) RunNetTicks(form, pace, 35);

@@ -118,11 +118,7 @@ bool ParseWhole(const std::string& option, const std::string& text, long lo, lon
 
 int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
                 const TReplayOptions& replay, const TNetStart& net) {
-  if (!replay.Play.empty() && IsNetReplay(replay.Play)) {
-    std::cerr << "vorlax: " << replay.Play << " is a replay of a game played together: it verifies with "
-              << "--headless --replay FILE --verify\n";
-    return 2;
-  }
+  const bool netReplay = !replay.Play.empty() && IsNetReplay(replay.Play);
   if (const std::optional<std::string> problem = OpenWindowSystem()) {
     std::cerr << "vorlax: " << *problem << "\n";
     return 1;
@@ -140,7 +136,8 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   std::unique_ptr<TNetReplayWriter> netRecording;
   if (auto status = OpenNetRecording(replay, net.Host || !net.Connect.empty(), netRecording, std::cerr))
     return *status;
-  if (auto status = OpenReplays(netRecording ? TReplayOptions{} : replay, services, std::cerr, player, recording))
+  if (auto status =
+          OpenReplays(netRecording || netReplay ? TReplayOptions{} : replay, services, std::cerr, player, recording))
     return *status;
   TMainForm form(services, paths);
   if (player) player->Attach(form);
@@ -153,16 +150,20 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     return 2;
   }
   if (recording) recording->Started();
-  std::optional<TSoloReplaySource> source;
+  std::unique_ptr<TReplaySource> source;
   std::optional<TReplaySeeker> seeker;
   std::optional<TReplayWatch> watch;
-  if (player) {
-    player->Started();
-    source.emplace(*player);
+  if (!replay.Play.empty()) {
+    std::string error;
+    source = OpenWatchSource(form, player ? &*player : nullptr, replay.Play, error);
+    if (!source) {
+      services.ErrorBox(error);
+      return 2;
+    }
     seeker.emplace(form, *source);
     watch.emplace(form, *seeker);
   }
-  if (recording || player) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
+  if (recording || player || source) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
   if (net.Host) {
     form.Net.Host(net.Port ? net.Port : DefaultNetPort);
     if (!form.Net.InNetGame()) {
@@ -228,8 +229,8 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     measure.Print(std::cout, extra);
   }
   form.Shutdown();
-  if (player && !player->Mismatch.empty())
-    std::cerr << "replay: the simulation differs " << player->Mismatch << "\n";
+  if (seeker && !seeker->Mismatch().empty())
+    std::cerr << "replay: the simulation differs " << seeker->Mismatch() << "\n";
   if ((recording && !recording->Finish()) || (netRecording && !FinishNetRecording(form, *netRecording))) {
     std::cerr << "vorlax: cannot write replay " << replay.Record << "\n";
     return 3;

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian packages (vorlax, vorlax-data, vorlax-server) from this tree with
 # `dpkg-buildpackage -us -uc -b`, twice in the same scratch folder, and checks them: the two builds
-# byte-identical, lintian clean of errors and warnings, both programs hardened, the contents, the
-# desktop entry and the AppStream metadata, the server's unit (systemd-analyze verify) and every
-# link of the installed documents. With VORLAX_PACKAGE_INSTALL=1 (CI's fresh machine, as root or
+# byte-identical, lintian clean of errors and warnings (the source package too), both programs
+# hardened, the contents, the desktop entry and the AppStream metadata, the server's unit
+# (systemd-analyze verify) and every link of the installed documents. With VORLAX_PACKAGE_INSTALL=1 (CI's fresh machine, as root or
 # with sudo) it then installs them with apt, runs the installed game and vorlax-setup under Xvfb
 # and purges them, checking that nothing is left.
 # Usage: scripts/package.sh [BUILD_DIR]   (the packages go to BUILD_DIR/debian-packages)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 out=$(realpath -m "${1:-build}")/debian-packages
 jobs=${VORLAX_JOBS:-$(nproc)}
 version=$(dpkg-parsechangelog -S Version)
@@ -40,6 +39,14 @@ build_once() {
   mv "$out"/*.ddeb "$out/$1/" 2>/dev/null || true
   echo "$1 build: $((SECONDS - began)) s"
 }
+
+echo "== the source package =="
+# Its copyright file against the files of the tree, and the packaging itself.
+copy_tree
+(cd "$src" && dpkg-source -b . >"$out/source.log" 2>&1) || { cat "$out/source.log"; exit 1; }
+lintian --fail-on error,warning --pedantic --display-info --tag-display-limit 0 "$out"/vorlax_"$version".dsc
+rm -f "$out"/vorlax_"$version".dsc "$out"/vorlax_"$version".tar.*
+echo "source: no error, no warning"
 
 echo "== two builds of the Debian packages =="
 build_once first

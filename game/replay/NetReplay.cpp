@@ -6,7 +6,9 @@
 #include <ostream>
 
 #include "game/net/MatchCodec.h"
+#include "game/MainUnit.h"
 #include "game/net/NetMatch.h"
+#include "game/sim/Camera.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/StateDigest.h"
 
@@ -302,6 +304,143 @@ int PlayNetReplay(std::FILE* f, uint64_t& ticks, uint64_t& from, uint64_t& to) {
 }
 
 }  // namespace
+
+// ---- watching ----
+
+TNetReplaySource::TNetReplaySource(TMainForm& form) : Form(form), Scratch(std::make_unique<TMatch>()) {}
+
+TNetReplaySource::~TNetReplaySource() {
+  if (File) std::fclose(File);
+}
+
+std::optional<std::string> TNetReplaySource::Open(const std::string& path) {
+  File = std::fopen(path.c_str(), "rb");
+  if (!File) return "cannot read replay " + path + ": " + std::strerror(errno);
+  long recordsStart = 0, at = 0;
+  bool cut = false;
+  try {
+    ReadHeader(File);
+    recordsStart = std::ftell(File);
+    TotalTicks = CheckNetReplay(File, cut, at);
+  } catch (const TReplayBad& e) {
+    std::string text = "bad replay " + path + ": " + e.what();
+    if (recordsStart > 0) text += " (the record at byte " + std::to_string(at) + ")";
+    return text;
+  }
+  std::fseek(File, recordsStart, SEEK_SET);
+  // The first record is the state the game started from.
+  TRecordKind kind{};
+  if (ReadRecord(File, kind, Payload) != TReadOutcome::Record || kind != TRecordKind::NetState)
+    return "bad replay " + path + ": it does not start with a net state";
+  TByteReader r(Payload.data(), Payload.size());
+  ReadState(r, *Scratch);
+  TWorld& W = Form.W;
+  static_cast<TMatch&>(W) = *Scratch;
+  W.Menu.Active = false;
+  W.Console.Open = false;
+  W.Editor.Active = false;
+  // A game played together runs at 35 ticks a second, with no bullet time.
+  Form.PowerTimer.SetFps(35);
+  W.InNetGame = true;
+  if (cut) Message = "the replay is cut short after tick " + std::to_string(TotalTicks);
+  return std::nullopt;
+}
+
+void TNetReplaySource::Stop(const std::string& why) {
+  Ended = true;
+  Message = why;
+}
+
+void TNetReplaySource::LoadRun(long at) {
+  std::fseek(File, at, SEEK_SET);
+  TRecordKind kind{};
+  if (ReadRecord(File, kind, Payload) != TReadOutcome::Record || kind != TRecordKind::NetTicks)
+    throw TReplayBad("a run of ticks is not where it was");
+  TByteReader r(Payload.data(), Payload.size());
+  const TRunHead h = ReadRunHead(r);
+  Run.clear();
+  ForEachRunTick(r, h, [&](const std::array<TActionSet, SessionSlots + 1>& actions) { Run.push_back(actions); });
+  RunAt = at;
+  RunDone = 0;
+}
+
+bool TNetReplaySource::Step() {
+  if (Ended) return false;
+  TWorld& W = Form.W;
+  try {
+    for (;;) {
+      if (RunAt >= 0 && RunDone < Run.size()) {
+        TTickEnv env;
+        env.Sound = Form.Env.Sound;
+        NetMatchTick(W, env, Run[RunDone++]);
+        ++Ticks;
+        CameraStep(W);
+        Form.Motion.AfterTick(W, &Form.SpawnMarks);
+        return true;
+      }
+      RunAt = -1;
+      const long at = std::ftell(File);
+      TRecordKind kind{};
+      const TReadOutcome got = ReadRecord(File, kind, Payload);
+      if (got != TReadOutcome::Record) {
+        Stop("the replay is cut short after tick " + std::to_string(Ticks) + ": it has no end record");
+        return false;
+      }
+      TByteReader r(Payload.data(), Payload.size());
+      if (kind == TRecordKind::NetState) {
+        ReadState(r, *Scratch);
+        static_cast<TMatch&>(W) = *Scratch;
+        Form.Motion.Forget();
+      } else if (kind == TRecordKind::NetTicks) {
+        LoadRun(at);  // the file then stands past the run
+      } else {
+        const uint64_t tick = r.Varint();
+        const uint64_t recorded = r.U64();
+        if (MatchDigest(W) != recorded && Differs.empty())
+          Differs = "between tick " + std::to_string(LastMatched + 1) + " and tick " + std::to_string(tick);
+        LastMatched = tick;
+        if (kind == TRecordKind::End) {
+          Ended = true;
+          return false;
+        }
+      }
+    }
+  } catch (const TReplayBad& e) {
+    Stop(std::string("the replay changed while playing: ") + e.what());
+  }
+  return false;
+}
+
+void TNetReplaySource::KeepPlace(std::size_t i) {
+  if (Places.size() <= i) Places.resize(i + 1);
+  Places[i] = {std::ftell(File), RunAt, RunDone, Ticks, LastMatched};
+}
+
+void TNetReplaySource::ResumePlace(std::size_t i) {
+  if (i >= Places.size()) return;
+  const TPlace& p = Places[i];
+  Ended = false;
+  Message.clear();
+  try {
+    if (p.RunAt >= 0) {
+      LoadRun(p.RunAt);
+      RunDone = p.RunDone;
+    } else {
+      RunAt = -1;
+      Run.clear();
+    }
+  } catch (const TReplayBad& e) {
+    Stop(std::string("the replay changed while playing: ") + e.what());
+    return;
+  }
+  std::fseek(File, p.Next, SEEK_SET);
+  Ticks = p.Ticks;
+  LastMatched = p.LastMatched;
+}
+
+std::size_t TNetReplaySource::PlaceBytes() const {
+  return Places.capacity() * sizeof(TPlace) + Run.capacity() * sizeof(Run[0]) + Payload.capacity();
+}
 
 int VerifyNetReplay(const std::string& path, std::ostream& err) {
   TFile f(std::fopen(path.c_str(), "rb"));

@@ -11,14 +11,19 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/net/Rollback.h"
 #include "game/replay/ReplayRecorder.h"
+#include "game/replay/ReplaySeeker.h"
 #include "game/world/TypesUnit.h"
 
 namespace vorlax {
+
+class TMainForm;
 
 // Which soldiers a person plays, as a player mask: bit n-1 for soldier n.
 uint8_t SeatMask(const TMatch& match);
@@ -71,6 +76,53 @@ class TNetReplayWriter {
 // Whether the file is a replay of a game played together: a whole header whose first record is
 // a net state. A damaged header says no (the player of games played alone refuses it).
 bool IsNetReplay(const std::string& path);
+
+// A replay of a game played together, watched: each net state is read into the form's world (its
+// view, the watcher's, stays), each tick runs as the net game ran it, each digest of the match is
+// compared as it passes. Nobody's view was recorded, so the camera and heads-up display are the
+// watcher's, on the soldier he follows.
+class TNetReplaySource final : public TReplaySource {
+ public:
+  explicit TNetReplaySource(TMainForm& form);
+  ~TNetReplaySource() override;
+  // Opens the replay and checks all of it (as verifying does), then reads its first state into
+  // the world and closes the menu. The message when it cannot be watched.
+  std::optional<std::string> Open(const std::string& path);
+
+  bool Step() override;
+  uint64_t Played() const override { return Ticks; }
+  uint64_t Length() const override { return TotalTicks; }
+  bool Over() const override { return Ended; }
+  void KeepPlace(std::size_t i) override;
+  void ResumePlace(std::size_t i) override;
+  std::size_t PlaceBytes() const override;
+  bool HasOwnView() const override { return false; }
+  std::string EndMessage() const override { return Message; }
+  std::string Mismatch() const override { return Differs; }
+
+ private:
+  struct TPlace {
+    long Next = 0;     // the file position of the next record
+    long RunAt = -1;   // where the run being played starts (-1: none)
+    uint32_t RunDone = 0;
+    uint64_t Ticks = 0, LastMatched = 0;
+  };
+  // Reads the run whose record starts at `at` into Run.
+  void LoadRun(long at);
+  void Stop(const std::string& why);
+
+  TMainForm& Form;
+  std::FILE* File = nullptr;
+  std::vector<uint8_t> Payload;
+  std::unique_ptr<TMatch> Scratch;
+  std::vector<std::array<TActionSet, SessionSlots + 1>> Run;
+  long RunAt = -1;
+  uint32_t RunDone = 0;
+  uint64_t Ticks = 0, TotalTicks = 0, LastMatched = 0;
+  bool Ended = false;
+  std::string Message, Differs;
+  std::vector<TPlace> Places;
+};
 
 // Verifies a replay of a game played together, as `--headless --replay FILE --verify` does,
 // writing what it finds on `err`. The exit status: 0 every digest matched, 2 the replay cannot

@@ -35,7 +35,12 @@ std::size_t TSoloReplaySource::PlaceBytes() const { return Places.capacity() * s
 TReplaySeeker::TReplaySeeker(TMainForm& form, TReplaySource& source)
     : Form(form), Source(source), Scratch(std::make_unique<TMatch>()) {
   OwnSoldier = Followed = Form.W.LocalSoldier;
-  if (!Source.HasOwnView()) AimFollowed();
+  if (!Source.HasOwnView()) {
+    // The first soldier a person plays.
+    for (int n = SoldierCount; n >= 1; --n)
+      if (Form.W.HeldByPlayer[n] && Form.W.Soldiers[n].Active) Followed = n;
+    AimFollowed();
+  }
   KeepDue();
 }
 

@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include "game/MainUnit.h"
+#include "game/replay/NetReplay.h"
+#include "game/replay/ReplaySeeker.h"
 
 namespace vorlax {
 
@@ -34,6 +36,20 @@ std::optional<int> OpenReplays(const TReplayOptions& options, TPlatformServices&
     if (auto error = recording->Open(options.Record, services)) return fail(*error, 3);
   }
   return std::nullopt;
+}
+
+std::unique_ptr<TReplaySource> OpenWatchSource(TMainForm& form, TReplayPlayer* player, const std::string& path,
+                                               std::string& error) {
+  if (player) {
+    player->Started();
+    return std::make_unique<TSoloReplaySource>(*player);
+  }
+  auto net = std::make_unique<TNetReplaySource>(form);
+  if (auto failed = net->Open(path)) {
+    error = *failed;
+    return nullptr;
+  }
+  return net;
 }
 
 }  // namespace vorlax

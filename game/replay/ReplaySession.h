@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,5 +25,13 @@ struct TReplayOptions {
 std::optional<int> OpenReplays(const TReplayOptions& options, TPlatformServices& services, std::ostream& note,
                                std::optional<TReplayPlayer>& player,
                                std::optional<TReplayRecording>& recording);
+
+class TReplaySource;
+
+// The replay to watch, from its start: the player's, after comparing the start-up digest (a game
+// played alone), or, without a player, the replay of a game played together read into the form's
+// world. Null, with the message, when it cannot be watched.
+std::unique_ptr<TReplaySource> OpenWatchSource(TMainForm& form, TReplayPlayer* player, const std::string& path,
+                                               std::string& error);
 
 }  // namespace vorlax

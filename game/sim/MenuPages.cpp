@@ -12,6 +12,7 @@
 #include "game/sim/MenuPageList.h"
 #include "game/sim/NetControl.h"
 #include "game/world/Errors.h"
+#include "game/world/MatchFields.h"
 #include "game/world/MessageLog.h"
 
 namespace vorlax {
@@ -61,6 +62,59 @@ void SoldiersRecall(TWorld& W, std::string_view text) {
     W.Menu.SoldierCount = static_cast<uint8_t>(n);
 }
 
+// The frag and time limits: Left/Right step through the values offered (0 is none); a value the
+// console set between them steps to the next one offered.
+constexpr int32_t FragSteps[] = {0, 1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 40, 50, 60, 70, 80, 90, 100};
+constexpr int32_t MinuteSteps[] = {0, 1, 2, 3, 5, 10, 15, 20, 30, 45, 60};
+
+int32_t StepLimit(std::span<const int32_t> steps, int32_t now, int step) {
+  if (step > 0) {
+    for (const int32_t v : steps)
+      if (v > now) return v;
+    return steps.back();
+  }
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+    if (*it < now) return *it;
+  return steps.front();
+}
+
+void LimitValue(int32_t limit, std::string_view unit, TLine& text) {
+  if (limit <= 0) {
+    text.Append("none");
+    return;
+  }
+  AppendNumber(text, limit);
+  text.Append(unit);
+}
+
+// A remembered limit: "none", or a number from 1 to `most` followed by `unit` or nothing.
+void RecallLimit(int32_t& limit, int32_t most, std::string_view unit, std::string_view text) {
+  if (text == "none") {
+    limit = 0;
+    return;
+  }
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  const std::string_view rest(end, static_cast<std::size_t>(text.data() + text.size() - end));
+  if (ec == std::errc() && (rest.empty() || rest == unit) && n >= 1 && n <= most) limit = n;
+}
+
+constexpr std::string_view MinuteUnit = " min";
+
+void FragLimitValue(const TWorld& W, const TTickEnv&, int, TLine& text) { LimitValue(W.Limits.FragLimit, "", text); }
+void FragLimitChange(TWorld& W, TTickEnv&, int, int step) {
+  W.Limits.FragLimit = StepLimit(FragSteps, W.Limits.FragLimit, step);
+}
+void FragLimitRecall(TWorld& W, std::string_view text) { RecallLimit(W.Limits.FragLimit, fields::MostFrags, "", text); }
+
+void TimeLimitValue(const TWorld& W, const TTickEnv&, int, TLine& text) {
+  LimitValue(W.Limits.TimeLimit, MinuteUnit, text);
+}
+void TimeLimitChange(TWorld& W, TTickEnv&, int, int step) {
+  W.Limits.TimeLimit = StepLimit(MinuteSteps, W.Limits.TimeLimit, step);
+}
+void TimeLimitRecall(TWorld& W, std::string_view text) { RecallLimit(W.Limits.TimeLimit, fields::LongestMinutes, MinuteUnit, text); }
+
 // ---- the main page ----
 
 void Resume(TWorld& W, TTickEnv&, int) { CloseMenu(W); }
@@ -97,10 +151,21 @@ constexpr TMenuRow NewGameRows[] = {
 
 }  // namespace
 
-// The settings of a match started from the menu, in the order both pages show them. Add a row
-// here for a new setting (see MenuPages.h).
+// The settings of a match started from the menu, in the order both pages show them: the map and
+// its limits, then the soldiers (one key above "Start Game"). Add a row here for a new setting
+// (see MenuPages.h).
 constexpr TMenuRow MatchSettingRowTable[] = {
     {.Label = "Map", .Value = MapValue, .Change = MapChange, .MenuKey = "Map", .Recall = MapRecall},
+    {.Label = "Frag limit",
+     .Value = FragLimitValue,
+     .Change = FragLimitChange,
+     .MenuKey = "FragLimit",
+     .Recall = FragLimitRecall},
+    {.Label = "Time limit",
+     .Value = TimeLimitValue,
+     .Change = TimeLimitChange,
+     .MenuKey = "TimeLimit",
+     .Recall = TimeLimitRecall},
     {.Label = "Soldiers",
      .Value = SoldiersValue,
      .Change = SoldiersChange,

@@ -149,10 +149,10 @@ TEST_F(NetReplayTest, AGamePlayedTogetherWithASeatChangeVerifies) {
   EXPECT_EQ(states, 2);
   std::printf("net replay: %zu bytes for %llu ticks\n", bytes.size(), static_cast<unsigned long long>(ticks));
 
-  // Watching is for the verifier only.
+  // Played before a script it is refused: it is verified or watched.
   const test::TRunResult played = Play("net.vrp", "");
   EXPECT_EQ(played.Status, 2);
-  EXPECT_NE(played.Err.find("it plays with --verify only"), std::string::npos) << played.Err;
+  EXPECT_NE(played.Err.find("it plays with --verify or --watch"), std::string::npos) << played.Err;
 }
 
 // An action changed in the file makes the simulation differ from the recorded digests: the

@@ -179,8 +179,9 @@ TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
   s.Tap(key::Escape, 12).Line("wheel -4").Tick(6).Line("wheel 2").Tick(6);  // to "Play Together"
   s.Mouse(0, -50).Tick(3).Mouse(0, 50).Tick(3);                        // the pointer points
   s.Tap(key::Up, 6).Tap(key::Up, 6).Tap(key::Space, 6);                 // back up to "New Game"
-  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);
-  s.Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Space, 100).Line("dump");
+  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Right, 6);  // the soldiers, then the limits
+  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);
+  s.Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Space, 100).Line("dump");
   const test::TRunResult rec = ExpectRoundTrip(s.Str(), "menu.vrp");
   ASSERT_EQ(rec.Status, 0);
   const nlohmann::json dump = rec.LastDump();
@@ -189,9 +190,12 @@ TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
   EXPECT_EQ(dump["Menu"]["SelectedMap"], 2);
   EXPECT_TRUE(dump["Soldiers"][3]["Active"]);
   EXPECT_FALSE(dump["Soldiers"][4]["Active"]);
+  EXPECT_EQ(dump["Match"]["FragLimit"], 1);
+  EXPECT_EQ(dump["Match"]["TimeLimit"], 1);
   const std::vector<uint8_t> options = test::ReadAll(Paths.DataDir + "/Options.txt");
   const std::string text(options.begin(), options.end());
-  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nSoldiers=4\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nFragLimit=1\nTimeLimit=1 min\nSoldiers=4\n"), std::string::npos)
+      << text;
 }
 
 }  // namespace

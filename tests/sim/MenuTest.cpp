@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "game/sim/Console.h"
 #include "game/sim/Keys.h"
 #include "game/sim/Menu.h"
 #include "game/sim/MenuPages.h"
@@ -177,19 +178,19 @@ TEST(Menu, TheNewGamePageIsAListOfSettingsChangedWithLeftAndRight) {
   m.Maps[1] = "a.map", m.Maps[2] = "b.map", m.Maps[3] = "c.map";
   Key(sim, key::Space);  // "New Game"
   EXPECT_EQ(MenuPageName(m.Page), "New Game");
-  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: a.map", "Soldiers: 2", "Start Game"}));
-  EXPECT_TRUE(m.ItemSetting[1] && m.ItemSetting[2] && !m.ItemSetting[3]);
-  EXPECT_EQ(m.Selected, 3) << "the page opens on Start Game: the last settings are one key away";
-  Key(sim, key::Up);
-  Key(sim, key::Up);
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: a.map", "Frag limit: none", "Time limit: none",
+                                                   "Soldiers: 2", "Start Game"}));
+  EXPECT_TRUE(m.ItemSetting[1] && m.ItemSetting[2] && m.ItemSetting[3] && m.ItemSetting[4] && !m.ItemSetting[5]);
+  EXPECT_EQ(m.Selected, 5) << "the page opens on Start Game: the last settings are one key away";
+  for (int i = 0; i < 4; ++i) Key(sim, key::Up);
   Key(sim, key::Right);
   Key(sim, key::Right);
   Key(sim, key::Right);
   EXPECT_EQ(m.Items[1].View(), "Map: c.map") << "never past the last map";
   Key(sim, key::Left);
   EXPECT_EQ(m.SelectedMap, 2);
-  Key(sim, key::Down);
-  EXPECT_EQ(m.Selected, 2);
+  for (int i = 0; i < 3; ++i) Key(sim, key::Down);
+  EXPECT_EQ(m.Selected, 4);
   // A held key changes the count again every five ticks, from 1 to 8.
   sim.Press(key::Right);
   std::vector<int> counts;
@@ -205,7 +206,7 @@ TEST(Menu, TheNewGamePageIsAListOfSettingsChangedWithLeftAndRight) {
   sim.Press(key::Left);
   sim.Tick(60);
   EXPECT_EQ(m.SoldierCount, 1);
-  EXPECT_EQ(m.Items[2].View(), "Soldiers: 1");
+  EXPECT_EQ(m.Items[4].View(), "Soldiers: 1");
 }
 
 TEST(Menu, EscapeGoesBackToThePageBeforeWithTheItemThatLedThereSelected) {
@@ -258,11 +259,14 @@ TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
   m.Maps[2] = "arena.map";
   m.SelectedMap = 2;
   m.SoldierCount = 5;
+  sim->Limits = {.FragLimit = 10, .TimeLimit = 15};
   m.Paused = true;
   OpenMenuPage(*sim, sim.Env, TMenuPage::NewGame);
   Select(sim, "Start Game");
   sim.Tap(key::Space);
   EXPECT_FALSE(m.Active);
+  EXPECT_EQ(sim->FragLimit, 10) << "the match takes the limits";
+  EXPECT_EQ(sim->TimeLimit, 15);
   EXPECT_FALSE(m.Paused);
   EXPECT_EQ(m.Page, TMenuPage::Main) << "the next Escape opens the main page";
   EXPECT_TRUE(sim->Map.Tiles[6][6].Wall);
@@ -274,7 +278,8 @@ TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
   // Remembered in [Menu], every other byte of the file as it was.
   std::ifstream in(data.Dir / "Options.txt", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nSoldiers=5\r\n");
+  EXPECT_EQ(text,
+            "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nFragLimit=10\r\nTimeLimit=15 min\r\nSoldiers=5\r\n");
   // The next start of the game takes them back; a value it cannot take leaves the setting.
   auto fresh = MenuWorld();
   fresh->Menu.MapCount = 2;
@@ -284,9 +289,18 @@ TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
   RecallMenuChoices(*fresh, TDiskFiles(data.Paths()).ReadOptionsSection(MenuSection));
   EXPECT_EQ(fresh->Menu.SelectedMap, 2);
   EXPECT_EQ(fresh->Menu.SoldierCount, 5);
-  RecallMenuChoices(*fresh, {{"map", "ARENA.MAP"}, {"Soldiers", "9"}, {"Soldiers", "x"}, {"Map", "gone.map"}});
+  EXPECT_EQ(fresh->Limits.FragLimit, 10);
+  EXPECT_EQ(fresh->Limits.TimeLimit, 15);
+  RecallMenuChoices(*fresh, {{"map", "ARENA.MAP"}, {"Soldiers", "9"}, {"Soldiers", "x"}, {"Map", "gone.map"},
+                             {"FragLimit", "101"}, {"FragLimit", "-3"}, {"TimeLimit", "61 min"},
+                             {"TimeLimit", "5 minutes"}, {"TimeLimit", "0"}});
   EXPECT_EQ(fresh->Menu.SelectedMap, 2) << "names match without regard to case";
   EXPECT_EQ(fresh->Menu.SoldierCount, 5);
+  EXPECT_EQ(fresh->Limits.FragLimit, 10);
+  EXPECT_EQ(fresh->Limits.TimeLimit, 15);
+  RecallMenuChoices(*fresh, {{"FragLimit", "none"}, {"TimeLimit", "7"}});
+  EXPECT_EQ(fresh->Limits.FragLimit, 0);
+  EXPECT_EQ(fresh->Limits.TimeLimit, 7);
 }
 
 TEST(Menu, AFailingStartLeavesTheMenuClosed) {
@@ -360,6 +374,40 @@ TEST(Menu, AClickOnASettingLowersItOnTheLeftHalfAndRaisesItOnTheRight) {
     sim.Tick();
   }
   EXPECT_EQ(m.SoldierCount, 1);
+}
+
+// The limits' rows step through the values offered, none first; a value the console set between
+// two of them steps to its neighbour; the ends hold.
+TEST(Menu, TheLimitRowsStepThroughTheirValuesFromNone) {
+  TSim sim(MenuWorld());
+  TMenu& m = sim->Menu;
+  Key(sim, key::Space);  // "New Game"
+  Key(sim, key::Up);     // "Soldiers"
+  Key(sim, key::Up);     // "Time limit"
+  Key(sim, key::Up);     // "Frag limit"
+  ASSERT_EQ(m.Items[m.Selected].View(), "Frag limit: none");
+  Key(sim, key::Left);
+  EXPECT_EQ(m.Items[m.Selected].View(), "Frag limit: none") << "none is the lowest";
+  std::vector<std::string> seen;
+  for (int i = 0; i < 20; ++i) {
+    Key(sim, key::Right);
+    seen.push_back(m.Items[m.Selected].Str());
+  }
+  EXPECT_EQ(seen[0], "Frag limit: 1");
+  EXPECT_EQ(seen[5], "Frag limit: 10");
+  EXPECT_EQ(seen.back(), "Frag limit: 100") << "100 is the highest";
+  ExecuteCommand(*sim, sim.Env, "FRAGLIMIT 7");
+  Key(sim, key::Right);
+  EXPECT_EQ(sim->Limits.FragLimit, 10);
+  ExecuteCommand(*sim, sim.Env, "FRAGLIMIT 7");
+  Key(sim, key::Left);
+  EXPECT_EQ(sim->Limits.FragLimit, 5);
+  Key(sim, key::Down);  // "Time limit"
+  Key(sim, key::Right);
+  Key(sim, key::Right);
+  EXPECT_EQ(m.Items[m.Selected].View(), "Time limit: 2 min");
+  for (int i = 0; i < 20; ++i) Key(sim, key::Right);
+  EXPECT_EQ(sim->Limits.TimeLimit, 60);
 }
 
 }  // namespace

@@ -397,9 +397,22 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         } else {
           for (long i = 0; i < a; ++i) form.PowerTimerProcess();
         }
+      } else if (cmd == "net" && words.size() == 2 && words[1] == "wait-alone") {
+        // A host waits for its joiners to leave (their scripts ended), so that it ends after
+        // their last ticks instead of after a guessed while.
+        if (!form.Net.InNetGame() || form.Net.Joined()) return bad("net wait-alone is for a host");
+        const int alone = form.Net.Dedicated ? 0 : 1;
+        const double until = Seconds() + PlayersTimeout;
+        while (form.Net.InNetGame() && form.Net.Players() > alone && Seconds() < until) form.Net.Pump(50);
+        if (!form.Net.Failure().empty()) return NetFailure(form, err);
+        if (form.Net.Players() > alone) {
+          err << "vorlax: " << form.Net.Players() - alone << " joiners were still in after "
+              << static_cast<int>(PlayersTimeout) << " s\n";
+          return NetFailed;
+        }
       } else if (cmd == "net") {
         if (words.size() != 3 || words[1] != "wait-players" || !ParseInt(words[2], a) || a < 1 || a > 8)
-          return bad("expected net wait-players N with N from 1 to 8");
+          return bad("expected net wait-players N with N from 1 to 8, or net wait-alone");
         if (!form.Net.InNetGame()) return bad("not in a game played together");
         const double until = Seconds() + PlayersTimeout;
         while (form.Net.InNetGame() && form.Net.Players() < a && Seconds() < until) form.Net.Pump(50);

@@ -22,6 +22,11 @@ inline constexpr int NetUnreliable = 1;
 inline constexpr int MaxNetMessage = 1 << 20;
 // The most peers an endpoint holds at once (a host's joiners; a joiner has one, its host).
 inline constexpr int MaxNetPeers = 16;
+// The endpoint's own time-outs: a peer whose link has left data unacknowledged this long is
+// reported Disconnected (a peer that vanished is reported about this long after), and a joiner's
+// request to connect is given up after about this long without an answer.
+inline constexpr int EndpointLinkTimeoutMs = 1500;
+inline constexpr int EndpointConnectGiveUpMs = 5000;
 
 // Admission to a host. A joiner first asks for a cookie, a short keyed hash of its address and
 // the time that the host keeps nowhere; only a request to connect that carries a cookie for its

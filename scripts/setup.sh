@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libmp3lame-dev libfluidsynth-dev musescore-general-soundfont-small
   libgtest-dev libgmock-dev libbenchmark-dev clang libenet-dev nettle-dev valgrind
   libgl1-mesa-dri libegl1 libegl-mesa0
-  xvfb xauth xdotool x11-utils imagemagick python3
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
   dpkg-dev fakeroot lintian desktop-file-utils appstream
   debhelper devscripts systemd adduser
 )

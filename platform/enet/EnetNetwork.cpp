@@ -43,7 +43,7 @@ bool LibraryStarted = false;
 // 1.53 s after the kill, measured on loopback.
 constexpr enet_uint32 PingIntervalMs = 250;
 constexpr enet_uint32 LinkTimeoutMinimumMs = 1000;
-constexpr enet_uint32 LinkTimeoutMaximumMs = 1500;
+constexpr enet_uint32 LinkTimeoutMaximumMs = EndpointLinkTimeoutMs;
 // A joiner first knocks for its cookie, again after 0.25, 0.5 and then every second, and gives
 // up ConnectGiveUpMs after the first knock if no cookie came (its host is not there).
 constexpr int KnockAgainMs[] = {250, 250, 500, 1000};
@@ -52,7 +52,7 @@ constexpr int KnockAgainMs[] = {250, 250, 500, 1000};
 // answers (none on that port, or one whose places are all taken, which stays silent) is reported
 // Disconnected about 7.5 s after ConnectUdp (5 s with an ENet that checks at every service). That
 // is before the game's own 10 s limit, which thus only ends an attempt that ENet still holds open.
-constexpr enet_uint32 ConnectGiveUpMs = 5000;
+constexpr enet_uint32 ConnectGiveUpMs = EndpointConnectGiveUpMs;
 // What one peer may hold unread in this endpoint's memory: whole messages not yet taken by
 // Service and the parts of one being put together. Beyond it ENet leaves the peer's data
 // unacknowledged, so the peer sends it again later instead of filling our memory.

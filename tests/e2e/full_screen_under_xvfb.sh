@@ -13,44 +13,37 @@ game_pid=""
 xvfb_pid=""
 
 . "$(dirname "$0")/start_xvfb.sh"
+. "$(dirname "$0")/screen_keys.sh"
 start_xvfb "$work" 1280x1024x24
 
 export SDL_AUDIODRIVER=dummy
 cd "$(dirname "$bin")"
 "$bin" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --name "Vorlax" 2>/dev/null | tail -1 || true)
-  [ -n "$win" ] && break
-  kill -0 $game_pid 2>/dev/null || { echo "game ended early"; cat "$work/game.err"; exit 1; }
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no game window"; exit 1; }
-shot() { import -display "$DISPLAY" -window root "$work/shot.png"; }
+fail() { echo "FAIL: $*"; cat "$work/game.err"; exit 1; }
+alive() { running "$game_pid" || fail "the game ended early"; }
+window_shown() { alive; xdotool search --onlyvisible --name "Vorlax" >/dev/null 2>&1; }
+wait_for 60 window_shown || fail "no game window in 60 s"
 pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
 # Waits until the window has the geometry "W H X Y" (a size change takes a few frames).
+geometry_is() {
+  local win
+  # SDL may show a short-lived window of the same name first: look the window up each time.
+  win=$(xdotool search --onlyvisible --name "Vorlax" 2>/dev/null | tail -1 || true)
+  eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null || echo WIDTH=0 HEIGHT=0 X=0 Y=0)"
+  got="$WIDTH $HEIGHT $X $Y"
+  [ "$got" = "$1" ]
+}
 expect_geometry() {
-  local want=$1 got=""
-  for _ in $(seq 50); do
-    # SDL may show a short-lived window of the same name first: look the window up each time.
-    win=$(xdotool search --onlyvisible --name "Vorlax" 2>/dev/null | tail -1 || true)
-    eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null || echo WIDTH=0 HEIGHT=0 X=0 Y=0)"
-    got="$WIDTH $HEIGHT $X $Y"
-    [ "$got" = "$want" ] && return 0
-    sleep 0.1
-  done
-  echo "window geometry: expected $want, got $got"; exit 1
+  got=""
+  wait_for 60 geometry_is "$1" || fail "window geometry: expected $1, got $got"
 }
 
 expect_geometry "1280 1024 0 0"
 # The frame's band above the menu background is the clear colour right up to its top-right
 # corner: frame pixel (1020, 4) is screen pixel (1275, 37); frame (1000, 110) is (1250, 169).
-for _ in $(seq 60); do
-  sleep 0.5
-  shot
-  [ "$(pixel 1250 169)" = "223,234,255" ] && break
-done
+menu_shown() { alive; settled && [ "$(pixel 1250 169)" = "223,234,255" ]; }
+wait_for 60 menu_shown || fail "the menu did not show in 60 s"
 cp "$work/shot.png" "${SCREENSHOT_OUT:-/dev/null}" 2>/dev/null || true
 for at in "1250 169" "1275 37" "5 37"; do
   # shellcheck disable=SC2086
@@ -72,16 +65,16 @@ expect_geometry "1024 768 128 128"
 xdotool keydown alt; xdotool key Return; xdotool keyup alt
 expect_geometry "1280 1024 0 0"
 
-# The menu's Exit, its last item: Down held until the selection can go no further, then Space.
-xdotool keydown Down; sleep 1.5; xdotool keyup Down; sleep 0.6
-xdotool keydown space; sleep 0.4; xdotool keyup space
-for _ in $(seq 100); do
-  kill -0 $game_pid 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 $game_pid 2>/dev/null; then echo "the menu's Exit did not end the game"; exit 1; fi
+# The menu's Exit, its last item: Down held until the selection can go no further (the menu moves
+# every 5 ticks while it is held), then, once the screen has settled, Space.
+xdotool keydown Down; sleep 1.5; xdotool keyup Down
+wait_for 60 settled || fail "the screen does not settle"
+sleep 0.15
+xdotool keydown space; sleep 0.1; xdotool keyup space
+ended() { ! running "$game_pid"; }
+wait_for 60 ended || fail "the menu's Exit did not end the game"
 status=0
 wait $game_pid || status=$?
 game_pid=""
-[ $status -eq 0 ] || { echo "game exited with $status"; cat "$work/game.err"; exit 1; }
+[ $status -eq 0 ] || fail "game exited with $status"
 echo "full-screen run passed"

@@ -6,7 +6,7 @@ script, and the settings it refuses;
 a joiner that loses its host, and one whose host never answers, each ending with status 5 and the
 reason on standard error.
 
-Usage: net_cli.py VORLAX_BINARY DATA_DIR
+Usage: net_cli.py VORLAX_BINARY DATA_DIR [CLASS.test_case...]
 """
 import json
 import os
@@ -218,4 +218,5 @@ class NetFromTheCommandLine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    # Cases named after the binary and the data folder run alone; none named, all of them.
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)

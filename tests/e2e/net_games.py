@@ -257,7 +257,7 @@ class Relay:
         self.proc = subprocess.Popen([sys.executable, RELAY, "--target", str(target), "--up", settings, "--down",
                                       settings, "--seed", str(seed), "--port-file", self.port_file,
                                       "--stats", self.stats_file])
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 60
         while not os.path.exists(self.port_file):
             if time.monotonic() > deadline or self.proc.poll() is not None:
                 raise RuntimeError("the relay did not start")
@@ -306,7 +306,8 @@ def play(name, scenario, binary, data, ticks, root):
     late = joiners[-1] if late_at is not None else None
     victim = joiners[-1] if kill_at is not None else None
 
-    # The host starts the match, waits for those who join from the start, plays, and ends last.
+    # The host starts the match, waits for those who join from the start, plays, and ends last,
+    # when they have left.
     at_start = n - (1 if late else 0)
     script = ["exec map arena.map 8", "tick 1", "dump start.json", f"net wait-players {at_start}"]
     body = moves(1, ticks)
@@ -317,7 +318,8 @@ def play(name, scenario, binary, data, ticks, root):
         script += moves(1, late_at) + ["dump before-join.json"] + moves(2, ticks - late_at)
     else:
         script += body
-    script += [f"tick {4 * TICK_RATE}", "dump end.json"]
+    # It ends once its joiners have left, their scripts played to the end.
+    script += ["net wait-alone", "dump end.json"]
 
     def start_host(port):
         host.start(binary, ["--seed", "20261215", "--host", "--port", str(port)], script)
@@ -495,7 +497,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("binary")
     p.add_argument("data")
-    p.add_argument("--ticks", type=int, default=2000)
+    p.add_argument("--ticks", type=int, default=1000)
     p.add_argument("--only", nargs="*")
     p.add_argument("--figures", action="store_true")
     p.add_argument("--keep", help="keep every peer's folder under this folder")

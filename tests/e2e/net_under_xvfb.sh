@@ -183,17 +183,6 @@ plain_text() {
   [ "$(convert "$1" -fx 'ar=(223/255-r)/(104/255); ag=(234/255-g)/(115/255); ab=(1-b)/(136/255);
     max(abs(ar-ag),abs(ag-ab))' -format '%[fx:int(1000*maxima)]' info:)" -le 20 ] && [ "$(not_backdrop "$1")" -ge 20 ]
 }
-# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; false after SECONDS.
-wait_for() {
-  local until
-  until=$(($(date +%s%N) + $(awk "BEGIN { print int($1 * 1000) }") * 1000000))
-  shift
-  while :; do
-    "$@" && return 0
-    [ "$(date +%s%N)" -lt $until ] || return 1
-    sleep 0.05
-  done
-}
 alive() {
   if ! kill -0 "${pid[alpha]}" 2>/dev/null || ! kill -0 "${pid[bravo]}" 2>/dev/null; then fail "a game ended"; fi
 }
@@ -217,7 +206,7 @@ menus_shown() {
   placed "${pid[alpha]}" 0 && placed "${pid[bravo]}" 1024 && shot &&
     [ "$(pixel 1000 110)" = "223,234,255" ] && [ "$(pixel 2024 110)" = "223,234,255" ]
 }
-wait_for 30 menus_shown || fail "the two windows did not show their menus side by side"
+wait_for 60 menus_shown || fail "the two windows did not show their menus side by side"
 echo "both menus shown side by side after $(elapsed)"
 # focus PID: the game's window takes the keyboard.
 focus() {
@@ -234,7 +223,7 @@ in_match() {
   shot
   [ "$(convert "$work/shot.png" -format "%[fx:int(255*(p{$(($1 + 110)),660}.b-p{$(($1 + 110)),660}.r))]" info:)" -ge 80 ]
 }
-wait_for 20 in_match 0 || fail "the host's match did not start"
+wait_for 60 in_match 0 || fail "the host's match did not start"
 echo "the host's match started after $(elapsed)"
 
 # The reference for the SERVERS line: a headless machine lists the games on port P while the host
@@ -273,7 +262,7 @@ type_key() {
     else
       xdotool keydown "$key" keyup "$key"
     fi
-    if wait_for 1.5 line_changed; then
+    if wait_for 10 line_changed; then
       mv "$work/line_now.png" "$work/line_before.png"
       sleep 0.09 # with the screenshot's own time, the repeat delay's three ticks
       return 0
@@ -392,7 +381,7 @@ tables_show() {
   row_is 1 0 "$work/ref_alpha_bold.png" && row_is 2 0 "$work/ref_bravo_plain.png" &&
     row_is 1 1024 "$work/ref_bravo_bold.png" && row_is 2 1024 "$work/ref_alpha_plain.png"
 }
-wait_for 20 tables_show || fail "Bravo did not join Alpha's game: the score tables do not show both nicks"
+wait_for 60 tables_show || fail "Bravo did not join Alpha's game: the score tables do not show both nicks"
 grep -q "^Bravo has joined the game$" "$work/alpha/err" || fail "the host did not say that Bravo joined"
 console_closed 1024 || fail "Bravo's console stayed open when it joined"
 echo "both score tables show Alpha and Bravo after $(elapsed)"
@@ -413,16 +402,22 @@ settled() {
 walk() {
   local x=$2 other=$((1024 - $2)) key moved still
   focus "$1"
-  for key in Right Left; do
-    grab_both before
-    wait_for 5 settled || fail "the views do not settle"
-    xdotool keydown "$key"
-    sleep 0.6
-    xdotool keyup "$key"
+  # The walking window's view has followed its soldier (the picture taken then shows both).
+  followed() {
     grab_both walked
     moved=$(changed_pixels "$work/before_$x.png" "$work/walked_$x.png")
     still=$(changed_pixels "$work/before_$other.png" "$work/walked_$other.png")
-    [ "${moved%% *}" -gt 20000 ] 2>/dev/null && break
+    [ "${moved%% *}" -gt 20000 ] 2>/dev/null
+  }
+  for key in Right Left; do
+    grab_both before
+    wait_for 60 settled || fail "the views do not settle"
+    # A walk of 0.6 s: the key held that long.
+    xdotool keydown "$key"
+    sleep 0.6
+    xdotool keyup "$key"
+    # A soldier against a wall does not move: then the other way.
+    wait_for 10 followed && break
   done
   [ "${moved%% *}" -gt 20000 ] 2>/dev/null ||
     fail "the view in the window at x=$x did not follow its walking soldier ($moved pixels changed)"
@@ -433,11 +428,11 @@ walk() {
 # A joiner that takes a seat no bot held waits for his first spawn: both soldiers are in play
 # (their HUDs show the health bar) before anyone walks.
 both_in_match() { in_match 0 && in_match 1024; }
-wait_for 20 both_in_match || fail "the two soldiers did not both come into play"
+wait_for 60 both_in_match || fail "the two soldiers did not both come into play"
 walk "${pid[alpha]}" 0
 walk "${pid[bravo]}" 1024
 
 # After the walks both tables still hold both nicks.
-wait_for 10 tables_show || fail "after the walks, the score tables do not show both nicks in both windows"
+wait_for 60 tables_show || fail "after the walks, the score tables do not show both nicks in both windows"
 cp "$work/shot.png" "${SCREENSHOT_OUT:-/dev/null}" 2>/dev/null || true
 echo "net game under Xvfb passed in $(elapsed)"

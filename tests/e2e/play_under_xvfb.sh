@@ -14,6 +14,7 @@ game_pid=""
 xvfb_pid=""
 
 . "$(dirname "$0")/start_xvfb.sh"
+. "$(dirname "$0")/screen_keys.sh"
 start_xvfb "$work"
 
 unset SDL_AUDIODRIVER
@@ -21,26 +22,24 @@ cd "$(dirname "$bin")"
 "$bin" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 
-# Wait for the window, then give the first frames time to be drawn.
-for _ in $(seq 100); do
-  xdotool search --name "Vorlax" >/dev/null 2>&1 && break
-  kill -0 $game_pid 2>/dev/null || { echo "game ended early"; cat "$work/game.err"; exit 1; }
-  sleep 0.1
-done
+fail() { echo "FAIL: $*"; cat "$work/game.err"; exit 1; }
+alive() { running "$game_pid" || fail "the game ended early"; }
+# Wait for the window.
+window_shown() { alive; xdotool search --name "Vorlax" >/dev/null 2>&1; }
+wait_for 60 window_shown || fail "no game window in 60 s"
 pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
 # Dark (grey text) pixels inside a rectangle W x H + X + Y.
 dark_pixels() {
   convert "$work/shot.png" -crop "$1" +repage -colorspace Gray -threshold 70% -negate -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
-# The first frames may take a while (a sanitizer build starts slowly): look until the menu shows.
-for _ in $(seq 60); do
-  sleep 0.5
-  import -display "$DISPLAY" -window root "$work/shot.png"
-  [ "$(pixel 1000 110)" = "223,234,255" ] && [ "$(pixel 5 760)" != "0,0,0" ] && break
-done
-sleep 1
-import -display "$DISPLAY" -window root "$work/shot.png"
+# The first frames may take a while (a sanitizer build starts slowly): look until the menu shows
+# and stays as it is (the start-up lines of the log drawn).
+menu_shown() {
+  alive
+  settled && [ "$(pixel 1000 110)" = "223,234,255" ] && [ "$(pixel 5 760)" != "0,0,0" ]
+}
+wait_for 60 menu_shown || fail "the menu did not show in 60 s"
 cp "$work/shot.png" "${SCREENSHOT_OUT:-/dev/null}" 2>/dev/null || true
 
 clear=$(pixel 1000 110)
@@ -57,46 +56,40 @@ for y in 8 23 83; do
   [ "$n" -eq 0 ] || { echo "unexpected text in the empty log line at y=$y ($n dark pixels)"; exit 1; }
 done
 
-# The menu reads held keys each tick and acts at most every 5 ticks: a tap is a short hold.
 win=$(xdotool search --name "Vorlax" | head -1)
 xdotool windowactivate --sync "$win" 2>/dev/null || true
-tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.4; }
 # A quick tap, pressed and released within a few milliseconds (one xdotool run, no pause), falls
 # between two ticks: it must still open the new-game page.
-import -display "$DISPLAY" -window root "$work/before.png"
+settled && cp "$work/shot.png" "$work/before.png"
 xdotool keydown space keyup space
-sleep 0.5
-import -display "$DISPLAY" -window root "$work/after.png"
-changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 1000 ] 2>/dev/null || { echo "a quick tap of Space did not open the new-game page ($changed pixels changed)"; exit 1; }
+wait_for 60 moved_on 1000 || fail "a quick tap of Space did not open the new-game page"
 # A match: the start column, start; then back to the menu's main page.
-tap Right; tap space
+tap Right
+tap space
 # The match is on when the HUD's health bar shows at the bottom left (blue where the menu's
-# picture is pale): look for it for up to 15 s.
+# picture is pale).
 blue() { convert "$work/shot.png" -format "%[fx:int(255*(p{$1,$2}.b-p{$1,$2}.r))]" info:; }
-started=no
-for _ in $(seq 30); do
-  sleep 0.5
-  kill -0 $game_pid 2>/dev/null || { echo "the game ended during the match"; cat "$work/game.err"; exit 1; }
-  import -display "$DISPLAY" -window root "$work/shot.png"
-  [ "$(blue 110 660)" -ge 80 ] && [ "$(blue 140 660)" -ge 80 ] && { started=yes; break; }
-done
-[ $started = yes ] || { echo "no match started: the HUD's health bar never showed"; exit 1; }
-tap Escape  # the menu's main page, the match waiting behind it
+in_match() { alive; shot; [ "$(blue 110 660)" -ge 80 ] && [ "$(blue 140 660)" -ge 80 ]; }
+wait_for 60 in_match || fail "no match started: the HUD's health bar never showed"
+# Escape: the menu's main page, the match waiting behind it (the match moves until then, so the
+# key is waited on by the menu showing, not by a change of the picture).
+xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
+wait_for 60 menu_shown || fail "Escape did not bring back the menu"
+sleep 0.15
 # Down from "Resume Game" past "New Game", "Play Together" and "Options" to "Exit", the last item:
-# held until the selection can go no further.
-xdotool keydown Down; sleep 1.5; xdotool keyup Down; sleep 0.6
-xdotool keydown space; sleep 0.4; xdotool keyup space
+# held until the selection can go no further (the menu moves every 5 ticks while it is held);
+# then, once the screen has settled, Space.
+xdotool keydown Down; sleep 1.5; xdotool keyup Down
+wait_for 60 settled || fail "the screen does not settle"
+sleep 0.15
+xdotool keydown space; sleep 0.1; xdotool keyup space
 
-for _ in $(seq 100); do
-  kill -0 $game_pid 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 $game_pid 2>/dev/null; then echo "the menu's Exit did not end the game"; exit 1; fi
+ended() { ! running "$game_pid"; }
+wait_for 60 ended || fail "the menu's Exit did not end the game"
 status=0
 wait $game_pid || status=$?
 game_pid=""
-[ $status -eq 0 ] || { echo "game exited with $status"; cat "$work/game.err"; exit 1; }
+[ $status -eq 0 ] || fail "game exited with $status"
 lines=$(grep -c . "$work/game.err" || true)
 if [ "$lines" -gt 1 ] || { [ "$lines" -eq 1 ] && ! grep -q "^Sound: cannot open the audio device" "$work/game.err"; }; then
   echo "unexpected output on standard error:"; cat "$work/game.err"; exit 1

@@ -22,6 +22,12 @@ trap 'stop_started "$setup_pid"; stop_xvfb; rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/start_xvfb.sh"
 start_xvfb "$work"
+# The letters typed that the server's keyboard map lacks get keys of their own before anything is
+# typed: xdotool would otherwise map one for a moment around each press, and a program that reads
+# the key after the map is put back (a loaded machine) sees another letter or none.
+spare=$(xmodmap -pke | awk 'NF == 3 && $1 == "keycode" { print $2 }' | tail -1)
+[ -n "$spare" ] || { echo "FAIL: no spare key code on the Xvfb keyboard"; exit 1; }
+xmodmap -e "keycode $spare = scaron Scaron"
 
 mkdir -p "$work/Data"
 # The font archive makes the folder the game's data folder (its content does not matter to setup).
@@ -43,30 +49,34 @@ setup_windows() {
   done
 }
 # Waits until a window of the given geometry is shown (or any other one with "other").
+window_shown() {
+  if [ "$1" = other ]; then
+    setup_windows | grep -qv '^539x101+225+112$' && return 0
+  else
+    setup_windows | grep -qx "$1" && return 0
+  fi
+  running "$setup_pid" || fail "vorlax-setup ended early"
+  return 1
+}
 wait_for_window() {
-  for _ in $(seq 100); do
-    if [ "$1" = other ]; then
-      setup_windows | grep -qv '^539x101+225+112$' && return 0
-    else
-      setup_windows | grep -qx "$1" && return 0
-    fi
-    kill -0 "$setup_pid" 2>/dev/null || fail "vorlax-setup ended early"
-    sleep 0.1
-  done
-  fail "no window $1; windows: $(setup_windows | tr '\n' ' ')"
+  wait_for 60 window_shown "$1" || fail "no window $1 in 60 s; windows: $(setup_windows | tr '\n' ' ')"
 }
 # Waits for the program to end and checks its exit status.
+setup_ended() { ! running "$setup_pid"; }
 expect_exit() {
   local status=0
-  for _ in $(seq 100); do kill -0 "$setup_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$setup_pid" 2>/dev/null && fail "vorlax-setup did not end"
+  wait_for 60 setup_ended || fail "vorlax-setup did not end in 60 s"
   wait "$setup_pid" || status=$?
   setup_pid=""
   [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }
+# The dialog's window takes the keyboard (and has it, as the server says).
 focus_setup() {
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Vorlax Setup$' | head -1)"
-  sleep 0.2
+  local win
+  win=$(xdotool search --onlyvisible --name '^Vorlax Setup$' | head -1)
+  xdotool windowfocus --sync "$win"
+  has_focus() { [ "$(xdotool getwindowfocus)" = "$win" ]; }
+  wait_for 60 has_focus || fail "the dialog did not take the keyboard"
 }
 # The window as it shows now, into file $1.
 snap_window() { import -display "$DISPLAY" -window root -crop 539x101+225+112 +repage "$1"; }
@@ -74,24 +84,17 @@ same_picture() { cmp -s <(convert "$1" rgb:-) <(convert "$2" rgb:-); }
 # Waits until the window shows something other than the picture in file $1 and has settled (the
 # same twice in a row): the keys typed since that picture have reached the boxes. xdotool has sent
 # them all before this is called, and the dialog takes every queued key before it redraws. Fails
-# after 20 s.
-wait_for_typed() {
-  for _ in $(seq 200); do
-    snap_window "$work/now1.png"
-    if ! same_picture "$work/now1.png" "$1"; then
-      sleep 0.05
-      snap_window "$work/now2.png"
-      same_picture "$work/now1.png" "$work/now2.png" && return 0
-    fi
-    sleep 0.1
-  done
-  fail "the typed keys never showed in the window"
+# after 60 s.
+typed_shown() {
+  snap_window "$work/now1.png"
+  same_picture "$work/now1.png" "$1" && return 1
+  snap_window "$work/now2.png"
+  same_picture "$work/now1.png" "$work/now2.png"
 }
-# Standard error goes through a pipe: waits up to 10 s for its reader to write the text out.
-wait_for_said() {
-  for _ in $(seq 100); do grep -q "$1" "$work/setup.err" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
+wait_for_typed() { wait_for 60 typed_shown "$1" || fail "the typed keys never showed in the window"; }
+# Standard error goes through a pipe: waits up to 60 s for its reader to write the text out.
+said() { grep -q "$1" "$work/setup.err" 2>/dev/null; }
+wait_for_said() { wait_for 60 said "$1"; }
 pixel() { convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
 # Pixels darker than the background (text) inside a rectangle W x H + X + Y of the window.
 text_pixels() {
@@ -103,12 +106,12 @@ text_pixels() {
 start_setup
 wait_for_window 539x101+225+112
 # The first drawing may come a little after the window: wait for its frame, background and text.
-for _ in $(seq 200); do
+drawn() {
   snap_window "$work/shot.png"
   [ "$(pixel 0 0)" = "178,178,178" ] && [ "$(pixel 1 1)" = "204,224,255" ] &&
-    [ "$(text_pixels 121x15+140+35)" -gt 10 ] && break
-  sleep 0.1
-done
+    [ "$(text_pixels 121x15+140+35)" -gt 10 ]
+}
+wait_for 60 drawn || fail "the dialog was not drawn in 60 s"
 if [ -n "${SCREENSHOT_OUT:-}" ]; then
   import -display "$DISPLAY" -window root -crop 559x121+215+102 +repage "$SCREENSHOT_OUT"
 fi
@@ -129,6 +132,8 @@ done
 focus_setup
 xdotool key ctrl+a
 xdotool type --delay 40 "Kryštof"
+wait_for_typed "$work/shot.png"
+snap_window "$work/shot.png"
 xdotool key Tab && xdotool type --delay 40 "85"
 xdotool key Tab BackSpace Tab && xdotool type --delay 40 "16"
 wait_for_typed "$work/shot.png"

@@ -4,7 +4,7 @@ the raw output proves that an effect or the music really played, and stays silen
 did; runs where no audio device opens (or --no-sound) play on with at most one line said; a seeded
 run stays reproducible with music on.
 
-Usage: sound_cli.py VORLAX_BINARY DATA_DIR
+Usage: sound_cli.py VORLAX_BINARY DATA_DIR [CLASS.test_case...]
 """
 import array
 import json
@@ -250,4 +250,5 @@ class Levels(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]], verbosity=2)
+    # Cases named after the binary and the data folder run alone; none named, all of them.
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2)

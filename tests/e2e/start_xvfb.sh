@@ -9,7 +9,8 @@
 # random with "Can't open display".
 #
 # stop_xvfb ends that server and waits for it to be gone, so that no server of ours outlives the
-# script; stop_started PID... does the same for any process the script started.
+# script; stop_started PID... does the same for any process the script started. wait_for polls a
+# condition with a deadline.
 start_xvfb() {
   Xvfb -displayfd 3 -noreset -screen 0 "${2:-1024x768x24}" -nolisten tcp 3>"$1/display" >"$1/xvfb.log" 2>&1 &
   xvfb_pid=$!
@@ -24,6 +25,18 @@ start_xvfb() {
 stop_xvfb() {
   stop_started "${xvfb_pid:-}"
   xvfb_pid=""
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; false after SECONDS.
+wait_for() {
+  local until
+  until=$(($(date +%s%N) + $(awk "BEGIN { print int($1 * 1000) }") * 1000000))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "$(date +%s%N)" -lt $until ] || return 1
+    sleep 0.05
+  done
 }
 
 # our_child PID: the process of that number is still a child of this shell. The shell reaps a

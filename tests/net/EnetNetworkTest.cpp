@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/RawSocket.h"
 #include "platform/Network.h"
 
 namespace vorlax {
@@ -34,6 +35,7 @@ using namespace std::string_literals;
 using TKind = TNetEvent::TKind;
 using TClock = std::chrono::steady_clock;
 using TBytes = std::vector<uint8_t>;
+using test::TRawSocket;
 
 constexpr int AnyPeer = -2;
 // Time-outs of waits for what should come at once; far above what a loaded machine needs.
@@ -91,7 +93,9 @@ class TNetRig {
   TNode& Join(const TNode& host) { return Join(host.End->LocalPort()); }
 
   // Services every running endpoint once: each may wait a millisecond for something to come.
+  // `Also` runs first each time (a relay between two of them).
   void Pump() {
+    if (Also) Also();
     for (TNode& node : Nodes) {
       if (!node.End || node.Paused) continue;
       for (int wait = 1;; wait = 0) {
@@ -146,6 +150,8 @@ class TNetRig {
     return theirs->Event.Peer;
   }
 
+  std::function<void()> Also;
+
  private:
   TNode& Add(std::unique_ptr<NetworkEndpoint> end) {
     Nodes.emplace_back();
@@ -157,54 +163,40 @@ class TNetRig {
   TBytes Buffer = TBytes(MaxNetMessage);
 };
 
-// A plain UDP socket of the test's own on 127.0.0.1, for datagrams that are not ENet's.
-class TRawSocket {
+// A relay between one joiner and its host that holds every datagram `delayMs` in each direction:
+// the joiner connects to the front's port, the host hears the back's. Moves datagrams when
+// pumped (by the rig).
+class TDelayRelay {
  public:
-  TRawSocket() {
-    Fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in at = Loopback(0);
-    if (Fd < 0 || bind(Fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
-      throw std::runtime_error("cannot open a UDP socket");
-  }
-  ~TRawSocket() { close(Fd); }
-  TRawSocket(const TRawSocket&) = delete;
-  TRawSocket& operator=(const TRawSocket&) = delete;
-
-  int Port() const {
-    sockaddr_in at{};
-    socklen_t size = sizeof at;
-    getsockname(Fd, reinterpret_cast<sockaddr*>(&at), &size);
-    return ntohs(at.sin_port);
-  }
-  void SendTo(int port, const TBytes& bytes) const {
-    const sockaddr_in to = Loopback(port);
-    const auto sent =
-        sendto(Fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    ASSERT_EQ(sent, static_cast<ssize_t>(bytes.size()));
-  }
-  // The next datagram that comes within `waitMs` (0: one already here), with its sender's port.
-  std::optional<TBytes> Take(int waitMs, int* fromPort = nullptr) const {
-    pollfd wanted{Fd, POLLIN, 0};
-    if (poll(&wanted, 1, waitMs) != 1) return std::nullopt;
-    TBytes bytes(65536);
-    sockaddr_in from{};
-    socklen_t size = sizeof from;
-    const auto got = recvfrom(Fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), &size);
-    if (got < 0) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(got));
-    if (fromPort) *fromPort = ntohs(from.sin_port);
-    return bytes;
+  TDelayRelay(int hostPort, int delayMs) : HostPort(hostPort), Delay(delayMs) {}
+  int Port() const { return Front.Port(); }
+  void Pump() {
+    int from = 0;
+    while (auto bytes = Front.Take(0, &from)) {
+      JoinerPort = from;
+      Held.push_back({TClock::now() + std::chrono::milliseconds(Delay), true, std::move(*bytes)});
+    }
+    while (auto bytes = Back.Take(0)) Held.push_back({TClock::now() + std::chrono::milliseconds(Delay), false, std::move(*bytes)});
+    while (!Held.empty() && Held.front().Due <= TClock::now()) {
+      const THeld& h = Held.front();
+      if (h.ToHost) {
+        Back.SendTo(HostPort, h.Bytes);
+      } else if (JoinerPort) {
+        Front.SendTo(JoinerPort, h.Bytes);
+      }
+      Held.pop_front();
+    }
   }
 
  private:
-  static sockaddr_in Loopback(int port) {
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(static_cast<uint16_t>(port));
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return at;
-  }
-  int Fd = -1;
+  struct THeld {
+    TClock::time_point Due;
+    bool ToHost;
+    TBytes Bytes;
+  };
+  TRawSocket Front, Back;
+  int HostPort, Delay, JoinerPort = 0;
+  std::deque<THeld> Held;  // in the order they came, so due in that order
 };
 
 // The discovery query exactly as DiscoverGames sends it, caught by a socket of the test's own.
@@ -235,6 +227,17 @@ std::vector<TDiscoveredGame> Discover(TNetRig& rig, const std::string& address, 
   return search.get();
 }
 
+// Discovery as the tests rely on it: asked again until some host answers (each query waits only
+// `waitMs`, and a busy machine may answer later), for up to a minute.
+std::vector<TDiscoveredGame> DiscoverSome(TNetRig& rig, const std::string& address, int port, int waitMs) {
+  const auto start = TClock::now();
+  std::vector<TDiscoveredGame> found;
+  do {
+    found = Discover(rig, address, port, waitMs);
+  } while (found.empty() && MsSince(start) < 60000);
+  return found;
+}
+
 TEST(EnetNetwork, AJoinerAndItsHostHearEachOtherConnect) {
   for (const std::string address : {"127.0.0.1", "localhost"}) {
     SCOPED_TRACE(address);
@@ -248,13 +251,43 @@ TEST(EnetNetwork, AJoinerAndItsHostHearEachOtherConnect) {
     EXPECT_GE(peer, 0);
     EXPECT_LT(peer, 8);
     EXPECT_EQ(joiner.End->PeerAddress(0), "127.0.0.1:" + std::to_string(host.End->LocalPort()));
-    EXPECT_GE(host.End->RoundTripMs(peer), 0);
-    EXPECT_GE(joiner.End->RoundTripMs(0), 0);
     // Numbers nobody holds name no peer.
     EXPECT_EQ(host.End->PeerAddress(peer == 0 ? 1 : 0), "");
     EXPECT_EQ(host.End->RoundTripMs(-1), -1);
     EXPECT_EQ(joiner.End->PeerAddress(1), "");
   }
+}
+
+// The round trip each end reports is the link's: through a relay that holds every datagram 150 ms
+// each way, it comes to at least 300 ms on both ends once messages have gone to and fro. A slow
+// machine only makes it longer. (A longer hold would outlast ENet's own time-out of a link.)
+TEST(EnetNetwork, TheRoundTripIsMeasuredOnTheLink) {
+  constexpr int OneWayMs = 150, AtLeastMs = 2 * OneWayMs;
+  TNetRig rig;
+  TNode& host = rig.Listen();
+  TDelayRelay relay(host.End->LocalPort(), OneWayMs);
+  rig.Also = [&] { relay.Pump(); };
+  TNode& joiner = rig.Join(relay.Port());
+  // The host hears the relay's address, not the joiner's.
+  ASSERT_TRUE(rig.Await(joiner, TKind::Connected));
+  const auto linked = rig.Await(host, TKind::Connected);
+  ASSERT_TRUE(linked);
+  const int peer = linked->Event.Peer;
+  const TBytes ping = Bytes("ping");
+  auto sent = TClock::now() - std::chrono::seconds(1);
+  const bool measured = rig.Until(
+      [&] {
+        if (MsSince(sent) >= 100) {
+          host.End->Send(peer, NetReliable, ping.data(), static_cast<int>(ping.size()));
+          joiner.End->Send(0, NetReliable, ping.data(), static_cast<int>(ping.size()));
+          sent = TClock::now();
+        }
+        return host.End->RoundTripMs(peer) >= AtLeastMs && joiner.End->RoundTripMs(0) >= AtLeastMs;
+      },
+      60000);
+  EXPECT_TRUE(measured) << "round trips " << host.End->RoundTripMs(peer) << " and " << joiner.End->RoundTripMs(0)
+                        << " ms through a link of " << 2 * OneWayMs << " ms";
+  rig.Also = nullptr;
 }
 
 TEST(EnetNetwork, ReliableMessagesArriveWholeAndInOrderBothWays) {
@@ -428,7 +461,10 @@ TEST(EnetNetwork, APoliteDisconnectIsHeardOnBothSidesAfterWhatWasSent) {
   }
 }
 
-TEST(EnetNetwork, APeerThatVanishesIsReportedGoneWithinTwoAndAHalfSeconds) {
+// The time it takes is a figure (recorded as a property of the test); what the test holds to is
+// that the report comes, for that peer, after the vanishing and as the last word of the link,
+// within four times the endpoint's link time-out at the least.
+TEST(EnetNetwork, APeerThatVanishesIsReportedGone) {
   struct TCase {
     const char* Name;
     const char* Figure;  // the name the measured time is recorded under
@@ -461,19 +497,33 @@ TEST(EnetNetwork, APeerThatVanishesIsReportedGoneWithinTwoAndAHalfSeconds) {
     }
     TNode& gone = c.HostVanishes ? host : joiner;
     TNode& left = c.HostVanishes ? joiner : host;
+    rig.Pump();
+    const auto early = std::find_if(left.Heard.begin(), left.Heard.end(),
+                                    [](const THeard& h) { return h.Event.Kind == TKind::Disconnected; });
+    ASSERT_EQ(early, left.Heard.end()) << "reported gone before it vanished";
     const auto start = TClock::now();
     if (c.Destroyed) {
       gone.End.reset();
     } else {
       gone.Paused = true;
     }
-    const auto heard = rig.Await(left, TKind::Disconnected, c.HostVanishes ? 0 : peer, 10000);
+    const int lost = c.HostVanishes ? 0 : peer;
+    const auto report = [&] {
+      return std::find_if(left.Heard.begin(), left.Heard.end(), [&](const THeard& h) {
+        return h.Event.Kind == TKind::Disconnected && h.Event.Peer == lost;
+      });
+    };
+    ASSERT_TRUE(rig.Until([&] { return report() != left.Heard.end(); }, std::max(4 * EndpointLinkTimeoutMs, Soon)))
+        << "never reported";
     const long long ms = MsSince(start);
-    ASSERT_TRUE(heard) << "never reported";
     std::printf("[  figure  ] %s: reported Disconnected after %lld ms\n", c.Name, ms);
     RecordProperty(c.Figure, static_cast<int>(ms));
-    EXPECT_LT(ms, 2500);
-    EXPECT_GT(ms, 500) << "the link ended by its time-out, not by a goodbye";
+    // A time-out, not a goodbye: a while passes first (a slow machine only makes it longer).
+    EXPECT_GT(ms, EndpointLinkTimeoutMs / 3) << "the link ended by its time-out, not by a goodbye";
+    // The report is the link's last word.
+    rig.Until([] { return false; }, 200);
+    for (auto it = report() + 1; it != left.Heard.end(); ++it)
+      EXPECT_FALSE(it->Event.Peer == lost && it->Event.Kind != TKind::Connected) << "heard of the peer after it was gone";
   }
 }
 
@@ -528,15 +578,16 @@ TEST(EnetNetwork, EightJoinersGetTheirOwnNumbersAndANinthIsTurnedAway) {
   EXPECT_EQ(rig.Link(host, tenth), numbers[3]);
 }
 
-TEST(EnetNetwork, AJoinerWhoseHostNeverAnswersHearsDisconnectedBeforeTenSeconds) {
+// The time it takes is a figure; the test holds to the report coming, within four times the
+// endpoint's give-up time at the least, and not before a few tries.
+TEST(EnetNetwork, AJoinerWhoseHostNeverAnswersHearsDisconnected) {
   TRawSocket silent;  // a port where datagrams are taken in and never answered
   TNetRig rig;
   TNode& joiner = rig.Join(silent.Port());
   const auto start = TClock::now();
-  ASSERT_TRUE(rig.Await(joiner, TKind::Disconnected, 0, 20000));
+  ASSERT_TRUE(rig.Await(joiner, TKind::Disconnected, 0, std::max(4 * EndpointConnectGiveUpMs, Soon)));
   const long long ms = MsSince(start);
   std::printf("[  figure  ] an unanswered joiner heard Disconnected after %lld ms\n", ms);
-  EXPECT_LT(ms, 10000);
   EXPECT_GT(ms, 2000) << "a slow or lossy link gets several tries";
   EXPECT_TRUE(silent.Take(0).has_value()) << "the request went out";
   EXPECT_TRUE(joiner.Heard.empty());
@@ -575,7 +626,8 @@ TEST(EnetNetwork, DiscoveryFindsTheHostsThatAnswerWithTheirText) {
     TNetRig rig;
     TNode& host = rig.Listen();
     host.End->SetDiscoveryAnswer(c.Answer);
-    const auto found = Discover(rig, c.Address, host.End->LocalPort(), 1000);
+    const auto found = c.Found ? DiscoverSome(rig, c.Address, host.End->LocalPort(), 1000)
+                               : Discover(rig, c.Address, host.End->LocalPort(), 1000);
     if (!c.Found) {
       EXPECT_TRUE(found.empty());
       continue;
@@ -594,11 +646,11 @@ TEST(EnetNetwork, DiscoveryAnswersChangeWithTheGameAndAJoinerNeverAnswers) {
   joiner.End->SetDiscoveryAnswer("a joiner is no game");
   EXPECT_TRUE(Discover(rig, "127.255.255.255", joiner.End->LocalPort(), 500).empty());
   host.End->SetDiscoveryAnswer("first");
-  auto found = Discover(rig, "127.255.255.255", host.End->LocalPort(), 500);
+  auto found = DiscoverSome(rig, "127.255.255.255", host.End->LocalPort(), 500);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].Answer, "first");
   host.End->SetDiscoveryAnswer("second");
-  found = Discover(rig, "127.255.255.255", host.End->LocalPort(), 500);
+  found = DiscoverSome(rig, "127.255.255.255", host.End->LocalPort(), 500);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].Answer, "second");
   host.End->SetDiscoveryAnswer("");

@@ -21,6 +21,7 @@
 #include "game/replay/DigestLog.h"
 #include "game/sim/Console.h"
 #include "game/world/GameFiles.h"
+#include "net/RawSocket.h"
 #include "game/sim/Keys.h"
 #include "game/sim/NetCommands.h"
 #include "platform/FrameTimer.h"
@@ -213,13 +214,12 @@ TEST(NetGame, AnotherVersionIsRefused) {
 }
 
 TEST(NetGame, AJoinerWithNoAnswerGivesUp) {
-  auto nobody = Host(1);
-  const int port = nobody->Net->Port();
-  nobody->Net->Disconnect();  // nothing listens there now
+  const test::TRawSocket silent;  // holds its port and never answers
   TMachine joiner(test::RunningWorld(), "Alone");
   joiner.Net->ConnectTimeout = 1;
-  joiner.Net->Connect("127.0.0.1:" + std::to_string(port));
+  joiner.Net->Connect("127.0.0.1:" + std::to_string(silent.Port()));
   ASSERT_TRUE(RunUntil({&joiner}, [&] { return !joiner.Net->InNetGame(); }, 15));
+  EXPECT_TRUE(silent.Take(0)) << "the joiner knocked";
   EXPECT_FALSE(joiner.Net->Failure().empty());
   EXPECT_TRUE(joiner.W->Menu.Active);
 }

@@ -48,19 +48,23 @@ std::unique_ptr<TWorld> StartingMatch() {
   return W;
 }
 
-// The match played with every input known at once: digest and log size after each tick.
+// The match played with every input known at once: digest, log size and sounds played so far
+// after each tick.
 struct TReference {
   std::vector<uint64_t> Digests;
-  std::vector<std::size_t> LogSize;
+  std::vector<std::size_t> LogSize, SoundCount;
+  TSoundTrace Sound;
   std::unique_ptr<TWorld> W;
   explicit TReference(int ticks) : W(StartingMatch()) {
     TTickEnv env;
+    env.Sound = &Sound;
     for (int32_t t = 0; t < ticks; ++t) {
       const TSoldier& p = W->Soldiers[1];
       if (p.Active && !p.Dead) SoldierControl(*W, env, 1, HostActions(t));
       WorldStep(*W, env);
       Digests.push_back(MatchDigest(*W));
       LogSize.push_back(W->Console.Log.size());
+      SoundCount.push_back(Sound.Slots.size());
     }
   }
 };
@@ -131,7 +135,17 @@ TEST(NetMatch, BothMachinesConfirmTheMatchOfAGameThatKnewEveryInputAtOnce) {
     if (link.Delay > 0) {
       EXPECT_GT(game.Session[1]->Statistics().Rollbacks, 0);
     }
-    // The host never mispredicts, so its sounds are the reference's, each tick's once.
+    // The host never mispredicts, so its sounds are the reference's, each tick's once: those of
+    // every tick it has played, in order.
+    const int32_t played = game.Session[0]->NextTick();
+    ASSERT_GT(played, 0);
+    ASSERT_LE(played, static_cast<int32_t>(reference.SoundCount.size()));
+    const auto& heard = game.Sound[0].Slots;
+    const std::vector<int> expected(reference.Sound.Slots.begin(),
+                                    reference.Sound.Slots.begin() +
+                                        static_cast<std::ptrdiff_t>(reference.SoundCount[static_cast<std::size_t>(played - 1)]));
+    EXPECT_GT(expected.size(), 10u) << "the match made sounds to compare";
+    EXPECT_EQ(heard, expected);
   }
 }
 

@@ -224,14 +224,20 @@ TEST(RollbackSession, BadMessagesAreCountedAndChangeNothing) {
       {"a good run, then a bad one", InputMessage(1, 0, {InputRun(1, 0, {5}), InputRun(2, 0, {5})})},
   };
   TToyGame game(2, TLinkSettings{0, 0, 100, 0}, 1);  // the peers hear nothing from each other
+  TToyGame untouched(2, TLinkSettings{0, 0, 100, 0}, 1);  // the same game, sent no message
   TToySession& joiner = game.Session(1);
   long bad = 0;
   for (const Case& c : cases) {
     game.Net.Inject(0, 1, c.Bytes.data(), static_cast<int>(c.Bytes.size()));
     game.Frame();
+    untouched.Frame();
     EXPECT_EQ(joiner.Statistics().BadMessages, ++bad) << c.What;
-    EXPECT_EQ(joiner.KnownTicks(1), 0) << c.What;
+    // Nothing of it is known of any soldier: every soldier's known ticks are those of the game
+    // that never got the message (the host's none, the joiner's own its frames').
+    for (int n = 1; n <= SessionSlots; ++n)
+      EXPECT_EQ(joiner.KnownTicks(n), untouched.Session(1).KnownTicks(n)) << c.What << ", soldier " << n;
   }
+  EXPECT_EQ(joiner.KnownTicks(1), 0);
   // A good message is taken: three inputs of the host's soldier from tick 0.
   const std::vector<uint8_t> good = InputMessage(1, 0, {InputRun(1, 0, {5, 6, 7})});
   game.Net.Inject(0, 1, good.data(), static_cast<int>(good.size()));

@@ -40,6 +40,13 @@ struct TRunResult {
     const std::size_t at = Out.rfind("\n{");
     return nlohmann::json::parse(Out.substr(at == std::string::npos ? 0 : at + 1));
   }
+  // Every JSON object the run wrote to standard output, in order.
+  std::vector<nlohmann::json> Dumps() const {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(Out);
+    while (in >> std::ws && in.peek() != std::char_traits<char>::eof()) in >> out.emplace_back();
+    return out;
+  }
 };
 
 // Builds a headless script: keys tapped and held, ticks, console commands typed or run.

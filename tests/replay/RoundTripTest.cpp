@@ -133,16 +133,22 @@ TEST_F(ReplayTest, ReboundKeysAndThePadRoundTripOnTheDefaults) {
   test::WriteAll(options, std::vector<uint8_t>(rebound.begin(), rebound.end()));
   TScript s;
   s.StartFromMenu().Exec("MAP default.map 1").Tick(60);  // alone, so nothing refills or kills him
-  s.Down(key::LeftCtrl).Tick(40).Up(key::LeftCtrl).Down(key::A).Tick(20).Up(key::A).Tick(5);
-  s.Line("pad leftx 30000").Tick(15).Line("pad leftx 0").Line("pad x down").Tick(30).Line("pad x up");
-  s.Line("pad a down").Line("pad a up").Tick(10).Line("dump");
+  // Left Ctrl, then the pad's X, each held for less than the weapon's fire delay: one shot each.
+  s.Line("dump").Down(key::LeftCtrl).Tick(4).Up(key::LeftCtrl).Tick(10).Line("dump");
+  s.Line("pad x down").Tick(4).Line("pad x up").Tick(10).Line("dump");
+  s.Down(key::A).Tick(20).Up(key::A).Tick(5);
+  s.Line("pad leftx 30000").Tick(15).Line("pad leftx 0").Line("pad a down").Line("pad a up").Tick(10).Line("dump");
   const test::TRunResult rec = Record(s.Str(), "rebound.vrp");
   ASSERT_EQ(rec.Status, 0) << rec.Err;
-  const nlohmann::json dump = rec.LastDump();
+  const std::vector<nlohmann::json> dumps = rec.Dumps();
+  ASSERT_EQ(dumps.size(), 4u);
+  const nlohmann::json& dump = dumps.back();
   EXPECT_EQ(dump["Bindings"]["Keys"]["Fire"], nlohmann::json::array({"Left Ctrl"}));
   EXPECT_EQ(dump["Bindings"]["Keys"]["Left"], nlohmann::json::array({"A", "Left"}));
-  EXPECT_LT(dump["Soldiers"][0]["Weapons"][0]["Loaded"], dump["WeaponCatalogue"][0]["Loaded"])
-      << "Left Ctrl and the pad fired";
+  // Each fired on its own: Left Ctrl, then the pad's X, took a round from the loaded weapon.
+  const auto loaded = [&](std::size_t i) { return dumps[i]["Soldiers"][0]["Weapons"][0]["Loaded"].get<int>(); };
+  EXPECT_EQ(loaded(1), loaded(0) - 1) << "Left Ctrl fired";
+  EXPECT_EQ(loaded(2), loaded(1) - 1) << "the pad fired";
 
   test::WriteAll(options, defaults);
   const test::TRunResult verified = Verify("rebound.vrp");

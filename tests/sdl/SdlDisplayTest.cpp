@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Result.h"
@@ -427,6 +428,9 @@ class SdlRefreshWaitTest : public testing::Test {
 };
 
 TEST_F(SdlRefreshWaitTest, PresentingWaitsForTheRefreshOnlyWhenTheDriverDoes) {
+  // The offscreen driver's OpenGL takes a swap interval; the X11 driver's under Xvfb takes none.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool driverCanWait = driver && std::string(driver) == "offscreen";
   for (const bool vsync : {true, false}) {
     SCOPED_TRACE(vsync ? "vertical sync asked" : "vertical sync off");
     auto screen = MakeSdlDisplay();
@@ -438,9 +442,7 @@ TEST_F(SdlRefreshWaitTest, PresentingWaitsForTheRefreshOnlyWhenTheDriverDoes) {
     ASSERT_EQ(SdlRendererName(*screen), "opengl");
     const TSdlRefreshWait wait = SdlRefreshWait(*screen);
     EXPECT_EQ(wait.Present, wait.Driver);
-    if (!vsync) {
-      EXPECT_FALSE(wait.Present);
-    }
+    EXPECT_EQ(wait.Present, vsync && driverCanWait) << "on the " << (driver ? driver : "default") << " driver";
     screen->Finalize();
     EXPECT_FALSE(SdlRefreshWait(*screen).Present);
   }

@@ -226,16 +226,18 @@ TEST_F(SdlMixerTest, TheSilentLibraryOpensTheTracksTheMixerOpens) {
 TEST_F(SdlMixerTest, ATrackThatDoesNotLoopEnds) {
   const test::TScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   const std::string wav = (Dir / "Blip.wav").string();
-  WriteWav(wav, 22050, 441);  // 20 ms
+  // A second long, so that it still plays when first asked even on a busy machine.
+  WriteWav(wav, 22050, 22050);
   auto sound = MakeMixerSoundLibrary();
   ASSERT_TRUE(sound->Init(44100, 32));
   const int stream = sound->StreamOpen(wav);
   ASSERT_TRUE(sound->StreamPlay(stream));
   EXPECT_TRUE(sound->StreamPlaying(stream));
-  for (int i = 0; i < 200 && sound->StreamPlaying(stream); ++i)
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (sound->StreamPlaying(stream) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(sound->StreamPlaying(stream));
-  EXPECT_EQ(sound->StreamGetLengthMs(stream), 20);
+  EXPECT_FALSE(sound->StreamPlaying(stream)) << "still playing after a minute";
+  EXPECT_EQ(sound->StreamGetLengthMs(stream), 1000);
   sound->Close();
 }
 

@@ -53,13 +53,11 @@ win=$(xdotool search --name "Vorlax" | head -1)
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 
-# changed_since REGION BEFORE: that part of the screen is no longer what BEFORE shows.
-changed_since() { crop "$1" "$work/now.png" && differs "$2" "$work/now.png"; }
-# The console's input line lies under its twenty log lines; over the menu nothing else moves there.
-console_line=600x15+10+308
-crop $console_line "$work/before_console.png"
+# The open console's translucent panel covers the band above the menu's picture, whose clear
+# colour shows again when it closes.
+console_open() { shot && [ "$(pixel 1000 110)" != "223,234,255" ]; }
 tap grave
-wait_for 60 changed_since $console_line "$work/before_console.png" || fail "the console did not open"
+wait_for 60 console_open || fail "the console did not open"
 xdotool type --delay 30 "say hello, world? 123"
 xdotool key Return
 tap grave

@@ -94,6 +94,7 @@ TLocateResult LocateFolders(const TLookupPlaces& places) {
   f.MapsDir = f.DataDir + "/Maps";
   if (!f.Installed) {
     f.OptionsFile = f.DataDir + "/Options.txt";
+    f.ReplaysDir = f.DataDir + "/Replays";
     return result;
   }
 
@@ -108,6 +109,7 @@ TLocateResult LocateFolders(const TLookupPlaces& places) {
   }
   f.OptionsFile = (fs::path(*config) / FolderName / "Options.txt").string();
   f.UserMapsDir = (fs::path(*data) / FolderName / "Maps").string();
+  f.ReplaysDir = (fs::path(*data) / FolderName / "Replays").string();
   return result;
 }
 

@@ -25,6 +25,7 @@ struct TFolders {
   std::string DefaultOptions;    // installed only: the shipped options a new player starts from
   std::string MapsDir;           // the shipped maps (also where a built tree saves maps)
   std::string UserMapsDir;       // installed only: where the player's maps are saved and found
+  std::string ReplaysDir;        // where the game keeps the replays it records by itself
   // When no folder holds the data: the folders looked in, in order (absolute); empty otherwise.
   std::vector<std::string> Searched;
 };

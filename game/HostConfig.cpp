@@ -1,5 +1,6 @@
 #include "game/HostConfig.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/world/MatchFields.h"
+#include "game/world/TypesUnit.h"
 #include "platform/IniText.h"
 
 namespace vorlax {
@@ -34,6 +37,21 @@ std::optional<int> WholeIn(const std::string& text, long lo, long hi) {
   return static_cast<int>(v);
 }
 
+// The settings that are whole numbers: the key, its range and what the message calls it.
+struct TWholeSetting {
+  const char* Key;
+  long Lo, Hi;
+  const char* What;
+  int THostConfig::*Field;
+};
+constexpr TWholeSetting WholeSettings[] = {
+    {"Port", 1, 65535, "the port", &THostConfig::Port},
+    {"Soldiers", 2, SoldierCount, "the soldier count", &THostConfig::Soldiers},
+    {"FragLimit", 0, fields::MostFrags, "the frag limit (0: none)", &THostConfig::FragLimit},
+    {"TimeLimit", 0, fields::LongestMinutes, "the time limit in minutes (0: none)", &THostConfig::TimeLimit},
+};
+constexpr const char* SettingNames = "Port, Map, Soldiers, Nick, FragLimit, TimeLimit";
+
 }  // namespace
 
 std::optional<THostConfig> ParseHostConfig(const std::string& path, std::string bytes, std::string& error) {
@@ -44,44 +62,45 @@ std::optional<THostConfig> ParseHostConfig(const std::string& path, std::string 
   }
   const std::vector<std::pair<std::string, std::string>> keys = ini->Keys(ServerSection);
   if (keys.empty()) {
-    error = path + " has no [Server] section with settings (Port, Map, Soldiers, Nick)";
+    error = path + " has no [Server] section with settings (" + SettingNames + ")";
     return std::nullopt;
   }
   THostConfig config;
   for (const auto& [key, value] : keys) {
-    const std::string where = path + ": [Server] " + key + "=" + value;
-    if (SameName(key, "Port")) {
-      const std::optional<int> port = WholeIn(value, 1, 65535);
-      if (!port) {
-        error = where + ": the port is a whole number from 1 to 65535";
+    const std::string where = path + ": [Server] " + key + "=" + value + ": ";
+    const auto whole = std::find_if(std::begin(WholeSettings), std::end(WholeSettings),
+                                    [&key = key](const TWholeSetting& s) { return SameName(key, s.Key); });
+    if (whole != std::end(WholeSettings)) {
+      const std::optional<int> n = WholeIn(value, whole->Lo, whole->Hi);
+      if (!n) {
+        error = where + whole->What + " is a whole number from " + std::to_string(whole->Lo) + " to " +
+                std::to_string(whole->Hi);
         return std::nullopt;
       }
-      config.Port = *port;
+      config.*(whole->Field) = *n;
     } else if (SameName(key, "Map")) {
       if (value.empty() || value.find('/') != std::string::npos) {
-        error = where + ": the map is a file name of the map list, such as arena.map";
+        error = where + "the map is a file name of the map list, such as arena.map";
         return std::nullopt;
       }
       config.Map = value;
-    } else if (SameName(key, "Soldiers")) {
-      const std::optional<int> soldiers = WholeIn(value, 2, 8);
-      if (!soldiers) {
-        error = where + ": the soldiers are a whole number from 2 to 8";
-        return std::nullopt;
-      }
-      config.Soldiers = *soldiers;
     } else if (SameName(key, "Nick")) {
       if (value.empty()) {
-        error = where + ": the nick is not empty";
+        error = where + "the nick is not empty";
         return std::nullopt;
       }
       config.Nick = value;
     } else {
-      error = where + ": not a setting of the host (Port, Map, Soldiers, Nick)";
+      error = where + "not a setting of the host (" + SettingNames + ")";
       return std::nullopt;
     }
   }
   return config;
+}
+
+std::vector<std::string> HostStartCommands(const THostConfig& config) {
+  return {"fraglimit " + std::to_string(config.FragLimit), "timelimit " + std::to_string(config.TimeLimit),
+          "map " + config.Map + " " + std::to_string(config.Soldiers)};
 }
 
 std::optional<THostConfig> ReadHostConfig(const std::string& path, std::string& error) {

@@ -122,6 +122,7 @@ bool TMainForm::FormCreate() {
   W.Menu.SelectedMap = 1;
   W.Menu.SoldierCount = 2;
   RecallMenuChoices(W, Env.Files->ReadOptionsSection(MenuSection));
+  RecallNetChoices(W, Env.Files->ReadOptionsSection(NetSection));
 
   // 6. The options: nickname and the display settings, made before the device opens. The nick is
   // part of the match and comes through the files (a replay brings the recorded one). How this

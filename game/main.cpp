@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,7 +21,9 @@
 #include "game/HostConfig.h"
 #include "game/sim/NetCommands.h"
 #include "game/MainUnit.h"
+#include "game/replay/AutoReplays.h"
 #include "game/replay/NetReplay.h"
+#include "game/world/MessageLog.h"
 #include "game/replay/ReplayFormat.h"
 #include "game/replay/ReplaySeeker.h"
 #include "game/replay/ReplaySession.h"
@@ -67,9 +70,9 @@ constexpr const char* Usage =
     "  --port N         the UDP port a hosted game listens on (default 24680)\n"
     "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
     "                   runs on after its script until it is ended\n"
-    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers and\n"
-    "                   nick from section [Server] of FILE, and read no script unless --script\n"
-    "                   is given (a service's standard input is empty)\n"
+    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers, nick\n"
+    "                   and limits from section [Server] of FILE, and read no script unless\n"
+    "                   --script is given (a service's standard input is empty)\n"
     "  --connect ADDRESS[:PORT]  join the game hosted there (default port 24680)\n"
     "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
     "                   match's start and the digest of the shared match (16 hex digits)\n"
@@ -95,6 +98,14 @@ constexpr const char* Usage =
     "  seek SECONDS              with --watch: go to that time of the replay (35 ticks a second)\n"
     "  speed X                   with --watch: watch at 0.25, 0.5, 1, 2, 4 or 8 times\n"
     "  follow N                  with --watch: watch from soldier N (1 to 8)\n";
+
+// The local time now, for the names of the replays the game records by itself.
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
 
 // What the windowed loop is asked to do besides playing.
 struct TLoopOptions {
@@ -130,15 +141,38 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   services.ErrorBox = [](const std::string& text) { ShowErrorBox("Vorlax v1.0", text); };
   services.DesktopCursor = [](int& x, int& y) { DesktopCursor(x, y); };
 
+  // Every windowed run goes into the replays folder, unless the options say not to or the
+  // command line records or plays a replay itself. A replay the game cannot write for itself is
+  // said once (standard error and the notice) and the game goes on.
+  TReplayOptions record = replay;
+  TAutoReplays autoReplays;
+  std::string autoProblem;
+  if (replay.Record.empty() && replay.Play.empty()) {
+    autoReplays = ReadAutoReplays(paths.Options(), std::cerr);
+    if (autoReplays.Record) {
+      if (auto path = NewAutoReplayPath(paths.Replays(), LocalNow(), autoProblem)) record.Record = *path;
+    }
+  }
+  const bool automatic = record.Record != replay.Record;
+
   std::optional<TReplayPlayer> player;
   std::optional<TReplayRecording> recording;
   // A game played together records the match's confirmed ticks, not this machine's input.
   std::unique_ptr<TNetReplayWriter> netRecording;
-  if (auto status = OpenNetRecording(replay, net.Host || !net.Connect.empty(), netRecording, std::cerr))
-    return *status;
-  if (auto status =
-          OpenReplays(netRecording || netReplay ? TReplayOptions{} : replay, services, std::cerr, player, recording))
-    return *status;
+  std::ostringstream netProblem;
+  if (auto status = OpenNetRecording(record, net.Host || !net.Connect.empty(), netRecording,
+                                     automatic ? netProblem : std::cerr)) {
+    if (!automatic) return *status;
+    autoProblem = netProblem.str();
+  }
+  const auto errorBox = services.ErrorBox;
+  if (automatic) services.ErrorBox = [&autoProblem](const std::string& text) { autoProblem = text; };
+  std::optional<int> opened =
+      OpenReplays(netRecording || netReplay || !autoProblem.empty() ? TReplayOptions{} : record, services, std::cerr,
+                  player, recording);
+  services.ErrorBox = errorBox;
+  if (opened && !automatic) return *opened;
+  if (opened) recording.reset();
   TMainForm form(services, paths);
   if (player) player->Attach(form);
   if (recording) recording->Attach(form);
@@ -163,7 +197,37 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     seeker.emplace(form, *source);
     watch.emplace(form, *seeker);
   }
-  if (recording || player || source) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
+  bool recordingSaid = false;
+  auto notRecorded = [&](const std::string& why) {
+    if (recordingSaid) return;
+    recordingSaid = true;
+    std::cerr << "vorlax: this game is not recorded: " << why << '\n';
+    ShowPlayerNotice(form.W, "This game cannot be recorded");
+  };
+  if (automatic) {
+    if (!autoProblem.empty()) notRecorded(autoProblem);
+    if (recording || netRecording) PruneAutoReplays(paths.Replays(), autoReplays.Keep);
+    // A game played together started from the menu ends the recording of the game played alone
+    // and has a recording of its own.
+    form.Net.BeforeSession = [&] {
+      if (!recording) return;
+      if (!recording->Finish()) notRecorded("writing " + record.Record + " failed");
+      recording.reset();
+      form.Env.Files = &form.DiskFiles;
+      form.Env.Input = &form.PowerInput;
+      std::string why;
+      if (const auto path = NewAutoReplayPath(paths.Replays(), LocalNow(), why)) {
+        netRecording = std::make_unique<TNetReplayWriter>();
+        record.Record = *path;
+        if (!netRecording->Open(*path, why)) netRecording.reset();
+      }
+      form.Net.Replay = netRecording.get();
+      if (!netRecording) return notRecorded(why);
+      PruneAutoReplays(paths.Replays(), autoReplays.Keep);
+    };
+  } else if (recording || player || source) {
+    form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
+  }
   if (net.Host) {
     form.Net.Host(net.Port ? net.Port : DefaultNetPort);
     if (!form.Net.InNetGame()) {
@@ -213,6 +277,8 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
         if (watch->Ended) break;
       }
       form.PowerTimer.Pass(now, active);
+      if (automatic && ((recording && recording->Writer.Failed) || (netRecording && netRecording->Failed())))
+        notRecorded("writing " + record.Record + " failed");
       if (options.Measure > 0 && measure.Over(options.Measure)) break;
       double wait = pacer.Wait(NowSeconds());
       // Nothing is drawn while the window is in the background: don't spin the processor then.
@@ -232,6 +298,10 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   if (seeker && !seeker->Mismatch().empty())
     std::cerr << "replay: the simulation differs " << seeker->Mismatch() << "\n";
   if ((recording && !recording->Finish()) || (netRecording && !FinishNetRecording(form, *netRecording))) {
+    if (automatic) {
+      notRecorded("writing " + record.Record + " failed");
+      return 0;
+    }
     std::cerr << "vorlax: cannot write replay " << replay.Record << "\n";
     return 3;
   }
@@ -406,7 +476,7 @@ int main(int argc, char** argv) {
     }
     if (!portGiven && hostConfig->Port) net.Port = hostConfig->Port;
     net.Nick = hostConfig->Nick;
-    net.Commands.push_back("map " + hostConfig->Map + " " + std::to_string(hostConfig->Soldiers));
+    net.Commands = HostStartCommands(*hostConfig);
   }
 
   // Headless, no audio device is opened unless SDL_AUDIODRIVER names one (e.g. "disk" to record
@@ -437,6 +507,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   TGamePaths paths{located.Folders.DataDir};
+  paths.ReplaysDir = located.Folders.ReplaysDir;
   paths.SearchedDataDirs = located.Folders.Searched;
   if (located.Folders.Installed) {
     paths.OptionsFile = located.Folders.OptionsFile;

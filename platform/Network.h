@@ -24,9 +24,10 @@ inline constexpr int MaxNetMessage = 1 << 20;
 inline constexpr int MaxNetPeers = 16;
 // The endpoint's own time-outs: a peer whose link has left data unacknowledged this long is
 // reported Disconnected (a peer that vanished is reported about this long after), and a joiner's
-// request to connect is given up after about this long without an answer.
+// request to connect is given up after about this long without an answer (later than the game's
+// own 10 s limit for joining, which is what the player is told).
 inline constexpr int EndpointLinkTimeoutMs = 1500;
-inline constexpr int EndpointConnectGiveUpMs = 5000;
+inline constexpr int EndpointConnectGiveUpMs = 12000;
 
 // Admission to a host. A joiner first asks for a cookie, a short keyed hash of its address and
 // the time that the host keeps nowhere; only a request to connect that carries a cookie for its
@@ -97,7 +98,24 @@ std::unique_ptr<NetworkEndpoint> ConnectUdp(const std::string& address, int port
 struct TDiscoveredGame {
   std::string Address;  // "A.B.C.D:PORT" of the host
   std::string Answer;   // the text the host set with SetDiscoveryAnswer
+  int RoundTripMs = 0;  // from the query's sending to the answer's coming
 };
+
+// A search for games that never waits: Ask broadcasts a query, Collect takes the answers that
+// have come since (each host once per query), at once, whatever has or has not come.
+class GameSearch {
+ public:
+  virtual ~GameSearch() = default;
+  // False with `error` when the query cannot be sent (a bad address, no socket).
+  virtual bool Ask(const std::string& broadcastAddress, int port, std::string& error) = 0;
+  virtual void Collect(std::vector<TDiscoveredGame>& found) = 0;
+};
+// Null with `error` when no socket can be made.
+std::unique_ptr<GameSearch> OpenGameSearch(std::string& error);
+
+// This machine's IPv4 addresses that are up and not loopback, dotted, in the system's order
+// (none when they cannot be listed).
+std::vector<std::string> LocalIpv4Addresses();
 // Broadcasts a discovery query to `broadcastAddress` on `port` and collects the answers that
 // come within `waitMs` milliseconds (each host once). False with `error` when the query cannot
 // be sent (no socket, a bad address).

@@ -19,6 +19,7 @@
 #include "game/sim/MatchEnd.h"
 #include "game/sim/Menu.h"
 #include "game/sim/MenuPages.h"
+#include "game/net/GameAnswer.h"
 #include "game/sim/NetCommands.h"
 #include "game/world/Match.h"
 #include "game/world/MessageLog.h"
@@ -187,6 +188,7 @@ void TNetGame::Log(const std::string& line) {
 void TNetGame::Host(int port) {
   if (!Unavailable.empty()) return Log(Unavailable);
   if (Role != TRole::Off) return Log("Already in a net game: DISCONNECT first");
+  if (BeforeSession) BeforeSession();
   std::string error;
   // Places for every seat a joiner may take, and a few for links still saying who they are.
   const int seats = Dedicated ? SoldierCount : SoldierCount - 1;
@@ -232,6 +234,7 @@ void TNetGame::HostOn(std::unique_ptr<NetworkEndpoint> endpoint) {
 void TNetGame::Connect(std::string_view address) {
   if (!Unavailable.empty()) return Log(Unavailable);
   if (Role != TRole::Off) return Log("Already in a net game: DISCONNECT first");
+  if (BeforeSession) BeforeSession();
   std::string host;
   int port = 0;
   if (!SplitAddress(address, host, port)) return Log("Usage: CONNECT ADDRESS[:PORT] with PORT from 1 to 65535");
@@ -517,8 +520,7 @@ void TNetGame::BringBack() {
 void TNetGame::UpdateDiscoveryAnswer() {
   if (Role != TRole::Host || !Endpoint) return;
   const std::string nick = Dedicated ? DedicatedNick : std::string(W.Soldiers[1].Name.View());
-  Endpoint->SetDiscoveryAnswer(NetSafeText(CurrentMapName() + "  " + std::to_string(Players()) + "/8  " + nick,
-                                           NetTextCapacity));
+  Endpoint->SetDiscoveryAnswer(EncodeGameAnswer({nick, CurrentMapName(), Players(), DeathmatchMode}));
 }
 
 // The map the match was started on, from the world's own field: never from the log, where
@@ -963,7 +965,52 @@ void TNetGame::ListServers(int port) {
   if (!DiscoverGames(DiscoveryAddress, port ? port : DefaultNetPort, 400, found, error))
     return Log("Cannot look for games: " + error);
   if (found.empty()) return Log("No games found on the local network");
-  for (const TDiscoveredGame& g : found) Log(NetSafeText(g.Address + "  " + g.Answer, NetTextCapacity));
+  int listed = 0;
+  for (const TDiscoveredGame& g : found) {
+    const std::optional<TGameAnswer> answer = DecodeGameAnswer(g.Answer);
+    if (!answer) continue;  // not a game of this version
+    Log(NetSafeText(ServersLine(g.Address, *answer), NetTextCapacity));
+    ++listed;
+  }
+  if (listed == 0) Log("No games found on the local network");
 }
+
+void TNetGame::LookForGames(int port) {
+  if (!Unavailable.empty() || !Clock) return;
+  constexpr double AskEvery = 2, ForgetAfter = 4.5;
+  const double now = Clock();
+  if (!Search) {
+    std::string error;
+    Search = OpenGameSearch(error);
+    if (!Search) return;
+  }
+  Heard.clear();
+  Search->Collect(Heard);
+  for (const TDiscoveredGame& g : Heard) {
+    const std::optional<TGameAnswer> answer = DecodeGameAnswer(g.Answer);
+    if (!answer) continue;
+    TFoundGame game{g.Address, answer->Nick, answer->Map, answer->Mode, answer->Players, g.RoundTripMs};
+    std::size_t i = 0;
+    while (i < Found.size() && Found[i].Address != g.Address) ++i;
+    if (i == Found.size()) {
+      Found.push_back(std::move(game));
+      FoundAt.push_back(now);
+    } else {
+      Found[i] = std::move(game);
+      FoundAt[i] = now;
+    }
+  }
+  for (std::size_t i = Found.size(); i-- > 0;)
+    if (now - FoundAt[i] > ForgetAfter) {
+      Found.erase(Found.begin() + static_cast<std::ptrdiff_t>(i));
+      FoundAt.erase(FoundAt.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  if (now - AskedAt >= AskEvery) {
+    std::string error;
+    if (Search->Ask(DiscoveryAddress, port ? port : DefaultNetPort, error)) AskedAt = now;
+  }
+}
+
+std::vector<std::string> TNetGame::OwnAddresses() const { return LocalIpv4Addresses(); }
 
 }  // namespace vorlax

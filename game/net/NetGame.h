@@ -43,6 +43,9 @@ class TNetGame final : public TNetControl {
   std::function<double()> Clock;       // seconds of a steady clock (never read inside a tick)
   TDigestLog* Digests = nullptr;       // where confirmed ticks write their digest lines
   TNetReplayWriter* Replay = nullptr;  // where confirmed ticks are recorded
+  // Called as a game starts to be hosted or joined, before anything of it is recorded: the owner
+  // may end a recording of the game played alone and set Replay for this one.
+  std::function<void()> BeforeSession;
   std::string DiscoveryAddress = "255.255.255.255";
   double ConnectTimeout = 10;          // seconds a joiner waits for the host to let it in
   bool Dedicated = false;              // a host that leaves soldier 1 out of the match
@@ -60,6 +63,9 @@ class TNetGame final : public TNetControl {
   void Disconnect() override;
   void ListServers(int port) override;
   void Say(std::string_view text) override;
+  void LookForGames(int port) override;
+  std::span<const TFoundGame> FoundGames() const override { return Found; }
+  std::vector<std::string> OwnAddresses() const override;
   // Ends the game on this machine as the program ends: the peers are told, nothing is logged.
   void EndGame() {
     if (Role != TRole::Off) End();
@@ -168,6 +174,13 @@ class TNetGame final : public TNetControl {
   std::string CurrentMapName() const;
   void AddSessionFigures();
   void WriteFigures();
+
+  // The Join page's search: the games heard, and when each answered last and the question went.
+  std::unique_ptr<GameSearch> Search;
+  std::vector<TFoundGame> Found;
+  std::vector<double> FoundAt;
+  std::vector<TDiscoveredGame> Heard;
+  double AskedAt = -1e9;
 
   TWorld& W;
   TTickEnv& Env;

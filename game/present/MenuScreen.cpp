@@ -53,6 +53,8 @@ void DrawMenuScreen(const TWorld& W, TPainter& p, const BitmapFont& bold) {
       const int top = static_cast<int>(y) - (MenuSelectionY - MenuFrameTop);
       const int bottom = static_cast<int>(y) + (MenuFrameBottom - MenuSelectionY);
       DrawFrameRect(p.Draw, ScreenWidth / 2 - half, top, ScreenWidth / 2 + half, bottom, ColorGrey);
+      if (M.ItemBox[M.Selected])
+        p.Draw.TextOut(bold, "_", ScreenWidth / 2 + (width + 1) / 2 + 1, static_cast<int>(y), ColorGrey);
       if (M.ItemSetting[M.Selected]) {
         const int left = ScreenWidth / 2 - width / 2 - ArrowGap - bold.TextWidth("<");
         p.Draw.TextOut(bold, "<", left, static_cast<int>(y), ColorGrey);

@@ -52,6 +52,8 @@ class TNetReplayWriter {
 
   // Confirmed ticks recorded so far.
   uint64_t Ticks() const { return TickCount; }
+  // A write to the file has failed.
+  bool Failed() const { return Writer.Failed; }
 
  private:
   void PutRun();

@@ -18,8 +18,8 @@ static_assert(sizeof(TSoldier) == 3856, "feed the new soldier field to the diges
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
-static_assert(sizeof(TMenu) == 29032 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684192 && sizeof(TWorld) == 1464160,
+static_assert(sizeof(TMenu) == 29616 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684192 && sizeof(TWorld) == 1464744,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
               "matches started and the net-game flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
@@ -88,6 +88,8 @@ void FeedPanels(THasher& h, const TWorld& W) {
   h.Int(m.Selected), h.Int(m.Scroll), h.Int(m.Paused), h.Int(m.BackHeld), h.Text(m.Message);
   h.Int(m.PointerX), h.Int(m.PointerY), h.Int(m.PointerShown), h.Int(m.Port), h.Int(m.Rebinding);
   for (const TLongName& value : m.Remembered) h.Text(value);
+  h.Text(m.NickBox), h.Text(m.AddressBox), h.Int(m.RecentCount);
+  for (const TLongName& address : m.Recent) h.Text(address);
   fields::BotChat(h, W);
   h.Int(W.BotSkill);
   for (const uint8_t level : W.ProfileSkill) h.Int(level);

@@ -27,16 +27,7 @@ std::string KeysLine(const TWorld& W, int action) {
   return std::string(ActionName(static_cast<TAction>(action))) + "=" + FormatKeyList(W.Bindings.Keys[action]);
 }
 
-// Saves the [Keys] lines of these actions; a failure is reported as a file error.
-void Save(TWorld& W, TTickEnv& env, const std::vector<int>& actions) {
-  if (actions.empty()) return;
-  std::vector<TIniEdit> edits;
-  for (const int a : actions)
-    edits.push_back({std::string(KeysSection), std::string(ActionName(static_cast<TAction>(a))),
-                     FormatKeyList(W.Bindings.Keys[a])});
-  if (!env.Files) throw TGameError("The keys could not be saved: no data folder");
-  if (const std::optional<std::string> error = env.Files->EditOptions(edits)) throw TGameError(*error);
-}
+void Save(TWorld& W, TTickEnv& env, const std::vector<int>& actions) { SaveBindings(W, env, actions, {}); }
 
 void Bind(TWorld& W, TTickEnv& env, std::string_view line) {
   const std::string_view actionWord = Rest(line, 1).substr(0, Rest(line, 1).find(' '));
@@ -88,6 +79,19 @@ void Unbind(TWorld& W, TTickEnv& env, std::string_view line) {
 }
 
 }  // namespace
+
+void SaveBindings(const TWorld& W, TTickEnv& env, const std::vector<int>& keys, const std::vector<int>& pad) {
+  if (keys.empty() && pad.empty()) return;
+  std::vector<TIniEdit> edits;
+  for (const int a : keys)
+    edits.push_back({std::string(KeysSection), std::string(ActionName(static_cast<TAction>(a))),
+                     FormatKeyList(W.Bindings.Keys[a])});
+  for (const int a : pad)
+    edits.push_back({std::string(PadSection), std::string(ActionName(static_cast<TAction>(a))),
+                     FormatPadList(W.Bindings.Pad[a])});
+  if (!env.Files) throw TGameError("The keys could not be saved: no data folder");
+  if (const std::optional<std::string> error = env.Files->EditOptions(edits)) throw TGameError(*error);
+}
 
 bool BindCommand(TWorld& W, TTickEnv& env, std::string_view command, std::string_view line) {
   if (command == "BIND") {

@@ -97,6 +97,8 @@ int MenuItemAt(const TWorld& W, int x, int y) {
 
 void MenuStep(TWorld& W, TTickEnv& env) {
   TMenu& m = W.Menu;
+  const TMenuPage pageBefore = m.Page;
+  const bool shownBefore = m.Active;
   // 1. The delay.
   if (m.KeyDelay > 0) m.KeyDelay -= 1;
 
@@ -148,7 +150,15 @@ void MenuStep(TWorld& W, TTickEnv& env) {
     m.KeyDelay = KeyDelayAfterKey;
   }
 
-  // 5. The mouse: moving it shows the pointer and selects the item under it (the list stays
+  // 5. A text box selected takes what was typed in this tick, unless the page was opened in it
+  // (the Space or Enter that chose the page is no text for its box).
+  BuildMenuItems(W, env);
+  if (MenuKeysWork(W) && shownBefore && m.Page == pageBefore) {
+    const TMenuRow* row = MenuItemRow(W, m.Selected);
+    if (row && row->Type) row->Type(W, env, m.ItemElement[m.Selected]);
+  }
+
+  // 6. The mouse: moving it shows the pointer and selects the item under it (the list stays
   // where it is), the wheel scrolls the list, the left button chooses the item under the pointer
   // (on a setting, its left half lowers it and its right half raises it), the right button goes
   // back as Escape does.

@@ -301,6 +301,7 @@ void BuildMenuItems(TWorld& W, const TTickEnv& env) {
         m.ItemRow[n] = static_cast<uint8_t>(g * 64 + static_cast<int>(r));
         m.ItemElement[n] = static_cast<uint8_t>(std::min(k, 255));
         m.ItemSetting[n] = row.Change != nullptr;
+        m.ItemBox[n] = row.Type != nullptr;
       }
     }
   }

@@ -47,6 +47,9 @@ struct TMenuRow {
   void (*Recall)(TWorld&, std::string_view text) = nullptr;
   // Run by "Start Game" and the host's "Start", in row order, before the match starts.
   void (*Start)(TWorld&, TTickEnv&) = nullptr;
+  // A text box: while its item is selected, this takes the tick's typed text (through the one
+  // text-entry routine, game/sim/TextEntry.h). Its item is drawn with a caret.
+  void (*Type)(TWorld&, TTickEnv&, int k) = nullptr;
 };
 
 inline constexpr int MenuRowGroups = 3;
@@ -84,6 +87,8 @@ void BuildMenuItems(TWorld& W, const TTickEnv& env);
 // (which are then remembered).
 void RecallMenuChoices(TWorld& W, const std::vector<std::pair<std::string, std::string>>& section);
 std::vector<TIniEdit> MenuChoiceEdits(TWorld& W, const TTickEnv& env);
+// Section [Net] as read: the addresses joined last (Recent) and the host's port (Port).
+void RecallNetChoices(TWorld& W, const std::vector<std::pair<std::string, std::string>>& section);
 
 // A match alone is waiting behind the menu (for "Resume Game").
 bool MatchPaused(const TWorld& W);

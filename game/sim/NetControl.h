@@ -3,9 +3,20 @@
 // only is off) and whether it joined one (then only the host chooses maps).
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlax {
+
+// A game the local network answered with, as the Join page lists it.
+struct TFoundGame {
+  std::string Address;  // "A.B.C.D:PORT"
+  std::string Nick, Map, Mode;
+  int Players = 0;
+  int RoundTripMs = 0;
+};
 
 class TNetControl {
  public:
@@ -22,6 +33,13 @@ class TNetControl {
   virtual void Disconnect() = 0;
   virtual void ListServers(int port) = 0;  // the port games are looked for on (0: the default)
   virtual void Say(std::string_view text) = 0;
+  // The Join page's search, which never waits: each call takes the answers that have come and
+  // asks again when the last question is two seconds old; games that stopped answering drop out.
+  // Nothing is looked for where network play cannot start (a replay recorded or played).
+  virtual void LookForGames(int port) { (void)port; }
+  virtual std::span<const TFoundGame> FoundGames() const { return {}; }
+  // This machine's IPv4 addresses others can reach it at (no loopback one), for the Host page.
+  virtual std::vector<std::string> OwnAddresses() const { return {}; }
 };
 
 }  // namespace vorlax

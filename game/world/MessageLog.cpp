@@ -37,4 +37,9 @@ bool IsChatLine(std::string_view line) { return !line.empty() && line.front() ==
 
 std::string_view LogLineText(std::string_view line) { return IsChatLine(line) ? line.substr(1) : line; }
 
+void ShowPlayerNotice(TWorld& W, std::string_view text) {
+  W.Notice.Text = text;
+  W.Notice.Time = NoticeShownTicks;
+}
+
 }  // namespace vorlax

@@ -14,6 +14,10 @@ inline constexpr std::size_t MessageLogLines = 1000;
 
 // Appends one line at the end of the log, letting its oldest line go when it is full.
 void AddMessage(TWorld& W, std::string_view text);
+
+// The centre notice for this machine's player: `text` for the next 100 ticks.
+inline constexpr int32_t NoticeShownTicks = 100;
+void ShowPlayerNotice(TWorld& W, std::string_view text);
 // A player's chat line: "NAME : text", as every machine of a game played together logs it, marked
 // as chat (so it is drawn in a colour of its own, unlike the bots' lines).
 void AddChatLine(TWorld& W, std::string_view name, std::string_view text);

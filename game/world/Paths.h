@@ -21,6 +21,9 @@ struct TGamePaths {
   // The player's maps when they are kept apart from the shipped ones (an installed game): saved
   // maps go there, and its maps shadow shipped ones of the same name.
   std::string UserMapsDir;
+  // Where the game keeps the replays it records by itself (an installed game: the player's own
+  // folder); empty: the data folder's Replays.
+  std::string ReplaysDir;
   // When no data folder was found: the folders looked in (start-up failures about data name them).
   std::vector<std::string> SearchedDataDirs;
 
@@ -32,6 +35,7 @@ struct TGamePaths {
   std::string GfxArchive() const { return DataDir + "/Gfx.vtd"; }
   std::string SoundsDir() const { return DataDir + "/Sounds"; }
   std::string MusicDir() const { return DataDir + "/Music"; }
+  std::string Replays() const { return ReplaysDir.empty() ? DataDir + "/Replays" : ReplaysDir; }
   // Where SAVEMAP and the editor write.
   std::string SaveMapsDir() const { return UserMapsDir.empty() ? MapsDir() : UserMapsDir; }
 };

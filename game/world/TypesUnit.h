@@ -278,6 +278,7 @@ struct TMenu {
   Array1<uint8_t, 1, MenuItemCapacity> ItemRow;
   Array1<uint8_t, 1, MenuItemCapacity> ItemElement;
   Array1<bool, 1, MenuItemCapacity> ItemSetting;
+  Array1<bool, 1, MenuItemCapacity> ItemBox;  // a text box: typing goes into it
   // The selected item (1-based) and the item drawn in the selection frame's row: the keys keep
   // the two together, pointing with the mouse selects without scrolling the list.
   int32_t Selected = 1;
@@ -295,6 +296,12 @@ struct TMenu {
   // The value of each remembered match setting ([Menu]) as the options file holds it, or as the
   // game chose it when the file has none: "Start Game" writes only the settings that changed.
   Array1<TLongName, 1, 16> Remembered;
+  // The addresses last joined, newest first ([Net] Recent).
+  Array1<TLongName, 1, 5> Recent;
+  uint8_t RecentCount = 0;
+  // The text boxes: the nickname on the Player page, the address on the Join page.
+  TName NickBox;
+  TLongName AddressBox;
   // The Host page's port, and the Controls page's action waiting for a key (-1: none).
   int32_t Port = 24680;
   int8_t Rebinding = -1;

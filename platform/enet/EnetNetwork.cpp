@@ -47,11 +47,12 @@ constexpr enet_uint32 LinkTimeoutMaximumMs = EndpointLinkTimeoutMs;
 // A joiner first knocks for its cookie, again after 0.25, 0.5 and then every second, and gives
 // up ConnectGiveUpMs after the first knock if no cookie came (its host is not there).
 constexpr int KnockAgainMs[] = {250, 250, 500, 1000};
-// A joiner's request to connect: ENet resends it 0.5, 1.5 and 3.5 s after the first and gives up
-// once ConnectGiveUpMs have passed, at the next resend time in ENet 1.3.17, so a host that never
-// answers (none on that port, or one whose places are all taken, which stays silent) is reported
-// Disconnected about 7.5 s after ConnectUdp (5 s with an ENet that checks at every service). That
-// is before the game's own 10 s limit, which thus only ends an attempt that ENet still holds open.
+// A joiner's request to connect: ENet resends it 0.5, 1.5, 3.5 and 7.5 s after the first and
+// gives up once ConnectGiveUpMs have passed, at the next resend time in ENet 1.3.17, so a host
+// that never answers (none on that port, or one whose places are all taken, which stays silent)
+// would be reported Disconnected about 15.5 s after ConnectUdp (12 s with an ENet that checks at
+// every service). The game's own 10 s limit comes first: it is what tells the player "No answer
+// from ADDRESS:PORT in 10 s".
 constexpr enet_uint32 ConnectGiveUpMs = EndpointConnectGiveUpMs;
 // What one peer may hold unread in this endpoint's memory: whole messages not yet taken by
 // Service and the parts of one being put together. Beyond it ENet leaves the peer's data

@@ -8,7 +8,8 @@ archive), with HOME and the XDG variables pointing into a temporary folder:
   - under Xvfb (when there is one), vorlax-setup saves the options into the same XDG file, and
     both programs' windows carry our icon and the class their desktop entries name;
   - nothing under the installed tree changed (compared file by file after each test, so it holds
-    when run as root).
+    when run as root);
+  - every link of the installed documents points at a file installed beside them.
 Each test sets up what it needs in player folders of its own: any one of them runs alone.
 
 With --installed (after the Debian packages were installed for real) the same checks run on the
@@ -170,6 +171,11 @@ class Installed(unittest.TestCase):
     def game(self, *args, script=""):
         return subprocess.run([os.path.join(self.games, "vorlax"), *args], input=script.encode(), cwd=self.work,
                               env=self.env, capture_output=True, timeout=300)
+
+    def test_the_documents_links_point_at_installed_files(self):
+        docs = os.path.join(self.stage, "usr", "share", "doc", "vorlax")
+        r = subprocess.run([sys.executable, os.path.join(HERE, "doc_links.py"), docs], capture_output=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stderr.decode() + r.stdout.decode())
 
     def test_paths_name_the_installed_folders(self):
         r = self.game("--paths")

@@ -46,6 +46,14 @@ def start(folder, args, script, name="run"):
                                 stdout=subprocess.PIPE, stderr=err)
 
 
+SPACE, DOWN = 57, 208
+
+
+def hold(code):
+    """A key held for one tick, then the menu's delay let pass."""
+    return f"down {code}\ntick 1\nup {code}\ntick 6"
+
+
 def err_of(folder, name="run"):
     return os.path.join(folder, f"{name}.err")
 
@@ -131,6 +139,60 @@ class NetFromTheCommandLine(unittest.TestCase):
         self.assertEqual(joiner.returncode, 5, joiner_err)
         self.assertIn("The host has left the game.", joiner_err)
 
+    def test_a_game_hosted_and_found_through_the_menu_keys_only(self):
+        # Both machines' options name the port (the Host page's and the Join page's) and the
+        # loopback network's broadcast address.
+        port = net_games_free_port(address=EVERY_ADDRESS)
+        net = f"\n[Net]\nPort={port}\nDiscoveryAddress=127.255.255.255\n"
+        host_dir = machine(self.root, "host", "Hoster", net)
+        # Play Together, Host a Game, Start (the page opens on it); then wait for the joiner.
+        host = start(host_dir, [], [hold(DOWN), hold(SPACE), hold(SPACE), hold(SPACE).rstrip(),
+                                    "dump hosting.json", "net wait-players 2", "tick 35", "dump host.json",
+                                    "tick 2000"])
+        self.procs.append(host)
+        hosting = os.path.join(host_dir, "hosting.json")
+        self.assertTrue(wait_for(lambda: read_json(hosting) is not None, 60),
+                        f"the host never started: {read_text(err_of(host_dir))}")
+        state = read_json(hosting)
+        self.assertFalse(state["Menu"]["Active"], "a game hosted from the menu starts in play")
+        self.assertIn(f"Hosting a game on port {port}", state["Console"]["Log"])
+
+        # A second machine joins it from the command line.
+        joiner_dir = machine(self.root, "joiner", "Cmdline")
+        joiner = start(joiner_dir, ["--connect", f"127.0.0.1:{port}"],
+                       ["net wait-players 2", "tick 35", "dump joined.json"])
+        self.procs.append(joiner)
+        joined = os.path.join(joiner_dir, "joined.json")
+        self.assertTrue(wait_for(lambda: read_json(joined) is not None, 60),
+                        f"the joiner never got in: {read_text(err_of(joiner_dir))}")
+        self.assertEqual([s["Name"] for s in read_json(joined)["Soldiers"]][:2], ["Hoster", "Cmdline"])
+        joiner.communicate(timeout=60)
+        self.assertEqual(joiner.returncode, 0, read_text(err_of(joiner_dir)))
+
+        # A third finds it on the Join page (asked every two seconds, the page never waiting for
+        # an answer) and joins it by choosing its row: Play Together, Join a Game, then the row
+        # under the address box.
+        finder_dir = machine(self.root, "finder", "Finder", net)
+        script = [hold(DOWN), hold(SPACE), hold(DOWN), hold(SPACE)]
+        script += ["tick", "wait 250"] * 40 + ["dump found.json", hold(DOWN), hold(SPACE).rstrip(),
+                                                "net wait-players 2", "tick 35", "dump in.json"]
+        finder = start(finder_dir, [], script)
+        self.procs.append(finder)
+        found_path, in_path = os.path.join(finder_dir, "found.json"), os.path.join(finder_dir, "in.json")
+        self.assertTrue(wait_for(lambda: read_json(in_path) is not None, 90),
+                        f"the finder never got in: {read_text(err_of(finder_dir))}")
+        found = read_json(found_path)["Menu"]
+        self.assertEqual(found["Page"], "Join a Game")
+        self.assertEqual(found["Items"][0], "Address: ")
+        self.assertRegex(found["Items"][1], r"^Hoster   arena.map   [12]/8   \d+ ms$")
+        seen = read_json(in_path)
+        self.assertFalse(seen["Menu"]["Active"], "once in, the game closes the menu")
+        self.assertIn("Finder", [s["Name"] for s in seen["Soldiers"]])
+        with open(os.path.join(finder_dir, "Data", "Options.txt"), encoding="utf-8") as f:
+            self.assertIn(f"Recent=127.0.0.1:{port}\n", f.read(), "the address joined is remembered")
+        finder.communicate(timeout=60)
+        self.assertEqual(finder.returncode, 0, read_text(err_of(finder_dir)))
+
     def test_a_dedicated_host_runs_from_its_settings_file_alone(self):
         # As a service starts it: no script, and a standard input that stays open and says nothing
         # (the host must not wait on it). Its port, map, soldiers and nick come from the file.
@@ -140,7 +202,7 @@ class NetFromTheCommandLine(unittest.TestCase):
         def host_by_settings(port):
             with open(config, "w") as f:
                 f.write(f"; the host's settings\n[Server]\nPort={port}\nMap=towers.map\nSoldiers=3\n"
-                        "Nick=Night shift\n")
+                        "Nick=Night shift\nFragLimit=25\nTimeLimit=15\n")
             with open(err_of(host_dir), "wb") as err:
                 return subprocess.Popen([BIN, "--headless", "--host", "--dedicated", "--config", config],
                                         cwd=host_dir, env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -150,8 +212,9 @@ class NetFromTheCommandLine(unittest.TestCase):
         self.procs.append(host)
         self.listed_by_servers(port, f"127.0.0.1:{port}  towers.map  0/8  Night shift")
         joiner, _, seen = self.join(port)
-        # Three soldiers, the host's own left out.
+        # Three soldiers, the host's own left out, and the match's limits.
         self.assertEqual([s["Active"] for s in seen["Soldiers"]], [False, True, True] + [False] * 5)
+        self.assertEqual((seen["Match"]["FragLimit"], seen["Match"]["TimeLimit"]), (25, 15))
         self.assertEqual(seen["Soldiers"][1]["Name"], "Visitor")
 
         host.send_signal(signal.SIGTERM)
@@ -168,8 +231,11 @@ class NetFromTheCommandLine(unittest.TestCase):
         cases = [
             (None, dedicated, "cannot read the host's settings " + config),
             ("[Server]\nPort=0\n", dedicated, "[Server] Port=0: the port is a whole number from 1 to 65535"),
-            ("[Server]\nSoldiers=9\n", dedicated, "[Server] Soldiers=9: the soldiers are a whole number from 2 to 8"),
+            ("[Server]\nSoldiers=9\n", dedicated, "[Server] Soldiers=9: the soldier count is a whole number from 2 to 8"),
             ("[Server]\nMaps=arena.map\n", dedicated, "[Server] Maps=arena.map: not a setting of the host"),
+            ("[Server]\nFragLimit=101\n", dedicated, "[Server] FragLimit=101: the frag limit (0: none) is a whole "
+             "number from 0 to 100"),
+            ("[Server]\nTimeLimit=ten\n", dedicated, "[Server] TimeLimit=ten: the time limit in minutes (0: none) is"),
             ("[Server]\nMap=nowhere.map\n", dedicated, "[Server] Map=nowhere.map: no such map in Data/Maps"),
             ("[Host]\nPort=5000\n", dedicated, "has no [Server] section"),
             ("[Server]\nNick=a\0b\n", dedicated, "is not text"),
@@ -199,7 +265,8 @@ class NetFromTheCommandLine(unittest.TestCase):
         joiner.communicate(timeout=60)
         err = read_text(err_of(folder))
         self.assertEqual(joiner.returncode, 5, err)
-        self.assertIn(f"127.0.0.1:{port}", err)
+        # The game's own 10 s rule tells him, not the network library giving up first.
+        self.assertIn(f"No answer from 127.0.0.1:{port} in 10 s", err)
 
     def test_a_host_that_cannot_open_its_port_ends_with_status_5(self):
         blocker = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)

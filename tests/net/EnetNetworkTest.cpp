@@ -578,9 +578,11 @@ TEST(EnetNetwork, EightJoinersGetTheirOwnNumbersAndANinthIsTurnedAway) {
   EXPECT_EQ(rig.Link(host, tenth), numbers[3]);
 }
 
-// The time it takes is a figure; the test holds to the report coming, within four times the
-// endpoint's give-up time at the least, and not before a few tries.
-TEST(EnetNetwork, AJoinerWhoseHostNeverAnswersHearsDisconnected) {
+// The network gives up on a host that never answers only after the game's own ten seconds, so
+// that the game's rule is the one the player hears ("No answer from ADDRESS:PORT in 10 s"). The
+// time it takes is a figure; the test holds to the report coming, within four times the
+// endpoint's give-up time at the least.
+TEST(EnetNetwork, AJoinerWhoseHostNeverAnswersHearsDisconnectedOnlyAfterTheGamesTenSeconds) {
   TRawSocket silent;  // a port where datagrams are taken in and never answered
   TNetRig rig;
   TNode& joiner = rig.Join(silent.Port());
@@ -588,7 +590,7 @@ TEST(EnetNetwork, AJoinerWhoseHostNeverAnswersHearsDisconnected) {
   ASSERT_TRUE(rig.Await(joiner, TKind::Disconnected, 0, std::max(4 * EndpointConnectGiveUpMs, Soon)));
   const long long ms = MsSince(start);
   std::printf("[  figure  ] an unanswered joiner heard Disconnected after %lld ms\n", ms);
-  EXPECT_GT(ms, 2000) << "a slow or lossy link gets several tries";
+  EXPECT_GT(ms, 10000) << "the game's own limit comes first";
   EXPECT_TRUE(silent.Take(0).has_value()) << "the request went out";
   EXPECT_TRUE(joiner.Heard.empty());
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/net/GameAnswer.h"
 #include "game/net/MatchCodec.h"
 #include "game/net/NetGame.h"
 #include "game/net/NetProtocol.h"
@@ -562,7 +563,11 @@ TEST(NetGame, NicknamesAreUniqueAndTheMapNameIsNoLogLine) {
   ASSERT_TRUE(answered) << error;
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].Answer.find("FAKE"), std::string::npos) << found[0].Answer;
-  EXPECT_EQ(found[0].Answer.rfind(host->W->MapName.Str(), 0), 0u) << found[0].Answer;
+  const std::optional<TGameAnswer> answer = DecodeGameAnswer(found[0].Answer);
+  ASSERT_TRUE(answer) << found[0].Answer;
+  EXPECT_EQ(answer->Map, host->W->MapName.Str());
+  EXPECT_EQ(answer->Nick, "Hosta");
+  EXPECT_EQ(answer->Mode, DeathmatchMode);
 }
 
 // Four links that join and leave as fast as they can while a player plays: joins and leaves

@@ -2,6 +2,7 @@
 // by the arrows, Space/Enter and Escape, by the pad and by the mouse.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/sim/MenuPages.h"
 #include "game/sim/NetControl.h"
 #include "game/world/Errors.h"
+#include "game/world/MessageLog.h"
 #include "platform/IniText.h"
 #include "sim/SimSupport.h"
 
@@ -52,10 +54,24 @@ void Key(TSim& sim, int code) {
 struct TFakeNet final : TNetControl {
   bool In = true;
   std::vector<std::string> Calls;
+  std::vector<TFoundGame> Games;
+  int Searches = 0, LookedOn = 0;
   bool InNetGame() const override { return In; }
   bool Joined() const override { return false; }
-  void Host(int port) override { Calls.push_back("host " + std::to_string(port)); }
-  void Connect(std::string_view a) override { Calls.push_back("connect " + std::string(a)); }
+  void Host(int port) override {
+    Calls.push_back("host " + std::to_string(port));
+    In = true;
+  }
+  void Connect(std::string_view a) override {
+    Calls.push_back("connect " + std::string(a));
+    In = true;
+  }
+  void LookForGames(int port) override {
+    ++Searches;
+    LookedOn = port;
+  }
+  std::span<const TFoundGame> FoundGames() const override { return Games; }
+  std::vector<std::string> OwnAddresses() const override { return {"192.168.1.5", "10.0.0.7"}; }
   void Disconnect() override {
     Calls.push_back("disconnect");
     In = false;
@@ -374,6 +390,232 @@ TEST(Menu, AClickOnASettingLowersItOnTheLeftHalfAndRaisesItOnTheRight) {
     sim.Tick();
   }
   EXPECT_EQ(m.SoldierCount, 1);
+}
+
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The Controls page in a data folder whose options file has a line of its own among the keys.
+struct TControls {
+  test::TTempData Data;
+  std::unique_ptr<TSim> Sim;
+  TControls() {
+    std::ofstream(Data.Dir / "Options.txt", std::ios::binary) << "[Options]\nYourNick=Ann\n[Keys]\n; mine\nJump=Left Alt\n";
+    Sim = std::make_unique<TSim>(MenuWorld(), Data.Paths());
+    OpenMenuPage(**Sim, Sim->Env, TMenuPage::Controls);
+  }
+  // Chooses the action's item, then presses `code` (or, when 0, the pad button).
+  void Rebind(const std::string& item, int code, int padButton = -1) {
+    TSim& sim = *Sim;
+    Select(sim, item);
+    Key(sim, key::Enter);
+    ASSERT_EQ(sim->Menu.Message.View(), "Press a key \x97 Escape cancels, Backspace clears");
+    if (code) {
+      Key(sim, code);
+    } else {
+      sim.Input.FeedPadButton(padButton, true);
+      sim.Tick();
+      sim.Input.FeedPadButton(padButton, false);
+      sim.Tick(10);
+    }
+    EXPECT_EQ(sim->Menu.Rebinding, -1);
+  }
+  std::string Options() const { return ReadText(Data.Dir / "Options.txt"); }
+};
+
+TEST(Menu, TheControlsPageListsEveryActionAndAKeyPressedReplacesTheFirstKey) {
+  TControls c;
+  TSim& sim = *c.Sim;
+  EXPECT_EQ(sim->Menu.ItemCount, ActionCount + 1);
+  EXPECT_EQ(sim->Menu.Items[4].View(), "Fire: Space   pad x, righttrigger");
+  EXPECT_EQ(sim->Menu.Items[ActionCount + 1].View(), "Reset to defaults");
+  c.Rebind("Fire: Space   pad x, righttrigger", key::F);
+  EXPECT_EQ(sim->Bindings.Keys[static_cast<int>(TAction::Fire)], (TKeyList{key::F, 0}));
+  EXPECT_EQ(sim->Menu.Message.View(), "Fire: F");
+  EXPECT_EQ(c.Options(), "[Options]\nYourNick=Ann\n[Keys]\n; mine\nJump=Left Alt\nFire=F\n") << "only Fire's line";
+  // A key another action had moves, and the page says so.
+  c.Rebind("Fire: F   pad x, righttrigger", key::LeftAlt);
+  EXPECT_EQ(sim->Menu.Message.View(), "Fire: Left Alt (moved from Jump)");
+  EXPECT_EQ(sim->Bindings.Keys[static_cast<int>(TAction::Jump)], (TKeyList{0, 0}));
+  EXPECT_EQ(c.Options(), "[Options]\nYourNick=Ann\n[Keys]\n; mine\nJump=\nFire=Left Alt\n");
+  // The new key fires in a match.
+  CloseMenu(*sim);
+  test::PlaceSoldier(*sim, 1, 500, 500);
+  sim.Tick();
+  const int32_t loaded = sim->Soldiers[1].Weapons[1].Loaded;
+  sim.Press(key::LeftAlt);
+  sim.Tick(3);
+  EXPECT_LT(sim->Soldiers[1].Weapons[1].Loaded, loaded);
+}
+
+TEST(Menu, WaitingForAKeyEscapeCancelsBackspaceClearsAndTheMenuKeepsAKey) {
+  TControls c;
+  TSim& sim = *c.Sim;
+  const TBindings before = sim->Bindings;
+  const std::string file = c.Options();
+  c.Rebind("Fire: Space   pad x, righttrigger", key::Escape);
+  EXPECT_EQ(sim->Menu.Message.View(), "Nothing changed");
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::Controls) << "the Escape that cancels does not go back";
+  EXPECT_TRUE(sim->Bindings == before);
+  EXPECT_EQ(c.Options(), file);
+  c.Rebind("Menu: Escape   pad start", key::Backspace);
+  EXPECT_EQ(sim->Menu.Message.View(), "The menu needs a key: it keeps its keys");
+  EXPECT_TRUE(sim->Bindings == before);
+  c.Rebind("Jump: Left Alt   pad a", key::Backspace);
+  EXPECT_EQ(sim->Menu.Message.View(), "Jump: no key");
+  EXPECT_EQ(sim->Menu.Items[3].View(), "Jump: no key   pad a");
+  // The menu's only key cannot be taken by another action.
+  c.Rebind("Left: Left   pad -leftx, dpleft", key::Escape);  // Escape cancels: nothing bound
+  sim->Bindings.Keys[static_cast<int>(TAction::Menu)] = {key::M, 0};
+  c.Rebind("Left: Left   pad -leftx, dpleft", key::M);
+  EXPECT_EQ(sim->Menu.Message.View(), "The menu needs a key: it keeps it");
+  EXPECT_EQ(sim->Bindings.Keys[static_cast<int>(TAction::Menu)], (TKeyList{key::M, 0}));
+}
+
+TEST(Menu, APadButtonPressedBecomesTheActionsFirstPadInputAndResetBringsTheDefaultsBack) {
+  TControls c;
+  TSim& sim = *c.Sim;
+  constexpr int PadY = 3;
+  c.Rebind("Fire: Space   pad x, righttrigger", 0, PadY);
+  EXPECT_EQ(sim->Menu.Message.View(), "Fire: pad y");
+  EXPECT_EQ(FormatPadList(sim->Bindings.Pad[static_cast<int>(TAction::Fire)]), "y, righttrigger");
+  EXPECT_NE(c.Options().find("[Pad]\nFire=y, righttrigger\n"), std::string::npos) << c.Options();
+  Select(sim, "Reset to defaults");
+  Key(sim, key::Space);
+  EXPECT_TRUE(sim->Bindings == DefaultBindings());
+  EXPECT_NE(c.Options().find("Fire=Space"), std::string::npos);
+  EXPECT_NE(c.Options().find("; mine\n"), std::string::npos) << "a line of the player's own stays";
+}
+
+TEST(Menu, TheNicknameTypedOnThePlayerPageIsThePlayersAtOnceAndSaved) {
+  test::TTempData data;
+  std::ofstream(data.Dir / "Options.txt", std::ios::binary) << "[Options]\r\nYourNick=Ann\r\nVSync=1\r\n";
+  TSim sim(MenuWorld(), data.Paths());
+  sim->Soldiers[1].Name = "Ann";
+  OpenMenuPage(*sim, sim.Env, TMenuPage::Player);
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Nickname: Ann"}));
+  EXPECT_TRUE(sim->Menu.ItemBox[1]);
+  sim.Input.FeedText("a K\x9a");
+  sim.Tick();
+  for (int i = 0; i < 2; ++i) {
+    sim.Tap(key::Backspace);  // a Backspace erases, as typed
+    sim.Tick();
+  }
+  sim.Input.FeedText("Z");
+  sim.Tick();
+  EXPECT_EQ(sim->Soldiers[1].Name.View(), "Anna Z");
+  EXPECT_EQ(sim->Menu.Items[1].View(), "Nickname: Anna Z");
+  EXPECT_EQ(ReadText(data.Dir / "Options.txt"), "[Options]\r\nYourNick=Anna Z\r\nVSync=1\r\n");
+  // The box holds 32 characters.
+  sim.Input.FeedText(std::string(40, 'x'));
+  sim.Tick();
+  EXPECT_EQ(sim->Soldiers[1].Name.View().size(), 32u);
+}
+
+
+TEST(Menu, HostAGameStartsTheMatchChosenAndHostsItOnThePortSayingWhereOthersJoin) {
+  test::TTempData data;
+  TMap map;
+  map.RespawnPoints[1] = {true, 30, 30};
+  data.WriteMap("arena.map", map);
+  TSim sim(MenuWorld(), data.Paths());
+  TFakeNet net;
+  net.In = false;
+  sim.Env.Net = &net;
+  sim->Menu.Maps[1] = "arena.map";
+  Select(sim, "Play Together");
+  Key(sim, key::Space);
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Host a Game", "Join a Game"}));
+  Key(sim, key::Space);
+  // The match settings of the new-game page, then the host's own.
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: arena.map", "Frag limit: none", "Time limit: none",
+                                                   "Soldiers: 2", "Port: 24680", "Start"}));
+  EXPECT_EQ(sim->Menu.Items[sim->Menu.Selected].View(), "Start");
+  EXPECT_EQ(sim->Menu.Message.View(), "Others join at 192.168.1.5:24680, 10.0.0.7:24680");
+  Key(sim, key::Up);
+  Key(sim, key::Right);
+  EXPECT_EQ(sim->Menu.Message.View(), "Others join at 192.168.1.5:24681, 10.0.0.7:24681");
+  Key(sim, key::Down);
+  sim.Tap(key::Space);
+  EXPECT_EQ(net.Calls, (std::vector<std::string>{"host 24681"}));
+  EXPECT_FALSE(sim->Menu.Active);
+  EXPECT_EQ(sim->Console.Log.back(), "Others join at 192.168.1.5:24681, 10.0.0.7:24681");
+  EXPECT_TRUE(std::find(sim->Console.Log.begin(), sim->Console.Log.end(), "Map: arena.map") != sim->Console.Log.end());
+}
+
+TEST(Menu, TheJoinPageListsTheGamesFoundAndJoinsTheOneChosenRememberingItsAddress) {
+  test::TTempData data;
+  std::ofstream(data.Dir / "Options.txt", std::ios::binary)
+      << "[Options]\nYourNick=Ann\n[Net]\nRecent=10.0.0.9:24680, 10.0.0.8:5000\n";
+  TSim sim(MenuWorld(), data.Paths());
+  RecallNetChoices(*sim, TDiskFiles(data.Paths()).ReadOptionsSection("Net"));
+  TFakeNet net;
+  net.In = false;
+  net.Games = {{"192.168.1.20:24680", "Bob", "arena.map", "deathmatch", 3, 12}};
+  sim.Env.Net = &net;
+  OpenMenuPage(*sim, sim.Env, TMenuPage::JoinGame);
+  sim.Tick();
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Address: ", "Recent: 10.0.0.9:24680", "Recent: 10.0.0.8:5000",
+                                                   "Bob   arena.map   3/8   12 ms"}));
+  EXPECT_EQ(sim->Menu.Message.View(), "Games on the local network: choose one to join");
+  sim.Tick(69);
+  EXPECT_EQ(net.Searches, 70) << "asked of the network in every tick, which never waits";
+  EXPECT_EQ(net.LookedOn, 24680);
+  net.Calls.clear();
+  Select(sim, "Bob   arena.map   3/8   12 ms");
+  sim.Tap(key::Space);
+  EXPECT_EQ(net.Calls, (std::vector<std::string>{"connect 192.168.1.20:24680"}));
+  EXPECT_EQ(MenuPageName(sim->Menu.Page), "Connecting");
+  EXPECT_EQ(sim->Menu.Message.View(), "Connecting to 192.168.1.20:24680...");
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Cancel"}));
+  EXPECT_EQ(ReadText(data.Dir / "Options.txt"),
+            "[Options]\nYourNick=Ann\n[Net]\nRecent=192.168.1.20:24680, 10.0.0.9:24680, 10.0.0.8:5000\n");
+  // A refusal ends the attempt: the page stays and says why, in the log's words.
+  net.In = false;
+  AddMessage(*sim, "The host at 192.168.1.20:24680 did not let us in");
+  sim.Tick();
+  EXPECT_EQ(sim->Menu.Message.View(), "The host at 192.168.1.20:24680 did not let us in");
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Back"}));
+  sim.Tick(10);
+  Key(sim, key::Escape);
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::JoinGame);
+}
+
+TEST(Menu, AnAddressTypedInTheBoxIsJoinedWithEnterAndEscapeCancelsTheJoining) {
+  test::TTempData data;
+  TSim sim(MenuWorld(), data.Paths());
+  TFakeNet net;
+  net.In = false;
+  sim.Env.Net = &net;
+  OpenMenuPage(*sim, sim.Env, TMenuPage::JoinGame);
+  sim.Tick();
+  EXPECT_EQ(sim->Menu.Message.View(), "Looking for games on the local network...");
+  sim.Input.FeedText("10.1.2.3");
+  sim.Tick();
+  EXPECT_EQ(sim->Menu.Items[1].View(), "Address: 10.1.2.3");
+  net.Calls.clear();
+  sim.Tap(key::Enter);
+  EXPECT_EQ(net.Calls, (std::vector<std::string>{"connect 10.1.2.3:24680"})) << "the default port added";
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::Connecting);
+  sim.Tick(10);
+  sim.Tap(key::Escape);
+  EXPECT_EQ(net.Calls.back(), "disconnect");
+  EXPECT_EQ(sim->Menu.Page, TMenuPage::JoinGame);
+  // Up to five addresses are kept, newest first, each once.
+  for (const char* a : {"1.1.1.1", "2.2.2.2:9", "1.1.1.1", "3.3.3.3", "4.4.4.4", "5.5.5.5"}) {
+    sim->Menu.AddressBox = a;
+    sim.Tick(10);
+    sim.Tap(key::Enter);
+    sim.Tick(10);
+    sim.Tap(key::Escape);
+  }
+  std::vector<std::string> recent;
+  for (int i = 1; i <= sim->Menu.RecentCount; ++i) recent.push_back(sim->Menu.Recent[i].Str());
+  EXPECT_EQ(recent, (std::vector<std::string>{"5.5.5.5:24680", "4.4.4.4:24680", "3.3.3.3:24680", "1.1.1.1:24680",
+                                              "2.2.2.2:9"}));
 }
 
 // The limits' rows step through the values offered, none first; a value the console set between

@@ -479,8 +479,8 @@ int CountLogged(const TMachine& m, const std::string& text) {
 // machine says so, and the host lets a stranger's faster lines go unheard. Bytes no text may
 // hold are left out, the code page's letters stay, and standard error reads UTF-8.
 TEST(NetGame, ChatIsLimitedAndCarriesNoControlBytes) {
+  std::ostringstream hostErr;  // outlives the host, which writes its figures there as it ends
   auto host = Host(4);
-  std::ostringstream hostErr;
   host->Net->Err = &hostErr;
   auto joiner = Joiner(*host, "Talker");
   TRawPeer flood(*host, "Flood");

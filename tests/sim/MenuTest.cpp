@@ -195,9 +195,16 @@ TEST(Menu, TheNewGamePageIsAListOfSettingsChangedWithLeftAndRight) {
   Key(sim, key::Space);  // "New Game"
   EXPECT_EQ(MenuPageName(m.Page), "New Game");
   EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: a.map", "Frag limit: none", "Time limit: none",
-                                                   "Soldiers: 2", "Start Game"}));
-  EXPECT_TRUE(m.ItemSetting[1] && m.ItemSetting[2] && m.ItemSetting[3] && m.ItemSetting[4] && !m.ItemSetting[5]);
-  EXPECT_EQ(m.Selected, 5) << "the page opens on Start Game: the last settings are one key away";
+                                                   "Soldiers: 2", "Bots: 3", "Start Game"}));
+  EXPECT_TRUE(m.ItemSetting[1] && m.ItemSetting[2] && m.ItemSetting[3] && m.ItemSetting[4] && m.ItemSetting[5] &&
+              !m.ItemSetting[6]);
+  EXPECT_EQ(m.Selected, 6) << "the page opens on Start Game: the last settings are one key away";
+  // The bots' level goes from 1 to 5, 3 at first.
+  Key(sim, key::Up);
+  for (int i = 0; i < 4; ++i) Key(sim, key::Left);
+  EXPECT_EQ(m.Items[5].View(), "Bots: 1");
+  for (int i = 0; i < 6; ++i) Key(sim, key::Right);
+  EXPECT_EQ(m.Items[5].View(), "Bots: 5");
   for (int i = 0; i < 4; ++i) Key(sim, key::Up);
   Key(sim, key::Right);
   Key(sim, key::Right);
@@ -294,8 +301,10 @@ TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
   // Remembered in [Menu], every other byte of the file as it was.
   std::ifstream in(data.Dir / "Options.txt", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text,
-            "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nFragLimit=10\r\nTimeLimit=15 min\r\nSoldiers=5\r\n");
+  EXPECT_EQ(text, "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nFragLimit=10\r\nTimeLimit=15 "
+                  "min\r\nSoldiers=5\r\nBots=3\r\n");
+  EXPECT_EQ(sim->BotSkill, 3) << "the match's bots play at the level chosen";
+  EXPECT_EQ(sim->Soldiers[2].Skill, 3);
   // The next start of the game takes them back; a value it cannot take leaves the setting.
   auto fresh = MenuWorld();
   fresh->Menu.MapCount = 2;
@@ -317,6 +326,10 @@ TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
   RecallMenuChoices(*fresh, {{"FragLimit", "none"}, {"TimeLimit", "7"}});
   EXPECT_EQ(fresh->Limits.FragLimit, 0);
   EXPECT_EQ(fresh->Limits.TimeLimit, 7);
+  RecallMenuChoices(*fresh, {{"Bots", "5"}});
+  EXPECT_EQ(fresh->Menu.BotSkill, 5);
+  RecallMenuChoices(*fresh, {{"Bots", "0"}, {"Bots", "6"}, {"Bots", "two"}});
+  EXPECT_EQ(fresh->Menu.BotSkill, 5) << "only a level from 1 to 5 is taken";
 }
 
 TEST(Menu, AFailingStartLeavesTheMenuClosed) {
@@ -532,7 +545,7 @@ TEST(Menu, HostAGameStartsTheMatchChosenAndHostsItOnThePortSayingWhereOthersJoin
   Key(sim, key::Space);
   // The match settings of the new-game page, then the host's own.
   EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: arena.map", "Frag limit: none", "Time limit: none",
-                                                   "Soldiers: 2", "Port: 24680", "Start"}));
+                                                   "Soldiers: 2", "Bots: 3", "Port: 24680", "Start"}));
   EXPECT_EQ(sim->Menu.Items[sim->Menu.Selected].View(), "Start");
   EXPECT_EQ(sim->Menu.Message.View(), "Others join at 192.168.1.5:24680, 10.0.0.7:24680");
   Key(sim, key::Up);
@@ -544,6 +557,7 @@ TEST(Menu, HostAGameStartsTheMatchChosenAndHostsItOnThePortSayingWhereOthersJoin
   EXPECT_FALSE(sim->Menu.Active);
   EXPECT_EQ(sim->Console.Log.back(), "Others join at 192.168.1.5:24681, 10.0.0.7:24681");
   EXPECT_TRUE(std::find(sim->Console.Log.begin(), sim->Console.Log.end(), "Map: arena.map") != sim->Console.Log.end());
+  EXPECT_EQ(sim->Soldiers[2].Skill, 3) << "the hosted match's bots play at the level chosen";
 }
 
 TEST(Menu, TheJoinPageListsTheGamesFoundAndJoinsTheOneChosenRememberingItsAddress) {
@@ -624,6 +638,7 @@ TEST(Menu, TheLimitRowsStepThroughTheirValuesFromNone) {
   TSim sim(MenuWorld());
   TMenu& m = sim->Menu;
   Key(sim, key::Space);  // "New Game"
+  Key(sim, key::Up);     // "Bots"
   Key(sim, key::Up);     // "Soldiers"
   Key(sim, key::Up);     // "Time limit"
   Key(sim, key::Up);     // "Frag limit"

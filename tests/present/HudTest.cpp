@@ -296,7 +296,8 @@ TEST(MessageLog, ChatLinesHaveAColourOfTheirOwn) {
   EXPECT_EQ(bot->ColorA, ColorGrey);
   W->Chat.Open = true;
   W->Chat.Line = "see you";
-  const TDrawCall* prompt = Render(*W)->Display.FindText("Say: see you_");
+  auto withPrompt = Render(*W);  // the frame holds the draw calls the pointer below looks at
+  const TDrawCall* prompt = withPrompt->Display.FindText("Say: see you_");
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->X, 10);
   EXPECT_EQ(prompt->ColorA, ColorChat);

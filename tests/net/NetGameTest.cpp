@@ -157,6 +157,24 @@ TEST(NetGame, AJoinerTakesABotsSoldierAndEveryMachinePlaysTheSameMatch) {
   EXPECT_GE(shared, 3);
 }
 
+// The host measures every player's round trip and tells everyone once a second: each score table
+// has them, a bot's soldier none.
+TEST(NetGame, EveryoneHearsThePlayersRoundTripsOnceASecond) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Jo");
+  std::vector<TMachine*> both{host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing() && joiner->W->RoundTrip[2] >= 0; }, 60));
+  for (TMachine* m : both) {
+    SCOPED_TRACE(m->W->Soldiers[m->W->LocalSoldier].Name.Str());
+    EXPECT_EQ(m->W->RoundTrip[1], 0) << "the host's own";
+    EXPECT_GE(m->W->RoundTrip[2], 0);
+    EXPECT_LT(m->W->RoundTrip[2], 60000);
+    EXPECT_EQ(m->W->RoundTrip[3], -1) << "a bot's soldier";
+  }
+  joiner->Net->Disconnect();
+  for (const int32_t ms : joiner->W->RoundTrip) EXPECT_EQ(ms, -1) << "out of the game, none";
+}
+
 TEST(NetGame, ChatReachesEveryoneUnderTheSendersName) {
   auto host = Host(3);
   auto one = Joiner(*host, "Uno");

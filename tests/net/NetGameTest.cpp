@@ -213,7 +213,14 @@ TEST(NetGame, ANinthPlayerIsRefused) {
     joiners.push_back(Joiner(*host, "J" + std::to_string(i + 2)));
     all.push_back(joiners.back().get());
   }
-  ASSERT_TRUE(RunUntil(all, [&] { return host->Net->Players() == 8; }, 30));
+  // Seats taken within a second make one restart, so the soldiers of the last joiners come into
+  // the match a moment after they are counted: wait for both.
+  const auto seatedAndInTheMatch = [&] {
+    for (int n = 3; n <= 8; ++n)
+      if (!host->W->Soldiers[n].Active) return false;
+    return host->Net->Players() == 8;
+  };
+  ASSERT_TRUE(RunUntil(all, seatedAndInTheMatch, 30)) << host->Net->Players() << " players";
   // Soldiers not in the match of two are taken in order.
   for (int n = 3; n <= 8; ++n) EXPECT_TRUE(host->W->Soldiers[n].Active) << n;
   auto ninth = Joiner(*host, "Late");

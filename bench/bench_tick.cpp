@@ -9,6 +9,7 @@
 
 #include "ai/MatchSoak.h"
 #include "game/MainUnit.h"
+#include "game/ai/NavBuild.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/sim/Keys.h"
 #include "sim/FullLoad.h"
@@ -58,6 +59,26 @@ void BM_ProcessTickFullLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessTickFullLoad);
 
+// The same heaviest tick with all eight soldiers bots of one level (the argument): the bots'
+// think budget is what level 5 costs over level 1 here. The navigation graph is made before the
+// timing starts, as a map loaded for such a match makes it.
+void BM_FullLoadEightBots(benchmark::State& state) {
+  test::TFullLoad load;
+  for (bool& held : load.Sim->HeldByPlayer) held = false;
+  for (TSoldier& s : load.Sim->Soldiers) s.Skill = static_cast<uint8_t>(state.range(0));
+  EnsureNavGraph(*load.Sim.W);
+  for (auto _ : state) {
+    load.Run();
+    state.PauseTiming();
+    load.Stage();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(load.Sim->Soldiers[1].X);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullLoadEightBots)->Arg(1)->Arg(5);
+
+
 // ---- matches with the bots thinking ----
 
 std::string ShippedMap(const char* name) {
@@ -81,6 +102,15 @@ void BM_TypicalMatchWithBots(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TypicalMatchWithBots)->Unit(benchmark::kMicrosecond);
+
+// Making the navigation graph of a shipped map, as loading it for bots above level 1 does.
+void BM_BuildNavGraph(benchmark::State& state) {
+  auto W = test::MatchOnMap(ShippedMap("towers.txt"), 1);
+  for (auto _ : state) BuildNavGraph(*W);
+  state.counters["places"] = W->Nav.NodeCount;
+  state.counters["moves"] = W->Nav.EdgeCount;
+}
+BENCHMARK(BM_BuildNavGraph)->Unit(benchmark::kMillisecond);
 
 // The same match with a replay being recorded, the mouse moving every tick as it does in the
 // window (every tick then has input to write). Reports what a minute of play at 35 ticks per

@@ -32,12 +32,12 @@ def press(code):
 
 def firefight_script(seconds):
     """From the menu into an eight-soldier match on the first map (the arena), as a player starts
-    one: New Game (which opens on Start Game), up to the soldier count, up to 8, back down to
-    Start Game, Space."""
-    lines = press(SPACE) + press(UP)
+    one: New Game (which opens on Start Game), up to the bots' level, down to 1 (the bots the
+    levels were chosen with), up to the soldier count, up to 8, back down to Start Game, Space."""
+    lines = press(SPACE) + press(UP) + press(LEFT) + press(LEFT) + press(UP)
     for _ in range(6):
         lines += press(RIGHT)
-    lines += press(DOWN) + press(SPACE)
+    lines += press(DOWN) + press(DOWN) + press(SPACE)
     lines += ["exec god", "down %d" % SPACE]
     lines += ["tick", "wait 28"] * int(seconds * 35)
     lines += ["dump"]

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "game/ai/BotLevels.h"
 #include "game/sim/Firing.h"
 #include "game/sim/Geometry.h"
 #include "game/sim/Movement.h"
@@ -198,7 +199,16 @@ bool WallInBlock(const TMap& map, int c, int r, int w, int h) {
   return false;
 }
 
+void PatrolGround(TWorld& W, TSoldier& b) {
+  const int tx = TileOfSum(b.X, 10);
+  const int ty = TileOfSum(b.Y, 35);
+  if (GroundRules(W, b, tx, ty)) return;
+  if (b.Facing == FacingRight && MustTurnBack(W.Map, tx, ty, true)) TurnSoldier(b, FacingLeft);
+  if (b.Facing != FacingRight && MustTurnBack(W.Map, tx, ty, false)) TurnSoldier(b, FacingRight);
+}
+
 void BotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
+  if (b.Skill > LowestSkill) return SkilledBotThink(W, env, b, n);
   // 1. Walking is earned anew every tick.
   b.State.Walking = false;
   const int tx = TileOfSum(b.X, 10);
@@ -218,9 +228,7 @@ void BotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
 
   // 5-6. Ground rules, else turn back from a wall or a bottomless drop: facing right first, then
   // facing left, so a bot boxed in on both sides turns twice and ends facing right.
-  if (GroundRules(W, b, tx, ty)) return;
-  if (b.Facing == FacingRight && MustTurnBack(W.Map, tx, ty, true)) TurnSoldier(b, FacingLeft);
-  if (b.Facing != FacingRight && MustTurnBack(W.Map, tx, ty, false)) TurnSoldier(b, FacingRight);
+  PatrolGround(W, b);
 }
 
 }  // namespace vorlax

@@ -20,6 +20,11 @@ bool WallInBlock(const TMap& map, int c, int r, int w, int h);
 // It shoots at the first level soldier in front of it with a clear row, turns towards a level
 // soldier far behind it, steers in the air, and on the ground jumps, walks or turns back by the
 // tile pattern around it. It moves only through MoveSoldier and TurnSoldier and shoots through Fire.
+// A bot above level 1 thinks by SkilledBotThink instead (game/ai/BotLevels.h).
 void BotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n);
+
+// The first brain's ground rules and turning back, for a bot standing on the ground: patrolling
+// its platform, hopping low walls, taking ledges by chance, stepping off drops with ground below.
+void PatrolGround(TWorld& W, TSoldier& b);
 
 }  // namespace vorlax

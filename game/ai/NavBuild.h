@@ -65,7 +65,9 @@ uint16_t NavSearch(TNavGraph& g, uint16_t from, int maxNodes, Goal goal) {
   uint16_t best = NoNavNode;
   int64_t bestScore = INT64_MAX;
   uint16_t node, dist;
+  g.Farthest = NoNavNode;
   for (int expanded = 0; expanded < maxNodes && nav_detail::Pop(g, node, dist); ++expanded) {
+    g.Farthest = node;
     if (dist >= bestScore) break;  // nothing farther can score better
     const int extra = goal(node);
     if (extra >= 0 && int64_t{dist} + extra < bestScore) {

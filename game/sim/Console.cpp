@@ -236,6 +236,7 @@ void ConsolePrompt(TWorld& W, TTickEnv& env) {
   TConsole& c = W.Console;
   // The toggle.
   if (c.KeyDelay > 0) c.KeyDelay -= 1;
+  const bool wasOpen = c.Open;
   bool toggled = false;
   if (W.Actions.Held(TAction::Console) && c.KeyDelay == 0) {
     c.Open = !c.Open;
@@ -243,24 +244,27 @@ void ConsolePrompt(TWorld& W, TTickEnv& env) {
     c.ScrollBack = 0;
     toggled = true;
   }
-  // The press that opens or closes the console types nothing: in the tick it toggles, nothing
-  // typed reaches the line.
-  if (!c.Open || toggled) return;
-  ScrollStep(W);
+  // The press that opens the console types nothing: in the tick it opens, nothing typed reaches
+  // the line. In the tick it closes, what was typed up to the last Enter still counts (that Enter
+  // runs its line); what came after it, the closing key's own character among it, types nothing.
+  if (!wasOpen) return;
+  if (!toggled) ScrollStep(W);
   // Typing, in the order pressed; each Enter runs the line. A failing command throws and leaves
   // the line as it is: it runs again only when Enter is pressed anew.
   TTextEntry entry(W.Typed.View());
-  while (entry.TypeUntilEnter(c.Line)) {
-    if (c.Line.empty()) continue;
-    ExecuteCommand(W, env, c.Line.View());
+  TLine line = c.Line;
+  while (entry.TypeUntilEnter(line)) {
+    c.Line = line;
+    if (!line.empty()) ExecuteCommand(W, env, line.View());
+    line.Clear();
     c.Line.Clear();
   }
+  if (!toggled) c.Line = line;
 }
 
 // The chat prompt opens on a press of the chat key while neither the console, the menu nor the
-// editor is up;
-// the press that opens it types nothing. Enter says the line (an empty one says nothing) and
-// closes the prompt, Escape closes it; while it is open every key types and no action acts (see
+// editor is up; the press that opens it types nothing. Enter says the line (an empty one says
+// nothing) and closes the prompt, Escape closes it; while it is open every key types and no action acts (see
 // LocalActions), and an Escape that closed it acts on nothing until it is let go.
 void ChatPrompt(TWorld& W, TTickEnv& env) {
   TChat& c = W.Chat;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "game/sim/Console.h"
@@ -55,12 +56,26 @@ void SoldiersValue(const TWorld& W, const TTickEnv&, int, TLine& text) { AppendN
 void SoldiersChange(TWorld& W, TTickEnv&, int, int step) {
   W.Menu.SoldierCount = static_cast<uint8_t>(std::clamp(W.Menu.SoldierCount + step, 1, MaxSoldiers));
 }
-void SoldiersRecall(TWorld& W, std::string_view text) {
+// A remembered setting's number when the text is a whole number from `low` to `high`.
+std::optional<uint8_t> RecalledNumber(std::string_view text, int low, int high) {
   int n = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec == std::errc() && end == text.data() + text.size() && n >= 1 && n <= MaxSoldiers)
-    W.Menu.SoldierCount = static_cast<uint8_t>(n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < low || n > high) return std::nullopt;
+  return static_cast<uint8_t>(n);
 }
+void SoldiersRecall(TWorld& W, std::string_view text) {
+  if (const auto n = RecalledNumber(text, 1, MaxSoldiers)) W.Menu.SoldierCount = *n;
+}
+
+// Every bot of the match plays at this level (the console's BOTSKILL sets it the same way).
+void BotsValue(const TWorld& W, const TTickEnv&, int, TLine& text) { AppendNumber(text, W.Menu.BotSkill); }
+void BotsChange(TWorld& W, TTickEnv&, int, int step) {
+  W.Menu.BotSkill = static_cast<uint8_t>(std::clamp(W.Menu.BotSkill + step, LowestSkill, HighestSkill));
+}
+void BotsRecall(TWorld& W, std::string_view text) {
+  if (const auto n = RecalledNumber(text, LowestSkill, HighestSkill)) W.Menu.BotSkill = *n;
+}
+void BotsStart(TWorld& W, TTickEnv&) { W.BotSkill = W.Menu.BotSkill; }
 
 // The frag and time limits: Left/Right step through the values offered (0 is none); a value the
 // console set between them steps to the next one offered.
@@ -171,6 +186,7 @@ constexpr TMenuRow MatchSettingRowTable[] = {
      .Change = SoldiersChange,
      .MenuKey = "Soldiers",
      .Recall = SoldiersRecall},
+    {.Label = "Bots", .Value = BotsValue, .Change = BotsChange, .MenuKey = "Bots", .Recall = BotsRecall, .Start = BotsStart},
 };
 std::span<const TMenuRow> MatchSettingRows() { return MatchSettingRowTable; }
 

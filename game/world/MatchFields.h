@@ -87,6 +87,9 @@ inline constexpr TRange TimeLimit{0, LongestMinutes, "a time limit"};
 inline constexpr TRange TicksLeft{0, LongestMinutes * TicksPerMinute, "the ticks left"};
 inline constexpr TRange ResultsTime{0, ResultsTicks, "a results time"};
 inline constexpr TRange Skill{LowestSkill, HighestSkill, "a bot skill level"};
+inline constexpr TRange BotGoal{NoGoal, HealthGoal, "a bot's goal"};
+inline constexpr TRange RouteLength{0, BotRouteLength, "a bot's route length"};
+inline constexpr TRange BotTarget{0, SoldierCount, "a bot's target"};
 
 // Every record of a table with `one`, each announced as section `what` with its number.
 template <class V, class Table, class F>
@@ -118,6 +121,12 @@ void Soldier(V& v, T& s) {
       v.Int(s.RespawnTime, RespawnTime), v.Text(s.Name);
   v.Int(s.SwitchDelay, SwitchDelay), v.Int(s.Frags), v.Int(s.Deaths, Deaths), v.Int(s.DeathCounted), v.Int(s.Hurt),
       v.Int(s.BarFade, BarFade), v.Int(s.HurtTime, HurtTime), v.Int(s.Skill, Skill);
+  auto& m = s.Mind;
+  v.Int(m.Goal, BotGoal), v.Int(m.RouteLength, RouteLength), v.Int(m.RouteStep, RouteLength);
+  for (auto& c : m.RouteCol) v.Int(c);
+  for (auto& r : m.RouteRow) v.Int(r);
+  v.Int(m.Move), v.Int(m.Moving), v.Int(m.Airborne), v.Int(m.MoveTick), v.Int(m.Target, BotTarget),
+      v.Int(m.SeenFor), v.Int(m.RouteAge);
 }
 
 // The tiles column after column, then the respawn table.

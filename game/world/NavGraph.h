@@ -93,6 +93,12 @@ struct TNavGraph {
   std::array<uint32_t, NavMaxEdges + 1> Heap{};  // distance << 16 | node
   uint32_t Search = 0;
   int HeapSize = 0;
+  // The goals a bot's search looks for: a place's extra cost as a goal, while its stamp is the
+  // current goal stamp.
+  std::array<uint16_t, NavMaxNodes> GoalExtra{};
+  std::array<uint32_t, NavMaxNodes> GoalStamp{};
+  uint32_t Goals = 0;
+  uint16_t Farthest = NoNavNode;  // the last place the last search took, its farthest
 };
 
 }  // namespace vorlax

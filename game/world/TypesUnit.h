@@ -125,6 +125,25 @@ struct TSoldierState {
   bool Jumping = false;
 };
 
+// What a bot above level 1 keeps in mind from one think to the next: where it is going and by
+// which places, the move of the navigation graph it is making, and whom it has in view since when.
+// Places are named by their cells (column of the soldier's middle, floor row), as the graph does.
+inline constexpr int BotRouteLength = 12;
+enum TBotGoal : uint8_t { NoGoal = 0, EnemyGoal = 1, WeaponGoal = 2, HealthGoal = 3 };
+struct TBotMind {
+  uint8_t Goal = NoGoal;
+  uint8_t RouteLength = 0;  // places planned, 0..BotRouteLength
+  uint8_t RouteStep = 0;    // the next of them
+  std::array<uint8_t, BotRouteLength> RouteCol{}, RouteRow{};
+  uint8_t Move = 0;         // the move under way (its input, see TNavScript), while Moving
+  bool Moving = false;
+  bool Airborne = false;    // the move has left the floor
+  uint8_t MoveTick = 0;     // ticks into the move
+  uint8_t Target = 0;       // the enemy in view, 0 for none
+  uint8_t SeenFor = 0;      // ticks that enemy has been in the line of fire, up to 255
+  uint16_t RouteAge = 0;    // ticks since the route was planned, up to 65535
+};
+
 struct TSoldier {
   bool Active = false;
   int32_t X = 0;
@@ -151,6 +170,7 @@ struct TSoldier {
   // The bot brain's level for this soldier, 1..5, given at the start of a match; the brain reads
   // it only while no person plays the soldier.
   uint8_t Skill = LowestSkill;
+  TBotMind Mind;
 };
 
 struct TProjectile {
@@ -267,6 +287,8 @@ struct TMenu {
   int32_t SelectedMap = 0;
   int32_t MapCount = 0;
   uint8_t SoldierCount = 0;
+  // The level the bots of a match started here play at (the "Bots" setting, 1..5).
+  uint8_t BotSkill = 3;
   // The page shown and the pages Escape goes back to (Back[1] the first one left).
   TMenuPage Page = TMenuPage::Main;
   Array1<TMenuPage, 1, MenuBackDepth> Back;
@@ -426,6 +448,11 @@ struct TWorld : TMatch {
   uint8_t MatchSoldiers = 0;
   // The fire action was held in the last tick: the results are skipped by a new press only.
   bool SkipHeld = false;
+  // This machine's soldier held fire when he last acted: an empty weapon clicks at a new press.
+  bool FireHeld = false;
+  // In a game played together, each player's round trip to the host in milliseconds as the host
+  // measured it (-1: not known, or a bot's soldier). Not part of the game's state.
+  Array1<int32_t, 1, SoldierCount> RoundTrip{{-1, -1, -1, -1, -1, -1, -1, -1}};
 
   // The soldier this machine's player controls, follows with the camera and reads on the HUD;
   // the notice speaks to him and the cheats act on him. Soldier 1 in a game played alone.

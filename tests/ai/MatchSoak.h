@@ -145,9 +145,14 @@ class TMatchSoak {
   using TCheck = std::function<void(TMatchSoak&)>;
 
   // A match of eight on the map text `mapText`, seeded with `seed`; the player is played by the
-  // bot brain unless `playerPlays` is false (then it stands wherever it spawns).
-  TMatchSoak(const std::string& mapText, uint64_t seed, bool playerPlays = true)
-      : W(MatchOnMap(mapText, seed)), PlayerPlays(playerPlays) {
+  // bot brain unless `playerPlays` is false (then it stands wherever it spawns). With a `skill`
+  // above 1 all eight are bots of that level (no one plays soldier 1).
+  TMatchSoak(const std::string& mapText, uint64_t seed, bool playerPlays = true, int skill = 1)
+      : W(MatchOnMap(mapText, seed)), PlayerPlays(playerPlays && skill <= 1) {
+    if (skill > 1) {
+      for (bool& held : W->HeldByPlayer) held = false;
+      for (TSoldier& s : W->Soldiers) s.Skill = static_cast<uint8_t>(skill);
+    }
     for (int n = 1; n <= SoldierCount; ++n) {
       Xs.emplace_back(StuckSpan);
       Ys.emplace_back(StuckSpan);
@@ -162,6 +167,7 @@ class TMatchSoak {
   }
 
   TWorld& World() { return *W; }
+  TTickEnv& Env() { return Environment; }
   const TSoakFigures& Results() const { return Figures; }
   const std::vector<std::string>& Faults() const { return FaultLines; }
 
@@ -182,12 +188,12 @@ class TMatchSoak {
     TSoldier& p = W->Soldiers[1];
     if (PlayerPlays) {
       const int32_t loaded = p.Weapons[p.CurWeapon].Loaded;
-      PlayerThinks(*W, Env);
+      PlayerThinks(*W, Environment);
       const int32_t spent = std::max(0, loaded - p.Weapons[p.CurWeapon].Loaded);
       Figures.Shots += spent;
       Figures.Soldiers[1].Shots += spent;
     }
-    ProcessTick(*W, Env);
+    ProcessTick(*W, Environment);
     ++Figures.Ticks;
     for (int n = 1; n <= SoldierCount; ++n) Measure(n, before[n]);
     CheckEveryTick();
@@ -395,7 +401,7 @@ class TMatchSoak {
   }
 
   std::unique_ptr<TWorld> W;
-  TTickEnv Env;
+  TTickEnv Environment;
   bool PlayerPlays;
   TSoakFigures Figures;
   std::vector<TWindowRange> Xs, Ys;

@@ -56,6 +56,24 @@ TEST_P(SoakTest, EightSoldiersPlayAMatch) {
   EXPECT_GT(ChatLines(soak.World(), "Dead"), 0);
 }
 
+// Eight bots of level 5, no one playing: they get round the map with no one stuck for long, every
+// death is a kill booked to a killer (no one falls out of the world or into a pit for ever), and
+// the world keeps its rules.
+TEST_P(SoakTest, EightLevelFiveBotsPlayAMatch) {
+  test::TMatchSoak soak(test::ReadWholeFile(GetParam()), 1, false, HighestSkill);
+  soak.Run(SoakTicks);
+  const test::TSoakFigures& f = soak.Results();
+  for (const std::string& fault : soak.Faults()) ADD_FAILURE() << fault;
+  for (int n = 1; n <= SoldierCount; ++n) {
+    EXPECT_GT(f.Soldiers[n].AliveTicks, SoakTicks / 4) << "bot " << n;
+    EXPECT_GT(f.Soldiers[n].Moved, 4 * ScreenWidth) << "bot " << n;
+  }
+  EXPECT_LT(f.WorstBotStuckShare(), 0.05);
+  EXPECT_LT(f.StuckShare(1), 0.05);
+  EXPECT_GT(f.Kills, 20);
+  EXPECT_EQ(f.Kills, f.Deaths);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ShippedMaps, SoakTest,
     testing::ValuesIn(test::ShippedMapTexts(fs::path(VORLAX_SOURCE_DIR) / "assets" / "maps")),

@@ -112,7 +112,8 @@ class DiskDriver(unittest.TestCase):
         # The player alone in a match (no bot to shoot or die), with no music: a pistol shot
         # (slot 5) is the one thing that can sound.
         alone = hold(SPACE, 1) + "tick 6\n"
-        for key in (UP, LEFT, DOWN):  # up to the soldier count, down to 1, back to "Start Game"
+        # up past the bots' level to the soldier count, down to 1, back to "Start Game"
+        for key in (UP, UP, LEFT, DOWN, DOWN):
             alone += hold(key, 1) + "tick 6\n"
         alone += hold(SPACE, 1) + "tick 50\n"
         loud = alone + hold(SPACE, 1)

@@ -21,6 +21,8 @@ using test::TPresentAssets;
 
 const TColor Grey{119, 119, 119, 255}, LightGrey{187, 187, 187, 255}, Red{255, 0, 0, 255},
     Cyan{0, 204, 204, 255};
+// The menu's texts and frame, dark on light panels (the picture's greys stand out too little).
+const TColor MenuText{52, 52, 52, 255}, MenuLine{40, 40, 40, 255};
 
 std::unique_ptr<TWorld> MenuWorld(TMenuPage page = TMenuPage::Main, bool together = false) {
   auto W = MatchWorld();
@@ -72,11 +74,11 @@ TEST(MenuScreen, MainPageItemsScrollUnderTheFixedFrame) {
     EXPECT_EQ(ng->X, CentredX("New Game"));
     EXPECT_EQ(ex->X, CentredX("Exit"));
     EXPECT_EQ(ng->Font, &TPresentAssets::Get().Bold);
-    EXPECT_EQ(ng->ColorA, Grey);
+    EXPECT_EQ(ng->ColorA, MenuText);
     const auto frames = Frames(*f);
     ASSERT_EQ(frames.size(), 1u) << "only the selected item is framed";
     EXPECT_EQ(frames[0].first, (TPoint{412, 361}));
-    EXPECT_EQ(frames[0].second, Grey);
+    EXPECT_EQ(frames[0].second, MenuLine);
     const auto lines = f->Display.Of(TDrawKind::Line);
     EXPECT_TRUE(SameLine(lines[2], {612, 381}, {412, 381}));
   }
@@ -112,7 +114,7 @@ TEST(MenuScreen, BackgroundTitleAndNothingOfTheWorld) {
   EXPECT_TRUE(TitleLine.starts_with("Vorlax v1.0   Programming & Gfx : "));
   EXPECT_EQ(title->Y, 748);
   EXPECT_EQ(title->X, CentredX(TitleLine));
-  EXPECT_EQ(title->ColorA, (TColor{136, 136, 136, 255}));
+  EXPECT_EQ(title->ColorA, MenuText);
   EXPECT_EQ(f->Display.FindText("notice"), nullptr);
   EXPECT_EQ(f->Display.FindText(":: Player ::"), nullptr);
   EXPECT_NE(f->Display.FindText("line 6"), nullptr);  // the log shows over the menu
@@ -126,9 +128,10 @@ TEST(MenuScreen, TheNewGamePageListsItsSettingsAndFramesTheSelectedOneWithArrows
   W->Menu.Selected = W->Menu.Scroll = 4;
   BuildMenuItems(*W, TTickEnv{});
   auto f = Render(*W);
-  const char* items[] = {"Map: bravo.map", "Frag limit: none", "Time limit: none", "Soldiers: 5", "Start Game"};
-  const int ys[] = {304, 324, 344, 364, 384};
-  for (int i = 0; i < 5; ++i) {
+  const char* items[] = {"Map: bravo.map", "Frag limit: none", "Time limit: none", "Soldiers: 5", "Bots: 3",
+                         "Start Game"};
+  const int ys[] = {304, 324, 344, 364, 384, 404};
+  for (int i = 0; i < 6; ++i) {
     const TDrawCall* t = f->Display.FindText(items[i]);
     ASSERT_NE(t, nullptr) << items[i];
     EXPECT_EQ(t->Y, ys[i]);
@@ -144,7 +147,7 @@ TEST(MenuScreen, TheNewGamePageListsItsSettingsAndFramesTheSelectedOneWithArrows
   EXPECT_GT(right->X, CentredX("Soldiers: 5") + test::BoldWidth("Soldiers: 5"));
   EXPECT_EQ(Frames(*f).size(), 1u);
   // "Start Game" is no setting: framed, without arrows.
-  W->Menu.Selected = W->Menu.Scroll = 5;
+  W->Menu.Selected = W->Menu.Scroll = 6;
   auto g = Render(*W);
   EXPECT_EQ(g->Display.FindText("<"), nullptr);
   EXPECT_EQ(Frames(*g).size(), 1u);
@@ -190,7 +193,7 @@ TEST(MenuScreen, ItemsAboveTheBackgroundAreLeftOutAndThePageLineAndPointerShow) 
   const TDrawCall* message = f->Display.FindText("Fire: Space moved from Jump");
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->Y, 700);
-  EXPECT_EQ(message->ColorA, LightGrey);
+  EXPECT_EQ(message->ColorA, MenuText);
   bool pointer = false;
   for (const TDrawCall& l : f->Display.Of(TDrawKind::Line)) pointer = pointer || l.A == TPoint{100, 200};
   EXPECT_TRUE(pointer);

@@ -69,6 +69,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   unskilled[8] = 4;  // the format whose bot profiles held no level
   std::vector<uint8_t> unlimited = good;
   unlimited[8] = 6;  // the format whose matches had no limits and never ended
+  std::vector<uint8_t> levelOne = good;
+  levelOne[8] = 9;  // the format whose bots above level 1 played as level 1
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
@@ -81,7 +83,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
     return "format version " + std::to_string(v) + "; this game reads version " + std::to_string(ReplayFormatVersion);
   };
   const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
-                    unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6);
+                    unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6),
+                    levelOneMessage = versionMessage(9);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
@@ -92,6 +95,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"the format before typed text", untyped, untypedMessage.c_str()},
       {"the format before bot levels", unskilled, unskilledMessage.c_str()},
       {"the format before match limits", unlimited, unlimitedMessage.c_str()},
+      {"the format before bot levels played", levelOne, levelOneMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

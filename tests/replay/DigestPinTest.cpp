@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0xa119c892899057e5, 0xb39af4ffd34f7c34},
-      {20240611, 1500, "towers", 0x3fcea7e48a15a9a9, 0xd061fb928b7bc5b0},
+      {7, 3000, "arena", 0xa006b4f46efb21eb, 0xf989afe02e7522c0},
+      {20240611, 1500, "towers", 0x3072ff7d9b7452f4, 0x93d5ca03eb981579},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

@@ -33,7 +33,8 @@ std::string LastMap(const nlohmann::json& dump) {
 
 TEST_F(ReplayTest, AFragLimitEndsTheMatchShowsItsResultsAndTheNextMapFollows) {
   TScript s;
-  s.StartFromMenu().Exec("FRAGLIMIT 3").Exec("MAP arena.map 8");
+  // Level-1 bots: the course of the match the dumps were timed by.
+  s.StartFromMenu().Exec("FRAGLIMIT 3").Exec("BOTSKILL 1").Exec("MAP arena.map 8");
   for (int i = 0; i < Dumps; ++i) s.Tick(Every).Line("dump");
   const test::TRunResult rec = Record(s.Str(), "limits.vrp");
   ASSERT_EQ(rec.Status, 0) << rec.Err;

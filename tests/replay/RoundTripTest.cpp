@@ -185,9 +185,11 @@ TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
   s.Tap(key::Escape, 12).Line("wheel -4").Tick(6).Line("wheel 2").Tick(6);  // to "Play Together"
   s.Mouse(0, -50).Tick(3).Mouse(0, 50).Tick(3);                        // the pointer points
   s.Tap(key::Up, 6).Tap(key::Up, 6).Tap(key::Space, 6);                 // back up to "New Game"
+  s.Tap(key::Up, 6).Tap(key::Right, 6);                     // the bots' level up to 4
   s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Right, 6);  // the soldiers, then the limits
   s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);
-  s.Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Space, 100).Line("dump");
+  s.Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6);
+  s.Tap(key::Space, 100).Line("dump");
   const test::TRunResult rec = ExpectRoundTrip(s.Str(), "menu.vrp");
   ASSERT_EQ(rec.Status, 0);
   const nlohmann::json dump = rec.LastDump();
@@ -198,9 +200,11 @@ TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
   EXPECT_FALSE(dump["Soldiers"][4]["Active"]);
   EXPECT_EQ(dump["Match"]["FragLimit"], 1);
   EXPECT_EQ(dump["Match"]["TimeLimit"], 1);
+  EXPECT_EQ(dump["Soldiers"][2]["Skill"], 4);
   const std::vector<uint8_t> options = test::ReadAll(Paths.DataDir + "/Options.txt");
   const std::string text(options.begin(), options.end());
-  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nFragLimit=1\nTimeLimit=1 min\nSoldiers=4\n"), std::string::npos)
+  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nFragLimit=1\nTimeLimit=1 min\nSoldiers=4\nBots=4\n"),
+            std::string::npos)
       << text;
 }
 

@@ -145,11 +145,14 @@ TEST(Actions, ThePadDrivesTheMenu) {
   sim.Tick();
   sim.Input.FeedPadButton(PadA, false);
   EXPECT_EQ(sim->Menu.Page, TMenuPage::NewGame);
-  // The page opens on "Start Game"; the D-pad's up goes to the soldier count, its right raises it.
-  sim.Tick(5);
-  sim.Input.FeedPadButton(PadDpUp, true);
-  sim.Tick();
-  sim.Input.FeedPadButton(PadDpUp, false);
+  // The page opens on "Start Game"; the D-pad's up goes past the bots' level to the soldier
+  // count, its right raises it.
+  for (int up = 0; up < 2; ++up) {
+    sim.Tick(5);
+    sim.Input.FeedPadButton(PadDpUp, true);
+    sim.Tick();
+    sim.Input.FeedPadButton(PadDpUp, false);
+  }
   sim.Tick(5);
   sim.Input.FeedPadButton(PadDpRight, true);
   sim.Tick();

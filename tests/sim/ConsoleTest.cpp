@@ -84,6 +84,38 @@ TEST_F(ConsoleStepTest, TheGraveAccentTogglesOnceAndTypesNothing) {
   EXPECT_EQ(Line(), "abc");
 }
 
+// The Enter typed just before the key that closes the console, within one tick, still runs its
+// line; the closing key's own character (and anything typed after that Enter) types nothing.
+TEST_F(ConsoleStepTest, AnEnterInTheTickTheConsoleClosesRunsItsLine) {
+  Sim.Input.FeedText("go");
+  Sim.Tick();
+  Sim.Input.FeedText("d");
+  Sim.Tap(key::Enter);
+  EXPECT_TRUE(Sim->Cheats.GodMode) << "typed and entered within one tick";
+  Sim.Input.FeedText("ammo");
+  Sim.Press(key::Enter);
+  Sim.Release(key::Enter);
+  Sim.Press(key::Grave);
+  Sim.Input.FeedText("`");
+  Sim.Tick();
+  Sim.Release(key::Grave);
+  EXPECT_FALSE(Sim->Console.Open);
+  EXPECT_TRUE(Sim->Cheats.AmmoMode);
+  EXPECT_EQ(Line(), "");
+  Sim->Console.Line = "kept";
+  Sim.Tick(10);
+  Sim.Press(key::Grave);
+  Sim.Tick();
+  Sim.Release(key::Grave);
+  Sim.Input.FeedText("ab");
+  Sim.Tick(10);
+  Sim.Press(key::Grave);
+  Sim.Input.FeedText("c`");
+  Sim.Tick();
+  EXPECT_FALSE(Sim->Console.Open);
+  EXPECT_EQ(Line(), "keptab") << "no Enter: the closing tick's typing is left out, the line kept";
+}
+
 TEST_F(ConsoleStepTest, EnterRunsTheLineAndClearsIt) {
   Sim->Console.Line = "god";
   Sim.Press(key::Enter);

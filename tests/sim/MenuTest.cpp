@@ -11,6 +11,7 @@
 #include "game/sim/Menu.h"
 #include "game/sim/MenuPages.h"
 #include "game/sim/NetControl.h"
+#include "game/sim/ScreenControl.h"
 #include "game/world/Errors.h"
 #include "game/world/MessageLog.h"
 #include "platform/IniText.h"
@@ -195,9 +196,16 @@ TEST(Menu, TheNewGamePageIsAListOfSettingsChangedWithLeftAndRight) {
   Key(sim, key::Space);  // "New Game"
   EXPECT_EQ(MenuPageName(m.Page), "New Game");
   EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: a.map", "Frag limit: none", "Time limit: none",
-                                                   "Soldiers: 2", "Start Game"}));
-  EXPECT_TRUE(m.ItemSetting[1] && m.ItemSetting[2] && m.ItemSetting[3] && m.ItemSetting[4] && !m.ItemSetting[5]);
-  EXPECT_EQ(m.Selected, 5) << "the page opens on Start Game: the last settings are one key away";
+                                                   "Soldiers: 2", "Bots: 3", "Start Game"}));
+  EXPECT_TRUE(m.ItemSetting[1] && m.ItemSetting[2] && m.ItemSetting[3] && m.ItemSetting[4] && m.ItemSetting[5] &&
+              !m.ItemSetting[6]);
+  EXPECT_EQ(m.Selected, 6) << "the page opens on Start Game: the last settings are one key away";
+  // The bots' level goes from 1 to 5, 3 at first.
+  Key(sim, key::Up);
+  for (int i = 0; i < 4; ++i) Key(sim, key::Left);
+  EXPECT_EQ(m.Items[5].View(), "Bots: 1");
+  for (int i = 0; i < 6; ++i) Key(sim, key::Right);
+  EXPECT_EQ(m.Items[5].View(), "Bots: 5");
   for (int i = 0; i < 4; ++i) Key(sim, key::Up);
   Key(sim, key::Right);
   Key(sim, key::Right);
@@ -294,8 +302,10 @@ TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
   // Remembered in [Menu], every other byte of the file as it was.
   std::ifstream in(data.Dir / "Options.txt", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text,
-            "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nFragLimit=10\r\nTimeLimit=15 min\r\nSoldiers=5\r\n");
+  EXPECT_EQ(text, "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nFragLimit=10\r\nTimeLimit=15 "
+                  "min\r\nSoldiers=5\r\nBots=3\r\n");
+  EXPECT_EQ(sim->BotSkill, 3) << "the match's bots play at the level chosen";
+  EXPECT_EQ(sim->Soldiers[2].Skill, 3);
   // The next start of the game takes them back; a value it cannot take leaves the setting.
   auto fresh = MenuWorld();
   fresh->Menu.MapCount = 2;
@@ -317,6 +327,10 @@ TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
   RecallMenuChoices(*fresh, {{"FragLimit", "none"}, {"TimeLimit", "7"}});
   EXPECT_EQ(fresh->Limits.FragLimit, 0);
   EXPECT_EQ(fresh->Limits.TimeLimit, 7);
+  RecallMenuChoices(*fresh, {{"Bots", "5"}});
+  EXPECT_EQ(fresh->Menu.BotSkill, 5);
+  RecallMenuChoices(*fresh, {{"Bots", "0"}, {"Bots", "6"}, {"Bots", "two"}});
+  EXPECT_EQ(fresh->Menu.BotSkill, 5) << "only a level from 1 to 5 is taken";
 }
 
 TEST(Menu, AFailingStartLeavesTheMenuClosed) {
@@ -532,7 +546,7 @@ TEST(Menu, HostAGameStartsTheMatchChosenAndHostsItOnThePortSayingWhereOthersJoin
   Key(sim, key::Space);
   // The match settings of the new-game page, then the host's own.
   EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: arena.map", "Frag limit: none", "Time limit: none",
-                                                   "Soldiers: 2", "Port: 24680", "Start"}));
+                                                   "Soldiers: 2", "Bots: 3", "Port: 24680", "Start"}));
   EXPECT_EQ(sim->Menu.Items[sim->Menu.Selected].View(), "Start");
   EXPECT_EQ(sim->Menu.Message.View(), "Others join at 192.168.1.5:24680, 10.0.0.7:24680");
   Key(sim, key::Up);
@@ -544,6 +558,7 @@ TEST(Menu, HostAGameStartsTheMatchChosenAndHostsItOnThePortSayingWhereOthersJoin
   EXPECT_FALSE(sim->Menu.Active);
   EXPECT_EQ(sim->Console.Log.back(), "Others join at 192.168.1.5:24681, 10.0.0.7:24681");
   EXPECT_TRUE(std::find(sim->Console.Log.begin(), sim->Console.Log.end(), "Map: arena.map") != sim->Console.Log.end());
+  EXPECT_EQ(sim->Soldiers[2].Skill, 3) << "the hosted match's bots play at the level chosen";
 }
 
 TEST(Menu, TheJoinPageListsTheGamesFoundAndJoinsTheOneChosenRememberingItsAddress) {
@@ -624,6 +639,7 @@ TEST(Menu, TheLimitRowsStepThroughTheirValuesFromNone) {
   TSim sim(MenuWorld());
   TMenu& m = sim->Menu;
   Key(sim, key::Space);  // "New Game"
+  Key(sim, key::Up);     // "Bots"
   Key(sim, key::Up);     // "Soldiers"
   Key(sim, key::Up);     // "Time limit"
   Key(sim, key::Up);     // "Frag limit"
@@ -650,6 +666,54 @@ TEST(Menu, TheLimitRowsStepThroughTheirValuesFromNone) {
   EXPECT_EQ(m.Items[m.Selected].View(), "Time limit: 2 min");
   for (int i = 0; i < 20; ++i) Key(sim, key::Right);
   EXPECT_EQ(sim->Limits.TimeLimit, 60);
+}
+
+
+struct TFakeScreen final : TScreenControl {
+  bool Full = true, Smooth = true, Sync = true;
+  int Cap = -1;
+  bool FullScreen() const override { return Full; }
+  void SetFullScreen(bool on) override { Full = on; }
+  bool SmoothMotion() const override { return Smooth; }
+  void SetSmoothMotion(bool on) override { Smooth = on; }
+  int FrameCap() const override { return Cap; }
+  void SetFrameCap(int cap) override { Cap = cap; }
+  bool VSync() const override { return Sync; }
+  void SetVSync(bool on) override { Sync = on; }
+};
+
+TEST(Menu, TheScreenPageSetsTheDisplayAtOnceAndSavesWhatTheOptionsHold) {
+  test::TTempData data;
+  std::ofstream(data.Dir / "Options.txt", std::ios::binary) << "[Options]\nYourNick=Ann\nVSync=1\n";
+  TSim sim(MenuWorld(), data.Paths());
+  TFakeScreen screen;
+  sim.Env.Screen = &screen;
+  OpenMenuPage(*sim, sim.Env, TMenuPage::Screen);
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Full screen: On", "Smooth motion: On",
+                                                   "Frame cap: the display's rate", "Vertical sync: On"}));
+  Key(sim, key::Space);  // full screen off, as Alt+Enter
+  EXPECT_FALSE(screen.Full);
+  Key(sim, key::Down);
+  Key(sim, key::Right);
+  EXPECT_FALSE(screen.Smooth);
+  Key(sim, key::Down);
+  std::vector<std::string> caps;
+  for (int i = 0; i < 6; ++i) {
+    Key(sim, key::Right);
+    caps.push_back(sim->Menu.Items[3].Str());
+  }
+  EXPECT_EQ(caps, (std::vector<std::string>{"Frame cap: 30 a second", "Frame cap: 60 a second",
+                                            "Frame cap: 120 a second", "Frame cap: 144 a second", "Frame cap: off",
+                                            "Frame cap: off"}));
+  EXPECT_EQ(screen.Cap, 0);
+  Key(sim, key::Down);
+  Key(sim, key::Left);
+  EXPECT_FALSE(screen.Sync);
+  EXPECT_EQ(ReadText(data.Dir / "Options.txt"), "[Options]\nYourNick=Ann\nVSync=0\nSmoothMotion=0\nFrameCap=0\n");
+  // Without a display there is nothing to set.
+  sim.Env.Screen = nullptr;
+  sim.Tick();
+  EXPECT_EQ(sim->Menu.ItemCount, 0);
 }
 
 }  // namespace

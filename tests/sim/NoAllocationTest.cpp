@@ -12,6 +12,7 @@
 #include "sim/FullLoad.h"
 #include "sim/SimSupport.h"
 
+#include "ai/MatchSoak.h"
 #include "support/CountingNew.h"
 
 namespace {
@@ -114,6 +115,26 @@ TEST(NoAllocation, FullLoadTicksAllocateNothingButLogLines) {
   }
   EXPECT_GE(quietTicks, 30) << "enough ticks without log lines to show anything";
   EXPECT_TRUE(SlotIndexesAgree(*load.Sim));
+}
+
+// Eight level-5 bots on every shipped map: their thinks (routes searched, the graph made at the
+// first of them) allocate nothing in a tick that writes no log line.
+TEST(NoAllocation, LevelFiveBotsAllocateNothing) {
+  for (const auto& path : test::ShippedMapTexts(std::filesystem::path(VORLAX_SOURCE_DIR) / "assets" / "maps")) {
+    SCOPED_TRACE(path.stem().string());
+    test::TMatchSoak soak(test::ReadWholeFile(path), 3, false, HighestSkill);
+    long quietTicks = 0;
+    for (int t = 0; t < 3000; ++t) {
+      const std::size_t logBefore = soak.World().Console.Log.size();
+      const long n = Allocations([&] { ProcessTick(soak.World(), soak.Env()); });
+      if (soak.World().Console.Log.size() == logBefore) {
+        EXPECT_EQ(n, 0) << "tick " << t;
+        ++quietTicks;
+      }
+    }
+    EXPECT_GE(quietTicks, 2000);
+    EXPECT_TRUE(soak.World().Nav.Built);
+  }
 }
 
 }  // namespace

@@ -206,8 +206,10 @@ TEST(Scenario, StartFromTheMenuSpawnWalkJumpSelfKillAndRestart) {
   };
   tap(key::Space);  // "New Game", which opens on "Start Game"
   ASSERT_EQ(sim->Menu.Page, TMenuPage::NewGame);
+  tap(key::Up);     // "Bots: 3"
   tap(key::Up);     // "Soldiers: 2"
   tap(key::Right);  // 3 soldiers
+  tap(key::Down);   // "Bots: 3"
   tap(key::Down);   // "Start Game"
   ASSERT_EQ(sim->Menu.Items[sim->Menu.Selected].View(), "Start Game");
   sim.Tap(key::Space);  // start: the first countdown tick runs at once

@@ -1,6 +1,6 @@
 // soak_matches: eight soldiers play themselves on every shipped map (or the maps named) for a
 // number of ticks each; prints one table row of figures per map and every fault the checks found.
-//   soak_matches [--ticks N] [--seed S] [--maps DIR] [--idle-player] [--unreached] [name.txt ...]
+//   soak_matches [--ticks N] [--seed S] [--maps DIR] [--idle-player] [--skill N] [--unreached] [name.txt ...]
 // Exit status 0 when no check found a fault, 1 otherwise, 2 on wrong arguments.
 #include <chrono>
 #include <cstdio>
@@ -18,7 +18,7 @@ using namespace vorlax;
 namespace fs = std::filesystem;
 
 int Usage() {
-  std::cerr << "usage: soak_matches [--ticks N] [--seed S] [--maps DIR] [--idle-player] [--unreached] "
+  std::cerr << "usage: soak_matches [--ticks N] [--seed S] [--maps DIR] [--idle-player] [--skill N] [--unreached] "
                "[name.txt ...]\n";
   return 2;
 }
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   uint64_t seed = 1;
   fs::path mapsDir = fs::path(VORLAX_SOURCE_DIR) / "assets" / "maps";
   bool playerPlays = true, unreached = false;
+  int skill = 1;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
       seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--maps" && hasValue) {
       mapsDir = argv[++i];
+    } else if (arg == "--skill" && hasValue) {
+      skill = std::atoi(argv[++i]);
     } else if (arg == "--idle-player") {
       playerPlays = false;
     } else if (arg == "--unreached") {
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (ticks <= 0) return Usage();
+  if (ticks <= 0 || skill < LowestSkill || skill > HighestSkill) return Usage();
 
   std::vector<fs::path> maps;
   try {
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
   for (const fs::path& map : maps) {
     const auto start = std::chrono::steady_clock::now();
     try {
-      test::TMatchSoak soak(test::ReadWholeFile(map), seed, playerPlays);
+      test::TMatchSoak soak(test::ReadWholeFile(map), seed, playerPlays, skill);
       soak.Run(ticks);
       const test::TSoakFigures& f = soak.Results();
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,0 +1,413 @@
+// The bot brain above level 1: seeing, choosing a weapon, shooting after a reaction time, getting
+// out of the way of explosives, and going somewhere on purpose along the navigation graph. A
+// think reads and writes only the match (the graph follows from its walls) and draws only from
+// its generator.
+#include "game/ai/BotLevels.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cmath>
+
+#include "game/ai/AIUnit.h"
+#include "game/ai/NavBuild.h"
+#include "game/sim/Control.h"
+#include "game/sim/Firing.h"
+#include "game/sim/Geometry.h"
+#include "game/sim/Movement.h"
+
+namespace vorlax {
+
+namespace {
+
+constexpr uint8_t FacingLeft = 0;
+constexpr uint8_t FacingRight = 1;
+constexpr int32_t JumpTicks = 15;
+constexpr uint8_t BulletShot = 0, ExplosiveShot = 1, GrenadeShot = 3;
+// How far from a place's standing point a jump or a step off may start (see NavBuild).
+constexpr int32_t StartSlack = 2;
+constexpr int32_t EyeY = 8;    // the eyes, below the top of the box
+constexpr int32_t BodyMid = 17;
+constexpr int ViewHeight = 400;  // nobody is seen farther above or below than this
+// Within this distance an explosive shot hurts its shooter too.
+constexpr int32_t BlastKeepOff = 70;
+// A bot with no route and none to plan stays this long on its way before it asks again.
+constexpr uint16_t StaleRoute = 600;
+
+constexpr TBotLevel Levels[HighestSkill] = {
+    // reaction, view, seeks weapons, seeks health below, chooses weapon, dodges, jumps shots,
+    // route ticks, search places, hit chance, times jumps
+    {0, 0, false, 0, false, 0, 0, 0, 0, 0, false},  // level 1 is the first brain (AIUnit)
+    {8, 750, false, 15, false, 20, 5, 140, 450, 0, true},
+    {4, 900, true, 20, false, 5, 40, 140, 200, 15, false},
+    {2, 1050, true, 55, true, 50, 10, 70, 1000, 40, false},
+    {0, 1100, true, 70, true, 75, 90, 45, 1050, 70, true},
+};
+
+// Each bot may plan a route only in one tick of eight, its own: at most one search a tick.
+bool PlanningTick(const TWorld& W, int n) { return (W.MatchTick + 3 * n) % 8 == 0; }
+
+bool Alive(const TSoldier& s) { return s.Active && !s.Dead; }
+
+// The node a soldier stands in, or the first one under it (a soldier in the air is where he
+// will land, near enough).
+uint16_t NodeUnder(const TNavGraph& g, const TSoldier& s) {
+  const int col = PixelToTile(int64_t{s.X} + 8);
+  const int row = PixelToTile(int64_t{s.Y} + 35);
+  for (int r = row; r <= std::min(row + 8, MapHeight); ++r)
+    if (const uint16_t node = g.At(col, r); node != NoNavNode) return node;
+  return NoNavNode;
+}
+
+void Face(TSoldier& b, bool right) {
+  const uint8_t want = right ? FacingRight : FacingLeft;
+  if (b.Facing != want) TurnSoldier(b, want);
+}
+
+// One walking tick the way `right` says, facing that way as the player's soldier does.
+void WalkTowards(TWorld& W, TSoldier& b, bool right) {
+  Face(b, right);
+  WalkSoldier(W, b, right ? +1 : -1);
+  b.State.Walking = true;
+}
+
+void StartJump(TWorld& W, TSoldier& b) {
+  if (!StandsStill(b) || !StandsOnWall(W, b)) return;  // the player's rule
+  b.JumpTime = JumpTicks;
+  b.State.Jumping = true;
+}
+
+// ---- seeing ----
+
+// The nearest living enemy in view: within the level's range, not too far above or below, and no
+// wall on the line between the eyes. 0 for none.
+int EnemyInView(const TWorld& W, const TSoldier& b, int n, const TBotLevel& level) {
+  int best = 0;
+  int64_t bestDist = INT64_MAX;
+  for (int j = 1; j <= SoldierCount; ++j) {
+    const TSoldier& t = W.Soldiers[j];
+    if (j == n || !Alive(t)) continue;
+    const int64_t dx = int64_t{t.X} - b.X, dy = int64_t{t.Y} - b.Y;
+    if (std::llabs(dx) > level.ViewRange || std::llabs(dy) > ViewHeight) continue;
+    const int64_t dist = dx * dx + dy * dy;
+    if (dist >= bestDist) continue;
+    if (!LineOfSight(W.Map, b.X + 8, b.Y + EyeY, t.X + 8, t.Y + EyeY)) continue;
+    best = j;
+    bestDist = dist;
+  }
+  return best;
+}
+
+// ---- weapons ----
+
+bool Loaded(const TWeapon& w) { return w.Owned && w.Loaded > 0; }
+
+// How much a weapon is worth at a distance of `d` pixels (0: not to be used there).
+int WeaponWorth(const TWeapon& w, int64_t d) {
+  if (!Loaded(w)) return 0;
+  const bool blast = w.ProjectileKind == ExplosiveShot || w.ProjectileKind == GrenadeShot;
+  if (blast && d < BlastKeepOff) return 0;
+  const int perTick = w.Damage * std::max<int>(w.Pellets, 1) * 100 / std::max<int32_t>(w.FireDelay, 1);
+  int worth = perTick;
+  if (w.Pellets > 1) worth = d < 160 ? worth * 4 : worth / 3;  // a spread of pellets is for close work
+  if (w.ProjectileKind == GrenadeShot) worth = d < 320 ? worth : worth / 4;
+  if (blast) worth += w.BlastRadius * 10;
+  if (w.Spread <= 0.5f && d > 400) worth += 200;  // a straight shot for far targets
+  return std::max(worth, 1);
+}
+
+// Takes the best weapon for the range (or, when the level does not choose, any loaded one in
+// place of an empty one), as the player switches: only when the switch delay allows.
+void ChooseWeapon(TSoldier& b, const TBotLevel& level, int64_t range) {
+  if (b.SwitchDelay > 0 || !b.Weapons.InRange(b.CurWeapon)) return;
+  const bool empty = !Loaded(b.Weapons[b.CurWeapon]);
+  if (!level.ChoosesWeapon && !empty) return;
+  int bestSlot = 0, bestWorth = 0;
+  for (int k = 1; k <= WeaponSlots; ++k) {
+    const int worth = WeaponWorth(b.Weapons[k], range);
+    if (worth > bestWorth) bestWorth = worth, bestSlot = k;
+  }
+  if (bestSlot == 0 || bestSlot == b.CurWeapon) return;
+  if (!empty && bestWorth <= WeaponWorth(b.Weapons[b.CurWeapon], range) * 5 / 4) return;  // not worth a switch
+  b.CurWeapon = static_cast<uint8_t>(bestSlot);
+  b.SwitchDelay = 5;
+}
+
+// Whether a shot from b now would meet t: a bullet flies level from the muzzle, so the muzzle's
+// row must cross t's body (an explosive's blast reaches a little beyond), with no wall tile on
+// the way; a grenade is lobbed at a soldier near and level enough.
+bool ShotMeets(const TMap& map, const TSoldier& b, const TSoldier& t, int minChance = 0) {
+  const TWeapon& w = b.Weapons[b.CurWeapon];
+  const int32_t muzzle = b.Y + w.MuzzleY;
+  const int64_t dx = int64_t{t.X} - b.X;
+  if (w.ProjectileKind == GrenadeShot) {
+    return std::llabs(dx) < 330 && std::abs(t.Y - b.Y) < 50 && LineOfSight(map, b.X + 8, muzzle, t.X + 8, t.Y + 17);
+  }
+  const int32_t reach = w.ProjectileKind == ExplosiveShot ? w.BlastRadius / 2 : 0;
+  if (muzzle < t.Y - reach || muzzle > t.Y + 34 + reach) return false;
+  if (minChance > 0) {
+    // The share of the spread's fan, at the target's distance, that crosses its body.
+    const double fan = std::llabs(dx) * std::tan(w.Spread * 3.14159265358979 / 180);
+    const double low = std::max<double>(muzzle - fan, t.Y - reach), high = std::min<double>(muzzle + fan, t.Y + 34 + reach);
+    const int chance = fan < 0.5 ? 100 : static_cast<int>(std::max(0.0, high - low) * 100 / (2 * fan));
+    if (chance < minChance) return false;
+  }
+  const int row = PixelToTile(int64_t{muzzle});
+  const int from = PixelToTile(int64_t{b.X} + 10), to = PixelToTile(int64_t{t.X} + 8);
+  return !WallInRow(map, std::min(from, to), row, std::abs(to - from));
+}
+
+// ---- getting out of the way ----
+
+// Whether a rocket or a grenade is about to hit b: an explosive shot flying towards it along its
+// body's height, or a grenade about to go off close by. `away` says which way to step.
+bool DangerNear(const TWorld& W, const TSoldier& b, int n, bool& away) {
+  const double mx = b.X + 8.0, my = b.Y + BodyMid;
+  bool found = false;
+  W.ProjectileSlots.ForEachUsed([&](long i) {
+    const TProjectile& p = W.Projectiles[i];
+    if (found || p.Kind != ExplosiveShot || p.Owner == n) return;
+    const double dx = mx - p.X, dy = my - p.Y;
+    if (std::abs(dy) > 30 || std::abs(dx) > 260) return;
+    const bool flyingRight = p.Angle > 0 && p.Angle < 180;
+    if ((dx > 0) != flyingRight) return;  // going away
+    found = true;
+    away = !flyingRight;  // towards where it came from is no better; jump is what helps
+  });
+  if (found) return true;
+  W.GrenadeSlots.ForEachUsed([&](long i) {
+    const TGrenade& g = W.Grenades[i];
+    if (found || g.Fuse > 30) return;
+    const double dx = mx - g.X, dy = my - g.Y;
+    if (std::abs(dx) > 90 || std::abs(dy) > 60) return;
+    found = true;
+    away = dx > 0;
+  });
+  return found;
+}
+
+// ---- going somewhere ----
+
+void ForgetRoute(TBotMind& m) {
+  m.RouteLength = 0;
+  m.RouteStep = 0;
+  m.Goal = NoGoal;
+}
+
+// Marks the places worth going to for this bot, with their extra cost: enemies, weapons it lacks
+// or has emptied, health when hurt.
+void MarkGoals(TWorld& W, const TSoldier& b, int n, const TBotLevel& level) {
+  TNavGraph& g = W.Nav;
+  if (++g.Goals == 0) {
+    g.GoalStamp.fill(0);
+    g.Goals = 1;
+  }
+  auto mark = [&](uint16_t node, int extra) {
+    if (node == NoNavNode) return;
+    if (g.GoalStamp[node] == g.Goals && g.GoalExtra[node] <= extra) return;
+    g.GoalStamp[node] = g.Goals;
+    g.GoalExtra[node] = static_cast<uint16_t>(std::clamp(extra, 0, 60000));
+  };
+  const bool hurt = b.Health < level.SeeksHealthBelow;
+  // Armed: a loaded weapon better than the pistol; loaded: any round at all. A bot with an empty
+  // gun goes for a weapon whatever its level.
+  bool armed = false, loaded = false;
+  for (const TWeapon& w : b.Weapons) {
+    armed = armed || (Loaded(w) && w.Damage * std::max<int>(w.Pellets, 1) > 20);
+    loaded = loaded || Loaded(w);
+  }
+  const bool seeksWeapons = level.SeeksWeapons || !loaded;
+  // Enemies, unless the bot had better heal or arm itself first.
+  for (int j = 1; j <= SoldierCount; ++j) {
+    const TSoldier& t = W.Soldiers[j];
+    if (j == n || !Alive(t)) continue;
+    mark(NodeUnder(g, t), (hurt ? 400 : 0) + (!loaded ? 2000 : !armed && level.SeeksWeapons ? 150 : 0));
+  }
+  W.Map.PickUpCells.ForEach([&](int x, int y) {
+    const TTile& t = W.Map.Tiles[x][y];
+    // A soldier takes what lies two rows above the floor under his middle.
+    const uint16_t node = g.At(x, y + 2);
+    // With nothing to shoot, a weapon comes before health unless the bot is nearly dead.
+    if (t.PowerUpSpawn && t.PowerUpTime == 0 && hurt) mark(node, loaded || b.Health < 25 ? 0 : 100);
+    if (t.WeaponSpawn && t.WeaponTime == 0 && seeksWeapons && W.WeaponCatalogue.InRange(t.WeaponNo)) {
+      const TWeapon& kind = W.WeaponCatalogue[t.WeaponNo];
+      bool have = false;
+      for (const TWeapon& w : b.Weapons) have = have || (w.Owned && w.Image == kind.Image && w.Loaded * 2 > w.Capacity);
+      if (!have && kind.Owned) mark(node, armed ? 60 : 0);
+    }
+  });
+}
+
+// Plans a route from the place the bot stands in to the best goal it can reach, keeping the
+// first BotRouteLength places after its own.
+void PlanRoute(TWorld& W, TSoldier& b, int n, const TBotLevel& level, uint16_t here) {
+  TBotMind& m = b.Mind;
+  ForgetRoute(m);
+  m.RouteAge = 0;
+  TNavGraph& g = W.Nav;
+  MarkGoals(W, b, n, level);
+  uint16_t goal = NavSearch(g, here, level.SearchPlaces, [&](uint16_t node) {
+    return g.GoalStamp[node] == g.Goals ? int{g.GoalExtra[node]} : -1;
+  });
+  // Nothing worth going to within reach: off to the farthest place the search looked at, to find
+  // something there.
+  if (goal == NoNavNode) goal = g.Farthest;
+  if (goal == NoNavNode || goal == here) return;
+  // Walk back from the goal; the places nearest the bot are the last found.
+  uint16_t path[256];
+  int count = 0;
+  for (uint16_t node = goal; node != here && node != NoNavNode && count < 256;) {
+    path[count++] = node;
+    uint32_t edge = 0;
+    node = NavRouteBack(g, node, edge);
+  }
+  const int keep = std::min(count, BotRouteLength);
+  for (int i = 0; i < keep; ++i) {
+    const TNavNode& p = g.Nodes[path[count - 1 - i]];
+    m.RouteCol[static_cast<std::size_t>(i)] = p.Col;
+    m.RouteRow[static_cast<std::size_t>(i)] = p.Row;
+  }
+  m.RouteLength = static_cast<uint8_t>(keep);
+  m.RouteStep = 0;
+  bool enemy = false;
+  for (int j = 1; j <= SoldierCount; ++j)
+    enemy = enemy || (j != n && Alive(W.Soldiers[j]) && NodeUnder(g, W.Soldiers[j]) == goal);
+  m.Goal = enemy ? EnemyGoal : (b.Health < level.SeeksHealthBelow ? HealthGoal : WeaponGoal);
+}
+
+// The edge from `here` to the route's next place, or null.
+const TNavEdge* NextEdge(const TNavGraph& g, const TBotMind& m, uint16_t here) {
+  if (m.RouteStep >= m.RouteLength) return nullptr;
+  const uint16_t next = g.At(m.RouteCol[m.RouteStep], m.RouteRow[m.RouteStep]);
+  if (next == NoNavNode || here >= g.NodeCount) return nullptr;
+  const TNavNode& n = g.Nodes[here];
+  for (uint32_t k = n.FirstEdge; k < n.FirstEdge + n.EdgeCount; ++k)
+    if (g.Edges[k].To == next) return &g.Edges[k];
+  return nullptr;
+}
+
+// One tick of the move under way: walking as its input says, the jump at its start.
+void PlayMoveTick(TWorld& W, TSoldier& b) {
+  TBotMind& m = b.Mind;
+  const TNavScript script{m.Move};
+  if (script.Walks(m.MoveTick, m.Airborne)) WalkTowards(W, b, script.Right());
+  if (m.MoveTick == 0 && script.Kind() == TNavKind::Jump) StartJump(W, b);
+  if (m.MoveTick < 255) ++m.MoveTick;
+}
+
+// Goes on along the route: continues the move under way, or, standing in a place, starts the
+// move to the next one (walking to the standing point first for a jump or a step off).
+void FollowRoute(TWorld& W, TSoldier& b, int n, const TBotLevel& level) {
+  TBotMind& m = b.Mind;
+  TNavGraph& g = W.Nav;
+  const bool standing = StandsStill(b) && OnFloor(W, b);
+  if (m.Moving) {
+    if (!standing) m.Airborne = true;
+    if (standing && m.MoveTick > 0) {
+      m.Moving = false;  // landed: the move is over
+    } else {
+      PlayMoveTick(W, b);
+      return;
+    }
+  }
+  if (!standing) return;  // knocked off the route: wait to land
+  const uint16_t here = NavNodeAt(g, b.X, b.Y);
+  if (here == NoNavNode) return PatrolGround(W, b);
+  // Passed places are behind it.
+  while (m.RouteStep < m.RouteLength &&
+         g.At(m.RouteCol[m.RouteStep], m.RouteRow[m.RouteStep]) == here)
+    ++m.RouteStep;
+  const bool done = m.RouteStep >= m.RouteLength;
+  const bool stale = (m.Goal == EnemyGoal && m.RouteAge > level.RouteTicks) || m.RouteAge > StaleRoute;
+  const TNavEdge* edge = done ? nullptr : NextEdge(g, m, here);
+  if ((done || stale || !edge) && PlanningTick(W, n)) {
+    PlanRoute(W, b, n, level, here);
+    edge = NextEdge(g, m, here);
+  }
+  if (!edge) return PatrolGround(W, b);
+  const TNavScript script = edge->Script;
+  if (script.Kind() != TNavKind::Walk) {
+    const TNavNode& from = g.Nodes[here];
+    if (std::abs(b.X - from.StandX) > StartSlack) return WalkTowards(W, b, from.StandX > b.X);
+  }
+  m.Move = script.Bits;
+  m.Moving = script.Kind() != TNavKind::Walk;  // a walk is one tick at a time
+  m.Airborne = false;
+  m.MoveTick = 0;
+  PlayMoveTick(W, b);
+}
+
+}  // namespace
+
+const TBotLevel& BotLevel(int skill) {
+  return Levels[static_cast<std::size_t>(std::clamp(skill, LowestSkill, HighestSkill) - 1)];
+}
+
+bool LineOfSight(const TMap& map, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  // Steps of at most 8 pixels along the longer axis: no tile is jumped over.
+  const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+  const int64_t steps = std::max<int64_t>(1, std::max(std::llabs(dx), std::llabs(dy)) / 8);
+  for (int64_t i = 1; i < steps; ++i) {
+    const int64_t x = x1 + dx * i / steps, y = y1 + dy * i / steps;
+    if (x < 0 || y < 0 || x >= WorldWidth || y >= WorldHeight) continue;
+    if (map.WallBits.At(static_cast<int>(x / TileSize), static_cast<int>(y / TileSize))) return false;
+  }
+  return true;
+}
+
+void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
+  const TBotLevel& level = BotLevel(b.Skill);
+  TBotMind& m = b.Mind;
+  b.State.Walking = false;
+  if (m.RouteAge < UINT16_MAX) ++m.RouteAge;
+
+  // Whom it sees.
+  const int seen = EnemyInView(W, b, n, level);
+  if (seen != m.Target) {
+    m.Target = static_cast<uint8_t>(seen);
+    m.SeenFor = 0;
+  }
+
+  // The weapon for the range.
+  const int64_t range = seen ? std::llabs(int64_t{W.Soldiers[seen].X} - b.X) : 300;
+  ChooseWeapon(b, level, range);
+
+  // Out of the way of a rocket or a grenade, when it notices in time.
+  bool away = false;
+  if (level.DodgeChance > 0 && !m.Moving && StandsStill(b) && DangerNear(W, b, n, away) &&
+      W.Random(100) < level.DodgeChance) {
+    WalkTowards(W, b, away);
+    StartJump(W, b);
+    return;
+  }
+
+  // Out of the line of an enemy who faces it with a loaded gun: a bullet flies level, so a jump
+  // takes the body out of its way.
+  if (seen && level.JumpShotsChance > 0 && !m.Moving && StandsStill(b)) {
+    const TSoldier& t = W.Soldiers[seen];
+    const bool facesMe = (t.Facing == FacingRight) == (b.X > t.X);
+    // A level that reads the enemy's gun jumps just as it comes off its cool-down.
+    const bool due = !level.TimesJumps || (t.Weapons.InRange(t.CurWeapon) && t.Weapons[t.CurWeapon].Cooldown <= 1);
+    if (facesMe && due && t.Weapons.InRange(t.CurWeapon) && Loaded(t.Weapons[t.CurWeapon]) && ShotMeets(W.Map, t, b) &&
+        W.Random(100) < level.JumpShotsChance)
+      StartJump(W, b);
+  }
+
+  // Shoot once the enemy has been in the line of fire long enough for it to react.
+  if (seen && b.Weapons.InRange(b.CurWeapon) && Loaded(b.Weapons[b.CurWeapon]) &&
+      ShotMeets(W.Map, b, W.Soldiers[seen], level.HitChance)) {
+    const TSoldier& t = W.Soldiers[seen];
+    if (m.SeenFor < 255) ++m.SeenFor;
+    if (m.SeenFor > level.ReactionTicks) {
+      if (!m.Moving) Face(b, t.X > b.X);
+      if ((b.Facing == FacingRight) == (t.X > b.X)) Fire(W, env, b, n);
+    }
+  } else {
+    m.SeenFor = 0;
+  }
+
+  FollowRoute(W, b, n, level);
+}
+
+}  // namespace vorlax

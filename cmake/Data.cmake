@@ -45,11 +45,11 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make_maps.cpp)
   endforeach()
 endif()
 
-# Sounds: the nine effects, synthesised.
+# Sounds: the ten effects, synthesised.
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make_sounds.cpp)
   add_executable(make_sounds tools/make_sounds.cpp)
   target_include_directories(make_sounds PRIVATE ${CMAKE_SOURCE_DIR})
-  set(SOUND_FILES Die Explosion Health PickUp Pistol Shotgun SniperRifle SubmachineGun GrenadeLauncher)
+  set(SOUND_FILES Die Explosion Health PickUp Pistol Shotgun SniperRifle SubmachineGun GrenadeLauncher DryClick)
   list(TRANSFORM SOUND_FILES PREPEND ${DATA_DIR}/Sounds/)
   list(TRANSFORM SOUND_FILES APPEND .wav)
   add_custom_command(OUTPUT ${SOUND_FILES}

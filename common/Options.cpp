@@ -14,6 +14,7 @@ TOptionsText ReadOptions(const std::string& path, bool* unreadable) {
   for (const auto& [key, text] : OptionKeys()) t.*text = ini.Get(OptionsSection, key).value_or(key);
   t.SmoothMotion = ini.Get(OptionsSection, "SmoothMotion").value_or("SmoothMotion");
   t.ExclusiveMode = ini.Get(OptionsSection, "ExclusiveMode").value_or("ExclusiveMode");
+  t.FrameCap = ini.Get(OptionsSection, "FrameCap").value_or("FrameCap");
   return t;
 }
 
@@ -47,6 +48,8 @@ TGameOptions InterpretOptions(const TOptionsText& text) {
   o.BitDepth = text.BitDepth == "16" ? 16 : 32;
   o.SmoothMotion = text.SmoothMotion != "0";
   o.ExclusiveMode = text.ExclusiveMode == "1";
+  const int cap = RefreshRateOf(text.FrameCap);
+  o.FrameCap = (cap > 0 || text.FrameCap == "0") && cap <= 1000 ? cap : -1;
   return o;
 }
 

@@ -21,6 +21,7 @@ struct TOptionsText {
   // Two keys of the game's own, kept in the file like any other (setup does not show them).
   std::string SmoothMotion = "SmoothMotion";
   std::string ExclusiveMode = "ExclusiveMode";
+  std::string FrameCap = "FrameCap";
 };
 
 // The four keys in the order the programs read and write them, each with its text.
@@ -54,12 +55,13 @@ struct TGameOptions {
   int BitDepth = 32;  // 16 or 32
   bool SmoothMotion = true;    // frames drawn between ticks
   bool ExclusiveMode = false;  // full screen switches the display's mode
+  int FrameCap = -1;           // frames a second at most; 0: no cap; -1: the display's rate
 };
 
 // Nick: the first 32 bytes. RefreshRate: a whole decimal number (optional sign, then digits,
 // fitting in 32 bits) that is not negative, else 0. VSync: off only for exactly "0". BitDepth:
 // 16 only for exactly "16", else 32. SmoothMotion: off only for exactly "0". ExclusiveMode: on only
-// for exactly "1".
+// for exactly "1". FrameCap: a whole number from 0 to 1000 (0: no cap), else -1 (the display's rate).
 TGameOptions InterpretOptions(const TOptionsText& text);
 
 }  // namespace vorlax

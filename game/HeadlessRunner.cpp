@@ -19,6 +19,7 @@
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplaySeeker.h"
+#include "game/replay/ReplayWatch.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/sim/NetCommands.h"
 #include "game/world/Bindings.h"
@@ -77,6 +78,10 @@ class TCapturingDisplay final : public Display {
     rgba = Pixels, w = Width, h = Height;
     return true;
   }
+
+  bool FullScreen() const override { return Inner.FullScreen(); }
+  void SetFullScreen(bool on) override { Inner.SetFullScreen(on); }
+  void SetVSync(bool on) override { Inner.SetVSync(on); }
 
   void Arm() { Armed = true, Captured = false; }
 
@@ -447,8 +452,15 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         std::optional<TLinkHold> hold;
         if (form.Net.InNetGame()) hold.emplace(form.Net);
         if (!form.EnsureDevice()) return 1;
+        // A watched replay's frame has its bar, as in the window.
+        TReplayBar bar;
+        if (watch) {
+          bar = ReplayBarOf(*watch, form.W, false);
+          form.Bar = &bar;
+        }
         capture.Arm();
         form.DrawFrame(fraction);
+        form.Bar = nullptr;
         hold.reset();
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;

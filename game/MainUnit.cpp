@@ -60,6 +60,7 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
   Env.Files = &DiskFiles;
   Env.Levels = &Audio;
   Env.Net = &Net;
+  Env.Screen = this;
   Net.Clock = [] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   };
@@ -138,9 +139,10 @@ bool TMainForm::FormCreate() {
   DisplaySettings.RefreshRate = own.RefreshRate;
   DisplaySettings.VSync = own.VSync;
   DisplaySettings.BitDepth = own.BitDepth;
-  SmoothMotion = own.SmoothMotion;
-  PowerTimer.TicksFirst = SmoothMotion;
+  SmoothMotionOn = own.SmoothMotion;
+  PowerTimer.TicksFirst = SmoothMotionOn;
   DisplaySettings.ExclusiveMode = own.ExclusiveMode;
+  FrameCapValue = own.FrameCap;
   // The player's keys and pad; each line the game cannot take is named on standard error and
   // leaves that action's default.
   std::vector<std::string> bindingErrors;
@@ -260,7 +262,24 @@ void TMainForm::RunCommand(const std::string& line) {
   }
 }
 
-void TMainForm::PowerTimerRender() { DrawFrame(SmoothMotion ? PowerTimer.Fraction() : 1.0); }
+void TMainForm::SetSmoothMotion(bool on) {
+  SmoothMotionOn = on;
+  PowerTimer.TicksFirst = on;
+}
+
+void TMainForm::SetFrameCap(int cap) {
+  FrameCapValue = cap;
+  if (!Pacer) return;
+  const int refresh = PowerDraw.RefreshRate();
+  Pacer->SetCap(cap >= 0 ? cap : (refresh > 0 ? refresh : FramePacer::UnknownRefreshRate));
+}
+
+void TMainForm::SetVSync(bool on) {
+  DisplaySettings.VSync = on;
+  PowerDraw.SetVSync(on);
+}
+
+void TMainForm::PowerTimerRender() { DrawFrame(SmoothMotionOn ? PowerTimer.Fraction() : 1.0); }
 
 void TMainForm::DrawFrame(double fraction) {
   if (!DeviceCreated) return;  // nothing to draw on until the device is made

@@ -15,6 +15,7 @@
 #include "game/present/Hud.h"
 #include "game/present/Motion.h"
 #include "game/sim/Camera.h"
+#include "game/sim/ScreenControl.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/GameFiles.h"
 #include "game/world/Paths.h"
@@ -71,7 +72,9 @@ class TSoundLog : public SoundOutput {
   std::vector<int> Played;
 };
 
-class TMainForm {
+class FramePacer;
+
+class TMainForm final : public TScreenControl {
  public:
   TMainForm(TPlatformServices services, TGamePaths paths);
   ~TMainForm();
@@ -102,6 +105,19 @@ class TMainForm {
   // cannot be made: the start-up message has been shown and the game must end with status 1.
   bool EnsureDevice();
 
+  // The menu's Screen page: each change in effect at once (and saved by the page).
+  bool FullScreen() const override { return PowerDraw.FullScreen(); }
+  void SetFullScreen(bool on) override { PowerDraw.SetFullScreen(on); }
+  bool SmoothMotion() const override { return SmoothMotionOn; }
+  void SetSmoothMotion(bool on) override;
+  int FrameCap() const override { return FrameCapValue; }
+  void SetFrameCap(int cap) override;
+  bool VSync() const override { return DisplaySettings.VSync; }
+  void SetVSync(bool on) override;
+  // The frame loop's pacer (set by the loop), which the frame cap steers; null: none.
+  FramePacer* Pacer = nullptr;
+  int FrameCapValue = -1;
+
   // Runs one console command as the console would, with the general error handler around it.
   void RunCommand(const std::string& line);
 
@@ -130,7 +146,7 @@ class TMainForm {
   // new objects, and whether the option is on.
   TSpawnMarks SpawnMarks;
   TMotionHistory Motion;
-  bool SmoothMotion = true;
+  bool SmoothMotionOn = true;
   // A watcher following another soldier than the replay's own: the camera step moves its camera
   // after each tick and the frames are drawn from it (null: the world's own view).
   TViewpoint* Viewpoint = nullptr;

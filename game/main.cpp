@@ -240,9 +240,10 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
 
   // The loop sleeps until the next frame is due, at the display's rate unless told otherwise,
   // whether or not the driver honours vertical sync.
-  const int refresh = form.PowerDraw.RefreshRate();
-  FramePacer pacer(options.FpsCap >= 0 ? options.FpsCap
-                                       : (refresh > 0 ? refresh : FramePacer::UnknownRefreshRate));
+  // --fps-cap first, then the options' FrameCap (which the menu's Screen page changes).
+  FramePacer pacer;
+  form.Pacer = &pacer;
+  form.SetFrameCap(options.FpsCap >= 0 ? options.FpsCap : form.FrameCapValue);
   TRunMeasure measure;
   // How evenly the camera is drawn from frame to frame while it moves at constant speed: the
   // places drawn, which stand for the time each frame was due at (what a display showing a frame
@@ -270,7 +271,7 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
     while (PumpSdlEvents(&form.PowerInput)) {
       const bool active = form.PowerDraw.IsActive();
       // Drawn between ticks, a frame stands for the time it was due at.
-      double now = form.SmoothMotion ? pacer.PassTime(NowSeconds()) : NowSeconds();
+      double now = form.SmoothMotionOn ? pacer.PassTime(NowSeconds()) : NowSeconds();
       if (watch) {
         // A replay runs on its own clock, which the watcher's keys stop, speed up or end.
         now = watch->Pass(now, form.PowerInput);
@@ -294,6 +295,7 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
                   cameraSteps.Variation(), presentIntervals.Variation());
     measure.Print(std::cout, extra);
   }
+  form.Pacer = nullptr;
   form.Shutdown();
   if (seeker && !seeker->Mismatch().empty())
     std::cerr << "replay: the simulation differs " << seeker->Mismatch() << "\n";

@@ -78,6 +78,11 @@ class Display {
   virtual bool IsActive() const { return true; }
   // The refresh rate of the screen the frames go to, in hertz; 0 when it is not known.
   virtual int RefreshRate() const { return 0; }
+  // Full screen or a window, as Alt+Enter switches them; vertical sync at once (where the driver
+  // can wait for the refresh). Displays without a window keep what they have.
+  virtual bool FullScreen() const { return false; }
+  virtual void SetFullScreen(bool on) { (void)on; }
+  virtual void SetVSync(bool on) { (void)on; }
 };
 
 }  // namespace vorlax

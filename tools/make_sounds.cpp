@@ -1,4 +1,4 @@
-// Synthesises the game's nine sound effects into Data/Sounds (44.1 kHz, 16-bit, mono): filtered
+// Synthesises the game's ten sound effects into Data/Sounds (44.1 kHz, 16-bit, mono): filtered
 // noise for blasts and reports, swept sines for thumps and rumble, formant-filtered voice for the
 // death cry, and bell-like partials for the two pick-up chimes. Everything is computed from fixed
 // seeds, so every build makes the same files. Each sound is normalised to a peak of -1 dBFS and
@@ -322,6 +322,17 @@ TSignal PickUp() {
   return s;
 }
 
+// A dry click: the trigger of an empty weapon, a small hard tick of the hammer on nothing and a
+// faint metallic ring, over in 70 ms so that a quick second press is heard apart.
+TSignal DryClick() {
+  TSignal s(static_cast<std::size_t>(Samples(0.07)));
+  AddNoise(s, 91, TFilter(TFilter::BandPass, 4200, 2.5), 1.0, 0, HitEnv(0.0002, 0.0025));
+  AddNoise(s, 92, TFilter(TFilter::BandPass, 1500, 1.8), 0.45, 0.0015, HitEnv(0.0003, 0.004));
+  AddTone(s, 5100, {{1, 0.05}, {1.37, 0.03}}, 0.25, 0.0005, 0.012);
+  Finish(s, 0.02);
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,7 +349,8 @@ int main(int argc, char** argv) {
                                                           {"Shotgun.wav", Shotgun},
                                                           {"SniperRifle.wav", SniperRifle},
                                                           {"SubmachineGun.wav", SubmachineGun},
-                                                          {"GrenadeLauncher.wav", GrenadeLauncher}};
+                                                          {"GrenadeLauncher.wav", GrenadeLauncher},
+                                                          {"DryClick.wav", DryClick}};
   for (const auto& [name, make] : sounds) {
     const std::string path = dir + "/" + name;
     if (!WriteMonoWav(path, make())) {

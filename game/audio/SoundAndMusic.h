@@ -22,11 +22,11 @@
 
 namespace vorlax {
 
-inline constexpr int EffectCount = 9;
-// The effect files of sound slots 1..9, under Data/Sounds.
+inline constexpr int EffectCount = 10;
+// The effect files of sound slots 1..10, under Data/Sounds (10: the dry click of an empty weapon).
 inline constexpr std::array<const char*, EffectCount> EffectFiles = {
-    "Die.wav",     "Explosion.wav",   "Health.wav",        "PickUp.wav",         "Pistol.wav",
-    "Shotgun.wav", "SniperRifle.wav", "SubmachineGun.wav", "GrenadeLauncher.wav"};
+    "Die.wav",     "Explosion.wav",   "Health.wav",        "PickUp.wav",          "Pistol.wav",
+    "Shotgun.wav", "SniperRifle.wav", "SubmachineGun.wav", "GrenadeLauncher.wav", "DryClick.wav"};
 // Every effect plays at this volume (of 0..255).
 inline constexpr int EffectVolume = 100;
 // A track this close to its end is replaced.

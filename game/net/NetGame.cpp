@@ -39,6 +39,10 @@ constexpr int FloodMessages = 200;
 constexpr long FloodBytes = 64L << 10;
 // Seat changes within this many seconds of the last restart make one restart, at its end.
 constexpr double RestartSpacing = 1;
+// A player whose actions come for less than this share of the ticks the host runs over PaceSpan
+// seconds is let go.
+constexpr double MinimumPace = 0.8;
+constexpr double PaceSpan = 5;
 // Events taken from the network in one Pump: the rest wait for the next frame.
 constexpr int PumpBudget = 256;
 constexpr int TickRate = 35;
@@ -330,6 +334,8 @@ void TNetGame::AddSessionFigures() {
   SessionTotals.Resimulated += s.Resimulated;
   SessionTotals.Waits += s.Waits;
   SessionTotals.BadMessages += s.BadMessages;
+  SessionTotals.Decided += s.Decided;
+  SessionTotals.Overruled += s.Overruled;
 }
 
 void TNetGame::WriteFigures() {
@@ -341,13 +347,13 @@ void TNetGame::WriteFigures() {
   std::snprintf(line, sizeof line,
                 "net-stats ticks=%ld seconds=%.3f rollbacks=%ld deepest=%d resimulated=%ld waits=%ld bad=%ld "
                 "resyncs=%ld restarts=%ld frame-us-avg=%.1f frame-us-max=%.1f datagrams-sent=%llu "
-                "datagrams-received=%llu bytes-sent=%llu bytes-received=%llu players=%d",
+                "datagrams-received=%llu bytes-sent=%llu bytes-received=%llu players=%d decided=%ld overruled=%ld",
                 TicksRun, seconds, rollbacks, SessionTotals.DeepestRollback, SessionTotals.Resimulated,
                 SessionTotals.Waits, BadMessages + SessionTotals.BadMessages, Resyncs, Restarts,
                 Frames ? FrameSeconds / static_cast<double>(Frames) * 1e6 : 0.0, FrameMax * 1e6,
                 static_cast<unsigned long long>(c.DatagramsSent), static_cast<unsigned long long>(c.DatagramsReceived),
                 static_cast<unsigned long long>(c.BytesSent), static_cast<unsigned long long>(c.BytesReceived),
-                Players());
+                Players(), SessionTotals.Decided, SessionTotals.Overruled);
   *Err << line << '\n';
 }
 
@@ -397,7 +403,7 @@ void TNetGame::RestartAsHost(uint8_t flags, int resyncPeer) {
   ++Restarts;
   SeatRestartDue = false;
   LastRestartAt = Clock ? Clock() : 0;
-  for (TPeer& p : Peers) p.KnownAt = 0, p.HeardTick = -1;  // the new session counts ticks afresh
+  for (TPeer& p : Peers) p.KnownAt = 0, p.RateAt = 0;  // the new session counts ticks afresh
   Mask = PlayerMask();
   if (flags & RestartNewMatch) HeardUpTo = 0;
   bool encoded = false;  // a host alone has nobody to send the match to
@@ -433,9 +439,11 @@ void TNetGame::StartSession(uint8_t mask, int local) {
       if (Role == TRole::Host) {
         l.Sends[static_cast<std::size_t>(n)] = n != theirs;
         l.Accepts[static_cast<std::size_t>(n)] = n == theirs;
+        l.Decided = theirs;  // the host decides his ticks rather than wait for them
       } else {
         l.Sends[static_cast<std::size_t>(n)] = n == local;
         l.Accepts[static_cast<std::size_t>(n)] = n != local;
+        l.Decided = local;  // and what it decides for this machine's soldier stands
       }
     }
   }
@@ -655,8 +663,7 @@ void TNetGame::HostHeard(int peer, const TNetMessage& m) {
   switch (m.Kind) {
     case TNetKind::Inputs:
       if (m.Epoch == Epoch) {
-        Links->Arrived(peer, m.Payload, m.PayloadSize);
-        if (m.Tick > p.HeardTick) p.HeardTick = m.Tick, p.HeardAt = Clock ? Clock() : 0;
+        Links->Arrived(peer, m.Payload, m.PayloadSize);  // the tick he claims in it is not used
       }
       return;
     case TNetKind::Chat: {
@@ -833,10 +840,12 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
 // ---- the tick ----
 
 // A machine ahead of the others runs a little slower until it is level again (one tick in eight
-// left out, one in four when it is far ahead): a joiner measures itself against its host, the
-// host against its slowest joiner, each taking the other's tick as last told plus the time since
-// and half the round trip. So nobody's game keeps waiting for the others, and a machine that
-// started late (a joiner still taking in the match while its host played on) is not left behind.
+// left out, one in four when it is far ahead): a joiner measures itself against its host, taking
+// the host's tick as last told plus the time since and half the round trip; the host measures
+// itself against its slowest joiner by the actions that actually came from him (his known ticks
+// plus half the round trip), never by the tick a joiner claims. So nobody's game keeps waiting
+// for the others, and a machine that started late (a joiner still taking in the match while its
+// host played on) is not left behind.
 bool TNetGame::SlowDown() {
   if (!Clock || !Session) return false;
   const double now = Clock();
@@ -852,7 +861,7 @@ bool TNetGame::SlowDown() {
   if (Role == TRole::Host)
     for (int i = 0; i < MaxNetPeers; ++i) {
       const TPeer& p = Peers[static_cast<std::size_t>(i)];
-      if (p.Used && p.Playing) consider(p.HeardTick, p.HeardAt, Endpoint->RoundTripMs(i));
+      if (p.Used && p.Playing) consider(Session->KnownTicks(p.Soldier), now, Endpoint->RoundTripMs(i));
     }
   if (!any) return false;
   const double lead = Session->NextTick() - slowest;
@@ -861,21 +870,34 @@ bool TNetGame::SlowDown() {
   return SlowCount % (lead > 5 ? 4 : 8) == 0;
 }
 
-// The host watches every player's actions come in; one that has sent none for SilenceLimit
-// seconds while the match waits for him is let go, and a bot takes his soldier.
+// The host watches every player's actions come in (those that came, not the ticks it decided for
+// him): one that has sent none for SilenceLimit seconds, or whose actions came for less than
+// MinimumPace of the ticks the host ran over a span of PaceSpan seconds, is let go, and a bot
+// takes his soldier. A player late for ever, whose ticks are all decided, sends none that count.
 void TNetGame::LetSilentPlayersGo() {
   const double now = Clock ? Clock() : 0;
   for (int i = 0; i < MaxNetPeers; ++i) {
     TPeer& p = Peers[static_cast<std::size_t>(i)];
     if (!p.Used || !p.Playing) continue;
-    const int32_t known = Session->KnownTicks(p.Soldier);
-    if (known != p.Known || p.KnownAt == 0) {
-      p.Known = known;
+    const int32_t received = Session->ReceivedTicks(p.Soldier);
+    if (received != p.Known || p.KnownAt == 0) {
+      p.Known = received;
       p.KnownAt = now;
-    } else if (!LastAdvanced && now - p.KnownAt > SilenceLimit) {
+    } else if (now - p.KnownAt > SilenceLimit) {
       Endpoint->Drop(i);
       PeerLeft(i, " was dropped: no actions for " + std::to_string(static_cast<int>(SilenceLimit)) + " s");
-      return;  // the session has started again
+      return;  // the session starts again
+    }
+    if (p.RateAt == 0) {
+      p.RateAt = now, p.RateReceived = received, p.RateTicks = Session->NextTick();
+    } else if (now - p.RateAt >= PaceSpan) {
+      const int32_t ran = Session->NextTick() - p.RateTicks, came = received - p.RateReceived;
+      p.RateAt = now, p.RateReceived = received, p.RateTicks = Session->NextTick();
+      if (ran >= TickRate && came < MinimumPace * ran) {
+        Endpoint->Drop(i);
+        PeerLeft(i, " was dropped: his actions came for " + std::to_string(100 * came / ran) + " % of the ticks");
+        return;
+      }
     }
   }
 }

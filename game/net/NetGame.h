@@ -119,10 +119,11 @@ class TNetGame final : public TNetControl {
     std::string Nick;
     std::string Address;     // "A.B.C.D:PORT"
     double Since = 0;
-    int32_t Known = 0;       // ticks of his actions the host has heard, and when that last grew
+    int32_t Known = 0;       // ticks of his actions that came to the host, and when that last grew
     double KnownAt = 0;
-    int32_t HeardTick = -1;  // his session tick as his last message told it, and when it came
-    double HeardAt = 0;
+    double RateAt = 0;       // the span his pace is measured over: since when, his ticks that had
+    int32_t RateReceived = 0;  // come and the host's own then
+    int32_t RateTicks = 0;
     std::array<double, 3> OutOfStepAt{-1e9, -1e9, -1e9};  // the last times he was out of step
     int OutOfStepNext = 0;
     double ChatLines = 5;    // chat lines he may still say at once, and when that was reckoned

@@ -50,9 +50,18 @@ struct TInputWire<TActionSet> {
 
 // One link to another peer: which soldiers' inputs this machine sends over it, and which it
 // accepts from it (an input for any other soldier is refused and counted as bad).
+//
+// A late player's ticks are decided rather than waited for: `Decided` names the soldier of the
+// link's far side (0: none). On the machine that decides (the host), a tick of that soldier's
+// whose input has not come when this machine would otherwise have to wait for it is given his
+// last known input, and the link is told so; on the decided machine (the joiner, whose Decided
+// is its own soldier), what the link tells of its own soldier's ticks overrules its own input.
+// Such a machine never runs more than MaxAheadTicks ahead of what the link has acknowledged of
+// its inputs, so an overruled tick can always be simulated again.
 struct TSessionLink {
   std::array<bool, SessionSlots + 1> Sends{};
   std::array<bool, SessionSlots + 1> Accepts{};
+  int Decided = 0;
 };
 
 // The links of a star: peer 0, the host, reaches every joiner (its link k is peer k + 1), each
@@ -82,8 +91,10 @@ struct TSessionStats {
   int DeepestRollback = 0;   // most ticks simulated again in one rollback
   long Resimulated = 0;      // ticks simulated again in all
   long Waits = 0;            // calls that ran no tick because the match was too far ahead
+  long Decided = 0;          // ticks of another machine's soldier this machine decided
+  long Overruled = 0;        // ticks of this machine's own soldier another one decided otherwise
   long BadMessages = 0;      // messages or runs refused by the checks
-  long TooFarAhead = 0;      // of those, messages with an input past this machine's window
+  long TooFarAhead = 0;      // messages with inputs past this machine's window (those not taken)
   long MessagesSent = 0;
   long BytesSent = 0;
 };
@@ -107,6 +118,7 @@ class TRollbackSession {
 
   static constexpr int Window = 128;             // ticks of input kept per soldier
   static constexpr int MaxRun = 64;              // inputs of one soldier in one message
+  static constexpr int DecidedSpan = MaxRun;     // ticks back a decision is told again and again
   static constexpr int StateRing = MaxAheadTicks + 1;
   static constexpr int MaxLinks = SessionSlots;  // a host links to up to seven joiners
   static constexpr int MessageCapacity = 6 + SessionSlots * (6 + MaxRun * TInputWire<TInput>::Size);
@@ -132,11 +144,13 @@ class TRollbackSession {
     for (int i = 0; i < LinkCount; ++i) Links[i] = links[i];
     Acked = {};
     Known = {};
+    Received = {};
     Now = Confirmed = 0;
     FirstWrong = INT32_MAX;
     Stats = {};
     for (auto& row : Book->Tick)
       for (int32_t& t : row) t = -1;
+    for (auto& row : Book->Decided) row = {};
   }
 
   // One tick of this machine's frame: takes what arrived, rolls back if a prediction was wrong,
@@ -146,9 +160,12 @@ class TRollbackSession {
   bool Advance(TState& state, TInput local) {
     Poll();
     RollBack(state);
-    const bool run = Now < SlowestKnown() + MaxAheadTicks;
+    if (Now >= SlowestKnown() + MaxAheadTicks) DecideLate();
+    const bool run = Now < SlowestKnown() + MaxAheadTicks && Now < SlowestAck() + MaxAheadTicks;
     if (run) {
-      Store(Local, Now, local);
+      // A tick of this machine's soldier already decided elsewhere keeps that input.
+      if (!Heard(Local, Now)) Store(Local, Now, local);
+      while (Heard(Local, Known[Local])) ++Known[Local];
       Simulate(state, Now, true);
       ++Now;
     } else {
@@ -171,6 +188,8 @@ class TRollbackSession {
   int32_t ConfirmedTicks() const { return Confirmed; }
   // Inputs of soldier n known without a gap: ticks 0..KnownTicks(n)-1.
   int32_t KnownTicks(int n) const { return Known[n]; }
+  // Ticks of soldier n's input that came from the network (not decided here).
+  int32_t ReceivedTicks(int n) const { return Received[n]; }
   const TSessionStats& Statistics() const { return Stats; }
   // The inputs tick `tick` was last simulated with: while Confirmed() reports that tick, the
   // confirmed ones. Only the last Window ticks are kept.
@@ -183,6 +202,7 @@ class TRollbackSession {
     std::array<std::array<TInput, SessionSlots + 1>, Window> Input{};
     std::array<std::array<int32_t, SessionSlots + 1>, Window> Tick{};
     std::array<std::array<TInput, SessionSlots + 1>, Window> Used{};
+    std::array<std::array<bool, SessionSlots + 1>, Window> Decided{};  // decided here, not heard
   };
 
   static int Row(int32_t tick) { return static_cast<int>(tick % Window); }
@@ -196,13 +216,50 @@ class TRollbackSession {
     return slowest;
   }
 
+  // The least tick a link that may overrule this machine has acknowledged of its inputs.
+  int32_t SlowestAck() const {
+    int32_t slowest = INT32_MAX - MaxAheadTicks;
+    for (int l = 0; l < LinkCount; ++l)
+      if (Links[l].Decided == Local && Local > 0) slowest = std::min(slowest, Acked[l]);
+    return slowest;
+  }
+
+  // This machine would have to wait: the late soldiers it decides for get their last known
+  // input for the tick it waits on, as if it had come.
+  void DecideLate() {
+    for (int l = 0; l < LinkCount; ++l) {
+      const int n = Links[l].Decided;
+      if (n < 1 || n == Local || !InGame[n]) continue;
+      while (Known[n] + MaxAheadTicks <= Now) {
+        const int32_t t = Known[n];
+        Store(n, t, InputFor(n, t));
+        Book->Decided[Row(t)][n] = true;
+        ++Stats.Decided;
+      }
+    }
+  }
+
+  // What a link decided for this machine's own soldier: it stands, and a tick already run with
+  // something else is run again.
+  void Overrule(int n, int32_t tick, TInput input) {
+    const int r = Row(tick);
+    if (Heard(n, tick) && Book->Input[r][n] == input) return;
+    if (tick < Now - MaxAheadTicks || tick >= WindowEnd()) return;  // cannot happen: see SlowestAck
+    ++Stats.Overruled;
+    Book->Input[r][n] = input;
+    Book->Tick[r][n] = tick;
+    if (tick < Now) FirstWrong = std::min(FirstWrong, tick);
+  }
+
   // An input arrives (or is made here). A tick already simulated with something else is the new
   // first wrong tick.
-  void Store(int n, int32_t tick, TInput input) {
+  void Store(int n, int32_t tick, TInput input, bool received = false) {
     if (tick < Known[n] || tick >= WindowEnd() || Heard(n, tick)) return;  // old, repeated or too far ahead
     const int r = Row(tick);
     Book->Input[r][n] = input;
     Book->Tick[r][n] = tick;
+    Book->Decided[r][n] = false;
+    Received[n] += received;
     if (tick < Now && !(Book->Used[r][n] == input)) FirstWrong = std::min(FirstWrong, tick);
     while (Heard(n, Known[n])) ++Known[n];
   }
@@ -264,6 +321,22 @@ class TRollbackSession {
                                 uint32_t{p[3]} << 24);
   }
 
+  // Soldier n's inputs from tick `from` on, as one run at `size` in message `m`: a row that no
+  // longer holds its tick ends the run (nothing is sent rather than another tick's input).
+  // Returns whether a run was written.
+  bool WriteRun(uint8_t* m, int& size, int n, int32_t from) const {
+    int count = 0;
+    while (count < MaxRun && from + count < Known[n] && Heard(n, from + count)) ++count;
+    if (count <= 0) return false;
+    m[size] = static_cast<uint8_t>(n);
+    Put32(m + size + 1, from);
+    m[size + 5] = static_cast<uint8_t>(count);
+    size += 6;
+    for (int i = 0; i < count; ++i, size += TInputWire<TInput>::Size)
+      TInputWire<TInput>::Write(Book->Input[Row(from + i)][n], m + size);
+    return true;
+  }
+
   void SendAll() {
     for (int l = 0; l < LinkCount; ++l) {
       const TSessionLink& link = Links[l];
@@ -276,19 +349,17 @@ class TRollbackSession {
       int runs = 0, size = 6;
       for (int n = 1; n <= SessionSlots; ++n) {
         if (!link.Sends[n] || !InGame[n]) continue;
-        // From the first tick the link has not acknowledged, never skipping one: a row that no
-        // longer holds its tick ends the run (nothing is sent rather than another tick's input).
-        const int32_t from = std::max(Acked[l], int32_t{0});
-        int count = 0;
-        while (count < MaxRun && from + count < Known[n] && Heard(n, from + count)) ++count;
-        if (count <= 0) continue;
-        m[size] = static_cast<uint8_t>(n);
-        Put32(m + size + 1, from);
-        m[size + 5] = static_cast<uint8_t>(count);
-        size += 6;
-        for (int i = 0; i < count; ++i, size += TInputWire<TInput>::Size)
-          TInputWire<TInput>::Write(Book->Input[Row(from + i)][n], m + size);
-        ++runs;
+        // From the first tick the link has not acknowledged, never skipping one.
+        runs += WriteRun(m, size, n, std::max(Acked[l], int32_t{0}));
+      }
+      // The ticks decided for the far side's soldier lately, from the first of them on (its own
+      // inputs between them go back with them, unchanged).
+      const int d = link.Decided;
+      if (d >= 1 && d != Local && InGame[d] && runs < SessionSlots) {
+        int32_t first = -1;
+        for (int32_t t = std::max(Known[d] - DecidedSpan, int32_t{0}); t < Known[d] && first < 0; ++t)
+          if (Heard(d, t) && Book->Decided[Row(t)][d]) first = t;
+        if (first >= 0) runs += WriteRun(m, size, d, first);
       }
       m[5] = static_cast<uint8_t>(runs);
       Net.Send(l, m, size);
@@ -311,18 +382,18 @@ class TRollbackSession {
     }
     const TSessionLink& link = Links[from];
     int at = 6;
+    bool tooFar = false;
     for (int r = 0; r < m[5]; ++r) {
       if (at + 6 > size) return void(++Stats.BadMessages);
       const int n = m[at], count = m[at + 5];
       const int32_t first = Get32(m + at + 1);
-      if (n < 1 || n > SessionSlots || !link.Accepts[n] || !InGame[n] || first < 0 || count > MaxRun ||
+      const bool decided = n == link.Decided && n == Local;
+      if (n < 1 || n > SessionSlots || !(link.Accepts[n] || decided) || !InGame[n] || first < 0 || count > MaxRun ||
           at + 6 + count * TInputWire<TInput>::Size > size)
         return void(++Stats.BadMessages);
-      // An input for a tick past the window: no honest peer is that far ahead.
-      if (count > 0 && first > WindowEnd() - count) {
-        ++Stats.TooFarAhead;
-        return void(++Stats.BadMessages);
-      }
+      // Inputs for ticks past the window are not taken (see Store): a peer far ahead of this
+      // machine (a host that played on while this one was held up) sends them again later.
+      if (count > 0 && first > WindowEnd() - count) tooFar = true;
       TInput check;
       for (int i = 0; i < count; ++i)
         if (!TInputWire<TInput>::Read(m + at + 6 + i * TInputWire<TInput>::Size, check))
@@ -330,6 +401,7 @@ class TRollbackSession {
       at += 6 + count * TInputWire<TInput>::Size;
     }
     if (at != size) return void(++Stats.BadMessages);
+    Stats.TooFarAhead += tooFar;
     Acked[from] = std::max(Acked[from], Get32(m + 1));
     at = 6;
     for (int r = 0; r < m[5]; ++r) {
@@ -339,7 +411,12 @@ class TRollbackSession {
       for (int i = 0; i < count; ++i, at += TInputWire<TInput>::Size) {
         TInput input;
         TInputWire<TInput>::Read(m + at, input);
-        if (first <= INT32_MAX - i) Store(n, first + i, input);
+        if (first > INT32_MAX - i) continue;
+        if (n == Local) {
+          Overrule(n, first + i, input);
+        } else {
+          Store(n, first + i, input, true);
+        }
       }
     }
   }
@@ -352,6 +429,7 @@ class TRollbackSession {
   std::array<TSessionLink, MaxLinks> Links{};
   std::array<int32_t, MaxLinks> Acked{};
   std::array<int32_t, SessionSlots + 1> Known{};
+  std::array<int32_t, SessionSlots + 1> Received{};
   int32_t Now = 0;
   int32_t Confirmed = 0;
   int32_t FirstWrong = INT32_MAX;

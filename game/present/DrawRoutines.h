@@ -28,9 +28,12 @@ inline constexpr TColor ColorGridBlue{183, 210, 255, 255};
 inline constexpr TColor ColorMarkerRed{255, 0, 0, 255};
 inline constexpr TColor ColorCursorCyan{0, 204, 204, 255};
 inline constexpr TColor ColorClear{223, 234, 255, 255};
-// A player's chat line in the log, apart from the bots' grey lines.
-inline constexpr TColor ColorChat{24, 96, 200, 255};
-// The translucent panel behind the open console and the chat prompt.
+// Every text of the heads-up display: dark enough to stand at 4.5:1 or more on its panel
+// whatever lies behind the panel.
+inline constexpr TColor ColorHudText{56, 56, 56, 255};
+// A player's chat line in the log, apart from the bots' lines (as dark against the panel).
+inline constexpr TColor ColorChat{20, 70, 160, 255};
+// The translucent panel behind the heads-up display's texts, the open console and the chat prompt.
 inline constexpr TColor ColorPanel{236, 241, 255, 210};
 
 // Round to nearest, ties to even, widened and saturated: NaN and values beyond +-2^40 give a

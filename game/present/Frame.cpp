@@ -26,6 +26,9 @@ void DrawScene(const TWorld& W, TRenderContext& ctx) {
     DrawWorldLayers(W, world);
     DrawStatusBlock(W, hud);
     DrawScoreTable(W, hud);
+    DrawKillFeed(W, hud);
+    DrawTimeLeft(W, hud);
+    DrawResults(W, hud);
     if (W.Editor.Active) DrawEditorModeLines(W, paint, ctx.Font1, ctx.Font2);
     DrawNotice(W, hud);
   } else {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/sim/MatchEnd.h"
+#include "game/world/Match.h"
 #include "game/world/MessageLog.h"
 #include "platform/BitmapFont.h"
 #include "platform/Display.h"
@@ -16,8 +18,17 @@ namespace {
 constexpr int ImageProgressBar = 31;
 
 void Text(THudPainter& hp, const BitmapFont& font, std::string_view text, int x, int y) {
-  hp.Paint.Draw.TextOut(font, text, x, y, ColorGrey);
+  hp.Paint.Draw.TextOut(font, text, x, y, ColorHudText);
 }
+
+// The status block's column of numbers, right of its bars, and the panel's right edge.
+constexpr int NumbersX = 206, StatusPanelRight = 272;
+// The score table's columns: the names from the left, the frags, deaths and round trip right-aligned.
+constexpr int ScoreNameX = 796, ScoreFragsRight = 916, ScoreDeathsRight = 968, ScorePingRight = 1016;
+// The time left ends here, left of the score table's panel.
+constexpr int TimeLeftRight = 776;
+// A kill feed line: the weapon's picture (43 x 20) between the names, a line every 22 px.
+constexpr int KillIconWidth = 43, KillLinePitch = 22;
 
 void Bar(THudPainter& hp, int y, int32_t value, int32_t maximum) {
   DrawPatternStretched(hp.Paint, hp.Paint.Images.Find(ImageProgressBar), 100, y, 100, 10,
@@ -62,10 +73,29 @@ std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t si
   return {buf, static_cast<std::size_t>(p - buf)};
 }
 
+namespace {
+
+// The translucent panel behind a block of texts: every text of the display stands on it.
+void Panel(THudPainter& hp, int x, int y, int w, int h) { hp.Paint.Draw.FillRect({x, y}, {w, h}, ColorPanel); }
+
+// "value/maximum" in the column right of a bar.
+void BarNumbers(THudPainter& hp, int y, int32_t value, int32_t maximum) {
+  TTextBuffer<32> t;
+  t << int64_t{value} << "/" << int64_t{maximum};
+  Text(hp, hp.Font1, t.View(), NumbersX, y);
+}
+
+}  // namespace
+
 void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
   const TSoldier& P = W.Soldiers[W.LocalSoldier];
   const TWeapon& Wp =
       Array1<TWeapon, 1, WeaponSlots>::InRange(P.CurWeapon) ? P.Weapons[P.CurWeapon] : NoWeapon;
+
+  int owned = 0;
+  for (const TWeapon& w : P.Weapons) owned += w.Owned ? 1 : 0;
+  const int right = std::max(StatusPanelRight, 40 + 35 * owned + 47);
+  Panel(hp, 4, 634, right - 4, 130);
 
   TTextBuffer<48> nameLine;
   nameLine << ":: " << P.Name.View() << " ::";
@@ -74,9 +104,14 @@ void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
   if (!P.Dead) {
     Text(hp, hp.Font1, "Health", 10, 653);
     Bar(hp, 655, P.Health, 100);
+    BarNumbers(hp, 653, P.Health, 100);
     Text(hp, hp.Font1, "Bullet Time", 10, 668);
     // Bullet time is off in a net game: its bar shows none to use, not energy left from before.
-    Bar(hp, 670, W.InNetGame ? 0 : W.BulletTime.Energy, 1000);
+    const int32_t energy = W.InNetGame ? 0 : W.BulletTime.Energy;
+    Bar(hp, 670, energy, 1000);
+    TTextBuffer<16> percent;
+    percent << int64_t{std::clamp(energy, 0, 1000) / 10} << "%";
+    Text(hp, hp.Font1, percent.View(), NumbersX, 668);
     Text(hp, hp.Font1, "Weapons", 10, 683);
     int n = 0;
     for (int k = 1; k <= WeaponSlots; ++k) {
@@ -86,10 +121,14 @@ void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
       DrawPattern(hp.Paint, w.Image, 40 + 35 * n, 684, k == P.CurWeapon ? 2 : 3, BlendAlpha);
     }
     Text(hp, hp.Font1, Wp.Name.View(), 15, 698);
+    if (Wp.Capacity > 0 && Wp.Loaded <= 0) Text(hp, hp.Font2, "No ammo", NumbersX, 698);
     Text(hp, hp.Font1, "Ammo", 20, 713);
     Bar(hp, 715, Wp.Loaded, Wp.Capacity);
+    BarNumbers(hp, 713, Wp.Loaded, Wp.Capacity);
     Text(hp, hp.Font1, "Loaded", 20, 728);
     Bar(hp, 730, Wp.Cooldown, Wp.FireDelay);
+
+    return;
   }
 
   char seconds[32];
@@ -99,31 +138,142 @@ void DrawStatusBlock(const TWorld& W, THudPainter& hp) {
   Text(hp, hp.Font1, countdown.View(), 10, 743);
 }
 
-void DrawScoreTable(const TWorld& W, THudPainter& hp) {
+void DrawTimeLeft(const TWorld& W, THudPainter& hp) {
+  if (W.TimeLimit <= 0 || W.Ended) return;
+  // Seconds of play at the game's 35 ticks a second, counted up: 0:00 only at the very end.
+  const int32_t secs = (std::max(W.TicksLeft, 0) + 34) / 35;
+  char mm[24], ss[24];
+  TTextBuffer<32> t;
+  t << "Time left: " << FormatInteger(secs / 60, mm, sizeof mm) << ":" << (secs % 60 < 10 ? "0" : "")
+    << FormatInteger(secs % 60, ss, sizeof ss);
+  // Left of the score table, clear of the message log's strip.
+  const int w = hp.Font2.TextWidth(t.View()), x = TimeLeftRight - w;
+  Panel(hp, x - 6, 2, w + 12, 19);
+  Text(hp, hp.Font2, t.View(), x, 6);
+}
+
+namespace {
+
+// Right-aligned at `right`.
+void TextRight(THudPainter& hp, const BitmapFont& font, std::string_view text, int right, int y) {
+  Text(hp, font, text, right - font.TextWidth(text), y);
+}
+
+// One row of the score table: name, frags, deaths and, in a game played together, the round trip.
+void ScoreRow(const TWorld& W, THudPainter& hp, int soldier, int y, const BitmapFont& font) {
   char digits[24];
-  const TSoldier& P = W.Soldiers[W.LocalSoldier];
-  Text(hp, hp.Font2, P.Name.View(), 914, 6);
-  Text(hp, hp.Font2, FormatInteger(P.Frags, digits, sizeof digits), 1004, 6);
+  const TSoldier& s = W.Soldiers[soldier];
+  Text(hp, font, s.Name.View(), ScoreNameX, y);
+  TextRight(hp, font, FormatInteger(s.Frags, digits, sizeof digits), ScoreFragsRight, y);
+  TextRight(hp, font, FormatInteger(s.Deaths, digits, sizeof digits), ScoreDeathsRight, y);
+  if (!W.InNetGame) return;
+  const int32_t rtt = W.RoundTrip[soldier];
+  TTextBuffer<24> t;
+  if (rtt >= 0)
+    t << int64_t{rtt};
+  else
+    t << "-";
+  TextRight(hp, font, t.View(), ScorePingRight, y);
+}
+
+}  // namespace
+
+int ScoreTableRows(const TWorld& W) {
+  int n = 1;
+  for (int i = 1; i <= SoldierCount; ++i) n += i != W.LocalSoldier && W.Soldiers[i].Active;
+  return n;
+}
+
+void DrawScoreTable(const TWorld& W, THudPainter& hp) {
+  Panel(hp, ScoreNameX - 6, 2, 1022 - ScoreNameX + 6, 19 + 15 * ScoreTableRows(W));
+  TextRight(hp, hp.Font1, "Frags", ScoreFragsRight, 6);
+  TextRight(hp, hp.Font1, "Deaths", ScoreDeathsRight, 6);
+  if (W.InNetGame) TextRight(hp, hp.Font1, "Ping", ScorePingRight, 6);
+  ScoreRow(W, hp, W.LocalSoldier, 21, hp.Font2);
   // Below this machine's own soldier, every other soldier in the match in number order.
   int n = 0;
   for (int i = 1; i <= SoldierCount; ++i) {
     const TSoldier& s = W.Soldiers[i];
     if (i == W.LocalSoldier || !s.Active) continue;
     ++n;
-    Text(hp, hp.Font1, s.Name.View(), 914, 6 + 15 * n);
-    Text(hp, hp.Font1, FormatInteger(s.Frags, digits, sizeof digits), 1004, 6 + 15 * n);
+    ScoreRow(W, hp, i, 21 + 15 * n, hp.Font1);
   }
+}
+
+void DrawKillFeed(const TWorld& W, THudPainter& hp) {
+  int y = 21 + 15 * ScoreTableRows(W) + 6;
+  for (int i = 1; i <= std::min(W.KillFeed.Count, KillFeedLines); ++i) {
+    const TKillLine& l = W.KillFeed.Lines[i];
+    const TWeapon* weapon = W.WeaponCatalogue.InRange(l.Weapon) && l.Weapon > 0 ? &W.WeaponCatalogue[l.Weapon] : nullptr;
+    const int victimX = 1016 - hp.Font1.TextWidth(l.Victim.View());
+    int x = victimX;
+    if (weapon) x -= KillIconWidth + 6;
+    if (!l.Killer.empty()) x -= hp.Font1.TextWidth(l.Killer.View()) + 6;
+    Panel(hp, x - 6, y, 1022 - x + 6, KillLinePitch - 2);
+    if (!l.Killer.empty()) Text(hp, hp.Font1, l.Killer.View(), x, y + 4);
+    if (weapon) DrawPattern(hp.Paint, weapon->Image, victimX - KillIconWidth - 3, y, 3, BlendAlpha);
+    Text(hp, hp.Font1, l.Victim.View(), victimX, y + 4);
+    y += KillLinePitch;
+  }
+}
+
+void DrawResults(const TWorld& W, THudPainter& hp) {
+  if (!W.Ended) return;
+  TResultRows rows;
+  const int n = ResultRows(W, rows);
+  constexpr int Left = 292, Width = 440, Top = 200;
+  constexpr int NameX = Left + 40, FragsRight = Left + 270, DeathsRight = Left + 340, RatioRight = Left + 420;
+  Panel(hp, Left, Top, Width, 100 + 20 * n);
+  DrawTextCentred(hp.Paint.Draw, hp.Font2, "Match over", Top + 10, ColorHudText);
+  TextRight(hp, hp.Font1, "Frags", FragsRight, Top + 35);
+  TextRight(hp, hp.Font1, "Deaths", DeathsRight, Top + 35);
+  TextRight(hp, hp.Font1, "Frags/death", RatioRight, Top + 35);
+  char digits[24];
+  for (int i = 0; i < n; ++i) {
+    const TResultRow& r = rows[static_cast<std::size_t>(i)];
+    const int y = Top + 55 + 20 * i;
+    // The winner's line: bold, framed and named so.
+    const BitmapFont& font = i == 0 ? hp.Font2 : hp.Font1;
+    if (i == 0) DrawFrameRect(hp.Paint.Draw, Left + 8, y - 3, Left + Width - 9, y + 15, ColorHudText);
+    TTextBuffer<24> rank;
+    rank << int64_t{i + 1} << ".";
+    TextRight(hp, font, rank.View(), NameX - 6, y);
+    TTextBuffer<48> name;
+    name << r.Name.View();
+    if (i == 0) name << "  (winner)";
+    Text(hp, font, name.View(), NameX, y);
+    TextRight(hp, font, FormatInteger(r.Frags, digits, sizeof digits), FragsRight, y);
+    TextRight(hp, font, FormatInteger(r.Deaths, digits, sizeof digits), DeathsRight, y);
+    // Frags per death with two decimals, worked out in hundredths, rounded half away from zero.
+    const int64_t hundredths = static_cast<int64_t>(std::llround(FragsPerDeath(r.Frags, r.Deaths) * 100));
+    const int64_t whole = (hundredths < 0 ? -hundredths : hundredths);
+    TTextBuffer<32> ratio;
+    if (hundredths < 0) ratio << "-";
+    ratio << whole / 100 << "." << (whole % 100 < 10 ? "0" : "") << whole % 100;
+    TextRight(hp, font, ratio.View(), RatioRight, y);
+  }
+  // When the next map comes, and who may bring it sooner.
+  const int32_t secs = (std::max(W.ResultsTime, 0) + 34) / 35;
+  TTextBuffer<128> next;
+  next << "Next map: " << std::string_view(NextMapName(W)) << " in " << int64_t{secs} << " s";
+  DrawTextCentred(hp.Paint.Draw, hp.Font1, next.View(), Top + 65 + 20 * n, ColorHudText);
+  if (!W.InNetGame || W.LocalSoldier == 1)
+    DrawTextCentred(hp.Paint.Draw, hp.Font1, "Fire: the next map now", Top + 80 + 20 * n, ColorHudText);
 }
 
 void DrawNotice(const TWorld& W, THudPainter& hp) {
   if (W.Notice.Time <= 0) return;
   const std::string_view text = W.Notice.Text.View();
-  Text(hp, hp.Font2, text, 512 - hp.Font2.TextWidth(text), 751);
+  const int w = hp.Font2.TextWidth(text);
+  Panel(hp, 512 - w - 6, 747, w + 12, 19);
+  Text(hp, hp.Font2, text, 512 - w, 751);
 }
 
 namespace {
 
 constexpr std::size_t ClosedLogLines = 6;
+// The closed log's panel is at least this wide, so lines of any length sit on one even strip.
+constexpr int ClosedLogWidth = 508;
 
 std::size_t ShownLogLines(const TWorld& W) {
   return W.Console.Open ? static_cast<std::size_t>(ConsolePanelLines) : ClosedLogLines;
@@ -139,17 +289,28 @@ void DrawMessageLog(const TWorld& W, THudPainter& hp) {
   // is open the panel (reaching under its input line) goes first, and the lines end `ScrollBack`
   // lines before the newest, never past the oldest.
   const std::size_t places = ShownLogLines(W);
-  if (W.Console.Open) hp.Paint.Draw.FillRect({0, 4}, {1024, ConsoleLineY(W) + 19}, ColorPanel);
   const auto& log = W.Console.Log;
   const std::size_t oldestEnd = std::min(log.size(), places);
   const std::size_t back = W.Console.Open ? static_cast<std::size_t>(std::max(W.Console.ScrollBack, 0)) : 0;
   const std::size_t end = log.size() - std::min(back, log.size() - oldestEnd);
+  if (W.Console.Open) {
+    hp.Paint.Draw.FillRect({0, 4}, {1024, ConsoleLineY(W) + 19}, ColorPanel);
+  } else {
+    // Closed, the panel is as wide as the widest line shown and as high as the lines shown.
+    int widest = 0, shown = 0;
+    for (std::size_t k = 1; k <= std::min(places, end); ++k, ++shown)
+      widest = std::max(widest, hp.Font2.TextWidth(LogLineText(log[end - k])));
+    // From 3 px above the first line shown to the last line's foot (y 97), where the console's
+    // line would stand clear.
+    if (shown > 0)
+      Panel(hp, 6, 8 + 15 * static_cast<int>(places - shown) - 3, std::max(widest + 8, ClosedLogWidth), 15 * shown + 3);
+  }
   for (std::size_t slot = 0; slot < places; ++slot) {
     const std::size_t fromEnd = places - slot;  // places = the oldest shown .. 1 = the newest shown
     if (fromEnd > end) continue;
     const std::string& line = log[end - fromEnd];
     hp.Paint.Draw.TextOut(hp.Font2, LogLineText(line), 10, 8 + 15 * static_cast<int>(slot),
-                          IsChatLine(line) ? ColorChat : ColorGrey);
+                          IsChatLine(line) ? ColorChat : ColorHudText);
   }
 }
 
@@ -157,6 +318,7 @@ void DrawFrameCounter(THudPainter& hp) {
   TTextBuffer<32> text;
   text << int64_t{hp.FrameRate} << " fps";
   const int width = hp.Font2.TextWidth(text.View());  // measured in bold, drawn in regular
+  Panel(hp, 1024 - width - 9, 747, width + 8, 19);
   Text(hp, hp.Font1, text.View(), 1024 - width - 5, 751);
 }
 

@@ -29,8 +29,19 @@ int BarPattern(int32_t value, int32_t maximum);
 // The respawn countdown's seconds: ticks / fps with exactly one decimal, '.' as the separator.
 std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t size);
 
-void DrawStatusBlock(const TWorld& W, THudPainter& hp);  // status block and respawn countdown
+// The status block on its panel: name, health, bullet time and ammunition with their numbers, the
+// weapons, "No ammo" for an empty weapon; while dead, the name and the respawn countdown only.
+void DrawStatusBlock(const TWorld& W, THudPainter& hp);
+// The time left of a match with a time limit, at the top left of the score table.
+void DrawTimeLeft(const TWorld& W, THudPainter& hp);
+// The score table: a line of column names, then this machine's soldier (bold) and every other
+// soldier in the match, each with frags, deaths and, in a game played together, the round trip.
 void DrawScoreTable(const TWorld& W, THudPainter& hp);
+int ScoreTableRows(const TWorld& W);  // the soldiers' rows of the score table
+// The kill feed under the score table: killer, the weapon's picture and victim, newest last.
+void DrawKillFeed(const TWorld& W, THudPainter& hp);
+// The results of a match that has ended, best first, the winner's line framed, over the world.
+void DrawResults(const TWorld& W, THudPainter& hp);
 void DrawNotice(const TWorld& W, THudPainter& hp);
 // The message log: its last six lines while the console is closed; while it is open up to twenty
 // lines over a translucent panel, scrolled back as the console says. Chat lines in their colour.

@@ -35,11 +35,11 @@ void DrawConsoleLine(const TWorld& W, Display& d, const BitmapFont& regular) {
   const int y = ConsoleLineY(W);
   TTextBuffer<8 + TLine::Capacity> line;
   line << ">> " << W.Console.Line.View() << "_";
-  d.TextOut(regular, line.View(), 10, y, ColorGrey);
+  d.TextOut(regular, line.View(), 10, y, ColorHudText);
   if (W.Console.ScrollBack > 0) {
     TTextBuffer<48> back;
     back << int64_t{W.Console.ScrollBack} << " lines back (PageDown)";
-    d.TextOut(regular, back.View(), 1014 - regular.TextWidth(back.View()), y, ColorGrey);
+    d.TextOut(regular, back.View(), 1014 - regular.TextWidth(back.View()), y, ColorHudText);
   }
 }
 

@@ -13,7 +13,7 @@ class BitmapFont;
 // The console's input line under the log (and, scrolled back, how far).
 void DrawConsoleLine(const TWorld& W, Display& d, const BitmapFont& regular);
 // The chat prompt at the bottom of the screen, "Say: " and the line, while it is open.
-inline constexpr int ChatPromptY = 716;
+inline constexpr int ChatPromptY = 620;  // above the status block
 void DrawChatPrompt(const TWorld& W, Display& d, const BitmapFont& regular);
 void DrawEditorModeLines(const TWorld& W, TPainter& p, const BitmapFont& regular, const BitmapFont& bold);
 void DrawEditorCursor(const TWorld& W, Display& d, const TView& view);

@@ -46,6 +46,7 @@ struct TKeptView {
   TMatchLimits Limits;
   uint8_t MatchSoldiers = 0;
   bool SkipHeld = false;
+  bool FireHeld = false;
   int LocalSoldier = 1;
   // Not state the digests cover, but what this machine knows of the matches started.
   uint32_t MatchesStarted = 0;

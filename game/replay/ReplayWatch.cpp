@@ -87,24 +87,24 @@ double TReplayWatch::Pass(double now, const InputDevice& live) {
   return Clock;
 }
 
-void TReplayWatch::UpdateBar() {
+TReplayBar ReplayBarOf(const TReplaySeeker& seeker, const TWorld& W, bool paused) {
   const double perSecond = TReplaySeeker::TicksPerSecond;
-  std::string text = "Replay " + FormatReplayTime(static_cast<double>(Seeker.Tick()) / perSecond) + " / " +
-                     FormatReplayTime(static_cast<double>(Seeker.Length()) / perSecond) + "   " +
-                     FormatReplaySpeed(Seeker.Speed());
-  const int n = Seeker.Follow();
-  text += "   " + std::to_string(n) + ": " + Form.W.Soldiers[n].Name.Str();
-  if (Seeker.AtEnd()) {
-    const std::string why = Seeker.EndMessage();
+  std::string text = "Replay " + FormatReplayTime(static_cast<double>(seeker.Tick()) / perSecond) + " / " +
+                     FormatReplayTime(static_cast<double>(seeker.Length()) / perSecond) + "   " +
+                     FormatReplaySpeed(seeker.Speed());
+  const int n = seeker.Follow();
+  text += "   " + std::to_string(n) + ": " + W.Soldiers[n].Name.Str();
+  if (seeker.AtEnd()) {
+    const std::string why = seeker.EndMessage();
     text += why.empty() ? "   (end)" : "   (" + why + ")";
-  } else if (Paused) {
+  } else if (paused) {
     text += "   (paused)";
   }
-  const std::string differs = Seeker.Mismatch();
+  const std::string differs = seeker.Mismatch();
   if (!differs.empty()) text += "   differs " + differs;
-  BarShown.Text = text;
-  BarShown.Tick = Seeker.Tick();
-  BarShown.Length = Seeker.Length();
+  return {text, seeker.Tick(), seeker.Length()};
 }
+
+void TReplayWatch::UpdateBar() { BarShown = ReplayBarOf(Seeker, Form.W, Paused); }
 
 }  // namespace vorlax

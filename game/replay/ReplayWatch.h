@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/present/Hud.h"
+#include "game/world/TypesUnit.h"
 
 namespace vorlax {
 
@@ -48,6 +49,10 @@ class TReplayWatch {
   std::array<bool, 256> WasDown{};
   TReplayBar BarShown;
 };
+
+// The bar of a watched replay as it stands: "Replay 0:40 / 2:51   x1   3: Name", then "(paused)",
+// "(end)" or why it stopped, and where a digest differed.
+TReplayBar ReplayBarOf(const TReplaySeeker& seeker, const TWorld& W, bool paused);
 
 // "m:ss" of a number of seconds (rounded down).
 std::string FormatReplayTime(double seconds);

@@ -19,9 +19,9 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 29616 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684448 && sizeof(TWorld) == 1489584,
+static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684448 && sizeof(TWorld) == 1489616,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
-              "matches started and the net-game flag are not state)");
+              "matches started, the round trips and the net-game flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
                   sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,
               "feed the new field to the digest");
@@ -100,10 +100,10 @@ void FeedPanels(THasher& h, const TWorld& W) {
 }
 
 // What the next match starts from: the limits in force, the running match's map and count, and
-// whether fire was held (the results' skip).
+// whether fire was held (the results' skip, an empty weapon's click).
 void FeedNextMatch(THasher& h, const TWorld& W) {
   h.Int(W.Limits.FragLimit), h.Int(W.Limits.TimeLimit), h.Text(W.MapName), h.Int(W.MatchSoldiers);
-  h.Int(W.SkipHeld);
+  h.Int(W.SkipHeld), h.Int(W.FireHeld);
 }
 
 }  // namespace

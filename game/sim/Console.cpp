@@ -41,6 +41,9 @@ struct TCommandHelp {
 };
 constexpr TCommandHelp Commands[] = {
     {"MAP", "MAP FILE.map COUNT", "start a match on a map with COUNT soldiers"},
+    {"FRAGLIMIT", "FRAGLIMIT [FRAGS]", "say or set the next match's frag limit (0: none)"},
+    {"TIMELIMIT", "TIMELIMIT [MINUTES]", "say or set the next match's time limit (0: none)"},
+    {"BOTSKILL", "BOTSKILL [0..5]", "say or set the bots' level from the next match (0: each its own)"},
     {"SAVEMAP", "SAVEMAP NAME", "save the map being edited as NAME.map"},
     {"SETPOS", "SETPOS SOLDIER X Y", "put soldier 1..8 at pixel X, Y"},
     {"GOD", "GOD", "god mode on or off"},
@@ -145,11 +148,11 @@ void SetPosCommand(TWorld& W, std::string_view n, std::string_view x, std::strin
 
 // BOTSKILL [N]: alone it says the level the next match gives the bots; with N from 0 to 5 it
 // sets it: every bot at level N from the next match on, or with 0 each at its profile's level.
+// Another word answers the usage line.
 void BotSkillCommand(TWorld& W, std::string_view level) {
   if (!level.empty()) {
     const std::optional<int32_t> n = ParseInt(level);
-    if (!n || *n < 0 || *n > HighestSkill)
-      throw TGameError("'" + std::string(level) + "' is not a bot level from 0 to 5");
+    if (!n || *n < 0 || *n > HighestSkill) return Usage(W, "BOTSKILL");
     W.BotSkill = static_cast<uint8_t>(*n);
   }
   AddMessage(W, W.BotSkill == 0 ? std::string("Bots play at their own levels from the next match")
@@ -173,7 +176,7 @@ void VolumeCommand(TWorld& W, TTickEnv& env, std::string_view part, std::string_
   const bool effects = part == "EFFECTS";
   if (!effects && part != "MUSIC") return Usage(W, "VOLUME");
   const std::optional<int> percent = ParseVolume(level);
-  if (!percent) throw TGameError("'" + std::string(level) + "' is not a volume from 0 to 100");
+  if (!percent) return Usage(W, "VOLUME");
   if (effects)
     levels.SetEffectsVolume(*percent);
   else
@@ -236,6 +239,7 @@ void ConsolePrompt(TWorld& W, TTickEnv& env) {
   TConsole& c = W.Console;
   // The toggle.
   if (c.KeyDelay > 0) c.KeyDelay -= 1;
+  const bool wasOpen = c.Open;
   bool toggled = false;
   if (W.Actions.Held(TAction::Console) && c.KeyDelay == 0) {
     c.Open = !c.Open;
@@ -243,24 +247,27 @@ void ConsolePrompt(TWorld& W, TTickEnv& env) {
     c.ScrollBack = 0;
     toggled = true;
   }
-  // The press that opens or closes the console types nothing: in the tick it toggles, nothing
-  // typed reaches the line.
-  if (!c.Open || toggled) return;
-  ScrollStep(W);
+  // The press that opens the console types nothing: in the tick it opens, nothing typed reaches
+  // the line. In the tick it closes, what was typed up to the last Enter still counts (that Enter
+  // runs its line); what came after it, the closing key's own character among it, types nothing.
+  if (!wasOpen) return;
+  if (!toggled) ScrollStep(W);
   // Typing, in the order pressed; each Enter runs the line. A failing command throws and leaves
   // the line as it is: it runs again only when Enter is pressed anew.
   TTextEntry entry(W.Typed.View());
-  while (entry.TypeUntilEnter(c.Line)) {
-    if (c.Line.empty()) continue;
-    ExecuteCommand(W, env, c.Line.View());
+  TLine line = c.Line;
+  while (entry.TypeUntilEnter(line)) {
+    c.Line = line;
+    if (!line.empty()) ExecuteCommand(W, env, line.View());
+    line.Clear();
     c.Line.Clear();
   }
+  if (!toggled) c.Line = line;
 }
 
 // The chat prompt opens on a press of the chat key while neither the console, the menu nor the
-// editor is up;
-// the press that opens it types nothing. Enter says the line (an empty one says nothing) and
-// closes the prompt, Escape closes it; while it is open every key types and no action acts (see
+// editor is up; the press that opens it types nothing. Enter says the line (an empty one says
+// nothing) and closes the prompt, Escape closes it; while it is open every key types and no action acts (see
 // LocalActions), and an Escape that closed it acts on nothing until it is let go.
 void ChatPrompt(TWorld& W, TTickEnv& env) {
   TChat& c = W.Chat;

@@ -104,6 +104,11 @@ void InputStep(TWorld& W, TTickEnv& env) {
   W.Actions = LocalActions(W);
 }
 
+namespace {
+constexpr int DryClickSound = 10;
+bool WeaponSlotInRange(int slot) { return slot >= 1 && slot <= WeaponSlots; }
+}  // namespace
+
 bool PlayerMayAct(const TWorld& W) {
   return !W.Editor.Active && !W.Console.Open && !W.Soldiers[W.LocalSoldier].Dead && !W.Menu.Active;
 }
@@ -128,8 +133,15 @@ void SoldierControl(TWorld& W, TTickEnv& env, int soldier, TActionSet actions) {
     p.JumpTime = 15;
     p.State.Jumping = true;
   }
-  // 4. Fire, every tick while held (the weapon's cool-down decides).
-  if (actions.Held(TAction::Fire)) Fire(W, env, p, soldier);
+  // 4. Fire, every tick while held (the weapon's cool-down decides). This machine's player hears
+  // his empty weapon click dry at each new press of fire.
+  const bool fire = actions.Held(TAction::Fire);
+  const bool empty = WeaponSlotInRange(p.CurWeapon) && p.Weapons[p.CurWeapon].Loaded <= 0;
+  if (fire) Fire(W, env, p, soldier);
+  if (soldier == W.LocalSoldier) {
+    if (fire && !W.FireHeld && empty) env.PlaySample(DryClickSound);
+    W.FireHeld = fire;
+  }
   // 5-6. Next / previous owned weapon.
   if (actions.Held(TAction::NextWeapon) && p.SwitchDelay <= 0) {
     CycleWeapon(p, +1);

@@ -8,6 +8,7 @@
 #include "game/sim/BindCommands.h"
 #include "game/sim/Keys.h"
 #include "game/sim/MenuPageList.h"
+#include "game/sim/ScreenControl.h"
 #include "game/sim/TextEntry.h"
 #include "platform/Input.h"
 #include "game/world/GameFiles.h"
@@ -222,6 +223,64 @@ constexpr TMenuRow ControlsRows[] = {
     {.Label = "Reset to defaults", .Choose = ResetControls},
 };
 
+// ---- the screen ----
+
+constexpr int FrameCaps[] = {-1, 30, 60, 120, 144, 0};  // the display's rate first, no cap last
+
+int WithScreen(const TWorld&, const TTickEnv& env) { return env.Screen ? 1 : 0; }
+void OnOff(bool on, TLine& text) { text.Append(on ? "On" : "Off"); }
+
+void FullScreenValue(const TWorld&, const TTickEnv& env, int, TLine& text) { OnOff(env.Screen->FullScreen(), text); }
+void FullScreenChange(TWorld&, TTickEnv& env, int, int) { env.Screen->SetFullScreen(!env.Screen->FullScreen()); }
+void FullScreenChoose(TWorld& W, TTickEnv& env, int) { FullScreenChange(W, env, 1, 1); }
+
+void SmoothValue(const TWorld&, const TTickEnv& env, int, TLine& text) { OnOff(env.Screen->SmoothMotion(), text); }
+void SmoothChange(TWorld& W, TTickEnv& env, int, int) {
+  const bool on = !env.Screen->SmoothMotion();
+  env.Screen->SetSmoothMotion(on);
+  SaveOption(W, env, OptionsSection, "SmoothMotion", on ? "1" : "0");
+}
+void SmoothChoose(TWorld& W, TTickEnv& env, int) { SmoothChange(W, env, 1, 1); }
+
+void CapValue(const TWorld&, const TTickEnv& env, int, TLine& text) {
+  const int cap = env.Screen->FrameCap();
+  if (cap < 0) {
+    text.Append("the display's rate");
+  } else if (cap == 0) {
+    text.Append("off");
+  } else {
+    AppendMenuNumber(text, cap);
+    text.Append(" a second");
+  }
+}
+void CapChange(TWorld& W, TTickEnv& env, int, int step) {
+  const int now = env.Screen->FrameCap();
+  int i = 0;
+  while (i < static_cast<int>(std::size(FrameCaps)) && FrameCaps[i] != now) ++i;
+  if (i == static_cast<int>(std::size(FrameCaps))) i = 0;  // a cap of the command line's own
+  i = std::clamp(i + step, 0, static_cast<int>(std::size(FrameCaps)) - 1);
+  env.Screen->SetFrameCap(FrameCaps[i]);
+  SaveOption(W, env, OptionsSection, "FrameCap", FrameCaps[i] < 0 ? std::string() : std::to_string(FrameCaps[i]));
+}
+
+void VSyncValue(const TWorld&, const TTickEnv& env, int, TLine& text) { OnOff(env.Screen->VSync(), text); }
+void VSyncChange(TWorld& W, TTickEnv& env, int, int) {
+  const bool on = !env.Screen->VSync();
+  env.Screen->SetVSync(on);
+  SaveOption(W, env, OptionsSection, "VSync", on ? "1" : "0");
+}
+void VSyncChoose(TWorld& W, TTickEnv& env, int) { VSyncChange(W, env, 1, 1); }
+
+constexpr TMenuRow ScreenRows[] = {
+    {.Label = "Full screen", .Count = WithScreen, .Value = FullScreenValue, .Change = FullScreenChange,
+     .Choose = FullScreenChoose},
+    {.Label = "Smooth motion", .Count = WithScreen, .Value = SmoothValue, .Change = SmoothChange,
+     .Choose = SmoothChoose},
+    {.Label = "Frame cap", .Count = WithScreen, .Value = CapValue, .Change = CapChange},
+    {.Label = "Vertical sync", .Count = WithScreen, .Value = VSyncValue, .Change = VSyncChange,
+     .Choose = VSyncChoose},
+};
+
 }  // namespace
 
 const TMenuPageDef& OptionsPage() {
@@ -243,7 +302,7 @@ const TMenuPageDef& SoundPage() {
   return page;
 }
 const TMenuPageDef& ScreenPage() {
-  static const TMenuPageDef page{TMenuPage::Screen, "Screen", {}};
+  static const TMenuPageDef page{TMenuPage::Screen, "Screen", {ScreenRows}};
   return page;
 }
 

@@ -12,6 +12,7 @@ class InputDevice;
 class FrameTimer;
 class TGameFiles;
 class TNetControl;
+class TScreenControl;
 
 struct TTickEnv {
   InputDevice* Input = nullptr;         // null: no key or mouse events at all
@@ -20,6 +21,7 @@ struct TTickEnv {
   TGameFiles* Files = nullptr;          // null: no data files (every map missing, saving fails)
   SoundLevelControl* Levels = nullptr;  // null: the VOLUME command has no levels to set
   TNetControl* Net = nullptr;           // null: no network play (its commands say so)
+  TScreenControl* Screen = nullptr;     // null: the menu's Screen page changes nothing
   // Step 9 of the tick: keeps the music going (filled by the audio module; may be empty).
   std::function<void()> Music;
 

@@ -448,6 +448,11 @@ struct TWorld : TMatch {
   uint8_t MatchSoldiers = 0;
   // The fire action was held in the last tick: the results are skipped by a new press only.
   bool SkipHeld = false;
+  // This machine's soldier held fire when he last acted: an empty weapon clicks at a new press.
+  bool FireHeld = false;
+  // In a game played together, each player's round trip to the host in milliseconds as the host
+  // measured it (-1: not known, or a bot's soldier). Not part of the game's state.
+  Array1<int32_t, 1, SoldierCount> RoundTrip{{-1, -1, -1, -1, -1, -1, -1, -1}};
 
   // The soldier this machine's player controls, follows with the camera and reads on the HUD;
   // the notice speaks to him and the cheats act on him. Soldier 1 in a game played alone.

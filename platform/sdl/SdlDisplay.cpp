@@ -369,6 +369,27 @@ class SdlDisplay final : public Display {
 
  public:
   // Alt+Enter: from full screen to a window of the frame's size and back.
+  bool FullScreen() const override {
+    return Window && !Headless && (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
+  void SetFullScreen(bool on) override {
+    if (on != FullScreen()) ToggleFullScreen();
+  }
+  // Where the driver cannot wait for the refresh, the game's own pacing stands in (see the device's
+  // making): vertical sync stays off in SDL there.
+  void SetVSync(bool on) override {
+    Settings.VSync = on;
+    if (!Renderer) return;
+    if (!on) {
+      SDL_RenderSetVSync(Renderer, 0);
+      DriverWaitsForRefresh = false;
+      return;
+    }
+    if (SDL_RenderSetVSync(Renderer, 1) != 0) return;
+    DriverWaitsForRefresh = !IsOpenGl() || SDL_GL_GetSwapInterval() != 0;
+    if (IsOpenGl() && !DriverWaitsForRefresh) SDL_RenderSetVSync(Renderer, 0);
+  }
+
   void ToggleFullScreen() {
     if (!Window || Headless) return;
     if (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) {

@@ -383,7 +383,7 @@ TEST_F(StartUp, SoundStartsLastAndGoesWithTheDevice) {
     EXPECT_EQ(Log[2].rfind("open ", 0), 0u);
     Log.clear();
     form.Shutdown();
-    EXPECT_EQ(Log, (TEvents{"input done", "done device", "close stream (9 samples freed)", "sound close"}));
+    EXPECT_EQ(Log, (TEvents{"input done", "done device", "close stream (10 samples freed)", "sound close"}));
   }
   Log.clear();
   {

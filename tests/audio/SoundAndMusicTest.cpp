@@ -129,7 +129,7 @@ class SoundAndMusic : public testing::Test {
   std::unique_ptr<TSoundSystem> Audio;
 };
 
-TEST_F(SoundAndMusic, StartLoadsTheNineEffectsOnChannelsOfTheirOwnAndStartsALoopingTrack) {
+TEST_F(SoundAndMusic, StartLoadsTheTenEffectsOnChannelsOfTheirOwnAndStartsALoopingTrack) {
   AddTracks({"b.mp3", "a.mp3", "notes.txt"});
   TSoundSystem& audio = Start();
   // The music starts at the default level, 30 % of the library's full level.
@@ -144,20 +144,21 @@ TEST_F(SoundAndMusic, StartLoadsTheNineEffectsOnChannelsOfTheirOwnAndStartsALoop
                                              "SampleLoad SniperRifle.wav",
                                              "SampleLoad SubmachineGun.wav",
                                              "SampleLoad GrenadeLauncher.wav",
+                                             "SampleLoad DryClick.wav",
                                              "StreamOpen " + Playing(),
-                                             "StreamPlay 10",
-                                             "StreamSetLoop 10 on"};
+                                             "StreamPlay 11",
+                                             "StreamSetLoop 11 on"};
   EXPECT_EQ(Library.Take(), expected);
-  for (int slot = 1; slot <= 9; ++slot) {
+  for (int slot = 1; slot <= 10; ++slot) {
     EXPECT_EQ(W.Sounds[slot].Channel, slot);
     EXPECT_EQ(W.Sounds[slot].Sample, slot);
   }
-  for (int slot = 10; slot <= 16; ++slot) EXPECT_EQ(W.Sounds[slot].Sample, 0);
+  for (int slot = 11; slot <= 16; ++slot) EXPECT_EQ(W.Sounds[slot].Sample, 0);
   // The list is sorted by name and holds only the music files.
   EXPECT_EQ(W.MusicFiles[0].Str(), "a.mp3");
   EXPECT_EQ(W.MusicFiles[1].Str(), "b.mp3");
   EXPECT_EQ(W.MusicFiles[2].Str(), "");
-  EXPECT_EQ(W.MusicStream, 10);
+  EXPECT_EQ(W.MusicStream, 11);
   EXPECT_EQ(std::string(audio.MusicTrack()), Playing());
   EXPECT_EQ(Said.str(), "");
 }
@@ -350,7 +351,7 @@ TEST_F(SoundAndMusic, ReleaseFreesTheEffectsThenTheStreamThenTheLibraryOnce) {
   Library.Take();
   Audio->ReleaseSound();
   std::vector<std::string> expected;
-  for (int sample = 1; sample <= 9; ++sample) expected.push_back("SampleFree " + std::to_string(sample));
+  for (int sample = 1; sample <= EffectCount; ++sample) expected.push_back("SampleFree " + std::to_string(sample));
   expected.push_back("StreamClose " + std::to_string(stream));
   expected.push_back("Close");
   EXPECT_EQ(Library.Take(), expected);
@@ -527,7 +528,7 @@ TEST_F(SoundAndMusic, LevelsReachTheLibraryAtOnce) {
     SCOPED_TRACE(c.Percent);
     Audio->SetEffectsVolume(c.Percent);
     std::vector<std::string> expected;
-    for (int slot = 1; slot <= 9; ++slot)
+    for (int slot = 1; slot <= EffectCount; ++slot)
       expected.push_back("SetVolume " + std::to_string(slot) + " " + std::to_string(c.Effect));
     EXPECT_EQ(Library.Take(), expected);
     Audio->PlaySample(6);

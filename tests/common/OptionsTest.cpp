@@ -127,6 +127,19 @@ TEST_F(OptionsTest, SmoothMotionAndExclusiveModeFromTheFile) {
   }
 }
 
+// The frame cap the Screen page saves: a whole number up to 1000, 0 for none; anything else (an
+// absent key, an empty value) is the display's own rate.
+TEST_F(OptionsTest, TheFrameCapFromTheFile) {
+  const std::pair<const char*, int> cases[] = {{"", -1},          {"FrameCap=", -1},    {"FrameCap=0", 0},
+                                               {"FrameCap=144", 144}, {"FrameCap=1000", 1000}, {"FrameCap=1001", -1},
+                                               {"FrameCap=-5", -1},  {"FrameCap=60fps", -1}, {"FrameCap=00", -1}};
+  for (const auto& [lines, cap] : cases) {
+    SCOPED_TRACE(lines);
+    WriteText(std::string("[Options]\n") + lines + "\n");
+    EXPECT_EQ(InterpretOptions(ReadOptions(Path)).FrameCap, cap);
+  }
+}
+
 TEST_F(OptionsTest, InterpretationComparesTheTextExactly) {
   TOptionsText t;
   t.VSync = " 0";  // a text that did not come through the INI reader keeps its blank

@@ -6,8 +6,9 @@ script of its own (walking, jumping, firing). Afterwards:
 - every machine's --digest-log agrees with the host's at every tick both logged;
 - every --record'ed replay verifies (--replay F --verify) on its own machine's folder;
 - a joiner's own soldier moves in the very tick its key goes down (dumps before and after);
-- a joiner killed with SIGKILL has its soldier back in a bot's hands on the host within 70 ticks
-  (2 s), and the joiners left see the same match (their logs agree with the host's);
+- a joiner killed with SIGKILL has its soldier back in a bot's hands on the host within 140 ticks
+  (4 s: the host plays on meanwhile, deciding the dead joiner's ticks, until his link times out),
+  and the joiners left see the same match (their logs agree with the host's);
 - no machine met a digest mismatch (resync);
 - no machine ran more ticks a second than the game's rate, 35.
 
@@ -312,7 +313,7 @@ def play(name, scenario, binary, data, ticks, root):
     script = ["exec map arena.map 8", "tick 1", "dump start.json", f"net wait-players {at_start}"]
     body = moves(1, ticks)
     if kill_at is not None:
-        script += moves(1, kill_at) + ["dump before-kill.json", f"tick {2 * TICK_RATE}", "dump after-kill.json"]
+        script += moves(1, kill_at) + ["dump before-kill.json", f"tick {4 * TICK_RATE}", "dump after-kill.json"]
         script += moves(2, ticks - kill_at)
     elif late_at is not None:
         script += moves(1, late_at) + ["dump before-join.json"] + moves(2, ticks - late_at)
@@ -422,7 +423,7 @@ def play(name, scenario, binary, data, ticks, root):
         if moved == 0:
             failures.append(f"{j.name}: its soldier never moved in the tick Right went down")
 
-    # The killed joiner's soldier is a bot's again on the host 70 ticks after the kill.
+    # The killed joiner's soldier is a bot's again on the host 140 ticks after the kill.
     if victim is not None and victim.killed:
         try:
             start, before, after = (host.dump(f) for f in ("start.json", "before-kill.json", "after-kill.json"))
@@ -432,7 +433,7 @@ def play(name, scenario, binary, data, ticks, root):
             else:
                 k = seat[0]
                 if after["Soldiers"][k]["Name"] != start["Soldiers"][k]["Name"]:
-                    failures.append(f"70 ticks after the kill soldier {k + 1} is {after['Soldiers'][k]['Name']!r}, "
+                    failures.append(f"140 ticks after the kill soldier {k + 1} is {after['Soldiers'][k]['Name']!r}, "
                                     f"not the bot {start['Soldiers'][k]['Name']!r}")
         except (OSError, ValueError) as e:
             failures.append(f"the host's dumps around the kill are missing ({e})")
@@ -458,6 +459,10 @@ def play(name, scenario, binary, data, ticks, root):
             continue
         if stats.get("resyncs", 0) != 0:
             failures.append(f"{p.name} met {int(stats['resyncs'])} digest mismatches")
+        # A joiner's ticks the host decided otherwise (a machine held up longer than 12 ticks, as a
+        # loaded machine may be) are shown, not failed: the digests above show one truth.
+        if stats.get("overruled", 0) != 0:
+            print(f"  {p.name}: {int(stats['overruled'])} of its ticks decided otherwise by the host")
         # The script's ticks run at the game's rate, from one tick command to the next too.
         if stats.get("seconds") and stats.get("ticks", 0) > TICK_RATE * 1.01 * stats["seconds"]:
             failures.append(f"{p.name} ran {stats['ticks'] / stats['seconds']:.2f} ticks a second, "

@@ -177,10 +177,11 @@ pixel() {
 not_backdrop() {
   convert "$1" -fill black -opaque 'rgb(223,234,255)' -fill white +opaque black -format '%[fx:int(w*h*mean+0.5)]' info:
 }
-# Text on the plain backdrop only: every pixel the clear colour or a blend of it with the text's
-# grey, in the same proportion in red, green and blue; and some text there is.
+# Text on its panel over the plain backdrop only: every pixel the panel over the clear colour
+# (233, 239, 255) or a blend of it with the text's dark grey (56, 56, 56), in the same proportion
+# in red, green and blue; and some text there is.
 plain_text() {
-  [ "$(convert "$1" -fx 'ar=(223/255-r)/(104/255); ag=(234/255-g)/(115/255); ab=(1-b)/(136/255);
+  [ "$(convert "$1" -fx 'ar=(233/255-r)/(177/255); ag=(239/255-g)/(183/255); ab=(1-b)/(199/255);
     max(abs(ar-ag),abs(ag-ab))' -format '%[fx:int(1000*maxima)]' info:)" -le 20 ] && [ "$(not_backdrop "$1")" -ge 20 ]
 }
 alive() {
@@ -348,8 +349,8 @@ names = [x["Name"] for x in s["Soldiers"] if x["Active"]]
 held = s["HeldByPlayer"]
 sys.exit(0 if names == ["Alpha", "Bravo"] and held == [True, True] + [False] * 6 else f"{names}, held {held}")
 EOF
-# The score table's rows: the name column, 15 px apart from y = 6.
-score_row() { echo "88x15+$((912 + $2))+$((6 + 15 * ($1 - 1)))"; }
+# The score table's rows under its line of column names: the name column, 15 px apart from y = 21.
+score_row() { echo "88x15+$((796 + $2))+$((21 + 15 * ($1 - 1)))"; }
 # reference MACHINE ROW OUT: that row of the first of the machine's frames where it is plain text.
 reference() {
   local i

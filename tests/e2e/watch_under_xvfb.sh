@@ -4,6 +4,9 @@
 # replay: the bar along the bottom shows its time, Right seeks 5 s on, Space pauses, 2 follows
 # the joiner's soldier (the view moves to him), Escape ends with status 0. With SHOTS set to a
 # folder, the pictures of the bar and of the followed soldier are kept there.
+# First, a game played in the window on a data folder of its own is recorded by itself into
+# Data/Replays, only the newest [Replays] Keep of the game's own replays stay, a replay of another
+# name is left alone, and the new one verifies.
 # Usage: watch_under_xvfb.sh VORLAX_BINARY
 set -euo pipefail
 bin=$(readlink -f "$1")
@@ -16,6 +19,35 @@ game_pid="" host_pid="" join_pid="" xvfb_pid=""
 cd "$(dirname "$bin")"
 export SDL_AUDIODRIVER=dummy
 fail() { echo "FAIL: $*"; cat "$work"/*.err 2>/dev/null; exit 1; }
+
+# A windowed game records itself. Its data folder: the maps, bots and options copied, the
+# pictures and fonts linked; three older replays of its own and one of the player's.
+start_xvfb "$work"
+data="$work/play/Data"
+mkdir -p "$data/Replays"
+cp -r Data/Maps Data/Bots Data/Options.txt "$data/"
+for linked in Gfx Fonts.vtd Gfx.vtd; do ln -s "$PWD/Data/$linked" "$data/$linked"; done
+printf '\n[Replays]\nKeep=2\n' >>"$data/Options.txt"
+for old in "2020-01-01 00-00-00" "2020-01-02 00-00-00" "2020-01-03 00-00-00" "my best game"; do
+  printf 'x' >"$data/Replays/$old.vrp"
+done
+(cd "$work/play" && exec "$bin" --windowed --no-sound >"$work/play.out" 2>"$work/play.err") &
+game_pid=$!
+alive() { running "$game_pid" || fail "the game ended early"; }
+window_shown() { alive; xdotool search --name "Vorlax" >/dev/null 2>&1; }
+wait_for 60 window_shown || fail "no window in 60 s"
+sleep 2
+python3 "$(dirname "$0")/wm_close.py" "$(xdotool search --name Vorlax | head -1)"
+wait_for 60 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the window did not close"
+wait "$game_pid" || fail "the recorded game ended with status $?"
+game_pid=""
+kept=$(cd "$data/Replays" && ls)
+own=$(cd "$data/Replays" && ls | grep -v -e '^2020-01-0[12] ' -e '^my best game.vrp$' -e '^2020-01-03 00-00-00.vrp$' || true)
+[ "$(echo "$own" | grep -c .)" = 1 ] || fail "not one new replay: $kept"
+echo "$kept" | grep -q '^my best game.vrp$' || fail "the player's own replay was removed: $kept"
+echo "$kept" | grep -q '^2020-01-03 00-00-00.vrp$' || fail "the newest older replay was removed: $kept"
+echo "$kept" | grep -q '^2020-01-0[12] ' && fail "older replays of the game's own were kept: $kept"
+"$bin" --headless --replay "$data/Replays/$own" --verify 2>"$work/verify-own.err" || fail "the new replay does not verify"
 
 # The game played together: the host waits for the joiner, both play 700 ticks (20 s).
 port=$((20000 + RANDOM % 12000))
@@ -33,11 +65,8 @@ wait "$join_pid" || true  # it ends when its script does, or when the host has l
 join_pid=""
 "$bin" --headless --replay "$work/together.vrp" --verify 2>"$work/verify.err" || fail "the replay does not verify"
 
-start_xvfb "$work"
 "$bin" --windowed --no-sound --replay "$work/together.vrp" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-alive() { running "$game_pid" || fail "the game ended early"; }
-window_shown() { alive; xdotool search --name "Vorlax" >/dev/null 2>&1; }
 wait_for 60 window_shown || fail "no window in 60 s"
 # Dark (grey text) pixels inside a rectangle W x H + X + Y.
 dark_pixels() {

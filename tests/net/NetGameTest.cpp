@@ -424,6 +424,8 @@ struct TRawPeer {
   std::string RefusedWith;
   std::vector<std::string> Notices;
   int32_t MatchTick0 = 0;  // the match's tick when the session last started
+  int Pace = 10;           // ticks of actions it makes in every ten calls of Serve
+  int Calls = 0;
   std::unique_ptr<TMatch> Scratch = std::make_unique<TMatch>();
 
   TRawPeer(const TMachine& host, std::string nick) : Nick(std::move(nick)) {
@@ -455,6 +457,7 @@ struct TRawPeer {
       }
     }
     if (Epoch == 0) return;
+    if (Calls++ % 10 >= Pace) return;
     ++Tick;
     const int32_t first = std::max(0, Tick - 30);
     const int count = Tick - first;
@@ -637,6 +640,24 @@ TEST(NetGame, AJoinerOutOfStepThreeTimesAMinuteIsDropped) {
   ASSERT_TRUE(RunTicks(both, 35));
   EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
   EXPECT_EQ(host->Net->Players(), 2);
+}
+
+// A joiner whose clock runs at 0.7 holds nobody back: the host decides his late ticks and plays
+// on at the full pace, and after five seconds of it lets him go with the reason, which everyone
+// sees.
+TEST(NetGame, AJoinerUnderFourFifthsOfThePaceIsDropped) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Brisk");
+  const std::vector<TMachine*> both = {host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing(); }));
+  TRawPeer slow(*host, "Slow");
+  slow.Pace = 7;
+  ASSERT_TRUE(RunUntil(both, [&] { return slow.Epoch != 0 && host->Net->Players() == 3; }, 20, [&] { slow.Serve(); }));
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Logged("Slow was dropped: his actions came for"); }, 60,
+                       [&] { slow.Serve(); }));
+  EXPECT_TRUE(host->Logged("Slow was dropped: his actions came for"));
+  EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
+  EXPECT_FALSE(joiner->Logged("Brisk was dropped"));
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ struct TToyGame {
   int Peers;
   std::vector<bool> Still;  // a peer whose session does not run (a test speaks for it)
 
-  TToyGame(int peers, TLinkSettings settings, uint64_t seed) : Net(peers, settings, seed), Peers(peers) {
+  // `decides`: the host decides the ticks of a joiner too late to wait for.
+  TToyGame(int peers, TLinkSettings settings, uint64_t seed, bool decides = false)
+      : Net(peers, settings, seed), Peers(peers) {
     std::array<bool, SessionSlots + 1> slots{};
     int slotOf[SessionSlots];
     for (int p = 0; p < peers; ++p) slots[p + 1] = true, slotOf[p] = p + 1;
@@ -86,6 +88,8 @@ struct TToyGame {
     for (int p = 0; p < peers; ++p) {
       TSessionLink links[SessionSlots];
       const int count = StarLinks(p, slotOf, peers, links);
+      if (decides)
+        for (int k = 0; k < count; ++k) links[k].Decided = p == 0 ? slotOf[k + 1] : p + 1;
       Rules.push_back(std::make_unique<TToyRules>());
       Sessions.push_back(std::make_unique<TToySession>(*Rules.back(), Net.Port(p), slots, p + 1, links, count));
     }
@@ -310,6 +314,50 @@ TEST(RollbackSession, AnInputForATickFarAheadOverwritesNoRowStillInUse) {
   for (int p = 0; p < 3; ++p)
     for (int t = 0; t < 600; ++t)
       ASSERT_EQ(game.RulesOf(p).ConfirmedMix[static_cast<std::size_t>(t)], reference[static_cast<std::size_t>(t)])
+          << "peer " << p << " tick " << t;
+}
+
+// An honest joiner at about 150 ms round trip with 2 % loss and jitter keeps up: the host never
+// has to decide one of his ticks, nobody is overruled, and every machine confirms what a game
+// that knew every input at once confirms.
+TEST(RollbackSession, AnHonestJoinerAt150msWithLossIsNeverOverruled) {
+  for (const int peers : {2, 4}) {
+    SCOPED_TRACE(testing::Message() << peers << " peers");
+    TToyGame game(peers, TLinkSettings{2, 1, 2, 0}, 17, true);
+    constexpr int Ticks = 3000;
+    for (int f = 0; f < 2 * Ticks && game.LeastConfirmed() < Ticks; ++f) game.Frame();
+    ASSERT_GE(game.LeastConfirmed(), Ticks);
+    const std::vector<uint64_t> reference = Reference(peers, Ticks);
+    for (int p = 0; p < peers; ++p) {
+      EXPECT_EQ(game.Session(p).Statistics().Decided, 0) << "peer " << p;
+      EXPECT_EQ(game.Session(p).Statistics().Overruled, 0) << "peer " << p;
+      for (int t = 0; t < Ticks; ++t)
+        ASSERT_EQ(game.RulesOf(p).ConfirmedMix[static_cast<std::size_t>(t)], reference[static_cast<std::size_t>(t)])
+            << "peer " << p << " tick " << t;
+    }
+  }
+}
+
+// A joiner that stops for two seconds holds nobody up: the host decides his ticks from his last
+// known actions and plays on, the other joiner with it; the stopped one, coming back, takes
+// what was decided for him, and every machine confirms the same ticks.
+TEST(RollbackSession, TheHostDecidesTheTicksOfAJoinerThatStops) {
+  TToyGame game(3, TLinkSettings{1, 1, 0, 0}, 23, true);
+  for (int f = 0; f < 100; ++f) game.Frame();
+  const int32_t before = game.Session(0).NextTick();
+  game.Still[1] = true;  // peer 1 stops calling its session: a machine held up
+  for (int f = 0; f < 70; ++f) game.Frame();
+  EXPECT_GE(game.Session(0).NextTick(), before + 60) << "the host played on";
+  EXPECT_GT(game.Session(0).Statistics().Decided, 40);
+  game.Still[1] = false;
+  for (int f = 0; f < 400; ++f) game.Frame();
+  const int32_t ticks = game.LeastConfirmed();
+  ASSERT_GE(ticks, 400);
+  EXPECT_GT(game.Session(1).Statistics().Overruled, 0);
+  for (int p = 1; p < 3; ++p)
+    for (int32_t t = 0; t < ticks; ++t)
+      ASSERT_EQ(game.RulesOf(p).ConfirmedMix[static_cast<std::size_t>(t)],
+                game.RulesOf(0).ConfirmedMix[static_cast<std::size_t>(t)])
           << "peer " << p << " tick " << t;
 }
 

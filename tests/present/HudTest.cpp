@@ -75,7 +75,7 @@ TEST(StatusBlock, TextsInTheirFontsAndPlaces) {
       {":: Player ::", 10, 638, &a.Bold},   {"Health", 10, 653, &a.Regular},
       {"Bullet Time", 10, 668, &a.Regular}, {"Weapons", 10, 683, &a.Regular},
       {"Glock 18", 15, 698, &a.Regular},    {"Ammo", 20, 713, &a.Regular},
-      {"Loaded", 20, 728, &a.Regular},      {"Time to respawn: 0.0 sec.", 10, 743, &a.Regular},
+      {"Loaded", 20, 728, &a.Regular},
   };
   int previous = -1;
   for (const Expect& e : texts) {
@@ -84,7 +84,7 @@ TEST(StatusBlock, TextsInTheirFontsAndPlaces) {
     EXPECT_EQ(t->X, e.X) << e.Text;
     EXPECT_EQ(t->Y, e.Y) << e.Text;
     EXPECT_EQ(t->Font, e.Font) << e.Text;
-    EXPECT_EQ(t->ColorA, (TColor{119, 119, 119, 255}));
+    EXPECT_EQ(t->ColorA, ColorHudText);
     const int at = f->Display.IndexOfText(e.Text);
     EXPECT_GT(at, previous) << e.Text;  // top to bottom
     previous = at;
@@ -148,29 +148,52 @@ TEST(StatusBlock, CurrentSlotOutsideTheInventoryShowsNoWeapon) {
   EXPECT_EQ(name->Text, "");
 }
 
-TEST(ScoreTable, PlayerFirstThenActiveBotsMovingUp) {
+// The score table's texts as "text@right edge,y" for those in the table's columns (the names by
+// their left edge at 796, the numbers by their right edges), top to bottom.
+std::vector<std::string> ScoreTexts(const test::TFrame& f) {
+  TPresentAssets& a = TPresentAssets::Get();
+  std::vector<std::string> out;
+  for (const TDrawCall& c : f.Display.Of(TDrawKind::Text)) {
+    if (c.Y > 140) continue;
+    const int width = c.Font == &a.Bold ? test::BoldWidth(c.Text) : test::RegularWidth(c.Text);
+    const int right = c.X + width;
+    const char* weight = c.Font == &a.Bold ? "B" : "";
+    if (c.X == 796)
+      out.push_back(std::string(weight) + c.Text + "@796," + std::to_string(c.Y));
+    else if (right == 916 || right == 968 || right == 1016)
+      out.push_back(std::string(weight) + c.Text + ">" + std::to_string(right) + "," + std::to_string(c.Y));
+  }
+  return out;
+}
+
+TEST(ScoreTable, PlayerFirstThenActiveBotsMovingUpEachWithFragsAndDeaths) {
   auto W = MatchWorld();
   W->Soldiers[1].Frags = -1;
+  W->Soldiers[1].Deaths = 3;
   const char* names[] = {"", "", "Ann", "Ben", "Cid", "Dee", "Eve", "Fay", "Gus"};
   for (int i = 2; i <= 8; ++i) {
     W->Soldiers[i].Name = names[i];
     W->Soldiers[i].Frags = i * 10;
+    W->Soldiers[i].Deaths = i;
     W->Soldiers[i].Active = i != 3 && i != 6;  // Ben and Eve are not playing
     W->Soldiers[i].Dead = i == 4;              // Cid is dead but keeps his row
     W->Soldiers[i].X = -1000;                  // off screen: no name above a head
   }
   auto f = Render(*W);
-  TPresentAssets& a = TPresentAssets::Get();
-  std::vector<std::tuple<std::string, int, int, const BitmapFont*>> rows;
-  for (const TDrawCall& c : f->Display.Of(TDrawKind::Text))
-    if (c.X == 914 || c.X == 1004) rows.emplace_back(c.Text, c.X, c.Y, c.Font);
-  const std::vector<std::tuple<std::string, int, int, const BitmapFont*>> expected = {
-      {"Player", 914, 6, &a.Bold},  {"-1", 1004, 6, &a.Bold},     {"Ann", 914, 21, &a.Regular},
-      {"20", 1004, 21, &a.Regular}, {"Cid", 914, 36, &a.Regular}, {"40", 1004, 36, &a.Regular},
-      {"Dee", 914, 51, &a.Regular}, {"50", 1004, 51, &a.Regular}, {"Fay", 914, 66, &a.Regular},
-      {"70", 1004, 66, &a.Regular}, {"Gus", 914, 81, &a.Regular}, {"80", 1004, 81, &a.Regular},
+  const std::vector<std::string> expected = {
+      "Frags>916,6", "Deaths>968,6",  // the column names, no round trip alone
+      "BPlayer@796,21", "B-1>916,21", "B3>968,21", "Ann@796,36", "20>916,36", "2>968,36",
+      "Cid@796,51",     "40>916,51",  "4>968,51",  "Dee@796,66", "50>916,66", "5>968,66",
+      "Fay@796,81",     "70>916,81",  "7>968,81",  "Gus@796,96", "80>916,96", "8>968,96",
   };
-  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(ScoreTexts(*f), expected);
+  // Together, each player's round trip as the host measured it, "-" for a bot or one not known.
+  W->InNetGame = true;
+  W->RoundTrip[1] = 0;
+  W->RoundTrip[2] = 48;
+  const std::vector<std::string> together = ScoreTexts(*Render(*W));
+  for (const char* want : {"Ping>1016,6", "B0>1016,21", "48>1016,36", "->1016,51"})
+    EXPECT_NE(std::find(together.begin(), together.end(), want), together.end()) << want;
 }
 
 // On a machine whose own soldier is number 3, the status block and the first, bold row of the
@@ -194,9 +217,9 @@ TEST(ScoreTable, ThisMachinesSoldierFirstThenTheOthersInOrder) {
   EXPECT_EQ(Bars(*f).at(0).Pattern, 39) << "the health bar shows soldier 3's 40";
   std::vector<std::tuple<std::string, int, const BitmapFont*>> rows;
   for (const TDrawCall& c : f->Display.Of(TDrawKind::Text))
-    if (c.X == 914) rows.emplace_back(c.Text, c.Y, c.Font);
+    if (c.X == 796) rows.emplace_back(c.Text, c.Y, c.Font);
   const std::vector<std::tuple<std::string, int, const BitmapFont*>> expected = {
-      {"Ben", 6, &a.Bold}, {"Player", 21, &a.Regular}, {"Ann", 36, &a.Regular}};
+      {"Ben", 21, &a.Bold}, {"Player", 36, &a.Regular}, {"Ann", 51, &a.Regular}};
   EXPECT_EQ(rows, expected);
 }
 
@@ -269,7 +292,9 @@ TEST(MessageLog, TheOpenConsoleShowsTwentyLinesAndScrollsBack) {
     ASSERT_EQ(shown.size(), 20u) << c.ScrollBack;
     EXPECT_EQ(shown.front(), std::make_pair(8, "entry " + std::to_string(c.First))) << c.ScrollBack;
     EXPECT_EQ(shown.back(), std::make_pair(8 + 15 * 19, "entry " + std::to_string(c.Last))) << c.ScrollBack;
-    const auto panels = f->Display.Of(TDrawKind::Rect);
+    std::vector<TDrawCall> panels;
+    for (const TDrawCall& r : f->Display.Of(TDrawKind::Rect))
+      if (r.B.X == 1024) panels.push_back(r);  // the console's panel spans the screen
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_LT(panels[0].ColorA.A, 255) << "translucent";
     EXPECT_GE(panels[0].A.Y + panels[0].B.Y, 8 + 15 * 21) << "the panel reaches under the input line";
@@ -277,7 +302,7 @@ TEST(MessageLog, TheOpenConsoleShowsTwentyLinesAndScrollsBack) {
   }
   W->Console.Open = false;
   auto closed = Render(*W);
-  EXPECT_TRUE(closed->Display.Of(TDrawKind::Rect).empty());
+  for (const TDrawCall& r : closed->Display.Of(TDrawKind::Rect)) EXPECT_LT(r.B.X, 1024) << "no console panel";
   EXPECT_EQ(closed->Display.FindText("entry 44"), nullptr) << "closed, the six newest lines";
   EXPECT_NE(closed->Display.FindText("entry 45"), nullptr);
 }
@@ -293,10 +318,11 @@ TEST(MessageLog, ChatLinesHaveAColourOfTheirOwn) {
   ASSERT_NE(chat, nullptr);
   ASSERT_NE(bot, nullptr);
   EXPECT_EQ(chat->ColorA, ColorChat);
-  EXPECT_EQ(bot->ColorA, ColorGrey);
+  EXPECT_EQ(bot->ColorA, ColorHudText);
   W->Chat.Open = true;
   W->Chat.Line = "see you";
-  const TDrawCall* prompt = Render(*W)->Display.FindText("Say: see you_");
+  auto withPrompt = Render(*W);  // the frame holds the draw calls the pointer below looks at
+  const TDrawCall* prompt = withPrompt->Display.FindText("Say: see you_");
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(prompt->X, 10);
   EXPECT_EQ(prompt->ColorA, ColorChat);

@@ -21,6 +21,8 @@ using test::TPresentAssets;
 
 const TColor Grey{119, 119, 119, 255}, LightGrey{187, 187, 187, 255}, Red{255, 0, 0, 255},
     Cyan{0, 204, 204, 255};
+// The menu's texts and frame, dark on light panels (the picture's greys stand out too little).
+const TColor MenuText{52, 52, 52, 255}, MenuLine{40, 40, 40, 255};
 
 std::unique_ptr<TWorld> MenuWorld(TMenuPage page = TMenuPage::Main, bool together = false) {
   auto W = MatchWorld();
@@ -72,11 +74,11 @@ TEST(MenuScreen, MainPageItemsScrollUnderTheFixedFrame) {
     EXPECT_EQ(ng->X, CentredX("New Game"));
     EXPECT_EQ(ex->X, CentredX("Exit"));
     EXPECT_EQ(ng->Font, &TPresentAssets::Get().Bold);
-    EXPECT_EQ(ng->ColorA, Grey);
+    EXPECT_EQ(ng->ColorA, MenuText);
     const auto frames = Frames(*f);
     ASSERT_EQ(frames.size(), 1u) << "only the selected item is framed";
     EXPECT_EQ(frames[0].first, (TPoint{412, 361}));
-    EXPECT_EQ(frames[0].second, Grey);
+    EXPECT_EQ(frames[0].second, MenuLine);
     const auto lines = f->Display.Of(TDrawKind::Line);
     EXPECT_TRUE(SameLine(lines[2], {612, 381}, {412, 381}));
   }
@@ -112,7 +114,7 @@ TEST(MenuScreen, BackgroundTitleAndNothingOfTheWorld) {
   EXPECT_TRUE(TitleLine.starts_with("Vorlax v1.0   Programming & Gfx : "));
   EXPECT_EQ(title->Y, 748);
   EXPECT_EQ(title->X, CentredX(TitleLine));
-  EXPECT_EQ(title->ColorA, (TColor{136, 136, 136, 255}));
+  EXPECT_EQ(title->ColorA, MenuText);
   EXPECT_EQ(f->Display.FindText("notice"), nullptr);
   EXPECT_EQ(f->Display.FindText(":: Player ::"), nullptr);
   EXPECT_NE(f->Display.FindText("line 6"), nullptr);  // the log shows over the menu
@@ -191,7 +193,7 @@ TEST(MenuScreen, ItemsAboveTheBackgroundAreLeftOutAndThePageLineAndPointerShow) 
   const TDrawCall* message = f->Display.FindText("Fire: Space moved from Jump");
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->Y, 700);
-  EXPECT_EQ(message->ColorA, LightGrey);
+  EXPECT_EQ(message->ColorA, MenuText);
   bool pointer = false;
   for (const TDrawCall& l : f->Display.Of(TDrawKind::Line)) pointer = pointer || l.A == TPoint{100, 200};
   EXPECT_TRUE(pointer);

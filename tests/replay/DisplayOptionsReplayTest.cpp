@@ -42,7 +42,7 @@ TEST_F(ReplayTest, AWatchedReplayShowsItsFramesAsThisMachineIsSetUp) {
     EXPECT_EQ(form.DisplaySettings.VSync, c.VSync);
     EXPECT_EQ(form.DisplaySettings.BitDepth, c.BitDepth);
     EXPECT_EQ(form.DisplaySettings.ExclusiveMode, c.ExclusiveMode);
-    EXPECT_EQ(form.SmoothMotion, c.SmoothMotion);
+    EXPECT_EQ(form.SmoothMotionOn, c.SmoothMotion);
     EXPECT_EQ(form.PowerTimer.TicksFirst, c.SmoothMotion);
     // The match still plays with the recorded nick.
     EXPECT_EQ(form.W.Soldiers[form.W.LocalSoldier].Name.Str(), "Maker");

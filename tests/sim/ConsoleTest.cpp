@@ -84,6 +84,38 @@ TEST_F(ConsoleStepTest, TheGraveAccentTogglesOnceAndTypesNothing) {
   EXPECT_EQ(Line(), "abc");
 }
 
+// The Enter typed just before the key that closes the console, within one tick, still runs its
+// line; the closing key's own character (and anything typed after that Enter) types nothing.
+TEST_F(ConsoleStepTest, AnEnterInTheTickTheConsoleClosesRunsItsLine) {
+  Sim.Input.FeedText("go");
+  Sim.Tick();
+  Sim.Input.FeedText("d");
+  Sim.Tap(key::Enter);
+  EXPECT_TRUE(Sim->Cheats.GodMode) << "typed and entered within one tick";
+  Sim.Input.FeedText("ammo");
+  Sim.Press(key::Enter);
+  Sim.Release(key::Enter);
+  Sim.Press(key::Grave);
+  Sim.Input.FeedText("`");
+  Sim.Tick();
+  Sim.Release(key::Grave);
+  EXPECT_FALSE(Sim->Console.Open);
+  EXPECT_TRUE(Sim->Cheats.AmmoMode);
+  EXPECT_EQ(Line(), "");
+  Sim->Console.Line = "kept";
+  Sim.Tick(10);
+  Sim.Press(key::Grave);
+  Sim.Tick();
+  Sim.Release(key::Grave);
+  Sim.Input.FeedText("ab");
+  Sim.Tick(10);
+  Sim.Press(key::Grave);
+  Sim.Input.FeedText("c`");
+  Sim.Tick();
+  EXPECT_FALSE(Sim->Console.Open);
+  EXPECT_EQ(Line(), "keptab") << "no Enter: the closing tick's typing is left out, the line kept";
+}
+
 TEST_F(ConsoleStepTest, EnterRunsTheLineAndClearsIt) {
   Sim->Console.Line = "god";
   Sim.Press(key::Enter);
@@ -306,7 +338,7 @@ TEST_F(CommandTest, HelpListsEveryCommandWithOneLineEach) {
   const auto& log = Sim->Console.Log;
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "Commands (a word in capitals is typed in any case):");
-  for (const char* command : {"MAP", "SAVEMAP", "SETPOS", "GOD", "AMMO", "VOLUME", "BIND", "UNBIND", "BINDS", "HOST",
+  for (const char* command : {"MAP", "FRAGLIMIT", "TIMELIMIT", "BOTSKILL", "SAVEMAP", "SETPOS", "GOD", "AMMO", "VOLUME", "BIND", "UNBIND", "BINDS", "HOST",
                               "CONNECT", "DISCONNECT", "SERVERS", "SAY", "HELP", "QUIT"}) {
     const auto lines = std::count_if(log.begin() + 1, log.end(), [&](const std::string& line) {
       return line.rfind(std::string(command) + " ", 0) == 0 || line.rfind(std::string(command) + ",", 0) == 0;
@@ -475,7 +507,9 @@ TEST_F(CommandTest, BotSkillChoosesTheNextMatchsLevel) {
   Run("map default.map 4");
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(Sim->Soldiers[i].Skill, 4);
   for (const char* bad : {"BOTSKILL 6", "BOTSKILL -1", "BOTSKILL x", "BOTSKILL 2.0"}) {
-    EXPECT_THROW(Run(bad), TGameError) << bad;
+    Sim->Console.Log.clear();
+    Run(bad);
+    EXPECT_EQ(Sim->Console.Log, std::vector<std::string>{"Usage: BOTSKILL [0..5]"}) << bad;
     EXPECT_EQ(Sim->BotSkill, 4) << bad;
   }
   Sim->Console.Log.clear();

@@ -293,5 +293,30 @@ TEST(LimitCommands, SetTheNextMatchsLimitsAndSayThem) {
   }
 }
 
+// An empty weapon clicks dry (sound slot 10) at each new press of fire, for this machine's player.
+TEST(DryClick, AnEmptyWeaponClicksAtEachNewPressOfFire) {
+  TSim sim(test::RunningWorld(300, 509));
+  for (int x = 1; x <= MapWidth; ++x) SetWall(sim->Map, x, 35, true);
+  TWeapon& pistol = sim->Soldiers[1].Weapons[1];
+  sim.Press(key::Space);
+  sim.Tick(30);  // five shots empty the pistol; the press that emptied it does not click
+  EXPECT_EQ(pistol.Loaded, 0);
+  EXPECT_EQ(sim.Sound.Count(10), 0);
+  sim.Release(key::Space);
+  sim.Tick(2);
+  sim.Tap(key::Space);
+  EXPECT_EQ(sim.Sound.Count(10), 1);
+  sim.Tick(2);
+  sim.Press(key::Space);
+  sim.Tick(20);
+  EXPECT_EQ(sim.Sound.Count(10), 2) << "one click a press, however long it is held";
+  sim.Release(key::Space);
+  sim.Tick();
+  pistol.Loaded = 5;
+  sim.Tap(key::Space);
+  EXPECT_EQ(sim.Sound.Count(10), 2) << "a loaded weapon fires instead";
+  EXPECT_EQ(sim.Sound.Count(5), 6);
+}
+
 }  // namespace
 }  // namespace vorlax

@@ -11,6 +11,7 @@
 #include "game/sim/Menu.h"
 #include "game/sim/MenuPages.h"
 #include "game/sim/NetControl.h"
+#include "game/sim/ScreenControl.h"
 #include "game/world/Errors.h"
 #include "game/world/MessageLog.h"
 #include "platform/IniText.h"
@@ -665,6 +666,54 @@ TEST(Menu, TheLimitRowsStepThroughTheirValuesFromNone) {
   EXPECT_EQ(m.Items[m.Selected].View(), "Time limit: 2 min");
   for (int i = 0; i < 20; ++i) Key(sim, key::Right);
   EXPECT_EQ(sim->Limits.TimeLimit, 60);
+}
+
+
+struct TFakeScreen final : TScreenControl {
+  bool Full = true, Smooth = true, Sync = true;
+  int Cap = -1;
+  bool FullScreen() const override { return Full; }
+  void SetFullScreen(bool on) override { Full = on; }
+  bool SmoothMotion() const override { return Smooth; }
+  void SetSmoothMotion(bool on) override { Smooth = on; }
+  int FrameCap() const override { return Cap; }
+  void SetFrameCap(int cap) override { Cap = cap; }
+  bool VSync() const override { return Sync; }
+  void SetVSync(bool on) override { Sync = on; }
+};
+
+TEST(Menu, TheScreenPageSetsTheDisplayAtOnceAndSavesWhatTheOptionsHold) {
+  test::TTempData data;
+  std::ofstream(data.Dir / "Options.txt", std::ios::binary) << "[Options]\nYourNick=Ann\nVSync=1\n";
+  TSim sim(MenuWorld(), data.Paths());
+  TFakeScreen screen;
+  sim.Env.Screen = &screen;
+  OpenMenuPage(*sim, sim.Env, TMenuPage::Screen);
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Full screen: On", "Smooth motion: On",
+                                                   "Frame cap: the display's rate", "Vertical sync: On"}));
+  Key(sim, key::Space);  // full screen off, as Alt+Enter
+  EXPECT_FALSE(screen.Full);
+  Key(sim, key::Down);
+  Key(sim, key::Right);
+  EXPECT_FALSE(screen.Smooth);
+  Key(sim, key::Down);
+  std::vector<std::string> caps;
+  for (int i = 0; i < 6; ++i) {
+    Key(sim, key::Right);
+    caps.push_back(sim->Menu.Items[3].Str());
+  }
+  EXPECT_EQ(caps, (std::vector<std::string>{"Frame cap: 30 a second", "Frame cap: 60 a second",
+                                            "Frame cap: 120 a second", "Frame cap: 144 a second", "Frame cap: off",
+                                            "Frame cap: off"}));
+  EXPECT_EQ(screen.Cap, 0);
+  Key(sim, key::Down);
+  Key(sim, key::Left);
+  EXPECT_FALSE(screen.Sync);
+  EXPECT_EQ(ReadText(data.Dir / "Options.txt"), "[Options]\nYourNick=Ann\nVSync=0\nSmoothMotion=0\nFrameCap=0\n");
+  // Without a display there is nothing to set.
+  sim.Env.Screen = nullptr;
+  sim.Tick();
+  EXPECT_EQ(sim->Menu.ItemCount, 0);
 }
 
 }  // namespace

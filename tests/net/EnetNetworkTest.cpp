@@ -822,9 +822,11 @@ TEST(EnetNetwork, CountersCountWholeDatagramsWithTheirHeaders) {
 
 // ENet's request to connect as ENet 1.3 writes it, from a sender of the test's own: the header of
 // a datagram for no place yet (0xFFF, with the sent-time flag) and the one command, CONNECT
-// (acknowledge flag set) with two channels, connect number `id` and 32 bits of user data.
-TBytes EnetConnectRequest(uint32_t id, uint32_t data) {
+// (acknowledge flag set) with two channels, connect number `id` and 32 bits of user data; with
+// `tagField`, the 4 bytes of ENet's checksum field after the header (zeros).
+TBytes EnetConnectRequest(uint32_t id, uint32_t data, bool tagField) {
   TBytes b = {0x8F, 0xFF, 0x12, 0x34, 0x82, 0xFF, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFF};
+  if (tagField) b.insert(b.begin() + 4, 4, 0);  // the checksum field a host with tags reads
   auto put32 = [&](uint32_t v) {
     for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
@@ -845,10 +847,14 @@ TEST(EnetNetwork, ARequestToConnectWithoutItsCookieTakesNoPlace) {
   TNetRig rig;
   TNode& host = rig.Listen(8);
   TRawSocket forger;
-  for (uint32_t i = 0; i < 16; ++i) forger.SendTo(host.End->LocalPort(), EnetConnectRequest(0x5000 + i, 0));
-  for (uint32_t i = 0; i < 16; ++i) forger.SendTo(host.End->LocalPort(), EnetConnectRequest(0x6000 + i, 0xC0FFEE00 + i));
+  for (const bool tagField : {false, true}) {
+    for (uint32_t i = 0; i < 16; ++i) forger.SendTo(host.End->LocalPort(), EnetConnectRequest(0x5000 + i, 0, tagField));
+    for (uint32_t i = 0; i < 16; ++i)
+      forger.SendTo(host.End->LocalPort(), EnetConnectRequest(0x6000 + i, 0xC0FFEE00 + i, tagField));
+  }
   rig.Until([] { return false; }, 200);
   EXPECT_FALSE(forger.Take(0).has_value()) << "nothing is sent to an address nobody showed it holds";
+  EXPECT_GE(host.End->Counters().DatagramsRefused, 64u);
   std::vector<TNode*> joiners;
   for (int i = 0; i < 8; ++i) {
     joiners.push_back(&rig.Join(host));

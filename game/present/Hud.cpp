@@ -25,6 +25,8 @@ void Text(THudPainter& hp, const BitmapFont& font, std::string_view text, int x,
 constexpr int NumbersX = 206, StatusPanelRight = 272;
 // The score table's columns: the names from the left, the frags, deaths and round trip right-aligned.
 constexpr int ScoreNameX = 796, ScoreFragsRight = 916, ScoreDeathsRight = 968, ScorePingRight = 1016;
+// The time left ends here, left of the score table's panel.
+constexpr int TimeLeftRight = 776;
 // A kill feed line: the weapon's picture (43 x 20) between the names, a line every 22 px.
 constexpr int KillIconWidth = 43, KillLinePitch = 22;
 
@@ -144,9 +146,10 @@ void DrawTimeLeft(const TWorld& W, THudPainter& hp) {
   TTextBuffer<32> t;
   t << "Time left: " << FormatInteger(secs / 60, mm, sizeof mm) << ":" << (secs % 60 < 10 ? "0" : "")
     << FormatInteger(secs % 60, ss, sizeof ss);
-  const int w = hp.Font2.TextWidth(t.View());
-  Panel(hp, 512 - w / 2 - 6, 2, w + 12, 19);
-  Text(hp, hp.Font2, t.View(), 512 - w / 2, 6);
+  // Left of the score table, clear of the message log's strip.
+  const int w = hp.Font2.TextWidth(t.View()), x = TimeLeftRight - w;
+  Panel(hp, x - 6, 2, w + 12, 19);
+  Text(hp, hp.Font2, t.View(), x, 6);
 }
 
 namespace {

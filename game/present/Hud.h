@@ -32,7 +32,7 @@ std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t si
 // The status block on its panel: name, health, bullet time and ammunition with their numbers, the
 // weapons, "No ammo" for an empty weapon; while dead, the name and the respawn countdown only.
 void DrawStatusBlock(const TWorld& W, THudPainter& hp);
-// The time left of a match with a time limit, at the top in the middle.
+// The time left of a match with a time limit, at the top left of the score table.
 void DrawTimeLeft(const TWorld& W, THudPainter& hp);
 // The score table: a line of column names, then this machine's soldier (bold) and every other
 // soldier in the match, each with frags, deaths and, in a game played together, the round trip.

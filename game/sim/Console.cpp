@@ -41,6 +41,9 @@ struct TCommandHelp {
 };
 constexpr TCommandHelp Commands[] = {
     {"MAP", "MAP FILE.map COUNT", "start a match on a map with COUNT soldiers"},
+    {"FRAGLIMIT", "FRAGLIMIT [FRAGS]", "say or set the next match's frag limit (0: none)"},
+    {"TIMELIMIT", "TIMELIMIT [MINUTES]", "say or set the next match's time limit (0: none)"},
+    {"BOTSKILL", "BOTSKILL [0..5]", "say or set the bots' level from the next match (0: each its own)"},
     {"SAVEMAP", "SAVEMAP NAME", "save the map being edited as NAME.map"},
     {"SETPOS", "SETPOS SOLDIER X Y", "put soldier 1..8 at pixel X, Y"},
     {"GOD", "GOD", "god mode on or off"},
@@ -145,11 +148,11 @@ void SetPosCommand(TWorld& W, std::string_view n, std::string_view x, std::strin
 
 // BOTSKILL [N]: alone it says the level the next match gives the bots; with N from 0 to 5 it
 // sets it: every bot at level N from the next match on, or with 0 each at its profile's level.
+// Another word answers the usage line.
 void BotSkillCommand(TWorld& W, std::string_view level) {
   if (!level.empty()) {
     const std::optional<int32_t> n = ParseInt(level);
-    if (!n || *n < 0 || *n > HighestSkill)
-      throw TGameError("'" + std::string(level) + "' is not a bot level from 0 to 5");
+    if (!n || *n < 0 || *n > HighestSkill) return Usage(W, "BOTSKILL");
     W.BotSkill = static_cast<uint8_t>(*n);
   }
   AddMessage(W, W.BotSkill == 0 ? std::string("Bots play at their own levels from the next match")
@@ -173,7 +176,7 @@ void VolumeCommand(TWorld& W, TTickEnv& env, std::string_view part, std::string_
   const bool effects = part == "EFFECTS";
   if (!effects && part != "MUSIC") return Usage(W, "VOLUME");
   const std::optional<int> percent = ParseVolume(level);
-  if (!percent) throw TGameError("'" + std::string(level) + "' is not a volume from 0 to 100");
+  if (!percent) return Usage(W, "VOLUME");
   if (effects)
     levels.SetEffectsVolume(*percent);
   else

@@ -79,7 +79,7 @@ wait_for 60 in_match || fail "no match started: the HUD's health bar never showe
 prompt=400x15+10+620
 chat_blue() {
   crop $prompt "$work/prompt.png" &&
-    convert "$work/prompt.png" -fx '(r<0.32 && g<0.55 && b>0.63) ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:
+    convert "$work/prompt.png" -fx '(r<0.25 && g<0.45 && b>0.5 && b-r>0.3) ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 chat_open() { [ "$(chat_blue)" -ge 20 ]; }
 chat_closed() { [ "$(chat_blue)" -le 2 ]; }
@@ -93,8 +93,11 @@ xdotool key Return
 # prompt has closed.
 wait_for 60 chat_closed || fail "the chat prompt did not close"
 python3 "$here/wm_close.py" "$win"
-ended() { ! running "$game_pid"; }
-wait_for 60 ended || fail "closing the window did not end the game within 60 s"
+until=$((SECONDS + 60))
+while running "$game_pid"; do
+  [ $SECONDS -lt $until ] || fail "closing the window did not end the game within 60 s"
+  sleep 0.1
+done
 status=0
 wait "$game_pid" || status=$?
 game_pid=""

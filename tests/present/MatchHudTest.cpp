@@ -142,7 +142,7 @@ TEST(TimeLeft, ShowsMinutesAndSecondsOfPlayOnlyWithATimeLimit) {
     ASSERT_NE(t, nullptr) << c.Text;
     EXPECT_EQ(t->Text, c.Text);
     EXPECT_EQ(t->Y, 6);
-    EXPECT_EQ(t->X, 512 - test::BoldWidth(c.Text) / 2);
+    EXPECT_EQ(t->X + test::BoldWidth(c.Text), 776) << "ending left of the score table";
   }
 }
 

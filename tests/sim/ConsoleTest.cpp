@@ -338,7 +338,7 @@ TEST_F(CommandTest, HelpListsEveryCommandWithOneLineEach) {
   const auto& log = Sim->Console.Log;
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "Commands (a word in capitals is typed in any case):");
-  for (const char* command : {"MAP", "SAVEMAP", "SETPOS", "GOD", "AMMO", "VOLUME", "BIND", "UNBIND", "BINDS", "HOST",
+  for (const char* command : {"MAP", "FRAGLIMIT", "TIMELIMIT", "BOTSKILL", "SAVEMAP", "SETPOS", "GOD", "AMMO", "VOLUME", "BIND", "UNBIND", "BINDS", "HOST",
                               "CONNECT", "DISCONNECT", "SERVERS", "SAY", "HELP", "QUIT"}) {
     const auto lines = std::count_if(log.begin() + 1, log.end(), [&](const std::string& line) {
       return line.rfind(std::string(command) + " ", 0) == 0 || line.rfind(std::string(command) + ",", 0) == 0;
@@ -507,7 +507,9 @@ TEST_F(CommandTest, BotSkillChoosesTheNextMatchsLevel) {
   Run("map default.map 4");
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(Sim->Soldiers[i].Skill, 4);
   for (const char* bad : {"BOTSKILL 6", "BOTSKILL -1", "BOTSKILL x", "BOTSKILL 2.0"}) {
-    EXPECT_THROW(Run(bad), TGameError) << bad;
+    Sim->Console.Log.clear();
+    Run(bad);
+    EXPECT_EQ(Sim->Console.Log, std::vector<std::string>{"Usage: BOTSKILL [0..5]"}) << bad;
     EXPECT_EQ(Sim->BotSkill, 4) << bad;
   }
   Sim->Console.Log.clear();

@@ -57,12 +57,12 @@ TEST_F(VolumeCommand, SaysSetsAndRefuses) {
     EXPECT_EQ(Run(c.Line), c.Said);
     EXPECT_EQ(Levels.Set, c.Set);
   }
-  // A level that is not a whole number from 0 to 100 is an error of the command; nothing changes.
+  // A level that is not a whole number from 0 to 100 answers the usage line; nothing changes.
   for (const char* line : {"VOLUME MUSIC 101", "VOLUME MUSIC -1", "VOLUME EFFECTS", "VOLUME EFFECTS 5x",
                            "VOLUME MUSIC 1000", "VOLUME MUSIC  50"}) {
     SCOPED_TRACE(line);
     Levels.Set.clear();
-    EXPECT_THROW(Run(line), TGameError);
+    EXPECT_EQ(Run(line), "Usage: VOLUME, VOLUME EFFECTS 0..100 or VOLUME MUSIC 0..100");
     EXPECT_TRUE(Levels.Set.empty());
   }
   EXPECT_EQ(Levels.Music, 40);

@@ -62,8 +62,8 @@ key Escape; key Escape; key Up; key Up; key space; key space
 blue() { convert "$work/shot.png" -format "%[fx:int(255*(p{$1,$2}.b-p{$1,$2}.r))]" info:; }
 in_match() { alive; shot; [ "$(blue 110 660)" -ge 80 ] && [ "$(blue 140 660)" -ge 80 ]; }
 wait_for 60 in_match || fail "no match started"
-sleep 2
-xdotool keydown f; sleep 1; xdotool keyup f
+# (The player spawns 45 ticks after the start: F is held three times a second long, 1 s apart.)
+for _ in 1 2 3; do sleep 1; xdotool keydown f; sleep 1; xdotool keyup f; done
 sleep 0.5
 # Closed as a window manager closes it (not by the menu's Exit, which a replay plays up to as
 # the end of the program): the recording ends whole and plays back to its last tick.

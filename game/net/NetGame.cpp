@@ -287,6 +287,7 @@ void TNetGame::Fail(const std::string& reason) {
 
 void TNetGame::End() {
   const TRole was = Role;
+  for (int32_t& ms : W.RoundTrip) ms = -1;
   AddSessionFigures();
   WriteFigures();
   if (Endpoint) {
@@ -782,6 +783,13 @@ void TNetGame::JoinerHeard(const TNetMessage& m) {
       return;
     case TNetKind::Notice:
       return Log(m.Text);
+    case TNetKind::RoundTrips:
+      if (Role == TRole::Joined)
+        for (int n = 1; n <= SoldierCount; ++n) {
+          const uint16_t ms = m.RoundTrips[static_cast<std::size_t>(n - 1)];
+          W.RoundTrip[n] = ms == NoRoundTrip ? -1 : ms;
+        }
+      return;
     case TNetKind::Inputs:
       if (Role == TRole::Joined && m.Epoch == Epoch) {
         Links->Arrived(0, m.Payload, m.PayloadSize);
@@ -912,6 +920,29 @@ void TNetGame::RefuseLocalOnly(TActionSet actions) {
   PreviousActions = actions;
 }
 
+// Once a second the host measures each player's round trip (its own is 0) and tells everyone, for
+// the score tables.
+void TNetGame::SendRoundTrips() {
+  const double now = Clock ? Clock() : 0;
+  if (Role != TRole::Host || !Endpoint || now < RoundTripsAt + 1) return;
+  RoundTripsAt = now;
+  std::array<uint16_t, SoldierCount> ms;
+  ms.fill(NoRoundTrip);
+  if (!Dedicated) ms[0] = 0;
+  for (int i = 0; i < MaxNetPeers; ++i) {
+    const TPeer& p = Peers[static_cast<std::size_t>(i)];
+    if (p.Used && p.Playing && p.Soldier >= 1 && p.Soldier <= SoldierCount)
+      ms[static_cast<std::size_t>(p.Soldier - 1)] =
+          static_cast<uint16_t>(std::clamp(Endpoint->RoundTripMs(i), 0, NoRoundTrip - 1));
+  }
+  for (int n = 1; n <= SoldierCount; ++n) {
+    const uint16_t v = ms[static_cast<std::size_t>(n - 1)];
+    W.RoundTrip[n] = v == NoRoundTrip ? -1 : v;
+  }
+  WriteRoundTrips(Out, ms);
+  SendAllPlaying(Out);
+}
+
 void TNetGame::ProcessTick() {
   const double began = Clock ? Clock() : 0;
   LastAdvanced = false;
@@ -953,6 +984,7 @@ void TNetGame::ProcessTick() {
     }
     if (ResyncWanted && Role == TRole::Host) BringBack();
     if (Role == TRole::Host) LetSilentPlayersGo();
+    if (Role == TRole::Host) SendRoundTrips();
     Endpoint->Flush();
   }
   CameraStep(W);

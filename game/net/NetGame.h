@@ -161,6 +161,7 @@ class TNetGame final : public TNetControl {
   void CompareDigests();
   bool SlowDown();
   void LetSilentPlayersGo();
+  void SendRoundTrips();
   void RefuseLocalOnly(TActionSet actions);
   void Fail(const std::string& reason);
   // Ends the game on this machine: peers told, figures written, the match left as it is for a
@@ -206,6 +207,7 @@ class TNetGame final : public TNetControl {
   double ConnectAt = 0;
   int32_t HostTick = -1;               // a joiner: the host's session tick as last heard, and when
   double HostTickAt = 0;
+  double RoundTripsAt = -1;            // when the host last sent the round trips
   int SlowCount = 0;
   bool LastAdvanced = false;
   bool ResyncWanted = false;

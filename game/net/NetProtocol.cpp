@@ -101,7 +101,7 @@ std::string NetSafeText(std::string_view text, std::size_t capacity) {
 bool ReadNetMessage(const uint8_t* data, std::size_t size, TNetMessage& m) {
   TReader r(data, size);
   uint8_t kind = 0;
-  if (!r.U8(kind) || kind < 1 || kind > static_cast<uint8_t>(TNetKind::Inputs)) return false;
+  if (!r.U8(kind) || kind < 1 || kind > static_cast<uint8_t>(TNetKind::RoundTrips)) return false;
   m = TNetMessage{};
   m.Kind = static_cast<TNetKind>(kind);
   switch (m.Kind) {
@@ -127,6 +127,10 @@ bool ReadNetMessage(const uint8_t* data, std::size_t size, TNetMessage& m) {
       if (!r.U32(m.Epoch) || !r.I32(m.Tick) || m.Tick < 0) return false;
       r.Rest(m.Payload, m.PayloadSize);
       return true;
+    case TNetKind::RoundTrips:
+      for (uint16_t& ms : m.RoundTrips)
+        if (!r.U16(ms)) return false;
+      break;
   }
   return r.AtEnd();
 }
@@ -170,6 +174,11 @@ void WriteDigest(std::vector<uint8_t>& out, uint32_t epoch, int32_t tick, uint64
 void WriteNotice(std::vector<uint8_t>& out, std::string_view text) {
   Begin(out, TNetKind::Notice);
   PutText(out, text, NetTextCapacity);
+}
+
+void WriteRoundTrips(std::vector<uint8_t>& out, const std::array<uint16_t, 8>& ms) {
+  Begin(out, TNetKind::RoundTrips);
+  for (const uint16_t v : ms) Put16(out, v);
 }
 
 void WriteInputsHeader(uint8_t* out, uint32_t epoch, int32_t tick) {

@@ -13,8 +13,11 @@
 //   Notice   host -> joiner  a line for the message log (who joined, who left)
 //   Inputs   both ways       epoch, the sender's session tick (i32), then a rollback session's
 //                            input message; sent unreliably every tick
+//   RoundTrips host -> joiner  each soldier's player's round trip to the host in milliseconds
+//                            (8 x u16, 65535: none), once a second, for the score table
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,13 +26,17 @@
 
 namespace vorlax {
 
-inline constexpr uint16_t NetProtocolVersion = 2;
+inline constexpr uint16_t NetProtocolVersion = 3;
 inline constexpr std::size_t NetNameCapacity = 32;
 inline constexpr std::size_t NetTextCapacity = 128;
 // The part of an Inputs message before the session's own bytes.
 inline constexpr int InputsHeaderSize = 9;
 
-enum class TNetKind : uint8_t { Hello = 1, Refuse = 2, Restart = 3, Chat = 4, Digest = 5, Notice = 6, Inputs = 7 };
+enum class TNetKind : uint8_t {
+  Hello = 1, Refuse = 2, Restart = 3, Chat = 4, Digest = 5, Notice = 6, Inputs = 7, RoundTrips = 8
+};
+// A round trip the host does not know (a bot's soldier, a seat nobody holds).
+inline constexpr uint16_t NoRoundTrip = 65535;
 
 // Restart flags.
 inline constexpr uint8_t RestartNewMatch = 1;  // a new map: the match starts again from its tick 0
@@ -47,6 +54,7 @@ struct TNetMessage {
   uint64_t Digest = 0;
   const uint8_t* Payload = nullptr;
   std::size_t PayloadSize = 0;
+  std::array<uint16_t, 8> RoundTrips{};  // RoundTrips: soldiers 1..8
 };
 
 // Reads one message; false (and `m` not to be used) when it is not a whole, valid message.
@@ -67,6 +75,7 @@ void WriteRestart(std::vector<uint8_t>& out, uint32_t epoch, uint8_t soldier, ui
 void WriteChat(std::vector<uint8_t>& out, uint8_t soldier, std::string_view text);
 void WriteDigest(std::vector<uint8_t>& out, uint32_t epoch, int32_t tick, uint64_t digest);
 void WriteNotice(std::vector<uint8_t>& out, std::string_view text);
+void WriteRoundTrips(std::vector<uint8_t>& out, const std::array<uint16_t, 8>& ms);
 // The header of an Inputs message into `out` (InputsHeaderSize bytes).
 void WriteInputsHeader(uint8_t* out, uint32_t epoch, int32_t tick);
 

@@ -157,6 +157,24 @@ TEST(NetGame, AJoinerTakesABotsSoldierAndEveryMachinePlaysTheSameMatch) {
   EXPECT_GE(shared, 3);
 }
 
+// The host measures every player's round trip and tells everyone once a second: each score table
+// has them, a bot's soldier none.
+TEST(NetGame, EveryoneHearsThePlayersRoundTripsOnceASecond) {
+  auto host = Host(4);
+  auto joiner = Joiner(*host, "Jo");
+  std::vector<TMachine*> both{host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing() && joiner->W->RoundTrip[2] >= 0; }, 60));
+  for (TMachine* m : both) {
+    SCOPED_TRACE(m->W->Soldiers[m->W->LocalSoldier].Name.Str());
+    EXPECT_EQ(m->W->RoundTrip[1], 0) << "the host's own";
+    EXPECT_GE(m->W->RoundTrip[2], 0);
+    EXPECT_LT(m->W->RoundTrip[2], 60000);
+    EXPECT_EQ(m->W->RoundTrip[3], -1) << "a bot's soldier";
+  }
+  joiner->Net->Disconnect();
+  for (const int32_t ms : joiner->W->RoundTrip) EXPECT_EQ(ms, -1) << "out of the game, none";
+}
+
 TEST(NetGame, ChatReachesEveryoneUnderTheSendersName) {
   auto host = Host(3);
   auto one = Joiner(*host, "Uno");
@@ -195,7 +213,14 @@ TEST(NetGame, ANinthPlayerIsRefused) {
     joiners.push_back(Joiner(*host, "J" + std::to_string(i + 2)));
     all.push_back(joiners.back().get());
   }
-  ASSERT_TRUE(RunUntil(all, [&] { return host->Net->Players() == 8; }, 30));
+  // Seats taken within a second make one restart, so the soldiers of the last joiners come into
+  // the match a moment after they are counted: wait for both.
+  const auto seatedAndInTheMatch = [&] {
+    for (int n = 3; n <= 8; ++n)
+      if (!host->W->Soldiers[n].Active) return false;
+    return host->Net->Players() == 8;
+  };
+  ASSERT_TRUE(RunUntil(all, seatedAndInTheMatch, 30)) << host->Net->Players() << " players";
   // Soldiers not in the match of two are taken in order.
   for (int n = 3; n <= 8; ++n) EXPECT_TRUE(host->W->Soldiers[n].Active) << n;
   auto ninth = Joiner(*host, "Late");

@@ -2,6 +2,7 @@
 // that are no whole, valid message, each refused.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   m = Read(b);
   EXPECT_EQ(m.Soldier, 4);
   EXPECT_EQ(m.Text, "gg \xE8\x9A");
+
+  WriteRoundTrips(b, {0, 48, NoRoundTrip, 65534, 1, 2, 3, 4});
+  EXPECT_EQ(b.size(), 17u) << "a kind and eight round trips of two bytes";
+  m = Read(b);
+  EXPECT_EQ(m.Kind, TNetKind::RoundTrips);
+  EXPECT_EQ(m.RoundTrips, (std::array<uint16_t, 8>{0, 48, NoRoundTrip, 65534, 1, 2, 3, 4}));
+  b.pop_back();
+  EXPECT_FALSE(ReadNetMessage(b.data(), b.size(), m)) << "a round trip cut short";
+  b.push_back(0), b.push_back(0);
+  EXPECT_FALSE(ReadNetMessage(b.data(), b.size(), m)) << "a byte left over";
 
   WriteDigest(b, 7, 700, 0x0123456789ABCDEFull);
   m = Read(b);

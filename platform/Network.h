@@ -40,6 +40,9 @@ inline constexpr int NetPlacesPerAddress = 8;
 inline constexpr int NetJoinsPerAddressPerMinute = 20;
 // How long a cookie stays good: from one to two of these spans (seconds).
 inline constexpr int NetCookieSpanSeconds = 8;
+// With its cookie a joiner is given the key of its link: every datagram of the link, both ways,
+// carries a tag of 4 bytes keyed by it, and one whose tag is not right is dropped and counted, so
+// nobody who knows only a player's address and port can speak for him (his actions, his leaving).
 
 struct TNetEvent {
   enum class TKind { None, Connected, Disconnected, Received };
@@ -56,6 +59,9 @@ struct TNetEvent {
 struct TNetCounters {
   uint64_t DatagramsSent = 0, DatagramsReceived = 0;
   uint64_t BytesSent = 0, BytesReceived = 0;
+  // Datagrams kept from the network library: a request to connect without its cookie or beyond
+  // the limits, one that names no place, and one whose tag is not its link's (forged).
+  uint64_t DatagramsRefused = 0;
 };
 
 class NetworkEndpoint {

@@ -37,12 +37,12 @@ constexpr uint16_t StaleRoute = 600;
 
 constexpr TBotLevel Levels[HighestSkill] = {
     // reaction, view, seeks weapons, seeks health below, chooses weapon, dodges, jumps shots,
-    // route ticks, search places, hit chance, times jumps
-    {0, 0, false, 0, false, 0, 0, 0, 0, 0, false},  // level 1 is the first brain (AIUnit)
-    {8, 750, false, 15, false, 20, 5, 140, 450, 0, true},
-    {4, 900, true, 20, false, 5, 40, 140, 200, 15, false},
-    {2, 1050, true, 55, true, 50, 10, 70, 1000, 40, false},
-    {0, 1100, true, 70, true, 75, 90, 45, 1050, 70, true},
+    // route ticks, search places, hit chance, times jumps, lead ticks
+    {0, 0, false, 0, false, 0, 0, 0, 0, 0, false, 0},  // level 1 is the first brain (AIUnit)
+    {7, 750, false, 0, false, 20, 0, 160, 450, 30, true, 0},
+    {3, 900, true, 35, false, 30, 40, 160, 450, 30, true, 0},
+    {1, 1050, true, 40, true, 50, 40, 70, 1000, 40, true, 0},
+    {0, 1100, true, 70, true, 75, 90, 45, 900, 55, true, 21},
 };
 
 // Each bot may plan a route only in one tick of eight, its own: at most one search a tick.
@@ -92,7 +92,7 @@ int EnemyInView(const TWorld& W, const TSoldier& b, int n, const TBotLevel& leve
     if (std::llabs(dx) > level.ViewRange || std::llabs(dy) > ViewHeight) continue;
     const int64_t dist = dx * dx + dy * dy;
     if (dist >= bestDist) continue;
-    if (!LineOfSight(W.Map, b.X + 8, b.Y + EyeY, t.X + 8, t.Y + EyeY)) continue;
+    if (!LineOfSight(W.Map, int64_t{b.X} + 8, int64_t{b.Y} + EyeY, int64_t{t.X} + 8, int64_t{t.Y} + EyeY)) continue;
     best = j;
     bestDist = dist;
   }
@@ -139,23 +139,41 @@ void ChooseWeapon(TSoldier& b, const TBotLevel& level, int64_t range) {
 // the way; a grenade is lobbed at a soldier near and level enough.
 bool ShotMeets(const TMap& map, const TSoldier& b, const TSoldier& t, int minChance = 0) {
   const TWeapon& w = b.Weapons[b.CurWeapon];
-  const int32_t muzzle = b.Y + w.MuzzleY;
+  // Sums in 64 bits: a soldier far below the world holds a Y near the 32-bit top.
+  const int64_t muzzle = int64_t{b.Y} + w.MuzzleY, top = t.Y;
   const int64_t dx = int64_t{t.X} - b.X;
   if (w.ProjectileKind == GrenadeShot) {
-    return std::llabs(dx) < 330 && std::abs(t.Y - b.Y) < 50 && LineOfSight(map, b.X + 8, muzzle, t.X + 8, t.Y + 17);
+    return std::llabs(dx) < 330 && std::llabs(top - b.Y) < 50 &&
+           LineOfSight(map, int64_t{b.X} + 8, muzzle, int64_t{t.X} + 8, top + BodyMid);
   }
   const int32_t reach = w.ProjectileKind == ExplosiveShot ? w.BlastRadius / 2 : 0;
-  if (muzzle < t.Y - reach || muzzle > t.Y + 34 + reach) return false;
+  if (muzzle < top - reach || muzzle > top + 34 + reach) return false;
   if (minChance > 0) {
     // The share of the spread's fan, at the target's distance, that crosses its body.
     const double fan = std::llabs(dx) * std::tan(w.Spread * 3.14159265358979 / 180);
-    const double low = std::max<double>(muzzle - fan, t.Y - reach), high = std::min<double>(muzzle + fan, t.Y + 34 + reach);
+    const double low = std::max<double>(static_cast<double>(muzzle) - fan, static_cast<double>(top - reach));
+    const double high = std::min<double>(static_cast<double>(muzzle) + fan, static_cast<double>(top + 34 + reach));
     const int chance = fan < 0.5 ? 100 : static_cast<int>(std::max(0.0, high - low) * 100 / (2 * fan));
     if (chance < minChance) return false;
   }
-  const int row = PixelToTile(int64_t{muzzle});
+  const int row = PixelToTile(muzzle);
   const int from = PixelToTile(int64_t{b.X} + 10), to = PixelToTile(int64_t{t.X} + 8);
   return !WallInRow(map, std::min(from, to), row, std::abs(to - from));
+}
+
+// Where t will be when a bullet from b gets to him: his fall or jump played on by the movement
+// code for the ticks the bullet flies, at most the level's lead (his walking cannot be known and
+// is left out). Only a level that leads its shots asks; a target on the ground stays where he is.
+TSoldier WhereWhenHit(TWorld& W, const TSoldier& b, const TSoldier& t) {
+  TSoldier ahead = t;
+  const TWeapon& w = b.Weapons[b.CurWeapon];
+  if (w.ProjectileKind == GrenadeShot || w.Speed == 0 || StandsStill(t)) return ahead;
+  const int64_t flight = std::min<int64_t>(BotLevel(b.Skill).LeadTicks, std::llabs(int64_t{t.X} - b.X) / w.Speed);
+  for (int64_t k = 0; k < flight; ++k) {
+    GravityStep(W, ahead);
+    JumpStep(W, ahead);
+  }
+  return ahead;
 }
 
 // ---- getting out of the way ----
@@ -344,14 +362,31 @@ const TBotLevel& BotLevel(int skill) {
   return Levels[static_cast<std::size_t>(std::clamp(skill, LowestSkill, HighestSkill) - 1)];
 }
 
-bool LineOfSight(const TMap& map, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  // Steps of at most 8 pixels along the longer axis: no tile is jumped over.
-  const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
-  const int64_t steps = std::max<int64_t>(1, std::max(std::llabs(dx), std::llabs(dy)) / 8);
-  for (int64_t i = 1; i < steps; ++i) {
-    const int64_t x = x1 + dx * i / steps, y = y1 + dy * i / steps;
-    if (x < 0 || y < 0 || x >= WorldWidth || y >= WorldHeight) continue;
-    if (map.WallBits.At(static_cast<int>(x / TileSize), static_cast<int>(y / TileSize))) return false;
+bool LineOfSight(const TMap& map, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  // A line that leaves the world far behind is looked along only near the grid.
+  x1 = std::clamp<int64_t>(x1, -WorldWidth, 2 * WorldWidth), x2 = std::clamp<int64_t>(x2, -WorldWidth, 2 * WorldWidth);
+  y1 = std::clamp<int64_t>(y1, -WorldHeight, 2 * WorldHeight), y2 = std::clamp<int64_t>(y2, -WorldHeight, 2 * WorldHeight);
+  // Tile by tile along the line (every tile it crosses, in order), the first and last left out.
+  auto tile = [](int64_t p) { return p >= 0 ? p / TileSize : -((-p + TileSize - 1) / TileSize); };
+  int64_t cx = tile(x1), cy = tile(y1);
+  const int64_t ex = tile(x2), ey = tile(y2);
+  const int64_t ax = std::llabs(x2 - x1), ay = std::llabs(y2 - y1);
+  const int64_t sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
+  // How far along each axis to the next tile edge.
+  int64_t nx = sx > 0 ? (cx + 1) * TileSize - x1 : x1 - cx * TileSize;
+  int64_t ny = sy > 0 ? (cy + 1) * TileSize - y1 : y1 - cy * TileSize;
+  while (cx != ex || cy != ey) {
+    const int64_t across = nx * ay, down = ny * ax;  // which edge the line meets first
+    if (cy == ey || (cx != ex && across < down)) {
+      cx += sx, nx += TileSize;
+    } else if (cx == ex || across > down) {
+      cy += sy, ny += TileSize;
+    } else {  // through a corner
+      cx += sx, nx += TileSize;
+      cy += sy, ny += TileSize;
+    }
+    if ((cx == ex && cy == ey) || cx < 0 || cy < 0 || cx >= MapWidth || cy >= MapHeight) continue;
+    if (map.WallBits.At(static_cast<int>(cx), static_cast<int>(cy))) return false;
   }
   return true;
 }
@@ -373,9 +408,10 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
   const int64_t range = seen ? std::llabs(int64_t{W.Soldiers[seen].X} - b.X) : 300;
   ChooseWeapon(b, level, range);
 
-  // Out of the way of a rocket or a grenade, when it notices in time.
+  // Out of the way of a rocket or a grenade, when it notices in time: it looks every other tick
+  // (the think's budget; a rocket flies 10 px a tick).
   bool away = false;
-  if (level.DodgeChance > 0 && !m.Moving && StandsStill(b) && DangerNear(W, b, n, away) &&
+  if (level.DodgeChance > 0 && (W.MatchTick + n) % 2 == 0 && !m.Moving && StandsStill(b) && DangerNear(W, b, n, away) &&
       W.Random(100) < level.DodgeChance) {
     WalkTowards(W, b, away);
     StartJump(W, b);
@@ -396,7 +432,8 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
 
   // Shoot once the enemy has been in the line of fire long enough for it to react.
   if (seen && b.Weapons.InRange(b.CurWeapon) && Loaded(b.Weapons[b.CurWeapon]) &&
-      ShotMeets(W.Map, b, W.Soldiers[seen], level.HitChance)) {
+      ShotMeets(W.Map, b, level.LeadTicks > 0 ? WhereWhenHit(W, b, W.Soldiers[seen]) : W.Soldiers[seen],
+                level.HitChance)) {
     const TSoldier& t = W.Soldiers[seen];
     if (m.SeenFor < 255) ++m.SeenFor;
     if (m.SeenFor > level.ReactionTicks) {

@@ -25,6 +25,8 @@ struct TBotLevel {
   int SearchPlaces;     // how many places a route search may look at (the think's budget)
   int HitChance;        // in 100: fires only when a shot is at least this likely to meet
   bool TimesJumps;      // jumps out of the line just as the enemy's gun comes off its cool-down
+  int LeadTicks;        // fires where a falling or jumping enemy will be when the shot gets there,
+                        // looking this many ticks of the shot's flight ahead (0: where he is)
 };
 const TBotLevel& BotLevel(int skill);
 
@@ -32,6 +34,6 @@ const TBotLevel& BotLevel(int skill);
 void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n);
 
 // Whether the line from (x1, y1) to (x2, y2) crosses no wall tile (points off the grid are free).
-bool LineOfSight(const TMap& map, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+bool LineOfSight(const TMap& map, int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 
 }  // namespace vorlax

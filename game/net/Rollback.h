@@ -298,7 +298,9 @@ class TRollbackSession {
   }
 
   void ConfirmReady(const TState& state) {
-    while (Confirmed < Now) {
+    // A tick of this machine's own soldier is final only once the link that may overrule it has
+    // acknowledged it: what it decided for that tick (if anything) came with the acknowledgement.
+    while (Confirmed < Now && Confirmed < SlowestAck()) {
       for (int n = 1; n <= SessionSlots; ++n)
         if (InGame[n] && Known[n] <= Confirmed) return;
       const int32_t next = Confirmed + 1;

@@ -34,7 +34,9 @@ TConnectRead ReadConnect(const uint8_t* data, std::size_t size, uint32_t& cookie
   const unsigned place = field & ~static_cast<unsigned>(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
   if (place != ENET_PROTOCOL_MAXIMUM_PEER_ID) return TConnectRead::ForAPeer;
   if (field & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return TConnectRead::Refused;  // we never compress
-  const std::size_t at = field & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : ShortHeader;
+  const std::size_t tag = TagOffset(data, size);
+  if (tag == 0) return TConnectRead::Refused;
+  const std::size_t at = tag + 4;
   if (size != at + sizeof(ENetProtocolConnect)) return TConnectRead::Refused;
   const uint8_t* command = data + at;
   if ((command[0] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return TConnectRead::Refused;
@@ -51,17 +53,47 @@ TCookieJar::TCookieJar() {
   }
 }
 
-uint32_t TCookieJar::Make(const ENetAddress& address, int64_t span) const {
-  uint8_t message[14];
-  std::memcpy(message, &address.host, 4);
-  std::memcpy(message + 4, &address.port, 2);
-  std::memcpy(message + 6, &span, 8);
+std::size_t TagOffset(const uint8_t* data, std::size_t size) {
+  constexpr std::size_t ShortHeader = offsetof(ENetProtocolHeader, sentTime);
+  if (size < ShortHeader) return 0;
+  const std::size_t at = Get16(data) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader) : ShortHeader;
+  return size >= at + 4 ? at : 0;
+}
+
+uint32_t DatagramTag(const ENetBuffer* buffers, std::size_t count, const TLinkKey& key) {
+  hmac_sha256_ctx ctx;
+  hmac_sha256_set_key(&ctx, key.size(), key.data());
+  for (std::size_t i = 0; i < count; ++i)
+    hmac_sha256_update(&ctx, buffers[i].dataLength, static_cast<const uint8_t*>(buffers[i].data));
+  uint8_t tag[4];
+  hmac_sha256_digest(&ctx, sizeof tag, tag);
+  uint32_t out = 0;
+  std::memcpy(&out, tag, sizeof out);
+  return out;
+}
+
+void TCookieJar::Hash(uint8_t what, const ENetAddress& address, int64_t span, uint8_t* out, std::size_t size) const {
+  uint8_t message[15];
+  message[0] = what;
+  std::memcpy(message + 1, &address.host, 4);
+  std::memcpy(message + 5, &address.port, 2);
+  std::memcpy(message + 7, &span, 8);
   hmac_sha256_ctx ctx;
   hmac_sha256_set_key(&ctx, Secret.size(), Secret.data());
   hmac_sha256_update(&ctx, sizeof message, message);
+  hmac_sha256_digest(&ctx, size, out);
+}
+
+uint32_t TCookieJar::Make(const ENetAddress& address, int64_t span) const {
   uint8_t tag[4];
-  hmac_sha256_digest(&ctx, sizeof tag, tag);
+  Hash('C', address, span, tag, sizeof tag);
   return Get32(tag);
+}
+
+TLinkKey TCookieJar::LinkKey(const ENetAddress& address) const {
+  TLinkKey key{};
+  Hash('K', address, 0, key.data(), key.size());
+  return key;
 }
 
 uint32_t TCookieJar::For(const ENetAddress& address, std::chrono::steady_clock::time_point now) const {

@@ -19,7 +19,16 @@ enum class TConnectRead {
   Connect,   // a lone request to connect (its cookie and ENet's connect number read)
   Refused,   // names no place and is no request ENet should take: nobody's
 };
+// ENet's header of every datagram ends with the 4 bytes of its tag (ENet's checksum field).
 TConnectRead ReadConnect(const uint8_t* data, std::size_t size, uint32_t& cookie, uint32_t& connectId);
+// Where the tag field lies in a datagram that begins with ENet's header of `size` bytes or more;
+// 0 when it is too short to have one.
+std::size_t TagOffset(const uint8_t* data, std::size_t size);
+
+using TLinkKey = std::array<uint8_t, 16>;
+// The tag of a datagram held in `buffers`, its tag field holding what ENet puts there (the
+// link's connect number, or 0 before a link has one), keyed by `key`.
+uint32_t DatagramTag(const ENetBuffer* buffers, std::size_t count, const TLinkKey& key);
 
 // The cookies of one host: a secret drawn when the host opens, and the time in spans.
 class TCookieJar {
@@ -29,9 +38,12 @@ class TCookieJar {
   uint32_t For(const ENetAddress& address, std::chrono::steady_clock::time_point now) const;
   // Whether `cookie` is `address`'s in this span or the one before.
   bool Good(const ENetAddress& address, uint32_t cookie, std::chrono::steady_clock::time_point now) const;
+  // The key of the link from `address`.
+  TLinkKey LinkKey(const ENetAddress& address) const;
 
  private:
   uint32_t Make(const ENetAddress& address, int64_t span) const;
+  void Hash(uint8_t what, const ENetAddress& address, int64_t span, uint8_t* out, std::size_t size) const;
   std::array<uint8_t, 32> Secret{};
 };
 

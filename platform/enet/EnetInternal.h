@@ -39,8 +39,9 @@ inline constexpr std::size_t DiscoveryQuerySize = DiscoveryQueryMagic.size() + M
 // (the cookie magic and four bytes of cookie) is never longer than the knock.
 inline constexpr std::string_view KnockMagic{"VORLAX-KNOCK---\1", 16};
 inline constexpr std::string_view CookieMagic{"VORLAX-COOKIE--\1", 16};
-inline constexpr std::size_t KnockSize = 32;
-inline constexpr std::size_t CookieAnswerSize = CookieMagic.size() + 4;
+inline constexpr std::size_t LinkKeySize = 16;
+inline constexpr std::size_t KnockSize = 48;
+inline constexpr std::size_t CookieAnswerSize = CookieMagic.size() + 4 + LinkKeySize;
 
 // Whether a datagram is a discovery query.
 bool IsDiscoveryQuery(const uint8_t* data, std::size_t size);

@@ -15,6 +15,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -89,6 +90,7 @@ class TEnetEndpoint final : public NetworkEndpoint {
     Host->maximumWaitingData = MaxWaitingData;
     if (IsHost) Host->duplicatePeers = NetPlacesPerAddress;
     Host->intercept = &TEnetEndpoint::Intercept;
+    Host->checksum = &TEnetEndpoint::Tag;
     ENetAddress bound{};
     if (enet_socket_get_address(Host->socket, &bound) == 0) Port = bound.port;
   }
@@ -195,6 +197,7 @@ class TEnetEndpoint final : public NetworkEndpoint {
   }
 
   void Flush() override {
+    TServingScope serving(this);
     enet_host_flush(Host);
     CollectTotals();
   }
@@ -203,6 +206,7 @@ class TEnetEndpoint final : public NetworkEndpoint {
   // event comes when the peer has acknowledged it (or its link has timed out). A link still being
   // set up ends at once, and its Disconnected event comes with the next Service.
   void Disconnect(int peer) override {
+    TServingScope serving(this);
     if (Knocking && peer == 0) {
       Knocking = false;
       Gone.push_back(0);
@@ -241,6 +245,7 @@ class TEnetEndpoint final : public NetworkEndpoint {
     now.DatagramsReceived += Host->totalReceivedPackets;
     now.BytesSent += Host->totalSentData;
     now.BytesReceived += Host->totalReceivedData;
+    now.DatagramsRefused = static_cast<uint64_t>(Refused);
     return now;
   }
 
@@ -277,11 +282,13 @@ class TEnetEndpoint final : public NetworkEndpoint {
     const uint8_t* data = host->receivedData;
     const std::size_t size = host->receivedDataLength;
     if (!self->IsHost) {
-      if (size != CookieAnswerSize || std::memcmp(data, CookieMagic.data(), CookieMagic.size()) != 0) return 0;
+      if (size != CookieAnswerSize || std::memcmp(data, CookieMagic.data(), CookieMagic.size()) != 0)
+        return self->Forged(host, data, size) ? 1 : 0;
       if (self->Knocking && host->receivedAddress.host == self->Target.host &&
           host->receivedAddress.port == self->Target.port) {
         const uint8_t* c = data + CookieMagic.size();
         self->Cookie = uint32_t{c[0]} << 24 | uint32_t{c[1]} << 16 | uint32_t{c[2]} << 8 | uint32_t{c[3]};
+        std::memcpy(self->JoinerKey.data(), c + 4, LinkKeySize);
         self->CookieHeard = true;
       }
       return 1;
@@ -296,13 +303,15 @@ class TEnetEndpoint final : public NetworkEndpoint {
       uint8_t answer[CookieAnswerSize];
       std::memcpy(answer, CookieMagic.data(), CookieMagic.size());
       for (int i = 0; i < 4; ++i) answer[CookieMagic.size() + static_cast<std::size_t>(i)] = static_cast<uint8_t>(cookie >> (24 - 8 * i));
+      const TLinkKey key = self->Jar.LinkKey(host->receivedAddress);
+      std::memcpy(answer + CookieMagic.size() + 4, key.data(), key.size());
       self->Reply(answer, sizeof answer);
       return 1;
     }
     uint32_t cookie = 0, connectId = 0;
     switch (ReadConnect(data, size, cookie, connectId)) {
       case TConnectRead::ForAPeer:
-        return 0;
+        return self->Forged(host, data, size) ? 1 : 0;
       case TConnectRead::Refused:
         ++self->Refused;
         return 1;
@@ -327,6 +336,55 @@ class TEnetEndpoint final : public NetworkEndpoint {
       return 1;
     }
     return 0;
+  }
+
+  // The key for the tag field's value: 0 (no link yet) is the public key, for a request to
+  // connect (its cookie stands for it); a joiner has one link; a host finds the link by its
+  // connect number and keys it by the link's address, as its cookie answer did.
+  TLinkKey KeyFor(const uint8_t* field) const {
+    uint32_t id = 0;
+    std::memcpy(&id, field, 4);
+    if (id == 0) return TLinkKey{};
+    if (!IsHost) return JoinerKey;
+    for (std::size_t i = 0; i < Host->peerCount; ++i) {
+      const ENetPeer& p = Host->peers[i];
+      if (p.state != ENET_PEER_STATE_DISCONNECTED && p.connectID == id) return Jar.LinkKey(p.address);
+    }
+    return TLinkKey{};
+  }
+
+  // ENet's checksum of every datagram it sends and reads: the keyed tag of the link (see
+  // platform/Network.h). ENet puts the link's connect number in the tag field first.
+  static enet_uint32 ENET_CALLBACK Tag(const ENetBuffer* buffers, std::size_t count) {
+    TEnetEndpoint* self = Serving;
+    if (!self || count == 0) return 0;
+    const auto* head = static_cast<const uint8_t*>(buffers[0].data);
+    const std::size_t at = TagOffset(head, buffers[0].dataLength);
+    if (at == 0) return 0;
+    return DatagramTag(buffers, count, self->KeyFor(head + at));
+  }
+
+  // Whether a datagram that names a place carries a tag that is not that link's: it is counted
+  // and kept from ENet (which would drop it too, without a word).
+  bool Forged(ENetHost* host, const uint8_t* data, std::size_t size) {
+    const std::size_t at = TagOffset(data, size);
+    if (at == 0) return false;  // ENet drops it as too short
+    const unsigned place = (data[0] << 8 | data[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    if (place >= host->peerCount) return false;
+    const ENetPeer& peer = host->peers[place];
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED || peer.state == ENET_PEER_STATE_ZOMBIE) return false;
+    uint8_t* field = host->receivedData + at;
+    uint32_t claimed = 0;
+    std::memcpy(&claimed, field, 4);
+    std::memcpy(field, &peer.connectID, 4);
+    ENetBuffer whole{};
+    whole.data = host->receivedData;
+    whole.dataLength = size;
+    const uint32_t expected = DatagramTag(&whole, 1, KeyFor(field));
+    std::memcpy(field, &claimed, 4);
+    if (expected == claimed) return false;
+    ++Refused;
+    return true;
   }
 
   // A datagram straight to the sender of the one being read (a full send buffer loses it, as the
@@ -392,6 +450,7 @@ class TEnetEndpoint final : public NetworkEndpoint {
   TCookieJar Jar;
   TJoinLedger Ledger;
   long Refused = 0;
+  TLinkKey JoinerKey{};
   // A joiner's knocking for its cookie at its host.
   ENetAddress Target{};
   bool Knocking = false, CookieHeard = false;

@@ -60,9 +60,10 @@ win=$(xdotool search --name "Vorlax" | head -1)
 xdotool windowactivate --sync "$win" 2>/dev/null || true
 # A quick tap, pressed and released within a few milliseconds (one xdotool run, no pause), falls
 # between two ticks: it must still open the new-game page.
-settled && cp "$work/shot.png" "$work/before.png"
+wait_for 60 settled || fail "the screen does not settle"
+cp "$work/shot.png" "$work/before.png"
 xdotool keydown space keyup space
-wait_for 60 moved_on 1000 || fail "a quick tap of Space did not open the new-game page"
+wait_for 60 moved_on 1000 || fail "a quick tap of Space did not open the new-game page ($(changed_pixels before.png shot.png) pixels)"
 # A match: the start column, start; then back to the menu's main page.
 tap Right
 tap space

@@ -29,12 +29,13 @@ cd "$(dirname "$bin")"
 "$bin" --record "$work/typed.vrp" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 
-# wait_for SECONDS CONDITION...: polls the condition until it holds or the time is up.
+# wait_for SECONDS CONDITION...: polls the condition until it holds or the time is up. A game
+# that has ended fails the wait unless the condition holds once it has (the wait for its end).
 wait_for() {
   local until=$((SECONDS + $1))
   shift
   until "$@"; do
-    running "$game_pid" || fail "the game ended early"
+    running "$game_pid" || "$@" || fail "the game ended early"
     [ $SECONDS -lt $until ] || return 1
     sleep 0.1
   done

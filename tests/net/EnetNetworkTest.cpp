@@ -855,7 +855,7 @@ TEST(EnetNetwork, ARequestToConnectWithoutItsCookieTakesNoPlace) {
     rig.Link(host, *joiners.back());
   }
   // A knock of our own: the answer is a cookie, shorter than the knock.
-  TBytes knock(32, 0);
+  TBytes knock(48, 0);
   const std::string magic = "VORLAX-KNOCK---\1";
   std::copy(magic.begin(), magic.end(), knock.begin());
   forger.SendTo(host.End->LocalPort(), knock);
@@ -880,6 +880,66 @@ TEST(EnetNetwork, AnAddressJoinsOnlySoOftenAMinute) {
   TNode& late = rig.Join(host);
   ASSERT_TRUE(rig.Await(late, TKind::Disconnected, 0, 20000));
   EXPECT_FALSE(rig.Await(host, TKind::Connected, AnyPeer, 0)) << "the host never let it in";
+}
+
+// Somebody who knows a player's address and port, and nothing else, cannot end his link: the
+// joiner reaches its host through a relay of the test's own, whose socket is the player's address
+// as the host sees it, and from that very socket come ENet's disconnect commands for every place
+// and session (64 datagrams of 10 bytes) and the same with a tag field of zeros. None of them is
+// taken; each is counted, and the link carries on.
+TEST(EnetNetwork, ForgedDatagramsFromAPlayersAddressAreRefused) {
+  TNetRig rig;
+  TNode& host = rig.Listen(8);
+  TRawSocket relay;
+  TNode& joiner = rig.Join(relay.Port());
+  int joinerPort = 0;
+  const int hostPort = host.End->LocalPort();
+  auto serveRelay = [&] {
+    int from = 0;
+    for (std::optional<TBytes> d; (d = relay.Take(0, &from));) {
+      if (from == hostPort) {
+        if (joinerPort) relay.SendTo(joinerPort, *d);
+      } else {
+        joinerPort = from;
+        relay.SendTo(hostPort, *d);
+      }
+    }
+  };
+  std::optional<THeard> linked;
+  ASSERT_TRUE(rig.Until([&] {
+    serveRelay();
+    return (linked = [&]() -> std::optional<THeard> {
+              for (auto it = host.Heard.begin(); it != host.Heard.end(); ++it)
+                if (it->Event.Kind == TKind::Connected) return *it;
+              return std::nullopt;
+            }()).has_value() &&
+           std::any_of(joiner.Heard.begin(), joiner.Heard.end(), [](const THeard& h) { return h.Event.Kind == TKind::Connected; });
+  }));
+  const int peer = linked->Event.Peer;
+  const uint64_t refusedBefore = host.End->Counters().DatagramsRefused;
+  for (int place = 0; place < 16; ++place)
+    for (int session = 0; session < 4; ++session) {
+      const uint16_t field = static_cast<uint16_t>(place | session << 12);
+      const TBytes bare = {static_cast<uint8_t>(field >> 8), static_cast<uint8_t>(field), 0x04, 0xFF, 0, 0, 0, 0, 0, 0};
+      TBytes zeroTag = bare;
+      zeroTag.insert(zeroTag.begin() + 2, 4, 0);
+      relay.SendTo(hostPort, bare);
+      relay.SendTo(hostPort, zeroTag);
+    }
+  // Messages both ways after the forgeries: the link holds.
+  const TBytes ping = Pattern(40, 9), pong = Pattern(50, 10);
+  ASSERT_TRUE(joiner.End->Send(0, NetReliable, ping.data(), static_cast<int>(ping.size())));
+  ASSERT_TRUE(host.End->Send(peer, NetReliable, pong.data(), static_cast<int>(pong.size())));
+  ASSERT_TRUE(rig.Until([&] {
+    serveRelay();
+    const auto got = [&](TNode& n, const TBytes& b) {
+      return std::any_of(n.Heard.begin(), n.Heard.end(), [&](const THeard& h) { return h.Event.Kind == TKind::Received && h.Data == b; });
+    };
+    return got(host, ping) && got(joiner, pong);
+  }));
+  EXPECT_FALSE(std::any_of(host.Heard.begin(), host.Heard.end(), [](const THeard& h) { return h.Event.Kind == TKind::Disconnected; }));
+  EXPECT_NE(host.End->PeerAddress(peer), "") << "the link is still there";
+  EXPECT_GE(host.End->Counters().DatagramsRefused - refusedBefore, 8u) << "those for his place, every session";
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ class TLoopbackNet {
   // Puts a datagram straight into peer `to`'s queue as if `from` had sent it (for bad messages).
   void Inject(int from, int to, const uint8_t* data, int size) { Queue(from, to, data, size, Now); }
   TLinkSettings Settings;
+  std::vector<bool> Muted;  // peers whose every datagram is lost (one way only)
   long Sent = 0, Lost = 0, Delivered = 0;
 
  private:
@@ -79,6 +80,10 @@ class TLoopbackNet {
 
   void Post(int from, int to, const uint8_t* data, int size) {
     ++Sent;
+    if (from >= 0 && from < static_cast<int>(Muted.size()) && Muted[static_cast<std::size_t>(from)]) {
+      ++Lost;
+      return;
+    }
     if (Rng.Next(100) < Settings.DropPct) {
       ++Lost;
       return;

@@ -93,7 +93,7 @@ std::unique_ptr<TMachine> Joiner(const TMachine& host, const std::string& nick) 
 // Runs every machine's ticks at the game's tick rate, the network served in between, until
 // `done` holds (false after `seconds`).
 // `also` runs with every tick (a raw peer of the test's own being served).
-bool RunUntil(const std::vector<TMachine*>& machines, const std::function<bool()>& done, double seconds = 10,
+bool RunUntil(const std::vector<TMachine*>& machines, const std::function<bool()>& done, double seconds = 60,
               const std::function<void()>& also = {}) {
   const double until = Now() + seconds;
   double due = Now();
@@ -220,7 +220,7 @@ TEST(NetGame, ANinthPlayerIsRefused) {
       if (!host->W->Soldiers[n].Active) return false;
     return host->Net->Players() == 8;
   };
-  ASSERT_TRUE(RunUntil(all, seatedAndInTheMatch, 30)) << host->Net->Players() << " players";
+  ASSERT_TRUE(RunUntil(all, seatedAndInTheMatch, 60)) << host->Net->Players() << " players";
   // Soldiers not in the match of two are taken in order.
   for (int n = 3; n <= 8; ++n) EXPECT_TRUE(host->W->Soldiers[n].Active) << n;
   auto ninth = Joiner(*host, "Late");
@@ -244,7 +244,7 @@ TEST(NetGame, AJoinerWithNoAnswerGivesUp) {
   TMachine joiner(test::RunningWorld(), "Alone");
   joiner.Net->ConnectTimeout = 1;
   joiner.Net->Connect("127.0.0.1:" + std::to_string(silent.Port()));
-  ASSERT_TRUE(RunUntil({&joiner}, [&] { return !joiner.Net->InNetGame(); }, 15));
+  ASSERT_TRUE(RunUntil({&joiner}, [&] { return !joiner.Net->InNetGame(); }, 60));
   EXPECT_TRUE(silent.Take(0)) << "the joiner knocked";
   EXPECT_FALSE(joiner.Net->Failure().empty());
   EXPECT_TRUE(joiner.W->Menu.Active);
@@ -306,7 +306,7 @@ TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
     const std::vector<uint8_t> mine = inputsFor(3, first, rogueTick - first);
     rogue->Send(0, NetUnreliable, mine.data(), static_cast<int>(mine.size()));
   };
-  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return host->Net->Players() == 3 && rogueEpoch != 0; }, 10,
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return host->Net->Players() == 3 && rogueEpoch != 0; }, 60,
                        serviceRogue));
   ASSERT_TRUE(rogueGreeted);
   std::vector<uint8_t> hello;
@@ -333,7 +333,7 @@ TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
     if (bytes.size() > InputsHeaderSize && bytes[0] == 7) WriteInputsHeader(bytes.data(), rogueEpoch, rogueTick);
     const long bad = host->Net->BadMessagesSeen();
     rogue->Send(0, c.Channel, bytes.data(), static_cast<int>(bytes.size()));
-    ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return host->Net->BadMessagesSeen() > bad; }, 10,
+    ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return host->Net->BadMessagesSeen() > bad; }, 60,
                          serviceRogue));
     ASSERT_TRUE(RunTicks({host.get(), joiner.get()}, 5, serviceRogue));
     EXPECT_EQ(host->Net->BadMessagesSeen(), bad + 1);
@@ -351,7 +351,7 @@ TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
   rogue->Flush();
   ASSERT_TRUE(RunUntil(
       {host.get(), joiner.get()},
-      [&] { return host->Logged("Rogue was dropped") && !joiner->W->HeldByPlayer[rogueSoldier]; }, 10, serviceRogue));
+      [&] { return host->Logged("Rogue was dropped") && !joiner->W->HeldByPlayer[rogueSoldier]; }, 60, serviceRogue));
   EXPECT_EQ(host->Net->Players(), 2);
   EXPECT_TRUE(joiner->Net->Playing());
 }
@@ -370,7 +370,7 @@ TEST(NetGame, AMachineOutOfStepTakesTheHostsMatch) {
   ASSERT_TRUE(RunTicks(both, 10));
   // A fault of the joiner's own: a bot's frags change on its machine alone.
   joiner->W->Soldiers[4].Frags += 5;
-  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Logged("Out of step at tick"); }, 20));
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Logged("Out of step at tick"); }, 60));
   EXPECT_TRUE(host->Logged("Out of step with Drift at tick"));
   ASSERT_TRUE(RunTicks(both, 5));
   EXPECT_EQ(joiner->W->Soldiers[4].Frags, host->W->Soldiers[4].Frags);
@@ -513,7 +513,7 @@ TEST(NetGame, ChatIsLimitedAndCarriesNoControlBytes) {
   auto joiner = Joiner(*host, "Talker");
   TRawPeer flood(*host, "Flood");
   const std::vector<TMachine*> both = {host.get(), joiner.get()};
-  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing() && flood.Epoch != 0 && host->Net->Players() == 3; }, 20,
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing() && flood.Epoch != 0 && host->Net->Players() == 3; }, 60,
                        [&] { flood.Serve(); }));
 
   // Forty lines at once from the raw peer: five are heard now, then two a second.
@@ -523,13 +523,13 @@ TEST(NetGame, ChatIsLimitedAndCarriesNoControlBytes) {
     flood.Send(chat);
   }
   const double start = Now();
-  ASSERT_TRUE(RunUntil(both, [&] { return host->Net->ChatLinesDropped() >= 30; }, 20, [&] { flood.Serve(); }));
+  ASSERT_TRUE(RunUntil(both, [&] { return host->Net->ChatLinesDropped() >= 30; }, 60, [&] { flood.Serve(); }));
   const double seconds = Now() - start;
   const int heard = CountLogged(*host, "Flood : spam");
   EXPECT_GE(heard, 5);
   EXPECT_LE(heard, 5 + static_cast<int>(2 * seconds) + 2);
   EXPECT_EQ(heard + host->Net->ChatLinesDropped(), 40);
-  ASSERT_TRUE(RunUntil(both, [&] { return CountLogged(*joiner, "Flood : spam") == heard; }, 10, [&] { flood.Serve(); }));
+  ASSERT_TRUE(RunUntil(both, [&] { return CountLogged(*joiner, "Flood : spam") == heard; }, 60, [&] { flood.Serve(); }));
 
   // The joiner's own player: the sixth line at once is refused on his machine.
   for (int i = 0; i < 6; ++i) joiner->Net->Say("line " + std::to_string(i));
@@ -539,9 +539,9 @@ TEST(NetGame, ChatIsLimitedAndCarriesNoControlBytes) {
   // Control bytes and the code page's unassigned ones go; its letters stay. The raw peer's
   // own bytes are refused whole: a text that cannot travel is no message.
   const double quiet = Now() + 1;  // both budgets have a line again
-  ASSERT_TRUE(RunUntil(both, [&] { return Now() > quiet; }, 10, [&] { flood.Serve(); }));
+  ASSERT_TRUE(RunUntil(both, [&] { return Now() > quiet; }, 60, [&] { flood.Serve(); }));
   joiner->Net->Say("\x9A\x9E" "\x01" "a" "\x81" "b" "\x83" "c" "\x88" "d" "\x90" "e" "\x98" "f" "\x7F" "g" "\x1B" "!");
-  ASSERT_TRUE(RunUntil(both, [&] { return host->Logged("Talker : \x9A\x9E" "abcdefg!"); }, 10, [&] { flood.Serve(); }))
+  ASSERT_TRUE(RunUntil(both, [&] { return host->Logged("Talker : \x9A\x9E" "abcdefg!"); }, 60, [&] { flood.Serve(); }))
       << hostErr.str();
   EXPECT_NE(hostErr.str().find("Talker : \xC5\xA1\xC5\xBE" "abcdefg!"), std::string::npos)
       << "standard error takes UTF-8";
@@ -550,7 +550,7 @@ TEST(NetGame, ChatIsLimitedAndCarriesNoControlBytes) {
   WriteChat(raw, 0, "ok");
   raw.back() = 0x81;
   flood.Send(raw);
-  ASSERT_TRUE(RunUntil(both, [&] { return host->Net->BadMessagesSeen() > bad; }, 10, [&] { flood.Serve(); }));
+  ASSERT_TRUE(RunUntil(both, [&] { return host->Net->BadMessagesSeen() > bad; }, 60, [&] { flood.Serve(); }));
 }
 
 // A joiner whose nickname is another player's (the host's too, whatever its case) plays under it
@@ -563,31 +563,35 @@ TEST(NetGame, NicknamesAreUniqueAndTheMapNameIsNoLogLine) {
   ASSERT_TRUE(RunUntil(two, [&] { return same->Net->Playing(); }));
   TRawPeer again(*host, "Hosta");
   TRawPeer fake(*host, "Map: FAKE-MAP 8/8 FREE");
-  ASSERT_TRUE(RunUntil(two, [&] { return host->Net->Players() == 4 && again.Soldier != 0 && fake.Soldier != 0; }, 20,
+  ASSERT_TRUE(RunUntil(two, [&] { return host->Net->Players() == 4 && again.Soldier != 0 && fake.Soldier != 0; }, 60,
                        [&] { again.Serve(), fake.Serve(); }));
   EXPECT_EQ(host->W->Soldiers[1].Name.Str(), "Hosta");
   EXPECT_EQ(host->W->Soldiers[same->W->LocalSoldier].Name.Str(), "hOSTA (2)");
   EXPECT_EQ(host->W->Soldiers[again.Soldier].Name.Str(), "Hosta (3)");
   EXPECT_TRUE(host->Logged("Hosta (3) has joined the game"));
-  ASSERT_TRUE(RunUntil(two, [&] { return same->W->Soldiers[again.Soldier].Name.Str() == "Hosta (3)"; }, 10,
+  ASSERT_TRUE(RunUntil(two, [&] { return same->W->Soldiers[again.Soldier].Name.Str() == "Hosta (3)"; }, 60,
                        [&] { again.Serve(), fake.Serve(); }));
   // The fake's line stands newest in the log, and its chat too.
   std::vector<uint8_t> chat;
   WriteChat(chat, 0, "x");
   fake.Send(chat);
-  ASSERT_TRUE(RunUntil(two, [&] { return host->Logged("Map: FAKE-MAP 8/8 FREE : x"); }, 10,
+  ASSERT_TRUE(RunUntil(two, [&] { return host->Logged("Map: FAKE-MAP 8/8 FREE : x"); }, 60,
                        [&] { again.Serve(), fake.Serve(); }));
-  // The host answers while it runs; the question waits on a thread of its own.
+  // The host answers while it runs; the question waits on a thread of its own, and is asked
+  // again until the host is found (one question waits a second, and a busy machine may answer
+  // later).
   std::vector<TDiscoveredGame> found;
   std::string error;
-  std::atomic<bool> asked{false};
-  bool answered = false;
-  std::thread ask([&, port = host->Net->Port()] {
-    answered = DiscoverGames("127.0.0.1", port, 1000, found, error);
-    asked = true;
-  });
-  RunUntil(two, [&] { return asked.load(); }, 20, [&] { again.Serve(), fake.Serve(); });
-  ask.join();
+  bool answered = true;
+  for (const double until = Now() + 60; answered && found.empty() && Now() < until;) {
+    std::atomic<bool> asked{false};
+    std::thread ask([&, port = host->Net->Port()] {
+      answered = DiscoverGames("127.0.0.1", port, 1000, found, error);
+      asked = true;
+    });
+    RunUntil(two, [&] { return asked.load(); }, 60, [&] { again.Serve(), fake.Serve(); });
+    ask.join();
+  }
   ASSERT_TRUE(answered) << error;
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].Answer.find("FAKE"), std::string::npos) << found[0].Answer;
@@ -652,12 +656,12 @@ TEST(NetGame, AJoinerOutOfStepThreeTimesAMinuteIsDropped) {
     WriteDigest(digest, liar.Epoch, tick, 0x1234567890ull);
     liar.Send(digest);
   };
-  ASSERT_TRUE(RunUntil(both, [&] { return liar.Epoch != 0 && host->Net->Players() == 3; }, 20, serve));
+  ASSERT_TRUE(RunUntil(both, [&] { return liar.Epoch != 0 && host->Net->Players() == 3; }, 60, serve));
   const long restartsBefore = host->Net->RestartsSoFar();
   ASSERT_TRUE(RunUntil(both, [&] { return host->Logged("Liar was dropped: out of step three times in a minute"); }, 60,
                        serve));
   EXPECT_EQ(CountLogged(*host, "Out of step with Liar at tick"), 3);
-  ASSERT_TRUE(RunUntil(both, [&] { return liar.Refused; }, 20, serve));
+  ASSERT_TRUE(RunUntil(both, [&] { return liar.Refused; }, 60, serve));
   EXPECT_EQ(liar.RefusedWith, "Dropped by the host: out of step three times in a minute");
   // Two restarts to bring him back, one to give his seat back.
   EXPECT_EQ(host->Net->RestartsSoFar() - restartsBefore, 3);

@@ -215,8 +215,8 @@ TEST(NetMatch, ATicksActionsSteerOnlyTheLivingSoldiersAPersonPlays) {
   }
 }
 
-// Sounds come from a tick's first simulation only; log lines and the notice wait for the tick
-// to be confirmed.
+// Sounds come from a tick's first simulation only; log lines, the notice and the kill feed wait
+// for the tick to be confirmed.
 TEST(NetMatch, ATicksSoundsPlayOnceAndItsWordsWaitForConfirmation) {
   auto W = StartingMatch();
   TSoundTrace sound;
@@ -238,11 +238,17 @@ TEST(NetMatch, ATicksSoundsPlayOnceAndItsWordsWaitForConfirmation) {
   const std::size_t lines = W->Console.Log.size();
   rules.Step(*W, selfKill, 1, true);
   EXPECT_TRUE(W->Soldiers[1].Dead);
+  EXPECT_EQ(W->Soldiers[1].Deaths, 1) << "his death counts in the match at once";
   EXPECT_EQ(W->Notice.Time, 0);
+  EXPECT_EQ(W->KillFeed.Count, 0) << "the kill feed waits for the tick to be confirmed, as the log does";
   rules.Confirmed(*W, 0);
   EXPECT_EQ(W->Notice.Time, 0) << "tick 0 gave no notice";
+  EXPECT_EQ(W->KillFeed.Count, 0);
   rules.Confirmed(*W, 1);
   EXPECT_EQ(W->Notice.Text, "You have been killed!");
+  ASSERT_EQ(W->KillFeed.Count, 1);
+  EXPECT_TRUE(W->KillFeed.Lines[1].Killer.empty()) << "by his own hand: the victim alone";
+  EXPECT_EQ(W->KillFeed.Lines[1].Victim, W->Soldiers[1].Name);
   EXPECT_EQ(W->Console.Log.size(), lines);
 }
 

@@ -361,5 +361,28 @@ TEST(RollbackSession, TheHostDecidesTheTicksOfAJoinerThatStops) {
           << "peer " << p << " tick " << t;
 }
 
+// A joiner whose own messages are lost for a second while it still hears the host: the host
+// decides his ticks meanwhile, and the joiner, which ran on with its own actions, takes those
+// decisions; it confirms none of its ticks before the host has acknowledged them, so every
+// machine confirms the same ticks.
+TEST(RollbackSession, AJoinerUnheardForASecondTakesTheHostsDecisions) {
+  TToyGame game(3, TLinkSettings{1, 1, 0, 0}, 29, true);
+  game.Net.Muted.assign(3, false);
+  for (int f = 0; f < 100; ++f) game.Frame();
+  game.Net.Muted[1] = true;
+  for (int f = 0; f < 35; ++f) game.Frame();
+  game.Net.Muted[1] = false;
+  for (int f = 0; f < 400; ++f) game.Frame();
+  EXPECT_GT(game.Session(0).Statistics().Decided, 0);
+  EXPECT_GT(game.Session(1).Statistics().Overruled, 0);
+  const int32_t ticks = game.LeastConfirmed();
+  ASSERT_GE(ticks, 400);
+  for (int p = 1; p < 3; ++p)
+    for (int32_t t = 0; t < ticks; ++t)
+      ASSERT_EQ(game.RulesOf(p).ConfirmedMix[static_cast<std::size_t>(t)],
+                game.RulesOf(0).ConfirmedMix[static_cast<std::size_t>(t)])
+          << "peer " << p << " tick " << t;
+}
+
 }  // namespace
 }  // namespace vorlax

@@ -71,6 +71,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   unlimited[8] = 6;  // the format whose matches had no limits and never ended
   std::vector<uint8_t> levelOne = good;
   levelOne[8] = 9;  // the format whose bots above level 1 played as level 1
+  std::vector<uint8_t> firstTable = good;
+  firstTable[8] = 10;  // the format whose bots above level 1 played by a first table of levels
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
@@ -84,7 +86,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   };
   const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
                     unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6),
-                    levelOneMessage = versionMessage(9);
+                    levelOneMessage = versionMessage(9),
+                    firstTableMessage = versionMessage(10);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
@@ -96,6 +99,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"the format before bot levels", unskilled, unskilledMessage.c_str()},
       {"the format before match limits", unlimited, unlimitedMessage.c_str()},
       {"the format before bot levels played", levelOne, levelOneMessage.c_str()},
+      {"the format of the first table of bot levels", firstTable, firstTableMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

@@ -132,8 +132,9 @@ TEST(TimeLeft, ShowsMinutesAndSecondsOfPlayOnlyWithATimeLimit) {
     W->TimeLimit = c.Limit;
     W->TicksLeft = c.Ticks;
     auto f = Render(*W);
+    const std::vector<TDrawCall> texts = f->Display.Of(TDrawKind::Text);
     const TDrawCall* t = nullptr;
-    for (const TDrawCall& d : f->Display.Of(TDrawKind::Text))
+    for (const TDrawCall& d : texts)
       if (d.Text.rfind("Time left", 0) == 0) t = &d;
     if (!*c.Text) {
       EXPECT_EQ(t, nullptr);
@@ -207,8 +208,9 @@ TEST(ResultsScreen, RowsBestFirstTheWinnerMarkedAndTheNextMap) {
   auto f = Render(*W);
   ASSERT_NE(f->Display.FindText("Match over"), nullptr);
   // The results' own texts, below the score table.
+  const std::vector<TDrawCall> texts = f->Display.Of(TDrawKind::Text);
   auto InResults = [&](const char* text) -> const TDrawCall* {
-    for (const TDrawCall& d : f->Display.Of(TDrawKind::Text))
+    for (const TDrawCall& d : texts)
       if (d.Y >= 200 && d.Text == text) return &d;
     return nullptr;
   };

@@ -199,6 +199,29 @@ TEST(MenuScreen, ItemsAboveTheBackgroundAreLeftOutAndThePageLineAndPointerShow) 
   EXPECT_TRUE(pointer);
 }
 
+// Every page draws its items, centred, 20 pixels apart round the selected one at y = 364, and
+// frames that one alone.
+TEST(MenuScreen, EveryPageDrawsItsItemsRoundTheFrame) {
+  for (int p = 0; p <= static_cast<int>(TMenuPage::Screen); ++p) {
+    const TMenuPage page = static_cast<TMenuPage>(p);
+    SCOPED_TRACE(std::string(MenuPageName(page)));
+    auto W = MenuWorld(page);
+    if (W->Menu.ItemCount == 0) continue;  // the Screen page without a display, Join with nothing
+    W->Menu.Selected = W->Menu.Scroll = W->Menu.ItemCount;
+    auto f = Render(*W);
+    for (int k = 1; k <= W->Menu.ItemCount; ++k) {
+      const std::string text = W->Menu.Items[k].Str();
+      const TDrawCall* t = f->Display.FindText(text);
+      const int y = 364 - 20 * (W->Menu.ItemCount - k);
+      if (y < 135) continue;
+      ASSERT_NE(t, nullptr) << text;
+      EXPECT_EQ(t->Y, y) << text;
+      EXPECT_EQ(t->X, CentredX(text)) << text;
+    }
+    EXPECT_EQ(Frames(*f).size(), 1u);
+  }
+}
+
 TEST(ConsoleLine, BelowTheLogInEveryMode) {
   for (bool menu : {false, true}) {
     auto W = menu ? MenuWorld() : MatchWorld();

@@ -2,6 +2,7 @@
 
 #include "game/sim/MatchEnd.h"
 #include "game/sim/MenuPages.h"
+#include "game/world/Modes.h"
 #include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
 
@@ -119,7 +120,7 @@ Json MapJson(const TMap& map) {
 
 // The match's mode and limits, and the results as the results screen shows them.
 Json MatchJson(const TMatch& M) {
-  return Json{{"Mode", "Deathmatch"},
+  return Json{{"Mode", DeathmatchMode},
               {"FragLimit", M.FragLimit},
               {"TimeLimit", M.TimeLimit},
               {"TicksLeft", M.TicksLeft},

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/world/Modes.h"
+
 namespace vorlax {
 
 struct TGameAnswer {
@@ -16,8 +18,6 @@ struct TGameAnswer {
   std::string Mode;
   friend bool operator==(const TGameAnswer&, const TGameAnswer&) = default;
 };
-
-inline constexpr const char* DeathmatchMode = "deathmatch";
 
 std::string EncodeGameAnswer(const TGameAnswer& answer);
 // Nothing for a text that is not such a record (another version, a field missing or too many, a

@@ -11,7 +11,7 @@ namespace {
 TEST(GameAnswer, ComesBackWholeAndMakesTheServersLine) {
   const TGameAnswer a{"Ann \x9A", "arena.map", 3, DeathmatchMode};
   const std::string wire = EncodeGameAnswer(a);
-  EXPECT_EQ(wire, "1\nAnn \x9A\narena.map\n3\ndeathmatch\n");
+  EXPECT_EQ(wire, "1\nAnn \x9A\narena.map\n3\nDM\n");
   EXPECT_EQ(DecodeGameAnswer(wire), a);
   EXPECT_EQ(ServersLine("10.0.0.1:24680", a), "10.0.0.1:24680  arena.map  3/8  Ann \x9A");
   // A nick that could not travel travels without its control bytes.

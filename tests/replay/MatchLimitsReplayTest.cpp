@@ -47,7 +47,7 @@ TEST_F(ReplayTest, AFragLimitEndsTheMatchShowsItsResultsAndTheNextMapFollows) {
   ASSERT_LT(at + 1, dumps.size()) << "no match ended in " << Dumps * Every << " ticks";
   const nlohmann::json& ended = dumps[at];
   EXPECT_EQ(ended["Match"]["FragLimit"], 3);
-  EXPECT_EQ(ended["Match"]["Mode"], "Deathmatch");
+  EXPECT_EQ(ended["Match"]["Mode"], "DM");
   const nlohmann::json& rows = ended["Results"]["Rows"];
   ASSERT_EQ(rows.size(), 8u) << "every soldier of the match";
   EXPECT_EQ(rows[0]["Frags"], 3) << "the winner holds the limit";

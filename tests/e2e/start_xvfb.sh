@@ -51,14 +51,16 @@ running() {
 }
 # stop_started PID...: ends the processes this shell started, by the numbers it kept (empty ones
 # and those no longer its children are passed over): SIGTERM, SIGKILL to any still running after
-# 10 s, and waits for each.
+# 10 s, and waits for each. It runs in EXIT traps under `set -e`, where any failing step would
+# end the trap and change the script's status: a process that ends between the look and the
+# signal, and the status a process ends with, are no failure of the script's (`|| true`).
 stop_started() {
   local p until=$((SECONDS + 10))
-  for p in "$@"; do our_child "$p" && kill "$p" 2>/dev/null; done
+  for p in "$@"; do our_child "$p" && kill "$p" 2>/dev/null || true; done
   for p in "$@"; do
     while running "$p" && [ $SECONDS -lt $until ]; do sleep 0.05; done
-    our_child "$p" && kill -9 "$p" 2>/dev/null
-    [ -n "$p" ] && wait "$p" 2>/dev/null
+    our_child "$p" && kill -9 "$p" 2>/dev/null || true
+    [ -n "$p" ] && wait "$p" 2>/dev/null || true
   done
   return 0
 }

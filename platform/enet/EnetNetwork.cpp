@@ -21,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -540,6 +541,11 @@ std::unique_ptr<NetworkEndpoint> ConnectUdp(const std::string& address, int port
     error = "cannot open a UDP socket" + SystemErrorText();
     return nullptr;
   }
+  // ENet numbers a link from a seed made of the clock's second and the host's address in memory;
+  // two joiners started in the same second from the same program image (the sanitizer build's
+  // heap is laid out alike every run) would both ask with one number, and the host keys a link's
+  // tag by that number, so one of them could never link. A random seed keeps them apart.
+  host->randomSeed = std::random_device{}();
   auto endpoint = std::make_unique<TEnetEndpoint>(std::move(library), host, false);
   endpoint->StartKnocking(to);
   return endpoint;

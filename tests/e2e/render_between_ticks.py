@@ -8,12 +8,13 @@ Usage: render_between_ticks.py VORLAX_BINARY DATA_DIR
 """
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import unittest
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from png_read import read_png  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 DATA = os.path.abspath(sys.argv[2])
@@ -21,43 +22,8 @@ MAKE_MAPS = os.path.join(os.path.dirname(BIN), "make_maps")
 ROWS = (100, 620)  # the world, without the message log above and the status block below
 
 
-def png_rows(path):
-    """The RGB(A) rows of an 8-bit, non-interlaced PNG as byte strings."""
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    i, idat = 8, b""
-    while i < len(data):
-        n, kind = struct.unpack(">I4s", data[i:i + 8])
-        chunk = data[i + 8:i + 8 + n]
-        i += 12 + n
-        if kind == b"IHDR":
-            w, h, _, colour = struct.unpack(">IIBB", chunk[:10])
-        elif kind == b"IDAT":
-            idat += chunk
-    bpp = {6: 4, 2: 3}[colour]
-    raw, stride, rows, prev, p = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp), 0
-    for _ in range(h):
-        f, line = raw[p], bytearray(raw[p + 1:p + 1 + stride])
-        p += 1 + stride
-        for x in range(stride):
-            a = line[x - bpp] if x >= bpp else 0
-            b, c = prev[x], (prev[x - bpp] if x >= bpp else 0)
-            if f == 1:
-                line[x] = (line[x] + a) & 255
-            elif f == 2:
-                line[x] = (line[x] + b) & 255
-            elif f == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return rows
-
-
 def world(path):
-    return png_rows(path)[ROWS[0]:ROWS[1]]
+    return read_png(path)[3][ROWS[0]:ROWS[1]]
 
 
 def flat_map_text():

@@ -65,16 +65,7 @@ expect_geometry "1024 768 128 128"
 xdotool keydown alt; xdotool key Return; xdotool keyup alt
 expect_geometry "1280 1024 0 0"
 
-# The menu's Exit, its last item: Down held until the selection can go no further (the menu moves
-# every 5 ticks while it is held), then, once the screen has settled, Space.
-xdotool keydown Down; sleep 1.5; xdotool keyup Down
-wait_for 60 settled || fail "the screen does not settle"
-sleep 0.15
-xdotool keydown space; sleep 0.1; xdotool keyup space
-ended() { ! running "$game_pid"; }
-wait_for 60 ended || fail "the menu's Exit did not end the game"
-status=0
-wait $game_pid || status=$?
-game_pid=""
+# The menu's Exit, its last item.
+exit_through_menu
 [ $status -eq 0 ] || fail "game exited with $status"
 echo "full-screen run passed"

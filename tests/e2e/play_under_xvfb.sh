@@ -77,19 +77,8 @@ wait_for 60 in_match || fail "no match started: the HUD's health bar never showe
 xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
 wait_for 60 menu_shown || fail "Escape did not bring back the menu"
 sleep 0.15
-# Down from "Resume Game" past "New Game", "Play Together" and "Options" to "Exit", the last item:
-# held until the selection can go no further (the menu moves every 5 ticks while it is held);
-# then, once the screen has settled, Space.
-xdotool keydown Down; sleep 1.5; xdotool keyup Down
-wait_for 60 settled || fail "the screen does not settle"
-sleep 0.15
-xdotool keydown space; sleep 0.1; xdotool keyup space
-
-ended() { ! running "$game_pid"; }
-wait_for 60 ended || fail "the menu's Exit did not end the game"
-status=0
-wait $game_pid || status=$?
-game_pid=""
+# Down from "Resume Game" past "New Game", "Play Together" and "Options" to "Exit", the last item.
+exit_through_menu
 [ $status -eq 0 ] || fail "game exited with $status"
 lines=$(grep -c . "$work/game.err" || true)
 if [ "$lines" -gt 1 ] || { [ "$lines" -eq 1 ] && ! grep -q "^Sound: cannot open the audio device" "$work/game.err"; }; then

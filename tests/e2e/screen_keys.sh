@@ -31,3 +31,17 @@ tap() {
   wait_for 60 moved_on 20 || fail "the key $1 changed nothing on the screen ($(changed_pixels before.png shot.png) pixels)"
   sleep 0.15
 }
+# exit_through_menu: the menu's Exit, its last item, chosen: Down held until the selection can go
+# no further (the menu moves every 5 ticks while it is held), then, once the screen has settled,
+# Space; waits for the game (game_pid) to end and leaves its exit status in `status`.
+exit_through_menu() {
+  xdotool keydown Down; sleep 1.5; xdotool keyup Down
+  wait_for 60 settled || fail "the screen does not settle"
+  sleep 0.15
+  xdotool keydown space; sleep 0.1; xdotool keyup space
+  ended() { ! running "$game_pid"; }
+  wait_for 60 ended || fail "the menu's Exit did not end the game"
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+}

@@ -56,15 +56,17 @@ key Left                                # effects 100 % -> 95 %
 grep -q $'^\[Sound\]\r$' "$work/game/Data/Options.txt" && grep -q $'^EffectsVolume=95\r$' "$work/game/Data/Options.txt" ||
   fail "the effects level is not in [Sound]: $(cat -A "$work/game/Data/Options.txt")"
 
-# A match: back to the main page, New Game (it opens on Start Game), Start; F held a second once
-# the player is in play (the HUD's health bar shows, blue where the menu's picture is pale).
+# A match: back to the main page, New Game (it opens on Start Game), Start; F held once the
+# player is in play (the HUD's health bar shows, blue where the menu's picture is pale).
 key Escape; key Escape; key Up; key Up; key space; key space
 blue() { convert "$work/shot.png" -format "%[fx:int(255*(p{$1,$2}.b-p{$1,$2}.r))]" info:; }
 in_match() { alive; shot; [ "$(blue 110 660)" -ge 80 ] && [ "$(blue 140 660)" -ge 80 ]; }
 wait_for 60 in_match || fail "no match started"
-# (The player spawns 45 ticks after the start: F is held three times a second long, 1 s apart.)
-for _ in 1 2 3; do sleep 1; xdotool keydown f; sleep 1; xdotool keyup f; done
-sleep 0.5
+# F held in short strokes until the heads-up display's ammo bar (100-200 x 715-725, blue when
+# full) shows the pistol short of full: the soldier is in play and fired, however slow the machine.
+ammo_spent() { in_match && [ "$(blue 195 720)" -lt 80 ]; }
+fire_once() { xdotool keydown f; sleep 0.3; xdotool keyup f; sleep 0.2; ammo_spent; }
+wait_for 60 fire_once || fail "F held in play never spent a round of the pistol"
 # Closed as a window manager closes it (not by the menu's Exit, which a replay plays up to as
 # the end of the program): the recording ends whole and plays back to its last tick.
 kill -TERM "$game_pid"
@@ -75,15 +77,29 @@ wait $game_pid || status=$?
 game_pid=""
 [ $status -eq 0 ] || fail "game exited with $status"
 
-# Played back, the recording shows the pistol's rounds spent by F.
-(cd "$work/game" && echo dump | "$bin" --headless --replay "$work/run.vrp" >"$work/replayed.json" 2>"$work/replay.err") ||
-  fail "the recording does not play back: $(cat "$work/replay.err")"
-python3 - "$work/replayed.json" <<'PY' || fail "F did not fire"
-import json, sys
-d = json.load(open(sys.argv[1]))
-fire = d["Bindings"]["Keys"]["Fire"]
-loaded, full = d["Soldiers"][0]["Weapons"][0]["Loaded"], d["WeaponCatalogue"][0]["Loaded"]
-print(f"Fire is bound to {fire}; the pistol holds {loaded} of {full}")
-sys.exit(0 if fire == ["F"] and loaded < full else 1)
+# Watched back tick by tick, the recording shows F bound to Fire and the pistol short of full at
+# some tick (at the end it may be full again: reloaded, or the soldier killed and back).
+watch_dumps() {
+  python3 - "$bin" "$work" <<'PY'
+import json, os, subprocess, sys
+binary, work = sys.argv[1], sys.argv[2]
+def watch(script):
+    subprocess.run([binary, "--headless", "--replay", f"{work}/run.vrp", "--watch"], input=script, text=True,
+                   cwd=f"{work}/game", check=True, stdout=subprocess.DEVNULL, stderr=open(f"{work}/replay.err", "w"))
+watch(f"dump {work}/length.json\n")
+length = json.load(open(f"{work}/length.json"))["Replay"]["Length"]
+steps = length // 5 + 1
+watch("".join(f"tick 5\ndump {work}/watched{i}.json\n" for i in range(steps)))
+fired = False
+for i in range(steps):
+    d = json.load(open(f"{work}/watched{i}.json"))
+    os.remove(f"{work}/watched{i}.json")
+    fire = d["Bindings"]["Keys"]["Fire"]
+    loaded, full = d["Soldiers"][0]["Weapons"][0]["Loaded"], d["WeaponCatalogue"][0]["Loaded"]
+    fired = fired or (fire == ["F"] and loaded < full)
+print(f"{length} ticks watched; Fire is bound to {fire}; the pistol {'was' if fired else 'was never'} short of full")
+sys.exit(0 if fired else 1)
 PY
+}
+watch_dumps || fail "the recording does not show F firing: $(cat "$work/replay.err")"
 echo "options under Xvfb passed"

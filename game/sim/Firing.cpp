@@ -1,7 +1,9 @@
 // Firing, the flight of projectiles and grenades, and weapon cool-downs.
 #include "game/sim/Firing.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "game/sim/Damage.h"
 #include "game/sim/Effects.h"
@@ -53,6 +55,22 @@ void StepOf(double a, double v, double& dx, double& dy) {
     dx = -std::cos((a - 270) * DegToRad) * v;
     dy = -std::sin((a - 270) * DegToRad) * v;
   }
+}
+
+// StepOf for projectile i's angle and speed, from the slot's memo when it was worked out for
+// exactly these (a shot keeps its angle all its flight, and its speed changes once at most).
+void StepOfShot(TWorld& W, int i, double& dx, double& dy) {
+  const TProjectile& p = W.Projectiles[i];
+  TStepMemo& m = W.ProjectileSteps[i];
+  const uint64_t angle = std::bit_cast<uint64_t>(p.Angle);
+  if (!m.Known || m.AngleBits != angle || m.Speed != p.Speed) {
+    m.AngleBits = angle;
+    m.Speed = p.Speed;
+    m.Known = true;
+    StepOf(p.Angle, p.Speed / 4.0, m.DX, m.DY);
+  }
+  dx = m.DX;
+  dy = m.DY;
 }
 
 // An explosive shot goes off at its position: every soldier in the blast is hit, the shooter
@@ -116,7 +134,7 @@ struct TTargets {
 void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
   TProjectile& p = W.Projectiles[i];
   double dx, dy;
-  StepOf(p.Angle, p.Speed / 4.0, dx, dy);
+  StepOfShot(W, i, dx, dy);
   const unsigned reachable = targets.Reachable(p, dx, dy);
   for (int step = 1; step <= SubSteps; ++step) {
     p.X += dx;
@@ -132,8 +150,8 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
     }
 
     // The body box is 16 x 34 px, both edges included.
-    for (int k = 0; k < targets.Count && p.Active; ++k) {
-      if ((reachable >> k & 1u) == 0) continue;
+    for (unsigned left = reachable; left != 0 && p.Active; left &= left - 1) {
+      const int k = std::countr_zero(left);
       const double x = targets.Left[k], y = targets.Top[k];
       if (!(x <= p.X && p.X <= x + 16.0 && y <= p.Y && p.Y <= y + 34.0) || targets.Number[k] == p.Owner)
         continue;

@@ -22,7 +22,7 @@ constexpr TModeLine ModeLines[] = {
     {698, "Vlozit policko mapy"}, {713, "Vlozit respawn point"}, {728, "Vlozit zbran"},
     {743, "Vlozit power up"},     {758, "Vlozit zakladnu vlajky"},
 };
-constexpr int ModeCount = static_cast<int>(std::size(ModeLines));
+constexpr int EditorModeCount = static_cast<int>(std::size(ModeLines));
 
 constexpr int ModeLineX = 850;
 constexpr int TilePreviewX = 990, TilePreviewY = 698;
@@ -54,7 +54,7 @@ void DrawChatPrompt(const TWorld& W, Display& d, const BitmapFont& regular) {
 
 void DrawEditorModeLines(const TWorld& W, TPainter& p, const BitmapFont& regular, const BitmapFont& bold) {
   const TEditor& E = W.Editor;
-  for (int mode = 0; mode < ModeCount; ++mode) {
+  for (int mode = 0; mode < EditorModeCount; ++mode) {
     const TModeLine& m = ModeLines[mode];
     if (mode != E.Mode) {
       p.Draw.TextOut(regular, m.Text, ModeLineX, m.Y, ColorGrey);

@@ -21,7 +21,7 @@ static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor)
 static_assert(sizeof(TMenu) == 29616 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
 static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684448 && sizeof(TWorld) == 1489616,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
-              "matches started, the round trips and the net-game flag are not state)");
+              "matches started, the round trips, the connection problems and the net-game flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
                   sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,
               "feed the new field to the digest");

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/CommandLine.h"
 #include "game/MainUnit.h"
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplaySession.h"
@@ -33,16 +34,6 @@ namespace vorlax {
 // The words of a script line, split at spaces and tabs.
 std::vector<std::string_view> ScriptWords(std::string_view line);
 
-// How a headless run takes part in a game played together: nothing, hosting, or joining.
-struct TNetStart {
-  bool Host = false;
-  int Port = 0;            // 0: the default port
-  bool Dedicated = false;  // the host leaves soldier 1 out and runs on after the script until ended
-  std::string Connect;     // "ADDRESS[:PORT]" to join
-  std::string Nick;        // a dedicated host's name in the games list (empty: the default)
-  std::vector<std::string> Commands;  // console commands a host runs once hosting, before its script
-};
-
 // Exit status: 0 finished (or QUIT/EXIT), 1 start-up failed, 2 a script line was wrong (the
 // message names the line) or the replay cannot be played, 3 a render, dump or replay could not
 // be written, 4 a verified replay differs from the simulation (the message names the ticks), 5 a
@@ -50,14 +41,6 @@ struct TNetStart {
 // its players (the reason on `err`).
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
                 std::ostream& err, const TReplayOptions& replay = {}, const TNetStart& net = {});
-
-// With `together` (--host or --connect) and a replay to record, opens the replay of a game played
-// together into `out` (its failure said on `err`: the exit status 3); otherwise leaves `out` empty.
-std::optional<int> OpenNetRecording(const TReplayOptions& replay, bool together,
-                                    std::unique_ptr<TNetReplayWriter>& out, std::ostream& err);
-// Ends the form's game played together, so every tick it confirmed is in the replay, and closes
-// the replay; false when it could not be written whole.
-bool FinishNetRecording(TMainForm& form, TNetReplayWriter& replay);
 
 // Set by a signal handler: a dedicated host that runs on after its script ends then.
 void RequestHeadlessEnd();

@@ -2,7 +2,7 @@
 
 #include "game/sim/MatchEnd.h"
 #include "game/sim/MenuPages.h"
-#include "game/world/Modes.h"
+#include "game/sim/ModeRules.h"
 #include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
 
@@ -115,12 +115,14 @@ Json MapJson(const TMap& map) {
   }
   Json points =
       List(map.RespawnPoints, [](const TRespawnPoint& p) { return Json{{"Used", p.Used}, {"X", p.X}, {"Y", p.Y}}; });
-  return Json{{"RespawnPoints", points}, {"Tiles", tiles}};
+  Json bases =
+      List(map.FlagBases, [](const TFlagBase& b) { return Json{{"Used", b.Used}, {"X", b.X}, {"Y", b.Y}}; });
+  return Json{{"RespawnPoints", points}, {"FlagBases", bases}, {"Tiles", tiles}};
 }
 
 // The match's mode and limits, and the results as the results screen shows them.
 Json MatchJson(const TMatch& M) {
-  return Json{{"Mode", DeathmatchMode},
+  return Json{{"Mode", ModeName(M)},
               {"FragLimit", M.FragLimit},
               {"TimeLimit", M.TimeLimit},
               {"TicksLeft", M.TicksLeft},
@@ -128,11 +130,11 @@ Json MatchJson(const TMatch& M) {
 }
 
 Json ResultsJson(const TMatch& M) {
-  TResultRows rows;
-  const int n = ResultRows(M, rows);
+  TScoreRows rows;
+  const int n = ScoreRows(M, rows);
   Json list = Json::array();
   for (int i = 0; i < n; ++i) {
-    const TResultRow& r = rows[static_cast<std::size_t>(i)];
+    const TScoreRow& r = rows[static_cast<std::size_t>(i)];
     list.push_back(Json{{"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}});
   }
   return Json{{"Ended", M.Ended}, {"ResultsTime", M.ResultsTime}, {"Rows", list}};
@@ -206,7 +208,8 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
                         {"ScrollBack", W.Console.ScrollBack}};
   out["Chat"] = Json{{"Open", W.Chat.Open}, {"Line", Text(W.Chat.Line)}};
   out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
-                       {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
+                       {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp},
+                       {"FlagBase", W.Editor.FlagBase}};
   Json items = Json::array();
   for (int i = 1; i <= W.Menu.ItemCount && i <= MenuItemCapacity; ++i) items.push_back(Text(W.Menu.Items[i]));
   out["Menu"] = Json{{"Active", W.Menu.Active},

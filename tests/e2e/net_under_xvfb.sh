@@ -158,9 +158,12 @@ host ref_alpha --headless --host --script script
 start ref_bravo --headless --connect "127.0.0.1:${port_of[ref_alpha]}" --script script
 
 start_xvfb "$work" 2048x768x24
-host alpha --windowed --host
+# Two windows drawn by the processor (Xvfb has no graphics card) at 30 frames a second, not the
+# display's 60: the checks look at what the views show, and on a machine of two processors the
+# drawing of both at 60 left a game too little time for its ticks.
+host alpha --windowed --fps-cap 30 --host
 port=${port_of[alpha]}
-start bravo --windowed
+start bravo --windowed --fps-cap 30
 
 # shot: the whole screen into shot.png; grab GEOMETRY FILE: a part of it.
 shot() { import -display "$DISPLAY" -window root "$work/shot.png"; }
@@ -422,7 +425,9 @@ walk() {
   done
   [ "${moved%% *}" -gt 20000 ] 2>/dev/null ||
     fail "the view in the window at x=$x did not follow its walking soldier ($moved pixels changed)"
-  [ "${still%% *}" -lt 10000 ] 2>/dev/null ||
+  # A view that pans changes about as many pixels as the walker's own; what else moves in the still
+  # view (bots, shots, a line of the log) is far less, however long a busy machine makes the walk.
+  [ "$((2 * ${still%% *}))" -lt "${moved%% *}" ] 2>/dev/null ||
     fail "the view in the window at x=$other moved while the soldier of the window at x=$x walked ($still pixels changed)"
   echo "walked $key in the window at x=$x: $moved pixels changed there, $still in the other"
 }

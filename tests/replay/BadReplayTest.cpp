@@ -2,6 +2,7 @@
 // is written. A replay cut short plays up to its last whole record; a digest that differs names
 // its thousand ticks and gives 4.
 #include "game/replay/ReplayRecorder.h"
+#include "game/world/MapFile.h"
 #include "replay/ReplaySupport.h"
 
 namespace vorlax {
@@ -74,7 +75,9 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   std::vector<uint8_t> firstTable = good;
   firstTable[8] = 10;  // the format whose bots above level 1 played by a first table of levels
   std::vector<uint8_t> oneSwitch = good;
-  oneSwitch[8] = 11;  // the format whose bots above level 1 changed weapons only once a life
+  oneSwitch[8] = 12;  // the format whose bots above level 1 changed weapons only once a life
+  std::vector<uint8_t> plainMaps = good;
+  plainMaps[8] = 11;  // the format whose maps had no flag bases
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
@@ -89,7 +92,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
                     unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6),
                     levelOneMessage = versionMessage(9),
-                    firstTableMessage = versionMessage(10), oneSwitchMessage = versionMessage(11);
+                    firstTableMessage = versionMessage(10), oneSwitchMessage = versionMessage(12),
+                    plainMapsMessage = versionMessage(11);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
@@ -102,6 +106,7 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"the format before match limits", unlimited, unlimitedMessage.c_str()},
       {"the format before bot levels played", levelOne, levelOneMessage.c_str()},
       {"the format of the first table of bot levels", firstTable, firstTableMessage.c_str()},
+      {"the format before flag bases", plainMaps, plainMapsMessage.c_str()},
       {"the format whose bots changed weapons once a life", oneSwitch, oneSwitchMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
@@ -125,7 +130,10 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
        "a text of length 50 is out of range"},
       {"field past its record", WithRecord(TRecordKind::Digest, {1, 2, 3}), "ends inside one of its fields"},
       {"bytes left over", WithRecord(TRecordKind::Started, std::vector<uint8_t>(9, 0)), "bytes left over"},
-      {"map that never ends", WithRecord(TRecordKind::MapRead, {1, 'a', 0, 0, 0}), "makes no progress"},
+      // 344,640 bytes announced (a varint), then runs of nothing.
+      {"map that never ends", WithRecord(TRecordKind::MapRead, {1, 'a', 0, 0xC0, 0x84, 0x15, 0, 0}), "makes no progress"},
+      {"map of a size no map has", WithRecord(TRecordKind::MapRead, {1, 'a', 0, 5, 5, 1, 2, 3, 4, 5, 0}),
+       "a map of 5 bytes: a map has 344640, or 344663 with its flag bases"},
       {"options edit of unknown status", WithRecord(TRecordKind::OptionsEdit, {1, 1, 'S', 1, 'K', 0, 5}),
        "an options edit record has unknown status 5"},
       {"options edit past its record", WithRecord(TRecordKind::OptionsEdit, {2, 1, 'S', 1, 'K', 0, 0}),
@@ -214,24 +222,28 @@ TEST(ReplayWriter, FlushesEverySecond) {
   test::fs::remove(path);
 }
 
-// Maps are stored packed; every byte comes back.
+// Maps are stored packed, with or without their flag bases; every byte comes back.
 TEST(ReplayFormat, MapsPackAndUnpack) {
-  std::vector<uint8_t> map(344640, 0);
-  for (std::size_t i = 0; i < map.size(); i += 97) map[i] = static_cast<uint8_t>(i % 251 + 1);
-  map[344639] = 7;
-  std::vector<uint8_t> packed;
-  TByteWriter w(packed);
-  PackMap(w, map);
-  EXPECT_LT(packed.size(), map.size() / 10);
-  TByteReader r(packed.data(), packed.size());
-  EXPECT_EQ(UnpackMap(r), map);
-  EXPECT_TRUE(r.AtEnd());
-  // A run past the map's end is damage.
-  std::vector<uint8_t> over;
-  TByteWriter(over).Varint(0);
-  TByteWriter(over).Varint(344641);
-  TByteReader bad(over.data(), over.size());
-  EXPECT_THROW(UnpackMap(bad), TReplayBad);
+  for (const std::size_t size : {MapFileSize, MapWithBasesSize}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> map(size, 0);
+    for (std::size_t i = 0; i < map.size(); i += 97) map[i] = static_cast<uint8_t>(i % 251 + 1);
+    map[size - 1] = 7;
+    std::vector<uint8_t> packed;
+    TByteWriter w(packed);
+    PackMap(w, map);
+    EXPECT_LT(packed.size(), map.size() / 10);
+    TByteReader r(packed.data(), packed.size());
+    EXPECT_EQ(UnpackMap(r), map);
+    EXPECT_TRUE(r.AtEnd());
+    // A run past the map's end is damage.
+    std::vector<uint8_t> over;
+    TByteWriter(over).Varint(size);
+    TByteWriter(over).Varint(0);
+    TByteWriter(over).Varint(size + 1);
+    TByteReader bad(over.data(), over.size());
+    EXPECT_THROW(UnpackMap(bad), TReplayBad);
+  }
 }
 
 }  // namespace

@@ -78,16 +78,22 @@ class TJoinerFeed : public TTransport {
     const int count = std::min<int32_t>(newest - first + 1, TMatchSession::MaxRun);
     for (int k = 0; k < Joiners; ++k) {
       uint8_t* m = Messages[static_cast<std::size_t>(k)].data();
-      m[0] = TMatchSession::InputMessage;
-      Put32(m + 1, ack);
-      m[5] = 1;  // one run: the joiner's own soldier
-      m[6] = static_cast<uint8_t>(k + 2);
-      Put32(m + 7, newest - count + 1);
-      m[11] = static_cast<uint8_t>(count);
-      for (int i = 0; i < count; ++i)
-        TInputWire<TActionSet>::Write(JoinerActions(k, Joiners, newest - count + 1 + i),
-                                      m + 12 + i * TInputWire<TActionSet>::Size);
-      Sizes[static_cast<std::size_t>(k)] = 12 + count * TInputWire<TActionSet>::Size;
+      int size = TSessionWire::PutHead(m, newest + 1, ack);
+      m[size - 1] = 1;  // one run: the joiner's own soldier
+      const int32_t from = newest - count + 1;
+      TSessionWire::PutRun(m + size, k + 2, from - (newest + 1), count);
+      size += TSessionWire::RunHeadSize;
+      // Its actions as segments: each with the ticks in a row it holds for.
+      for (int i = 0; i < count;) {
+        const TActionSet a = JoinerActions(k, Joiners, from + i);
+        int repeat = 1;
+        while (i + repeat < count && JoinerActions(k, Joiners, from + i + repeat) == a) ++repeat;
+        m[size] = static_cast<uint8_t>(repeat);
+        TInputWire<TActionSet>::Write(a, m + size + 1);
+        size += TMatchSession::SegmentSize;
+        i += repeat;
+      }
+      Sizes[static_cast<std::size_t>(k)] = size;
     }
     Waiting = Joiners;
   }
@@ -105,10 +111,6 @@ class TJoinerFeed : public TTransport {
   long BytesSent = 0;
 
  private:
-  static void Put32(uint8_t* p, int32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-  }
-
   int Joiners, Late;
   int Waiting = 0;
   std::array<std::array<uint8_t, TMatchSession::MessageCapacity>, SessionSlots> Messages{};

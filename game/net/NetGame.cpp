@@ -391,13 +391,11 @@ void TNetGame::ProcessTick() {
   }
   if (Playing() && Session) {
     const bool wait = SlowDown();
-    Links->SenderTick = Session->NextTick();
     if (wait) {
       Session->Pump(W);
     } else {
       // A joiner behind its host runs up to CatchUpTicks more in the frame until it is level.
       for (int k = 0, runs = 1 + CatchUp(); k < runs && Session; ++k) {
-        Links->SenderTick = Session->NextTick();
         if (!Session->Advance(W, mine)) break;
         LastAdvanced = true;
         ++TicksRun;
@@ -408,6 +406,7 @@ void TNetGame::ProcessTick() {
     if (ResyncWanted && Role == TRole::Host) BringBack();
     if (Role == TRole::Host) LetSilentPlayersGo();
     if (Role == TRole::Host) SendRoundTrips();
+    if (Links) Links->SendKept(Clock ? Clock() : 0);
     Endpoint->Flush();
   }
   CameraStep(W);

@@ -54,20 +54,47 @@ inline bool TakeChatLine(double& lines, double& at, double now) {
 }  // namespace netgame
 
 // The session's links over the endpoint: link k is network peer PeerOf[k]; each message goes out
-// behind an Inputs header with this epoch and this machine's session tick. What arrives is put
-// here by the game as it takes the endpoint's events, and the session takes it when it polls.
+// behind an Inputs header with this epoch. What arrives is put here by the game as it takes the
+// endpoint's events, and the session takes it when it polls.
+//
+// Two ticks a datagram: the session's message to a link is kept, not sent, and a later one takes
+// its place (each holds everything the link has not acknowledged, so the later one says all the
+// earlier one did); every second frame the game sends what is kept (SendKept). One's own soldier
+// is still played in the very tick his keys go down; the others see him a tick later at most.
 class TNetGame::TLinks final : public TTransport {
  public:
   static constexpr int QueueLength = 128;
   static constexpr int Capacity = InputsHeaderSize + TMatchSession::MessageCapacity;
+  // Frames between two sends of the kept messages.
+  static constexpr int FramesADatagram = 2;
 
-  TLinks(NetworkEndpoint& endpoint) : Endpoint(endpoint), Queue(std::make_unique<TQueued[]>(QueueLength)) {}
+  TLinks(NetworkEndpoint& endpoint)
+      : Endpoint(endpoint), Queue(std::make_unique<TQueued[]>(QueueLength)), Kept(std::make_unique<TKept[]>(MaxNetPeers)) {}
 
   void Send(int to, const uint8_t* data, int size) override {
     if (to < 0 || to >= Count || size + InputsHeaderSize > Capacity) return;
-    WriteInputsHeader(Outgoing.data(), Epoch, SenderTick);
-    std::copy(data, data + size, Outgoing.data() + InputsHeaderSize);
-    Endpoint.Send(PeerOf[to], NetUnreliable, Outgoing.data(), size + InputsHeaderSize);
+    TKept& k = Kept[to];
+    WriteInputsHeader(k.Bytes.data(), Epoch);
+    std::copy(data, data + size, k.Bytes.data() + InputsHeaderSize);
+    k.Size = size + InputsHeaderSize;
+  }
+  // The end of a frame at `now` (seconds): every FramesADatagram frames, the message kept for each
+  // link goes.
+  void SendKept(double now) {
+    if (++Frames % FramesADatagram != 0) return;
+    for (int to = 0; to < Count; ++to) {
+      TKept& k = Kept[to];
+      if (k.Size > 0 && PeerOf[to] >= 0) {
+        Endpoint.Send(PeerOf[to], NetUnreliable, k.Bytes.data(), k.Size);
+        SentAt[PeerOf[to]] = now;
+      }
+      k.Size = 0;
+    }
+  }
+  // Whether network peer `peer` was sent the session's actions within `span` seconds of `now`
+  // (it needs no keep-alive then).
+  bool SentWithin(int peer, double now, double span) const {
+    return peer >= 0 && peer < MaxNetPeers && SentAt[peer] >= 0 && now - SentAt[peer] < span;
   }
   int Receive(int& from, uint8_t* buffer, int capacity) override {
     if (Head == Tail) return -1;
@@ -94,11 +121,14 @@ class TNetGame::TLinks final : public TTransport {
       if (PeerOf[k] == peer) return k;
     return -1;
   }
-  void Reset(uint32_t epoch) { Epoch = epoch, SenderTick = 0, Count = 0, Head = Tail = 0; }
+  void Reset(uint32_t epoch) {
+    Epoch = epoch, Count = 0, Head = Tail = 0;
+    for (int k = 0; k < MaxNetPeers; ++k) Kept[k].Size = 0;
+    SentAt.fill(-1);
+  }
 
   std::array<int, MaxNetPeers> PeerOf{};
   int Count = 0;
-  int32_t SenderTick = 0;  // this machine's session tick, told to the other side
 
  private:
   struct TQueued {
@@ -106,11 +136,21 @@ class TNetGame::TLinks final : public TTransport {
     int Size = 0;
     std::array<uint8_t, TMatchSession::MessageCapacity> Bytes;
   };
+  struct TKept {
+    int Size = 0;  // 0: nothing kept
+    std::array<uint8_t, Capacity> Bytes;
+  };
   NetworkEndpoint& Endpoint;
   std::unique_ptr<TQueued[]> Queue;
+  std::unique_ptr<TKept[]> Kept;
   int Head = 0, Tail = 0;
+  long Frames = 0;
   uint32_t Epoch = 0;
-  std::array<uint8_t, Capacity> Outgoing{};
+  std::array<double, MaxNetPeers> SentAt = [] {
+    std::array<double, MaxNetPeers> a{};
+    a.fill(-1);
+    return a;
+  }();
 };
 
 // The match's rules under the session, telling the game of every confirmed tick.

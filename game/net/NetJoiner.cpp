@@ -44,7 +44,7 @@ void TNetGame::JoinerHeard(const TNetMessage& m) {
     case TNetKind::KeepAlive:
       return;
     case TNetKind::Inputs:
-      if (Role == TRole::Joined && m.Epoch == Epoch) {
+      if (Role == TRole::Joined && m.Epoch == InputsEpoch(Epoch)) {
         Links->Arrived(0, m.Payload, m.PayloadSize);
         if (m.Tick > HostTick) HostTick = m.Tick, HostTickAt = Clock ? Clock() : 0;
       }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/net/Rollback.h"
 #include "platform/TextEncoding.h"
 
 namespace vorlax {
@@ -130,10 +131,15 @@ bool ReadNetMessage(const uint8_t* data, std::size_t size, TNetMessage& m) {
     case TNetKind::Digest:
       if (!r.U32(m.Epoch) || !r.I32(m.Tick) || !r.U64(m.Digest) || m.Tick < 0) return false;
       break;
-    case TNetKind::Inputs:
-      if (!r.U32(m.Epoch) || !r.I32(m.Tick) || m.Tick < 0) return false;
+    case TNetKind::Inputs: {
+      uint8_t epoch = 0;
+      if (!r.U8(epoch)) return false;
+      m.Epoch = epoch;
       r.Rest(m.Payload, m.PayloadSize);
-      return true;
+      // The sender's tick, from the session's own head; the rest the session checks itself.
+      return m.PayloadSize <= static_cast<std::size_t>(INT32_MAX) &&
+             TSessionWire::ReadTick(m.Payload, static_cast<int>(m.PayloadSize), m.Tick);
+    }
     case TNetKind::RoundTrips:
       for (uint16_t& ms : m.RoundTrips)
         if (!r.U16(ms)) return false;
@@ -203,10 +209,9 @@ void WriteSeat(std::vector<uint8_t>& out, uint64_t token) {
 
 void WriteBare(std::vector<uint8_t>& out, TNetKind kind) { Begin(out, kind); }
 
-void WriteInputsHeader(uint8_t* out, uint32_t epoch, int32_t tick) {
+void WriteInputsHeader(uint8_t* out, uint32_t epoch) {
   out[0] = static_cast<uint8_t>(TNetKind::Inputs);
-  for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<uint8_t>(epoch >> (8 * i));
-  for (int i = 0; i < 4; ++i) out[5 + i] = static_cast<uint8_t>(static_cast<uint32_t>(tick) >> (8 * i));
+  out[1] = static_cast<uint8_t>(InputsEpoch(epoch));
 }
 
 }  // namespace vorlax

@@ -12,8 +12,10 @@
 //   Chat     both ways       soldier (u8; 0 from a joiner: the host knows who sent it), text
 //   Digest   joiner -> host  epoch, match tick (i32), digest of the shared match (u64)
 //   Notice   host -> joiner  a line for the message log (who joined, who left)
-//   Inputs   both ways       epoch, the sender's session tick (i32), then a rollback session's
-//                            input message; sent unreliably every tick
+//   Inputs   both ways       the epoch's low byte (u8), then a rollback session's input message
+//                            (game/net/Rollback.h, TSessionWire: it begins with the sender's
+//                            session tick); sent unreliably every second tick, two ticks' news
+//                            in one datagram
 //   RoundTrips host -> joiner  each soldier's player's round trip to the host in milliseconds
 //                            (8 x u16, 65535: none), then the soldiers whose player the host has
 //                            not heard for a second (u8 mask: a connection problem), once a
@@ -35,11 +37,11 @@
 
 namespace vorlax {
 
-inline constexpr uint16_t NetProtocolVersion = 4;
+inline constexpr uint16_t NetProtocolVersion = 5;
 inline constexpr std::size_t NetNameCapacity = 32;
 inline constexpr std::size_t NetTextCapacity = 128;
 // The part of an Inputs message before the session's own bytes.
-inline constexpr int InputsHeaderSize = 9;
+inline constexpr int InputsHeaderSize = 2;
 
 enum class TNetKind : uint8_t {
   Hello = 1, Refuse = 2, Restart = 3, Chat = 4, Digest = 5, Notice = 6, Inputs = 7, RoundTrips = 8,
@@ -91,7 +93,10 @@ void WriteRoundTrips(std::vector<uint8_t>& out, const std::array<uint16_t, 8>& m
 void WriteSeat(std::vector<uint8_t>& out, uint64_t token);
 // A message of its kind alone (Leave, KeepAlive).
 void WriteBare(std::vector<uint8_t>& out, TNetKind kind);
-// The header of an Inputs message into `out` (InputsHeaderSize bytes).
-void WriteInputsHeader(uint8_t* out, uint32_t epoch, int32_t tick);
+// The header of an Inputs message into `out` (InputsHeaderSize bytes). Only the epoch's low byte
+// travels: a message of an epoch 256 restarts ago cannot still be on its way.
+void WriteInputsHeader(uint8_t* out, uint32_t epoch);
+// What an Inputs message read carries of epoch `epoch` (compare it with TNetMessage::Epoch).
+inline uint32_t InputsEpoch(uint32_t epoch) { return epoch & 0xFF; }
 
 }  // namespace vorlax

@@ -264,7 +264,7 @@ void TNetGame::HostHeard(int peer, const TNetMessage& m) {
   }
   switch (m.Kind) {
     case TNetKind::Inputs:
-      if (m.Epoch == Epoch) {
+      if (m.Epoch == InputsEpoch(Epoch)) {
         Links->Arrived(peer, m.Payload, m.PayloadSize);  // the tick he claims in it is not used
         p.InEpoch = true;
       }

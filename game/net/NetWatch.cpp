@@ -204,14 +204,16 @@ void TNetGame::WatchLinks() {
 
 // Every KeepAliveEvery seconds a keep-alive to every link this machine keeps: a link is heard
 // even while nothing else goes over it (a joiner taking in the match, a host between a hello and
-// its restart).
+// its restart). A link the match's actions went over within that time needs none: they are heard
+// as well, and cost no datagram more.
 void TNetGame::SendKeepAlives() {
   const double now = Clock ? Clock() : 0;
   if (now - KeepAliveAt < KeepAliveEvery) return;
   KeepAliveAt = now;
   WriteBare(Out, TNetKind::KeepAlive);
   for (int i = 0; i < MaxNetPeers; ++i)
-    if (Role == TRole::Host ? Peers[static_cast<std::size_t>(i)].Used : i == 0)
+    if ((Role == TRole::Host ? Peers[static_cast<std::size_t>(i)].Used : i == 0) &&
+        !(Links && Links->SentWithin(i, now, KeepAliveEvery / 2)))
       Endpoint->Send(i, NetUnreliable, Out.data(), static_cast<int>(Out.size()));
 }
 

@@ -85,6 +85,91 @@ inline int StarLinks(int self, const int* slotOf, int peers, TSessionLink* out) 
   return 1;
 }
 
+// How a session's input message is framed, in as few bytes as the common case allows:
+//
+//   the sender's next tick     unsigned LEB128 varint (at most 5 bytes, at most INT32_MAX)
+//   its acknowledgement        the tick up to which it holds every input it accepts from the
+//                              receiver (exclusive), minus the sender's tick: a zigzag varint
+//   the number of runs         one byte
+//   each run                   three bytes, little-endian: bits 0-3 the soldier, bits 4-10 the
+//                              count of ticks, bits 11-23 its first tick minus the sender's tick
+//                              (signed, -4096..4095), then the inputs as segments: the number of
+//                              ticks in a row (u8) one input holds for, then the input (actions
+//                              change seldom from one tick to the next: a run of ticks mostly
+//                              takes a segment or two)
+//
+// A run's ticks lie within a window of a hundred and some ticks about the sender's own, so its
+// offset always fits; the acknowledgement is near the sender's tick too, one byte mostly.
+struct TSessionWire {
+  static constexpr int RunHeadSize = 3;
+  static constexpr int MaxHeadSize = 5 + 5 + 1;
+  static constexpr int MaxOffset = 4095, MinOffset = -4096;
+
+  // Writes the head (the runs' number left 0, in its last byte); returns its size.
+  static int PutHead(uint8_t* m, int32_t tick, int32_t ack) {
+    int size = PutVarint(m, static_cast<uint32_t>(tick));
+    const int64_t delta = static_cast<int64_t>(ack) - tick;
+    const uint64_t zigzag = delta < 0 ? (static_cast<uint64_t>(-(delta + 1)) << 1) | 1 : static_cast<uint64_t>(delta) << 1;
+    size += PutVarint(m + size, static_cast<uint32_t>(zigzag));  // |delta| <= 2^31: fits 32 bits
+    m[size] = 0;
+    return size + 1;
+  }
+  // Reads the head of a message of `size` bytes: the size of the head (its last byte the runs'
+  // number), or 0 when it is not a whole, valid head.
+  static int ReadHead(const uint8_t* m, int size, int32_t& tick, int32_t& ack) {
+    uint32_t t = 0, z = 0;
+    int at = GetVarint(m, size, t);
+    if (at <= 0 || t > static_cast<uint32_t>(INT32_MAX)) return 0;
+    const int more = GetVarint(m + at, size - at, z);
+    if (more <= 0 || at + more >= size) return 0;
+    const int64_t delta = (z & 1) ? -static_cast<int64_t>(z >> 1) - 1 : static_cast<int64_t>(z >> 1);
+    const int64_t a = static_cast<int64_t>(t) + delta;
+    if (a < 0 || a > INT32_MAX) return 0;
+    tick = static_cast<int32_t>(t), ack = static_cast<int32_t>(a);
+    return at + more + 1;
+  }
+  // The sender's tick of a message, or false when its head is not valid.
+  static bool ReadTick(const uint8_t* m, int size, int32_t& tick) {
+    int32_t ack = 0;
+    return ReadHead(m, size, tick, ack) > 0;
+  }
+  // A run's head; false (nothing written) when the soldier, count or offset does not fit.
+  static bool PutRun(uint8_t* m, int soldier, int64_t offset, int count) {
+    if (soldier < 0 || soldier > 15 || count < 0 || count > 127 || offset < MinOffset || offset > MaxOffset) return false;
+    const uint32_t v = static_cast<uint32_t>(soldier) | static_cast<uint32_t>(count) << 4 |
+                       (static_cast<uint32_t>(offset - MinOffset) << 11);
+    m[0] = static_cast<uint8_t>(v), m[1] = static_cast<uint8_t>(v >> 8), m[2] = static_cast<uint8_t>(v >> 16);
+    return true;
+  }
+  static void GetRun(const uint8_t* m, int32_t tick, int& soldier, int32_t& first, int& count) {
+    const uint32_t v = uint32_t{m[0]} | uint32_t{m[1]} << 8 | uint32_t{m[2]} << 16;
+    soldier = static_cast<int>(v & 15);
+    count = static_cast<int>(v >> 4 & 127);
+    const int64_t f = static_cast<int64_t>(tick) + static_cast<int64_t>(v >> 11) + MinOffset;
+    first = f < 0 ? -1 : f > INT32_MAX ? INT32_MAX : static_cast<int32_t>(f);
+  }
+
+  static int PutVarint(uint8_t* m, uint32_t v) {
+    int n = 0;
+    for (; v >= 0x80; v >>= 7) m[n++] = static_cast<uint8_t>(v | 0x80);
+    m[n++] = static_cast<uint8_t>(v);
+    return n;
+  }
+  // The varint's size, or 0 when it runs past `size` or past five bytes.
+  static int GetVarint(const uint8_t* m, int size, uint32_t& v) {
+    uint64_t x = 0;
+    for (int n = 0; n < 5 && n < size; ++n) {
+      x |= static_cast<uint64_t>(m[n] & 0x7F) << (7 * n);
+      if (!(m[n] & 0x80)) {
+        if (x > UINT32_MAX) return 0;
+        v = static_cast<uint32_t>(x);
+        return n + 1;
+      }
+    }
+    return 0;
+  }
+};
+
 // What the session has done, for the player's diagnostics and for measuring.
 struct TSessionStats {
   long Rollbacks = 0;        // times the match went back
@@ -121,8 +206,9 @@ class TRollbackSession {
   static constexpr int DecidedSpan = MaxRun;     // ticks back a decision is told again and again
   static constexpr int StateRing = MaxAheadTicks + 1;
   static constexpr int MaxLinks = SessionSlots;  // a host links to up to seven joiners
-  static constexpr int MessageCapacity = 6 + SessionSlots * (6 + MaxRun * TInputWire<TInput>::Size);
-  static constexpr uint8_t InputMessage = 1;
+  // A run's inputs go as segments: the ticks in a row (1..MaxRun) one input holds for, then it.
+  static constexpr int SegmentSize = 1 + TInputWire<TInput>::Size;
+  static constexpr int MessageCapacity = TSessionWire::MaxHeadSize + SessionSlots * (TSessionWire::RunHeadSize + MaxRun * SegmentSize);
 
   // `slots[n]`: soldier n takes part with an input; `local`: this machine's soldier (one of them);
   // `links`: one per transport peer, in the transport's numbering.
@@ -310,18 +396,9 @@ class TRollbackSession {
   }
 
   // ---- messages ----
-  // An input message: kind, the sender's acknowledgement (it holds without a gap every input it
-  // accepts from the receiver up to that tick, exclusive), the number of runs, and each run:
-  // soldier, first tick, count, the inputs. Numbers are little-endian.
-  static void Put32(uint8_t* p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    p[0] = static_cast<uint8_t>(u), p[1] = static_cast<uint8_t>(u >> 8);
-    p[2] = static_cast<uint8_t>(u >> 16), p[3] = static_cast<uint8_t>(u >> 24);
-  }
-  static int32_t Get32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                                uint32_t{p[3]} << 24);
-  }
+  // An input message (see TSessionWire): the sender's next tick, its acknowledgement relative to
+  // that tick, the number of runs, and each run: soldier, first tick relative to the sender's,
+  // count (three bytes), then its segments.
 
   // Soldier n's inputs from tick `from` on, as one run at `size` in message `m`: a row that no
   // longer holds its tick ends the run (nothing is sent rather than another tick's input).
@@ -329,13 +406,18 @@ class TRollbackSession {
   bool WriteRun(uint8_t* m, int& size, int n, int32_t from) const {
     int count = 0;
     while (count < MaxRun && from + count < Known[n] && Heard(n, from + count)) ++count;
-    if (count <= 0) return false;
-    m[size] = static_cast<uint8_t>(n);
-    Put32(m + size + 1, from);
-    m[size + 5] = static_cast<uint8_t>(count);
-    size += 6;
-    for (int i = 0; i < count; ++i, size += TInputWire<TInput>::Size)
-      TInputWire<TInput>::Write(Book->Input[Row(from + i)][n], m + size);
+    if (count <= 0 || !TSessionWire::PutRun(m + size, n, static_cast<int64_t>(from) - Now, count)) return false;
+    size += TSessionWire::RunHeadSize;
+    // Each input once, with the number of ticks in a row it holds for.
+    for (int i = 0; i < count;) {
+      const TInput& input = Book->Input[Row(from + i)][n];
+      int repeat = 1;
+      while (i + repeat < count && Book->Input[Row(from + i + repeat)][n] == input) ++repeat;
+      m[size] = static_cast<uint8_t>(repeat);
+      TInputWire<TInput>::Write(input, m + size + 1);
+      size += SegmentSize;
+      i += repeat;
+    }
     return true;
   }
 
@@ -343,12 +425,12 @@ class TRollbackSession {
     for (int l = 0; l < LinkCount; ++l) {
       const TSessionLink& link = Links[l];
       uint8_t* m = Message.data();
-      m[0] = InputMessage;
       int32_t ack = INT32_MAX;
       for (int n = 1; n <= SessionSlots; ++n)
         if (link.Accepts[n] && InGame[n]) ack = std::min(ack, Known[n]);
-      Put32(m + 1, ack == INT32_MAX ? 0 : ack);
-      int runs = 0, size = 6;
+      int size = TSessionWire::PutHead(m, Now, ack == INT32_MAX ? 0 : ack);
+      const int runsAt = size - 1;
+      int runs = 0;
       for (int n = 1; n <= SessionSlots; ++n) {
         if (!link.Sends[n] || !InGame[n]) continue;
         // From the first tick the link has not acknowledged, never skipping one.
@@ -363,7 +445,7 @@ class TRollbackSession {
           if (Heard(d, t) && Book->Decided[Row(t)][d]) first = t;
         if (first >= 0) runs += WriteRun(m, size, d, first);
       }
-      m[5] = static_cast<uint8_t>(runs);
+      m[runsAt] = static_cast<uint8_t>(runs);
       Net.Send(l, m, size);
       ++Stats.MessagesSent;
       Stats.BytesSent += size;
@@ -378,46 +460,53 @@ class TRollbackSession {
   // Every message is checked whole before any of it is used; a bad one changes nothing.
   void Take(int from, int size) {
     const uint8_t* m = Message.data();
-    if (from < 0 || from >= LinkCount || size < 6 || m[0] != InputMessage || m[5] > SessionSlots) {
+    int32_t base = 0, ack = 0;
+    int at = from < 0 || from >= LinkCount ? 0 : TSessionWire::ReadHead(m, size, base, ack);
+    if (at <= 0 || m[at - 1] > SessionSlots) {
       ++Stats.BadMessages;
       return;
     }
+    const int runCount = m[at - 1];
+    const int runsAt = at;
     const TSessionLink& link = Links[from];
-    int at = 6;
     bool tooFar = false;
-    for (int r = 0; r < m[5]; ++r) {
-      if (at + 6 > size) return void(++Stats.BadMessages);
-      const int n = m[at], count = m[at + 5];
-      const int32_t first = Get32(m + at + 1);
+    for (int r = 0; r < runCount; ++r) {
+      if (at + TSessionWire::RunHeadSize > size) return void(++Stats.BadMessages);
+      int n = 0, count = 0;
+      int32_t first = 0;
+      TSessionWire::GetRun(m + at, base, n, first, count);
       const bool decided = n == link.Decided && n == Local;
-      if (n < 1 || n > SessionSlots || !(link.Accepts[n] || decided) || !InGame[n] || first < 0 || count > MaxRun ||
-          at + 6 + count * TInputWire<TInput>::Size > size)
+      if (n < 1 || n > SessionSlots || !(link.Accepts[n] || decided) || !InGame[n] || first < 0 || count < 1 ||
+          count > MaxRun)
         return void(++Stats.BadMessages);
       // Inputs for ticks past the window are not taken (see Store): a peer far ahead of this
       // machine (a host that played on while this one was held up) sends them again later.
-      if (count > 0 && first > WindowEnd() - count) tooFar = true;
+      if (first > WindowEnd() - count) tooFar = true;
+      at += TSessionWire::RunHeadSize;
       TInput check;
-      for (int i = 0; i < count; ++i)
-        if (!TInputWire<TInput>::Read(m + at + 6 + i * TInputWire<TInput>::Size, check))
+      for (int covered = 0; covered < count; covered += m[at], at += SegmentSize)
+        if (at + SegmentSize > size || m[at] < 1 || m[at] > count - covered || !TInputWire<TInput>::Read(m + at + 1, check))
           return void(++Stats.BadMessages);
-      at += 6 + count * TInputWire<TInput>::Size;
     }
     if (at != size) return void(++Stats.BadMessages);
     Stats.TooFarAhead += tooFar;
-    Acked[from] = std::max(Acked[from], Get32(m + 1));
-    at = 6;
-    for (int r = 0; r < m[5]; ++r) {
-      const int n = m[at], count = m[at + 5];
-      const int32_t first = Get32(m + at + 1);
-      at += 6;
-      for (int i = 0; i < count; ++i, at += TInputWire<TInput>::Size) {
+    Acked[from] = std::max(Acked[from], ack);
+    at = runsAt;
+    for (int r = 0; r < runCount; ++r) {
+      int n = 0, count = 0;
+      int32_t first = 0;
+      TSessionWire::GetRun(m + at, base, n, first, count);
+      at += TSessionWire::RunHeadSize;
+      for (int i = 0; i < count; at += SegmentSize) {
         TInput input;
-        TInputWire<TInput>::Read(m + at, input);
-        if (first > INT32_MAX - i) continue;
-        if (n == Local) {
-          Overrule(n, first + i, input);
-        } else {
-          Store(n, first + i, input, true);
+        TInputWire<TInput>::Read(m + at + 1, input);
+        for (const int end = i + m[at]; i < end; ++i) {
+          if (first > INT32_MAX - i) continue;
+          if (n == Local) {
+            Overrule(n, first + i, input);
+          } else {
+            Store(n, first + i, input, true);
+          }
         }
       }
     }

@@ -38,12 +38,15 @@ std::mutex LibraryMutex;
 int LibraryUsers = 0;
 bool LibraryStarted = false;
 
-// A link that stops answering: ENet pings a quiet peer every PingIntervalMs (which also measures
-// the round trip) and gives up on one whose reliable data (a ping at the least) has gone
-// unacknowledged for EndpointLinkTimeoutMs, however often it was resent. That is only a last
-// resort, long enough for a round trip of seconds and a lost resend or two: the game keeps the
-// watch of its links itself and ends a silent one sooner.
-constexpr enet_uint32 PingIntervalMs = 250;
+// A link that stops answering: ENet gives up on one whose reliable data has gone unacknowledged
+// for EndpointLinkTimeoutMs, however often it was resent. That is only a last resort, long enough
+// for a round trip of seconds and a lost resend or two: the game keeps the watch of its links
+// itself (its actions every second frame, its keep-alives while they do not flow) and ends a
+// silent one sooner. So ENet pings a peer only after PingIntervalMs without an acknowledgement of
+// reliable data, a last resort as well: a game sends reliable data every second (digests, round
+// trips), whose acknowledgements also measure the round trip, so its own pings (a datagram and an
+// acknowledgement each, four times a second by default) would only cost bytes.
+constexpr enet_uint32 PingIntervalMs = 3000;
 constexpr enet_uint32 LinkTimeoutMinimumMs = EndpointLinkTimeoutMs;
 constexpr enet_uint32 LinkTimeoutMaximumMs = EndpointLinkTimeoutMs;
 // A joiner first knocks for its cookie, again after 0.25, 0.5 and then every second, and gives

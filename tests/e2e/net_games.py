@@ -58,9 +58,15 @@ SCENARIOS = {
     "four_100ms": dict(peers=4, link=link(100)),
     "join_under_way": dict(peers=3, link=link(60), late=0.3),
     "peer_killed": dict(peers=3, link=link(60), kill=0.4),
-    # Measured by the figures script, not in CI.
+    # Measured by the figures script, not in CI: two, four and eight players at 0, 50 and 150 ms
+    # (the last with jitter and 2 % loss).
     "two_50ms": dict(peers=2, link=link(50), ci=False),
+    "four_0ms": dict(peers=4, link=link(0), ci=False),
+    "four_50ms": dict(peers=4, link=link(50), ci=False),
+    "four_150ms_loss": dict(peers=4, link=link(150, 20, 2), ci=False),
+    "eight_0ms": dict(peers=8, link=link(0), ci=False),
     "eight_50ms": dict(peers=8, link=link(50), ci=False),
+    "eight_150ms_loss": dict(peers=8, link=link(150, 20, 2), ci=False),
 }
 
 
@@ -478,13 +484,16 @@ def play(name, scenario, binary, data, ticks, root):
             # The host talks to every joiner while they play.
             up = sum(r["down"]["wire_bytes_in"] for r in wire)
             down = sum(r["up"]["wire_bytes_in"] for r in wire)
+            up_dg = sum(r["down"]["received"] for r in wire)
+            down_dg = sum(r["up"]["received"] for r in wire)
             secs = max([seconds.get(k, 0) for k in range(1, len(started))] + [1e-9])
         else:
             r = relay_stats[i - 1] if i - 1 < len(relay_stats) else None
             up, down = (r["up"]["wire_bytes_in"], r["down"]["wire_bytes_in"]) if r else (0, 0)
+            up_dg, down_dg = (r["up"]["received"], r["down"]["received"]) if r else (0, 0)
             secs = seconds[i]
         figures.append(dict(scenario=name, peer=p.name, stats=stats, cpu=p.cpu, seconds=max(secs, 1e-9),
-                            wall=p.seconds, up=up, down=down))
+                            wall=p.seconds, up=up, down=down, up_dg=up_dg, down_dg=down_dg))
     # The host's rates are over the joiners' time, known only now.
     for f in figures:
         if f["peer"] == "peer0":
@@ -494,13 +503,14 @@ def play(name, scenario, binary, data, ticks, root):
 
 def print_figures(figures):
     print(f"{'scenario':16} {'peer':6} {'rollbacks/s':>11} {'deepest':>7} {'frame us avg/max':>17} "
-          f"{'up B/s':>8} {'down B/s':>8} {'cpu %':>6}")
+          f"{'up B/s':>8} {'down B/s':>8} {'up dg/s':>7} {'down dg/s':>9} {'cpu %':>6}")
     for f in figures:
         s, secs = f["stats"], f["seconds"]
         frame = (f"{s['frame-us-avg']:8.0f}/{s.get('frame-us-max', 0):<8.0f}" if "frame-us-avg" in s
                  else f"{'-':>17}")
         print(f"{f['scenario']:16} {f['peer']:6} {s.get('rollbacks', 0) / secs:11.1f} {int(s.get('deepest', 0)):7d} "
-              f"{frame} {f['up'] / secs:8.0f} {f['down'] / secs:8.0f} {100 * f['cpu'] / f['wall']:6.1f}")
+              f"{frame} {f['up'] / secs:8.0f} {f['down'] / secs:8.0f} {f['up_dg'] / secs:7.1f} "
+              f"{f['down_dg'] / secs:9.1f} {100 * f['cpu'] / f['wall']:6.1f}")
 
 
 def main():

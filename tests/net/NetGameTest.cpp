@@ -21,6 +21,7 @@
 #include "game/net/MatchCodec.h"
 #include "game/net/NetGame.h"
 #include "game/net/NetProtocol.h"
+#include "game/net/Rollback.h"
 #include "game/replay/DigestLog.h"
 #include "game/sim/Console.h"
 #include "game/world/GameFiles.h"
@@ -34,6 +35,21 @@
 
 namespace vorlax {
 namespace {
+
+// An Inputs message as a game sends it, of epoch `epoch` and sender's tick `tick`: one run of
+// soldier `soldier`'s `count` (1..64) ticks from `first`, standing still (no action).
+std::vector<uint8_t> InputsMessage(uint32_t epoch, int32_t tick, int soldier, int32_t first, int count) {
+  std::vector<uint8_t> m(InputsHeaderSize + TSessionWire::MaxHeadSize + TSessionWire::RunHeadSize + 3);
+  WriteInputsHeader(m.data(), epoch);
+  int size = InputsHeaderSize + TSessionWire::PutHead(m.data() + InputsHeaderSize, tick, 0);
+  m[static_cast<std::size_t>(size - 1)] = 1;  // one run
+  EXPECT_TRUE(TSessionWire::PutRun(m.data() + size, soldier, int64_t{first} - tick, count));
+  size += TSessionWire::RunHeadSize;
+  m[static_cast<std::size_t>(size)] = static_cast<uint8_t>(count);  // one segment: no action, count ticks
+  m[static_cast<std::size_t>(size) + 1] = m[static_cast<std::size_t>(size) + 2] = 0;
+  m.resize(static_cast<std::size_t>(size) + 3);
+  return m;
+}
 
 // What of a map never changes in play: its walls with their pictures and its respawn points.
 std::string MapLayout(const TWorld& W) {
@@ -305,14 +321,7 @@ TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
   uint32_t rogueEpoch = 0;
   int32_t rogueTick = 0;
   auto inputsFor = [&](int soldier, int32_t first, int count) {
-    std::vector<uint8_t> m(InputsHeaderSize + 6 + 6 + 2 * static_cast<std::size_t>(count));
-    WriteInputsHeader(m.data(), rogueEpoch, first + count);
-    uint8_t* s = m.data() + InputsHeaderSize;
-    s[0] = 1, s[5] = 1;  // an input message with one run
-    s[6] = static_cast<uint8_t>(soldier);
-    for (int i = 0; i < 4; ++i) s[7 + i] = static_cast<uint8_t>(first >> (8 * i));
-    s[11] = static_cast<uint8_t>(count);
-    return m;
+    return InputsMessage(rogueEpoch, first + count, soldier, first, count);
   };
   bool rogueGreeted = false;
   auto serviceRogue = [&] {
@@ -359,7 +368,7 @@ TEST(NetGame, PacketsThatBreakTheRulesChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     std::vector<uint8_t> bytes = c.Bytes;
-    if (bytes.size() > InputsHeaderSize && bytes[0] == 7) WriteInputsHeader(bytes.data(), rogueEpoch, rogueTick);
+    if (bytes.size() > InputsHeaderSize && bytes[0] == 7) bytes = inputsFor(2, rogueTick > 10 ? rogueTick - 10 : 0, 10);
     const long bad = host->Net->BadMessagesSeen();
     rogue->Send(0, c.Channel, bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return host->Net->BadMessagesSeen() > bad; }, 60,
@@ -515,14 +524,7 @@ struct TRawPeer {
     ++Tick;
     const int32_t first = std::max(0, Tick - 30);
     const int count = Tick - first;
-    std::vector<uint8_t> m(InputsHeaderSize + 6 + 6 + 2 * static_cast<std::size_t>(count));
-    WriteInputsHeader(m.data(), Epoch, Tick);
-    uint8_t* b = m.data() + InputsHeaderSize;
-    b[0] = 1, b[5] = 1;  // an input message with one run
-    b[6] = static_cast<uint8_t>(Soldier);
-    for (int i = 0; i < 4; ++i) b[7 + i] = static_cast<uint8_t>(static_cast<uint32_t>(first) >> (8 * i));
-    b[11] = static_cast<uint8_t>(count);
-    Send(m, NetUnreliable);
+    Send(InputsMessage(Epoch, Tick, Soldier, first, count), NetUnreliable);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/net/NetProtocol.h"
+#include "game/net/Rollback.h"
 
 namespace vorlax {
 namespace {
@@ -78,15 +79,75 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(m.Tick, 700);
   EXPECT_EQ(m.Digest, 0x0123456789ABCDEFull);
 
-  uint8_t inputs[InputsHeaderSize + 2];
-  WriteInputsHeader(inputs, 2, 1234);
-  inputs[InputsHeaderSize] = 0xAA, inputs[InputsHeaderSize + 1] = 0xBB;
-  ASSERT_TRUE(ReadNetMessage(inputs, sizeof inputs, m));
+  // An Inputs message: the epoch's low byte, then the session's message, whose head gives the
+  // sender's tick (1234, acknowledging 1230, no runs).
+  uint8_t inputs[InputsHeaderSize + TSessionWire::MaxHeadSize];
+  WriteInputsHeader(inputs, 0x302);
+  const int head = TSessionWire::PutHead(inputs + InputsHeaderSize, 1234, 1230);
+  ASSERT_TRUE(ReadNetMessage(inputs, static_cast<std::size_t>(InputsHeaderSize + head), m));
   EXPECT_EQ(m.Kind, TNetKind::Inputs);
+  EXPECT_EQ(m.Epoch, InputsEpoch(0x302));
   EXPECT_EQ(m.Epoch, 2u);
   EXPECT_EQ(m.Tick, 1234);
-  ASSERT_EQ(m.PayloadSize, 2u);
-  EXPECT_EQ(m.Payload[1], 0xBB);
+  ASSERT_EQ(m.PayloadSize, static_cast<std::size_t>(head));
+  EXPECT_EQ(head, 4) << "two bytes of tick, one of acknowledgement, one of runs";
+}
+
+// The session's head and runs read back what was written, across the ranges they hold, and a
+// head that is cut or runs past its limits is refused.
+TEST(NetProtocol, TheSessionsFramingReadsBackWhatWasWritten) {
+  const int32_t ticks[] = {0, 1, 127, 128, 16383, 16384, 1 << 21, INT32_MAX - 1, INT32_MAX};
+  for (const int32_t tick : ticks)
+    for (const int64_t d : {int64_t{0}, int64_t{-1}, int64_t{1}, int64_t{-64}, int64_t{63}, int64_t{-65}, int64_t{-140},
+                            -int64_t{tick}, int64_t{INT32_MAX} - tick}) {
+      const int64_t ack = tick + d;
+      if (ack < 0 || ack > INT32_MAX) continue;
+      SCOPED_TRACE(std::to_string(tick) + " acknowledging " + std::to_string(ack));
+      uint8_t m[TSessionWire::MaxHeadSize];
+      const int size = TSessionWire::PutHead(m, tick, static_cast<int32_t>(ack));
+      ASSERT_LE(size, TSessionWire::MaxHeadSize);
+      int32_t t = -1, a = -1;
+      ASSERT_EQ(TSessionWire::ReadHead(m, size, t, a), size);
+      EXPECT_EQ(t, tick);
+      EXPECT_EQ(a, ack);
+      // Cut anywhere, it is not a head.
+      for (int cut = 0; cut < size; ++cut) EXPECT_EQ(TSessionWire::ReadHead(m, cut, t, a), 0) << cut;
+    }
+  // A tick past INT32_MAX, a varint of six bytes, an acknowledgement below tick 0.
+  const std::vector<std::vector<uint8_t>> bad = {
+      {0x80, 0x80, 0x80, 0x80, 0x08, 0, 0},
+      {0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0, 0},
+      {0x05, 0x0B, 0},
+  };
+  for (const auto& b : bad) {
+    int32_t t = 0, a = 0;
+    EXPECT_EQ(TSessionWire::ReadHead(b.data(), static_cast<int>(b.size()), t, a), 0);
+  }
+  // Runs: soldier, first tick and count, at the ends of the offsets they hold.
+  for (const int64_t offset : {int64_t{TSessionWire::MinOffset}, int64_t{-140}, int64_t{0}, int64_t{14},
+                               int64_t{TSessionWire::MaxOffset}})
+    for (const int soldier : {1, 8})
+      for (const int count : {1, 64}) {
+        uint8_t r[TSessionWire::RunHeadSize];
+        ASSERT_TRUE(TSessionWire::PutRun(r, soldier, offset, count));
+        int n = 0, c = 0;
+        int32_t first = 0;
+        TSessionWire::GetRun(r, 5000, n, first, c);
+        EXPECT_EQ(n, soldier);
+        EXPECT_EQ(c, count);
+        EXPECT_EQ(first, 5000 + offset);
+      }
+  uint8_t r[TSessionWire::RunHeadSize];
+  EXPECT_FALSE(TSessionWire::PutRun(r, 1, TSessionWire::MaxOffset + 1, 1)) << "an offset that does not fit";
+  EXPECT_FALSE(TSessionWire::PutRun(r, 1, TSessionWire::MinOffset - 1, 1));
+  EXPECT_FALSE(TSessionWire::PutRun(r, 16, 0, 1));
+  EXPECT_FALSE(TSessionWire::PutRun(r, 1, 0, 128));
+  // A first tick before tick 0 reads as -1 (refused by the session).
+  ASSERT_TRUE(TSessionWire::PutRun(r, 1, -10, 1));
+  int n = 0, c = 0;
+  int32_t first = 0;
+  TSessionWire::GetRun(r, 3, n, first, c);
+  EXPECT_EQ(first, -1);
 }
 
 TEST(NetProtocol, TextsThatCannotTravelAreMadeSafeWhenWritten) {
@@ -165,8 +226,10 @@ TEST(NetProtocol, BytesThatAreNoValidMessageAreRefused) {
       {"restart without a match", {3, 1, 0, 0, 0, 1, 1, 0}},
       {"restart for soldier 9", {3, 1, 0, 0, 0, 9, 1, 0, 5}},
       {"restart with unknown flags", {3, 1, 0, 0, 0, 1, 1, 0x80, 5}},
-      {"inputs cut inside the header", {7, 1, 0, 0, 0, 5}},
-      {"inputs of a negative tick", {7, 1, 0, 0, 0, 0, 0, 0, 0x80}},
+      {"inputs without an epoch", {7}},
+      {"inputs cut inside the session's head", {7, 1, 0x85}},
+      {"inputs without the number of runs", {7, 1, 5, 0}},
+      {"inputs of a tick past the last", {7, 1, 0x80, 0x80, 0x80, 0x80, 0x08, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);

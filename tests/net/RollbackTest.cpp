@@ -183,20 +183,30 @@ TEST(RollbackSession, AMachineWaitsTwelveTicksAheadOfASilentPeerAndCatchesUp) {
       ASSERT_EQ(game.RulesOf(p).ConfirmedMix[static_cast<std::size_t>(t)], reference[static_cast<std::size_t>(t)]);
 }
 
-// A message as the session writes it: kind, acknowledgement, and runs of one soldier's inputs.
-std::vector<uint8_t> InputMessage(uint8_t kind, int32_t ack, std::vector<std::vector<uint8_t>> runs) {
-  std::vector<uint8_t> m = {kind};
-  for (int i = 0; i < 4; ++i) m.push_back(static_cast<uint8_t>(static_cast<uint32_t>(ack) >> (8 * i)));
-  m.push_back(static_cast<uint8_t>(runs.size()));
-  for (auto& r : runs) m.insert(m.end(), r.begin(), r.end());
-  return m;
+// A run of one soldier's inputs, each its own segment of one tick; `countDelta` makes the count
+// in its head differ from the inputs it has.
+struct TRun {
+  int Soldier;
+  int32_t First;
+  std::vector<uint16_t> Inputs;
+  int CountDelta = 0;
+};
+TRun InputRun(int soldier, int32_t first, std::vector<uint16_t> inputs, int countDelta = 0) {
+  return TRun{soldier, first, std::move(inputs), countDelta};
 }
-std::vector<uint8_t> InputRun(uint8_t soldier, int32_t first, std::vector<uint16_t> inputs, int countDelta = 0) {
-  std::vector<uint8_t> r = {soldier};
-  for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(static_cast<uint32_t>(first) >> (8 * i)));
-  r.push_back(static_cast<uint8_t>(static_cast<int>(inputs.size()) + countDelta));
-  for (uint16_t in : inputs) r.push_back(static_cast<uint8_t>(in)), r.push_back(static_cast<uint8_t>(in >> 8));
-  return r;
+// A message as the session writes it: the sender's tick, its acknowledgement, and runs.
+std::vector<uint8_t> InputMessage(int32_t ack, const std::vector<TRun>& runs, int32_t tick = 0) {
+  std::vector<uint8_t> m(TSessionWire::MaxHeadSize);
+  m.resize(static_cast<std::size_t>(TSessionWire::PutHead(m.data(), tick, ack)));
+  m.back() = static_cast<uint8_t>(runs.size());
+  for (const TRun& r : runs) {
+    uint8_t head[TSessionWire::RunHeadSize];
+    EXPECT_TRUE(TSessionWire::PutRun(head, r.Soldier, int64_t{r.First} - tick,
+                                     static_cast<int>(r.Inputs.size()) + r.CountDelta));
+    m.insert(m.end(), head, head + TSessionWire::RunHeadSize);
+    for (uint16_t in : r.Inputs) m.insert(m.end(), {1, static_cast<uint8_t>(in), static_cast<uint8_t>(in >> 8)});
+  }
+  return m;
 }
 
 TEST(RollbackSession, BadMessagesAreCountedAndChangeNothing) {
@@ -204,28 +214,36 @@ TEST(RollbackSession, BadMessagesAreCountedAndChangeNothing) {
     const char* What;
     std::vector<uint8_t> Bytes;
   };
-  std::vector<uint8_t> trailing = InputMessage(1, 0, {InputRun(1, 0, {5})});
+  std::vector<uint8_t> trailing = InputMessage(0, {InputRun(1, 0, {5})});
   trailing.push_back(0);
-  std::vector<uint8_t> cut = InputMessage(1, 0, {InputRun(1, 0, {5, 6, 7})});
+  std::vector<uint8_t> cut = InputMessage(0, {InputRun(1, 0, {5, 6, 7})});
   cut.pop_back();
   const std::vector<uint16_t> tooMany(TToySession::MaxRun + 1, 1);
+  std::vector<uint8_t> zeroSegment = InputMessage(0, {InputRun(1, 0, {5})});
+  zeroSegment[zeroSegment.size() - 3] = 0;
+  std::vector<uint8_t> longSegment = InputMessage(0, {InputRun(1, 0, {5})});
+  longSegment[longSegment.size() - 3] = 2;
   const Case cases[] = {
-      {"short", {1, 0, 0}},
+      {"short", {1, 0}},
       {"empty", {}},
-      {"another kind", InputMessage(9, 0, {InputRun(1, 0, {5})})},
-      {"this machine's own soldier", InputMessage(1, 0, {InputRun(2, 0, {5})})},
-      {"a soldier outside the game", InputMessage(1, 0, {InputRun(3, 0, {5})})},
-      {"soldier 0", InputMessage(1, 0, {InputRun(0, 0, {5})})},
-      {"soldier 200", InputMessage(1, 0, {InputRun(200, 0, {5})})},
-      {"a negative tick", InputMessage(1, 0, {InputRun(1, -4, {5})})},
-      {"more inputs than a run holds", InputMessage(1, 0, {InputRun(1, 0, tooMany)})},
-      {"a count longer than the message", InputMessage(1, 0, {InputRun(1, 0, {5}, 2)})},
+      {"a head cut short", {0x80}},
+      {"this machine's own soldier", InputMessage(0, {InputRun(2, 0, {5})})},
+      {"a soldier outside the game", InputMessage(0, {InputRun(3, 0, {5})})},
+      {"soldier 0", InputMessage(0, {InputRun(0, 0, {5})})},
+      {"soldier 9", InputMessage(0, {InputRun(9, 0, {5})})},
+      {"soldier 15", InputMessage(0, {InputRun(15, 0, {5})})},
+      {"a negative tick", InputMessage(0, {InputRun(1, -4, {5})})},
+      {"more inputs than a run holds", InputMessage(0, {InputRun(1, 0, tooMany)})},
+      {"a count longer than the message", InputMessage(0, {InputRun(1, 0, {5}, 2)})},
       {"cut short", cut},
       {"a byte too many", trailing},
-      {"an action that does not exist", InputMessage(1, 0, {InputRun(1, 0, {1u << ActionCount})})},
-      {"more runs than soldiers", InputMessage(1, 0, std::vector<std::vector<uint8_t>>(9, InputRun(1, 0, {5})))},
+      {"an action that does not exist", InputMessage(0, {InputRun(1, 0, {1u << ActionCount})})},
+      {"more runs than soldiers", InputMessage(0, std::vector<TRun>(9, InputRun(1, 0, {5})))},
+      {"a run of no ticks", InputMessage(0, {InputRun(1, 0, {}, 0)})},
+      {"a segment of no ticks", zeroSegment},
+      {"a segment past the run's count", longSegment},
       // A good run followed by a bad one: nothing of the message is taken.
-      {"a good run, then a bad one", InputMessage(1, 0, {InputRun(1, 0, {5}), InputRun(2, 0, {5})})},
+      {"a good run, then a bad one", InputMessage(0, {InputRun(1, 0, {5}), InputRun(2, 0, {5})})},
   };
   TToyGame game(2, TLinkSettings{0, 0, 100, 0}, 1);  // the peers hear nothing from each other
   TToyGame untouched(2, TLinkSettings{0, 0, 100, 0}, 1);  // the same game, sent no message
@@ -243,7 +261,7 @@ TEST(RollbackSession, BadMessagesAreCountedAndChangeNothing) {
   }
   EXPECT_EQ(joiner.KnownTicks(1), 0);
   // A good message is taken: three inputs of the host's soldier from tick 0.
-  const std::vector<uint8_t> good = InputMessage(1, 0, {InputRun(1, 0, {5, 6, 7})});
+  const std::vector<uint8_t> good = InputMessage(0, {InputRun(1, 0, {5, 6, 7})});
   game.Net.Inject(0, 1, good.data(), static_cast<int>(good.size()));
   game.Frame();
   EXPECT_EQ(joiner.Statistics().BadMessages, bad);
@@ -266,7 +284,7 @@ TEST(RollbackSession, ActionsFarAheadAreRefusedAndStallNobody) {
   int32_t sent = 0;      // soldier 2's honest inputs sent so far, one tick a frame
   int32_t lead = 0;      // the most the host ever knew of soldier 2 past its own tick
   for (int f = 0; f < 600; ++f) {
-    std::vector<std::vector<uint8_t>> runs;
+    std::vector<TRun> runs;
     std::vector<uint16_t> honest = {ScriptedInput(2, sent).Bits};
     runs.push_back(InputRun(2, sent, honest));
     ++sent;
@@ -275,10 +293,10 @@ TEST(RollbackSession, ActionsFarAheadAreRefusedAndStallNobody) {
       std::vector<uint16_t> ahead;
       for (int i = 0; i < TToySession::MaxRun; ++i) ahead.push_back(ScriptedInput(2, first + i).Bits);
       // A hostile message of its own: all of it far ahead, the inputs themselves honest-looking.
-      const std::vector<uint8_t> far = InputMessage(1, 0, {InputRun(2, first, ahead)});
+      const std::vector<uint8_t> far = InputMessage(0, {InputRun(2, first, ahead)});
       game.Net.Inject(1, 0, far.data(), static_cast<int>(far.size()));
     }
-    const std::vector<uint8_t> m = InputMessage(1, 0, runs);
+    const std::vector<uint8_t> m = InputMessage(0, runs);
     game.Net.Inject(1, 0, m.data(), static_cast<int>(m.size()));
     game.Frame();
     lead = std::max(lead, host.KnownTicks(2) - host.NextTick());
@@ -305,7 +323,7 @@ TEST(RollbackSession, AnInputForATickFarAheadOverwritesNoRowStillInUse) {
   for (int f = 0; f < 900 && game.LeastConfirmed() < 600; ++f) {
     const int32_t far = host.KnownTicks(2) + TToySession::Window - 1;
     const uint16_t bogus = static_cast<uint16_t>(ScriptedInput(2, far).Bits ^ 1u);
-    const std::vector<uint8_t> m = InputMessage(1, 0, {InputRun(2, far, {bogus})});
+    const std::vector<uint8_t> m = InputMessage(0, {InputRun(2, far, {bogus})});
     game.Net.Inject(1, 0, m.data(), static_cast<int>(m.size()));
     game.Frame();
   }

@@ -200,6 +200,7 @@ std::optional<int> OpenNetRecording(const TReplayOptions& replay, bool together,
 bool FinishNetRecording(TMainForm& form, TNetReplayWriter& replay) {
   form.Net.EndGame();
   form.Net.Replay = nullptr;
+  replay.Summary = SummaryOf(form.W);
   return replay.Finish();
 }
 
@@ -253,6 +254,7 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
   if (player) player->Attach(form);
   if (recording) recording->Attach(form);
   form.Net.Replay = netRecording.get();
+  form.Shelf.Recording = replay.Record;
   // The recording ends with the run, whichever way it ends.
   auto finish = [&](int status) {
     if (netRecording && !FinishNetRecording(form, *netRecording) && status == 0) {

@@ -177,6 +177,7 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
   if (player) player->Attach(form);
   if (recording) recording->Attach(form);
   form.Net.Replay = netRecording.get();
+  form.Shelf.Recording = record.Record;
   try {
     if (!form.FormCreate()) return 1;
   } catch (const TReplayDiverged& e) {
@@ -219,6 +220,7 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
       if (const auto path = NewAutoReplayPath(paths.Replays(), LocalNow(), why)) {
         netRecording = std::make_unique<TNetReplayWriter>();
         record.Record = *path;
+        form.Shelf.Recording = *path;
         if (!netRecording->Open(*path, why)) netRecording.reset();
       }
       form.Net.Replay = netRecording.get();

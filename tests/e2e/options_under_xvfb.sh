@@ -43,8 +43,8 @@ key() {
   sleep 0.4
 }
 
-# Main page: New Game, Play Together, Options, Exit.
-key Down; key Down; key space           # Options: Player, Controls, Sound, Screen
+# Main page: New Game, Play Together, Replays, Options, Exit.
+key Down; key Down; key Down; key space # Options: Player, Controls, Sound, Screen
 key Down; key space                     # Controls: Left, Right, Jump, Fire, ...
 key Down; key Down; key Down; key space # Fire: waiting for a key
 key f

@@ -2,7 +2,7 @@
 
 #include "game/sim/MatchEnd.h"
 #include "game/sim/MenuPages.h"
-#include "game/world/Modes.h"
+#include "game/sim/ModeRules.h"
 #include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
 
@@ -120,7 +120,7 @@ Json MapJson(const TMap& map) {
 
 // The match's mode and limits, and the results as the results screen shows them.
 Json MatchJson(const TMatch& M) {
-  return Json{{"Mode", DeathmatchMode},
+  return Json{{"Mode", ModeName(M)},
               {"FragLimit", M.FragLimit},
               {"TimeLimit", M.TimeLimit},
               {"TicksLeft", M.TicksLeft},
@@ -128,11 +128,11 @@ Json MatchJson(const TMatch& M) {
 }
 
 Json ResultsJson(const TMatch& M) {
-  TResultRows rows;
-  const int n = ResultRows(M, rows);
+  TScoreRows rows;
+  const int n = ScoreRows(M, rows);
   Json list = Json::array();
   for (int i = 0; i < n; ++i) {
-    const TResultRow& r = rows[static_cast<std::size_t>(i)];
+    const TScoreRow& r = rows[static_cast<std::size_t>(i)];
     list.push_back(Json{{"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}});
   }
   return Json{{"Ended", M.Ended}, {"ResultsTime", M.ResultsTime}, {"Rows", list}};

@@ -16,6 +16,7 @@
 #include "game/world/WallBits.h"
 #include "game/world/Bindings.h"
 #include "game/world/CellList.h"
+#include "game/world/Modes.h"
 #include "game/world/Random.h"
 #include "game/world/SlotIndex.h"
 
@@ -386,6 +387,12 @@ struct TMatch {
 
   // Ticks the match has run since it started (a new map restarts the count).
   int32_t MatchTick = 0;
+
+  // The kind of match: whose side a soldier is on, what a kill books, the score rows, where a
+  // joiner sits (see game/sim/ModeRules.h). Not yet in the match's field list: while the
+  // deathmatch is the only kind, every machine holds the same 0 and nothing can change it; the
+  // first other kind walks it there (and takes new codec and digest versions with it).
+  TMode Mode = TMode::Deathmatch;
 
   // The match's limits, fixed when it starts: the frags that win it (1..100, 0 for none) and its
   // length in minutes of play (1..60, 0 for none), with the ticks of play left of that length.

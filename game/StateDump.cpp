@@ -115,7 +115,9 @@ Json MapJson(const TMap& map) {
   }
   Json points =
       List(map.RespawnPoints, [](const TRespawnPoint& p) { return Json{{"Used", p.Used}, {"X", p.X}, {"Y", p.Y}}; });
-  return Json{{"RespawnPoints", points}, {"Tiles", tiles}};
+  Json bases =
+      List(map.FlagBases, [](const TFlagBase& b) { return Json{{"Used", b.Used}, {"X", b.X}, {"Y", b.Y}}; });
+  return Json{{"RespawnPoints", points}, {"FlagBases", bases}, {"Tiles", tiles}};
 }
 
 // The match's mode and limits, and the results as the results screen shows them.
@@ -206,7 +208,8 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
                         {"ScrollBack", W.Console.ScrollBack}};
   out["Chat"] = Json{{"Open", W.Chat.Open}, {"Line", Text(W.Chat.Line)}};
   out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
-                       {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp}};
+                       {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp},
+                       {"FlagBase", W.Editor.FlagBase}};
   Json items = Json::array();
   for (int i = 1; i <= W.Menu.ItemCount && i <= MenuItemCapacity; ++i) items.push_back(Text(W.Menu.Items[i]));
   out["Menu"] = Json{{"Active", W.Menu.Active},

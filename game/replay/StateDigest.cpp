@@ -12,14 +12,14 @@ namespace {
 
 // Adding a field to one of these records changes its size: the field must then be fed below too
 // (or, when it is not simulation state, named among the things left out).
-static_assert(sizeof(TTile) == 28 && sizeof(TRespawnPoint) == 12, "feed the new map field to the digest");
+static_assert(sizeof(TTile) == 28 && sizeof(TRespawnPoint) == 12 && sizeof(TFlagBase) == 12, "feed the new map field to the digest");
 static_assert(sizeof(TWeapon) == 232, "feed the new weapon field to the digest");
 static_assert(sizeof(TSoldier) == 3888, "feed the new soldier field to the digest");
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
-static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 16, "feed the new field to the digest");
+static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 20, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 38584 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372488 && sizeof(TMatch) == 684456 && sizeof(TWorld) == 1498584,
+static_assert(sizeof(TMap) == 372512 && sizeof(TMatch) == 684480 && sizeof(TWorld) == 1498616,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
               "matches started, the round trips and the net-game flag are not state; the match's kind is fed "
               "once a second kind can be played)");
@@ -76,7 +76,8 @@ void FeedPanels(THasher& h, const TWorld& W) {
   const TChat& chat = W.Chat;
   h.Int(chat.Open), h.Text(chat.Line), h.Int(chat.KeyHeld), h.Int(chat.EscapeHeld);
   const TEditor& e = W.Editor;
-  h.Int(e.Active), h.Int(e.KeyDelay), h.Int(e.Mode), h.Int(e.Tile), h.Int(e.Weapon), h.Int(e.PowerUp);
+  h.Int(e.Active), h.Int(e.KeyDelay), h.Int(e.Mode), h.Int(e.Tile), h.Int(e.Weapon), h.Int(e.PowerUp),
+      h.Int(e.FlagBase);
   const TMenu& m = W.Menu;
   h.Int(m.Active), h.Int(m.KeyDelay);
   for (const TLongName& name : m.Maps) h.Text(name);

@@ -129,7 +129,7 @@ void Soldier(V& v, T& s) {
       v.Int(m.SeenFor), v.Int(m.RouteAge);
 }
 
-// The tiles column after column, then the respawn table.
+// The tiles column after column, then the respawn table, then the flag bases.
 template <class V, class T>
 void Map(V& v, T& map) {
   Each(v, "map column", map.Tiles, [](V& v, auto& column) {
@@ -139,6 +139,7 @@ void Map(V& v, T& map) {
     }
   });
   Each(v, "respawn point", map.RespawnPoints, [](V& v, auto& r) { v.Int(r.Used), v.Int(r.X), v.Int(r.Y); });
+  Each(v, "flag base", map.FlagBases, [](V& v, auto& b) { v.Int(b.Used), v.Int(b.X), v.Int(b.Y); });
 }
 
 template <class V, class T>

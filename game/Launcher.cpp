@@ -89,8 +89,8 @@ int TLauncher::Launch(TLaunchFront& front) {
 
   Form = std::make_unique<TMainForm>(Services, Paths);
   front.Made(*this);
-  if (Player) Player->Attach(*Form);
-  if (Recording) Recording->Attach(*Form);
+  if (Player) Player->Attach(Form->Stage());
+  if (Recording) Recording->Attach(Form->Stage());
   Form->Net.Replay = NetRecording.get();
   // The Replays page neither lists nor deletes the replay being recorded.
   Form->Shelf.Recording = Replay.Record;
@@ -103,12 +103,12 @@ int TLauncher::Launch(TLaunchFront& front) {
   if (Recording) Recording->Started();
   if (Watch) {
     std::string error;
-    Source = OpenWatchSource(*Form, Player ? &*Player : nullptr, Replay.Play, error);
+    Source = OpenWatchSource(Form->Stage(), Player ? &*Player : nullptr, Replay.Play, error);
     if (!Source) {
       Services.ErrorBox(error);
       return Finish(front, 2);
     }
-    Seeker.emplace(*Form, *Source);
+    Seeker.emplace(Form->Stage(), *Source);
   }
   if (auto status = front.Started(*this)) return Finish(front, *status);
 

@@ -98,7 +98,7 @@ class TWindowFront final : public TLaunchFront {
 
   std::optional<int> Started(TLauncher& launch) override {
     TMainForm& form = *launch.Form;
-    if (launch.Seeker) Watch.emplace(form, *launch.Seeker);
+    if (launch.Seeker) Watch.emplace(form.Stage(), *launch.Seeker);
     if (!launch.Automatic) return std::nullopt;
     const TGamePaths& paths = launch.Paths;
     if (!launch.AutoProblem.empty()) launch.SayNotRecorded(launch.AutoProblem);

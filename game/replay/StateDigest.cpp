@@ -19,10 +19,10 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 20, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 38584 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372512 && sizeof(TMatch) == 684480 && sizeof(TWorld) == 1498616,
-              "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
-              "matches started, the round trips and the net-game flag are not state; the match's kind is fed "
-              "once a second kind can be played)");
+static_assert(sizeof(TMap) == 373040 && sizeof(TMatch) == 693200 && sizeof(TWorld) == 1507864,
+              "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the projectiles' "
+              "step memo, the count of matches started, the round trips and the net-game flag are not state; the "
+              "match's kind is fed once a second kind can be played)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
                   sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,
               "feed the new field to the digest");

@@ -21,7 +21,8 @@ static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor)
 static_assert(sizeof(TMenu) == 38584 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
 static_assert(sizeof(TMap) == 373040 && sizeof(TMatch) == 693200 && sizeof(TWorld) == 1507864,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the projectiles' "
-              "step memo, the count of matches started, the round trips and the net-game flag are not state; the "
+              "step memo, the count of matches started, the round trips, the connection problems and the net-game "
+              "flag are not state; the "
               "match's kind is fed once a second kind can be played)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
                   sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,

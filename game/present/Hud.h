@@ -34,6 +34,8 @@ std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t si
 void DrawStatusBlock(const TWorld& W, THudPainter& hp);
 // The time left of a match with a time limit, at the top left of the score table.
 void DrawTimeLeft(const TWorld& W, THudPainter& hp);
+// In capture the flag, each team's flag: at home, carried by whom, or dropped.
+void DrawFlagStates(const TWorld& W, THudPainter& hp);
 // The score table: a line of column names, then this machine's soldier (bold) and every other
 // soldier in the match, each with frags, deaths and, in a game played together, the round trip.
 void DrawScoreTable(const TWorld& W, THudPainter& hp);

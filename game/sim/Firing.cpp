@@ -6,6 +6,7 @@
 #include "game/sim/Damage.h"
 #include "game/sim/Effects.h"
 #include "game/sim/Geometry.h"
+#include "game/sim/ModeRules.h"
 #include "game/world/Pools.h"
 
 namespace vorlax {
@@ -56,12 +57,12 @@ void StepOf(double a, double v, double& dx, double& dy) {
 }
 
 // An explosive shot goes off at its position: every soldier in the blast is hit, the shooter
-// included. A shot that struck a soldier sounds once per soldier caught; one that struck a wall
+// included, his teammates only with friendly fire on. A shot that struck a soldier sounds once per soldier caught; one that struck a wall
 // sounds once after the blast.
 void Detonate(TWorld& W, TTickEnv& env, const TProjectile& p, bool soundPerSoldier) {
   const TIntPoint centre{Round(p.X), Round(p.Y)};
   for (int j = 1; j <= SoldierCount; ++j) {
-    if (!InBlast(W.Soldiers[j], centre, p.BlastRadius)) continue;
+    if (!InBlast(W.Soldiers[j], centre, p.BlastRadius) || HarmlessTo(W, p.Owner, j)) continue;
     if (soundPerSoldier) env.PlaySample(ExplosionSound);
     HitSoldier(W, env, j, p);
   }
@@ -135,7 +136,9 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
     for (int k = 0; k < targets.Count && p.Active; ++k) {
       if ((reachable >> k & 1u) == 0) continue;
       const double x = targets.Left[k], y = targets.Top[k];
-      if (!(x <= p.X && p.X <= x + 16.0 && y <= p.Y && p.Y <= y + 34.0) || targets.Number[k] == p.Owner)
+      // A shot passes through its shooter, and through his teammates while friendly fire is off.
+      if (!(x <= p.X && p.X <= x + 16.0 && y <= p.Y && p.Y <= y + 34.0) || targets.Number[k] == p.Owner ||
+          HarmlessTo(W, p.Owner, targets.Number[k]))
         continue;
       if (p.Kind == BulletKind)
         HitSoldier(W, env, targets.Number[k], p);

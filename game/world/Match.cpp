@@ -105,6 +105,33 @@ void StartLimits(TMatch& M, const TMatchLimits& limits) {
   M.ResultsTime = 0;
 }
 
+void SendFlagHome(TMatch& M, int team) {
+  if (!M.Flags.InRange(team)) return;
+  TFlag& f = M.Flags[team];
+  const TFlagBase& b = M.Map.FlagBases[team];
+  f.State = FlagHome;
+  f.Carrier = 0;
+  f.ReturnTime = 0;
+  f.X = SpawnPixel(b.X) + FlagSize / 2;
+  f.Y = SpawnPixel(b.Y) + FlagSize / 2;
+}
+
+void StartKind(TWorld& W, const TMatchLimits& next) {
+  W.Mode = TraitsOf(next.Mode).Mode;
+  if (TraitsOf(W.Mode).Flags && !HasBothFlagBases(W.Map)) {
+    AddMessage(W, "This map has no flag base for each team: played as a team deathmatch");
+    W.Mode = TMode::TeamDeathmatch;
+  }
+  W.FriendlyFire = next.FriendlyFire;
+  const TModeTraits& kind = TraitsOf(W.Mode);
+  for (int i = 1; i <= SoldierCount; ++i) W.Soldiers[i].Team = kind.Teams ? (i % 2 == 1 ? RedTeam : BlueTeam) : NoTeam;
+  W.FlagsInPlay = kind.Flags;
+  for (int t = 1; t <= TeamCount; ++t) {
+    W.Captures[t] = 0;
+    SendFlagHome(W, t);
+  }
+}
+
 void ClearProjectiles(TWorld& W) {
   for (TProjectile& p : W.Projectiles) p.Active = false;
   RebuildSlotIndexes(W);
@@ -130,6 +157,7 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
     W.Soldiers[i].Skill = W.BotSkill >= LowestSkill && W.BotSkill <= HighestSkill ? W.BotSkill : W.ProfileSkill[i];
   W.MatchTick = 0;
   StartLimits(W, W.Limits);
+  StartKind(W, W.Limits);
   W.MatchSoldiers = count;
   W.KillFeed = TKillFeed{};
   ++W.MatchesStarted;
@@ -162,8 +190,25 @@ void RespawnCountdowns(TWorld& W) {
     if (s.RespawnTime > 0) --s.RespawnTime;
 }
 
-// Each due soldier takes a point drawn uniformly among the used entries of the respawn table.
-// With no used entry there is nowhere to go: the soldier stays dead and tries again next tick.
+namespace {
+
+int64_t SquaredTiles(const TRespawnPoint& p, const TFlagBase& b) {
+  const int64_t dx = int64_t{p.X} - b.X, dy = int64_t{p.Y} - b.Y;
+  return dx * dx + dy * dy;
+}
+
+// Whether a soldier of `team` may take point p: any point, except while the flags are in play,
+// when only the points nearer his own base than the enemy's are his.
+bool PointOfTeam(const TMatch& M, int team, const TRespawnPoint& p) {
+  if (!M.FlagsInPlay || (team != RedTeam && team != BlueTeam)) return true;
+  return SquaredTiles(p, M.Map.FlagBases[team]) < SquaredTiles(p, M.Map.FlagBases[TeamCount + 1 - team]);
+}
+
+}  // namespace
+
+// Each due soldier takes a point drawn uniformly among the used entries of the respawn table (in
+// capture the flag, among those nearer his own base, or all of them when none is). With no used
+// entry there is nowhere to go: the soldier stays dead and tries again next tick.
 void RespawnSoldiers(TWorld& W) {
   for (int i = 1; i <= SoldierCount; ++i) {
     TSoldier& s = W.Soldiers[i];
@@ -172,7 +217,10 @@ void RespawnSoldiers(TWorld& W) {
     int used[RespawnPointCount];
     int n = 0;
     for (int k = 1; k <= RespawnPointCount; ++k)
-      if (W.Map.RespawnPoints[k].Used) used[n++] = k;
+      if (W.Map.RespawnPoints[k].Used && PointOfTeam(W, s.Team, W.Map.RespawnPoints[k])) used[n++] = k;
+    if (n == 0)
+      for (int k = 1; k <= RespawnPointCount; ++k)
+        if (W.Map.RespawnPoints[k].Used) used[n++] = k;
     if (n == 0) continue;
     const TRespawnPoint& p = W.Map.RespawnPoints[used[W.Random(n)]];
 

@@ -157,7 +157,8 @@ void DrawTimeLeft(const TWorld& W, THudPainter& hp) {
 // "Blue flag: Soldier3", "Red flag: dropped").
 void DrawFlagStates(const TWorld& W, THudPainter& hp) {
   if (!W.FlagsInPlay) return;
-  int y = W.TimeLimit > 0 && !W.Ended ? 25 : 4;
+  // Under the time left and a connection problem, when they show.
+  int y = 4 + (W.TimeLimit > 0 && !W.Ended ? 21 : 0) + (W.InNetGame && W.LinkTrouble != 0 ? 21 : 0);
   for (int t = 1; t <= TeamCount; ++t) {
     const TFlag& f = W.Flags[t];
     TTextBuffer<80> line;
@@ -171,6 +172,22 @@ void DrawFlagStates(const TWorld& W, THudPainter& hp) {
     hp.Paint.Draw.TextOut(hp.Font2, line.View(), x, y + 2, t == RedTeam ? ColorTeamRed : ColorTeamBlue);
     y += 21;
   }
+}
+
+void DrawLinkTrouble(const TWorld& W, THudPainter& hp) {
+  if (!W.InNetGame || W.LinkTrouble == 0) return;
+  TTextBuffer<64> t;
+  if ((W.LinkTrouble >> (W.LocalSoldier - 1)) & 1u) {
+    t << "Connection problem";
+  } else {
+    int n = 1;
+    while (n < SoldierCount && !((W.LinkTrouble >> (n - 1)) & 1u)) ++n;
+    t << "Connection problem: " << W.Soldiers[n].Name.View();
+  }
+  // Under the time left, left of the score table.
+  const int w = hp.Font2.TextWidth(t.View()), x = TimeLeftRight - w;
+  Panel(hp, x - 6, 24, w + 12, 19);
+  Text(hp, hp.Font2, t.View(), x, 28);
 }
 
 namespace {
@@ -190,7 +207,9 @@ void ScoreRow(const TWorld& W, THudPainter& hp, int soldier, int y, const Bitmap
   if (!W.InNetGame) return;
   const int32_t rtt = W.RoundTrip[soldier];
   TTextBuffer<24> t;
-  if (rtt >= 0)
+  if ((W.LinkTrouble >> (soldier - 1)) & 1u)
+    t << "link!";  // nothing heard of his link for a second
+  else if (rtt >= 0)
     t << int64_t{rtt};
   else
     t << "-";

@@ -36,6 +36,10 @@ void DrawStatusBlock(const TWorld& W, THudPainter& hp);
 void DrawTimeLeft(const TWorld& W, THudPainter& hp);
 // In capture the flag, each team's flag: at home, carried by whom, or dropped.
 void DrawFlagStates(const TWorld& W, THudPainter& hp);
+// In a game played together, while a player's link has a problem (nothing heard for a second):
+// "Connection problem" when it is this machine's own, else the name of the first player who has
+// one, under the time left.
+void DrawLinkTrouble(const TWorld& W, THudPainter& hp);
 // The score table: a line of column names, then this machine's soldier (bold) and every other
 // soldier in the match, each with frags, deaths and, in a game played together, the round trip.
 void DrawScoreTable(const TWorld& W, THudPainter& hp);

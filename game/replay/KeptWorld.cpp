@@ -12,10 +12,10 @@ namespace {
 // A field added to this machine's part of the world must be kept here too (or named as not
 // kept), as it must be fed to the digest: a watched replay that seeks back would otherwise carry
 // it over from later on. The match's fields are the codec's. (Not kept: the sound handles, the
-// music and its list, which the machine and real time decide, the round trips a net game
-// measures, the spawn marks pointer and the bots' navigation graph, which follows from the map's
+// music and its list, which the machine and real time decide, the round trips and connection
+// problems a net game measures, the spawn marks pointer and the bots' navigation graph, which follows from the map's
 // walls and is made again when they are not the ones it was made from.)
-static_assert(sizeof(TWorld) - sizeof(TMatch) == 805176 && sizeof(TConsole) == 184 && sizeof(TChat) == 160,
+static_assert(sizeof(TWorld) - sizeof(TMatch) == 805704 && sizeof(TConsole) == 184 && sizeof(TChat) == 160,
               "keep the new world field in a watched replay's kept moments");
 
 // Whether the menu is byte for byte the one kept before: then the moment shares it. (A menu whose

@@ -19,9 +19,10 @@ static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 20, "feed the new field to the digest");
 static_assert(sizeof(TMenu) == 29616 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 372512 && sizeof(TMatch) == 684520 && sizeof(TWorld) == 1489696,
-              "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the count of "
-              "matches started, the round trips and the net-game flag are not state)");
+static_assert(sizeof(TMap) == 373040 && sizeof(TMatch) == 693240 && sizeof(TWorld) == 1498944,
+              "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the projectiles' "
+              "step memo, the count of matches started, the round trips, the connection problems and the net-game "
+              "flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
                   sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 12,
               "feed the new field to the digest");

@@ -5,9 +5,10 @@
 // returns it to its base at once; touching his own flag at home while carrying the enemy's he
 // captures it: his team scores 1, he gets 5 frags, both flags are at home. A carrier who dies drops
 // the flag where he died; a dropped flag nobody touches goes home after 30 s. Everyone is told in
-// the notice and the log.
+// the notice and the log (the tick tells it as a Flag event).
 #pragma once
 
+#include "game/world/TickEvents.h"
 #include "game/world/TypesUnit.h"
 
 namespace vorlax {
@@ -15,7 +16,12 @@ namespace vorlax {
 inline constexpr int32_t CaptureFrags = 5;
 
 // The flags' step of the tick (nothing while the flags are not in play).
-void FlagStep(TWorld& W);
+void FlagStep(TMatch& M, TTickEvents& told);
+
+// The line everyone is told for a Flag event: "Red team took the blue flag", "Blue team captured
+// the red flag", "Red team returned the red flag", "Red team dropped the blue flag", "The red flag
+// is back at its base".
+TLine FlagLine(int team, int deed, int flag);
 
 // The flag the soldier carries (its team), 0 for none.
 int CarriedFlag(const TMatch& M, int soldier);

@@ -1,5 +1,4 @@
-// Match set-up and respawning: the soldier reset, a new match from a map file and a soldier
-// count, and the placing of dead soldiers on the map's respawn points.
+// Match set-up: the soldier reset, and a new match from a map file and a soldier count.
 #include "game/world/Match.h"
 
 #include <algorithm>
@@ -7,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "game/world/BotProfiles.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "game/world/MessageLog.h"
@@ -63,14 +61,6 @@ std::optional<int32_t> ParseWholeNumber(std::string_view word) {
   return static_cast<int32_t>(value);
 }
 
-// Pixel position of a respawn entry's tile. Coordinates far off the grid are brought within
-// +-65536 tiles first: the point still lies outside the world (the soldier dies leaving it), but
-// no later position arithmetic can overflow.
-int32_t SpawnPixel(int32_t tile) {
-  const int64_t t = std::clamp<int64_t>(tile, -65536, 65536);
-  return static_cast<int32_t>((t - 1) * TileSize);
-}
-
 }  // namespace
 
 // Puts every soldier back to the waiting state of a match start: soldiers 1..count take part,
@@ -105,6 +95,17 @@ void StartLimits(TMatch& M, const TMatchLimits& limits) {
   M.ResultsTime = 0;
 }
 
+namespace {
+
+// Pixel of a flag base's tile, brought within +-65536 tiles first as a respawn point's is, so that
+// no later position arithmetic can overflow.
+int32_t BasePixel(int32_t tile) {
+  const int64_t t = std::clamp<int64_t>(tile, -65536, 65536);
+  return static_cast<int32_t>((t - 1) * TileSize);
+}
+
+}  // namespace
+
 void SendFlagHome(TMatch& M, int team) {
   if (!M.Flags.InRange(team)) return;
   TFlag& f = M.Flags[team];
@@ -112,8 +113,8 @@ void SendFlagHome(TMatch& M, int team) {
   f.State = FlagHome;
   f.Carrier = 0;
   f.ReturnTime = 0;
-  f.X = SpawnPixel(b.X) + FlagSize / 2;
-  f.Y = SpawnPixel(b.Y) + FlagSize / 2;
+  f.X = BasePixel(b.X) + FlagSize / 2;
+  f.Y = BasePixel(b.Y) + FlagSize / 2;
 }
 
 void StartKind(TWorld& W, const TMatchLimits& next) {
@@ -183,59 +184,6 @@ std::string NextMapName(const TWorld& W) {
   for (int i = 1; i <= count; ++i)
     if (LowerCp1250(m.Maps[i].View()) == current) return m.Maps[i % count + 1].Str();
   return m.Maps[1].Str();
-}
-
-void RespawnCountdowns(TWorld& W) {
-  for (TSoldier& s : W.Soldiers)
-    if (s.RespawnTime > 0) --s.RespawnTime;
-}
-
-namespace {
-
-int64_t SquaredTiles(const TRespawnPoint& p, const TFlagBase& b) {
-  const int64_t dx = int64_t{p.X} - b.X, dy = int64_t{p.Y} - b.Y;
-  return dx * dx + dy * dy;
-}
-
-// Whether a soldier of `team` may take point p: any point, except while the flags are in play,
-// when only the points nearer his own base than the enemy's are his.
-bool PointOfTeam(const TMatch& M, int team, const TRespawnPoint& p) {
-  if (!M.FlagsInPlay || (team != RedTeam && team != BlueTeam)) return true;
-  return SquaredTiles(p, M.Map.FlagBases[team]) < SquaredTiles(p, M.Map.FlagBases[TeamCount + 1 - team]);
-}
-
-}  // namespace
-
-// Each due soldier takes a point drawn uniformly among the used entries of the respawn table (in
-// capture the flag, among those nearer his own base, or all of them when none is). With no used
-// entry there is nowhere to go: the soldier stays dead and tries again next tick.
-void RespawnSoldiers(TWorld& W) {
-  for (int i = 1; i <= SoldierCount; ++i) {
-    TSoldier& s = W.Soldiers[i];
-    if (!s.Active || !s.Dead || s.RespawnTime > 0) continue;
-
-    int used[RespawnPointCount];
-    int n = 0;
-    for (int k = 1; k <= RespawnPointCount; ++k)
-      if (W.Map.RespawnPoints[k].Used && PointOfTeam(W, s.Team, W.Map.RespawnPoints[k])) used[n++] = k;
-    if (n == 0)
-      for (int k = 1; k <= RespawnPointCount; ++k)
-        if (W.Map.RespawnPoints[k].Used) used[n++] = k;
-    if (n == 0) continue;
-    const TRespawnPoint& p = W.Map.RespawnPoints[used[W.Random(n)]];
-
-    s.X = SpawnPixel(p.X);
-    s.Y = SpawnPixel(p.Y);
-    s.Dead = false;
-    s.Health = 100;
-    s.Weapons[1] = W.WeaponCatalogue[1];
-    s.DeathCounted = false;
-    BotSay(W, i, "RESPAWN");  // a bot says so; a soldier a person plays does not
-    if (i == W.LocalSoldier) {  // this machine's camera jumps to its own soldier
-      W.CameraX = s.X - ScreenWidth / 2;
-      W.CameraY = s.Y - ScreenHeight / 2;
-    }
-  }
 }
 
 }  // namespace vorlax

@@ -11,7 +11,7 @@
 //   Section(what, n)    the walk enters record `what` number n (for a reader's messages)
 //
 // Left out are the shortcuts that only mirror other fields: the map's wall bits and pick-up
-// cells, and the pools' slot indexes.
+// cells, the pools' slot indexes, and the projectiles' step memo.
 #pragma once
 
 #include <cstdint>

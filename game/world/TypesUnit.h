@@ -224,6 +224,17 @@ struct TProjectile {
   uint8_t Frames = 0;
 };
 
+// One sub-step of a projectile's flight worked out once for the angle and speed it flies at, so
+// that the sine and cosine are not asked for again every tick of the flight. It is taken only for
+// the very angle (bit for bit) and speed it was worked out for, so what it holds never changes a
+// result: a memo of a calculation, never state.
+struct TStepMemo {
+  uint64_t AngleBits = 0;
+  uint8_t Speed = 0;
+  bool Known = false;
+  double DX = 0, DY = 0;
+};
+
 struct TGrenade {
   bool Active = false;
   double X = 0, Y = 0;
@@ -403,6 +414,9 @@ struct TMatch {
   TSlotIndex<ProjectilePool> ProjectileSlots;
   TSlotIndex<GrenadePool> GrenadeSlots;
   TSlotIndex<EffectPool> EffectSlots;
+  // The step each projectile slot was last given for its angle and speed (see TStepMemo): not
+  // part of the game's state either, and right whatever it holds.
+  Array1<TStepMemo, 1, ProjectilePool> ProjectileSteps;
 
   TRandom Rng;
   // Random(k): uniform in 0..k-1, and 0 for k <= 0.
@@ -501,6 +515,11 @@ struct TWorld : TMatch {
   bool SkipHeld = false;
   // This machine's soldier held fire when he last acted: an empty weapon clicks at a new press.
   bool FireHeld = false;
+  // In a game played together, the soldiers whose player has a connection problem (bit n - 1 for
+  // soldier n): the host has heard nothing from him for a second, or, on a joiner, this machine
+  // has heard nothing from its host for a second (its own soldier's bit). Not part of the game's
+  // state.
+  uint8_t LinkTrouble = 0;
   // In a game played together, each player's round trip to the host in milliseconds as the host
   // measured it (-1: not known, or a bot's soldier). Not part of the game's state.
   Array1<int32_t, 1, SoldierCount> RoundTrip{{-1, -1, -1, -1, -1, -1, -1, -1}};

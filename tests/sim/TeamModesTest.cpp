@@ -12,7 +12,9 @@
 #include "game/sim/Flags.h"
 #include "game/sim/MatchEnd.h"
 #include "game/sim/ModeRules.h"
+#include "game/sim/Respawn.h"
 #include "game/sim/TeamCommands.h"
+#include "game/sim/TickView.h"
 #include "game/world/Pools.h"
 #include "sim/SimSupport.h"
 
@@ -61,6 +63,12 @@ struct TeamModes : testing::Test {
     W.Soldiers[n].X = x;
     W.Soldiers[n].Y = Standing;
     return W.Soldiers[n];
+  }
+  // The flags' step of one tick, and what it told shown on this machine.
+  void Step() {
+    FlagStep(W, Sim.Env.Events);
+    ShowTickEvents(W, Sim.Env.Events);
+    Sim.Env.Events.Clear();
   }
   bool Logged(const std::string& line) const {
     return std::find(W.Console.Log.begin(), W.Console.Log.end(), line) != W.Console.Log.end();
@@ -210,7 +218,7 @@ TEST_F(TeamModes, AFlagIsTakenDroppedOnDeathAndReturnedByTouchOrByTime) {
   Start(TMode::CaptureTheFlag, 2);
   At(1, BlueBaseX + 300);
   At(2, RedBaseX);
-  FlagStep(W);
+  Step();
   EXPECT_EQ(W.Flags[RedTeam].State, FlagCarried);
   EXPECT_EQ(W.Flags[RedTeam].Carrier, 2);
   EXPECT_TRUE(Logged("Blue team took the red flag"));
@@ -218,13 +226,13 @@ TEST_F(TeamModes, AFlagIsTakenDroppedOnDeathAndReturnedByTouchOrByTime) {
 
   At(2, RedBaseX + 400);
   W.Soldiers[2].Dead = true;
-  FlagStep(W);
+  Step();
   EXPECT_EQ(W.Flags[RedTeam].State, FlagDropped);
   EXPECT_EQ(W.Flags[RedTeam].Carrier, 0);
   EXPECT_NEAR(W.Flags[RedTeam].X, RedBaseX + 400 + 8, 8) << "dropped where he fell";
 
   At(1, RedBaseX + 400);
-  FlagStep(W);
+  Step();
   EXPECT_EQ(W.Flags[RedTeam].State, FlagHome);
   EXPECT_EQ(W.Flags[RedTeam].X, RedBaseX + 8);
   EXPECT_TRUE(Logged("Red team returned the red flag"));
@@ -233,14 +241,14 @@ TEST_F(TeamModes, AFlagIsTakenDroppedOnDeathAndReturnedByTouchOrByTime) {
   At(1, BlueBaseX + 300);
   W.Soldiers[2].Dead = false;
   At(2, RedBaseX);
-  FlagStep(W);
+  Step();
   At(2, RedBaseX + 600);
   W.Soldiers[2].Dead = true;
-  FlagStep(W);
+  Step();
   ASSERT_EQ(W.Flags[RedTeam].State, FlagDropped);
-  for (int t = 1; t < FlagReturnTicks; ++t) FlagStep(W);
+  for (int t = 1; t < FlagReturnTicks; ++t) Step();
   EXPECT_EQ(W.Flags[RedTeam].State, FlagDropped);
-  FlagStep(W);
+  Step();
   EXPECT_EQ(W.Flags[RedTeam].State, FlagHome);
   EXPECT_TRUE(Logged("The red flag is back at its base"));
 }
@@ -250,22 +258,22 @@ TEST_F(TeamModes, ACaptureNeedsOnesOwnFlagHome) {
   Start(TMode::CaptureTheFlag, 2);
   At(2, RedBaseX);  // blue takes the red flag first
   At(1, BlueBaseX);
-  FlagStep(W);
+  Step();
   ASSERT_EQ(W.Flags[RedTeam].Carrier, 2);
   ASSERT_EQ(W.Flags[BlueTeam].Carrier, 1);
   At(2, RedBaseX + 500);
   At(1, RedBaseX);
-  FlagStep(W);
+  Step();
   EXPECT_EQ(W.Captures[RedTeam], 0) << "the red flag is not at home";
   EXPECT_EQ(W.Flags[BlueTeam].Carrier, 1);
 
   W.Soldiers[2].Dead = true;  // the red flag drops far from its base, red returns it...
-  FlagStep(W);
+  Step();
   At(1, W.Flags[RedTeam].X - 8);
-  FlagStep(W);
+  Step();
   ASSERT_EQ(W.Flags[RedTeam].State, FlagHome);
   At(1, RedBaseX);  // ... and captures at home
-  FlagStep(W);
+  Step();
   EXPECT_EQ(W.Captures[RedTeam], 1);
   EXPECT_EQ(W.Soldiers[1].Frags, CaptureFrags);
   EXPECT_EQ(W.Flags[BlueTeam].State, FlagHome);
@@ -299,7 +307,8 @@ TEST_F(TeamModes, ARespawnIsNearerOnesOwnBase) {
       W.Soldiers[n].Dead = true;
       W.Soldiers[n].RespawnTime = 0;
     }
-    RespawnSoldiers(W);
+    RespawnSoldiers(W, Sim.Env.Events);
+    Sim.Env.Events.Clear();
     EXPECT_EQ(W.Soldiers[1].X, TilePx(8));
     EXPECT_EQ(W.Soldiers[2].X, TilePx(112));
   }

@@ -18,7 +18,7 @@
 
 #include "game/net/MatchCodec.h"
 #include "game/net/NetMatch.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "game/world/MatchFields.h"
 #include "game/world/Pools.h"
 #include "net/MatchFiller.h"
@@ -141,6 +141,26 @@ const TLimitCase LimitCases[] = {
      [](TMatch& m, int64_t v) { m.ResultsTime = As<int32_t>(v); }, "limits 1"},
     {"the results time, high", &fields::ResultsTime, TEnd::High,
      [](TMatch& m, int64_t v) { m.ResultsTime = As<int32_t>(v); }, "limits 1"},
+    {"a team", &fields::Team, TEnd::High, [](TMatch& m, int64_t v) { m.Soldiers[4].Team = As<uint8_t>(v); },
+     "soldier 4"},
+    {"the kind of match", &fields::Mode, TEnd::High, [](TMatch& m, int64_t v) { m.Mode = As<TMode>(v); },
+     "kind of match 1"},
+    {"the captures", &fields::Captures, TEnd::Low, [](TMatch& m, int64_t v) { m.Captures[2] = As<int32_t>(v); },
+     "kind of match 1"},
+    {"a flag's state", &fields::FlagState, TEnd::High,
+     [](TMatch& m, int64_t v) { m.Flags[1].State = As<uint8_t>(v); }, "flag 1"},
+    {"a flag's carrier", &fields::Carrier, TEnd::High,
+     [](TMatch& m, int64_t v) { m.Flags[2].Carrier = As<uint8_t>(v); }, "flag 2"},
+    {"a flag's X, left", &fields::FlagX, TEnd::Low, [](TMatch& m, int64_t v) { m.Flags[1].X = As<int32_t>(v); },
+     "flag 1"},
+    {"a flag's X, right", &fields::FlagX, TEnd::High, [](TMatch& m, int64_t v) { m.Flags[1].X = As<int32_t>(v); },
+     "flag 1"},
+    {"a flag's Y, above", &fields::FlagY, TEnd::Low, [](TMatch& m, int64_t v) { m.Flags[2].Y = As<int32_t>(v); },
+     "flag 2"},
+    {"a flag's return time, low", &fields::FlagReturn, TEnd::Low,
+     [](TMatch& m, int64_t v) { m.Flags[2].ReturnTime = As<int32_t>(v); }, "flag 2"},
+    {"a flag's return time, high", &fields::FlagReturn, TEnd::High,
+     [](TMatch& m, int64_t v) { m.Flags[2].ReturnTime = As<int32_t>(v); }, "flag 2"},
 };
 
 // Walks the field list noting every end of a range that is narrower than its field's type: the

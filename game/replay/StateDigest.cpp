@@ -18,8 +18,8 @@ static_assert(sizeof(TSoldier) == 3888, "feed the new soldier field to the diges
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 20, "feed the new field to the digest");
-static_assert(sizeof(TMenu) == 29616 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 373040 && sizeof(TMatch) == 693200 && sizeof(TWorld) == 1498896,
+static_assert(sizeof(TMenu) == 38584 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
+static_assert(sizeof(TMap) == 373040 && sizeof(TMatch) == 693200 && sizeof(TWorld) == 1507864,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the projectiles' "
               "step memo, the count of matches started, the round trips, the connection problems and the net-game "
               "flag are not state; the "
@@ -93,6 +93,12 @@ void FeedPanels(THasher& h, const TWorld& W) {
   for (const TLongName& value : m.Remembered) h.Text(value);
   h.Text(m.NickBox), h.Text(m.AddressBox), h.Int(m.RecentCount);
   for (const TLongName& address : m.Recent) h.Text(address);
+  // The Replays page's list and its question, while it lists or asks anything (an empty list
+  // holds nothing, so a world that never listed a replay digests as it always did).
+  if (m.ReplayCount != 0 || m.DeleteAsked != 0) {
+    h.Int(m.ReplayCount), h.Int(m.DeleteAsked);
+    for (int k = 1; k <= m.ReplayCount && k <= ReplayListCapacity; ++k) h.Text(m.Replays[k].File), h.Text(m.Replays[k].Text);
+  }
   fields::BotChat(h, W);
   h.Int(W.BotSkill);
   for (const uint8_t level : W.ProfileSkill) h.Int(level);

@@ -367,7 +367,7 @@ struct TMatch {
   TSlotIndex<GrenadePool> GrenadeSlots;
   TSlotIndex<EffectPool> EffectSlots;
 
-  TRandom Rng;
+  TRandom Rng{};  // braced: its constructor is explicit, and the match stays an aggregate
   // Random(k): uniform in 0..k-1, and 0 for k <= 0.
   int32_t Random(int32_t k) { return Rng.Next(k); }
 

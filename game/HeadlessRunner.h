@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/CommandLine.h"
 #include "game/MainUnit.h"
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplaySession.h"
@@ -32,16 +33,6 @@ namespace vorlax {
 
 // The words of a script line, split at spaces and tabs.
 std::vector<std::string_view> ScriptWords(std::string_view line);
-
-// How a headless run takes part in a game played together: nothing, hosting, or joining.
-struct TNetStart {
-  bool Host = false;
-  int Port = 0;            // 0: the default port
-  bool Dedicated = false;  // the host leaves soldier 1 out and runs on after the script until ended
-  std::string Connect;     // "ADDRESS[:PORT]" to join
-  std::string Nick;        // a dedicated host's name in the games list (empty: the default)
-  std::vector<std::string> Commands;  // console commands a host runs once hosting, before its script
-};
 
 // Exit status: 0 finished (or QUIT/EXIT), 1 start-up failed, 2 a script line was wrong (the
 // message names the line) or the replay cannot be played, 3 a render, dump or replay could not

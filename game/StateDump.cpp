@@ -6,7 +6,7 @@
 
 #include "game/sim/MatchEnd.h"
 #include "game/sim/MenuPages.h"
-#include "game/world/Modes.h"
+#include "game/sim/ModeRules.h"
 #include "game/world/MatchFields.h"
 #include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
@@ -27,6 +27,7 @@ std::string Text(std::string_view s) { return Cp1250ToUtf8(s); }
 class TJsonWriter : public fields::TWalker<TJsonWriter> {
  public:
   static constexpr bool ShowsAll = true;
+  static constexpr bool NamesEnums = true;
 
   explicit TJsonWriter(Json& out) { Open.push_back(&out); }
 
@@ -34,6 +35,8 @@ class TJsonWriter : public fields::TWalker<TJsonWriter> {
   void Int(const char* name, const T& v) {
     if constexpr (std::is_same_v<T, TMenuPage>)
       Put(name, std::string(MenuPageName(v)));
+    else if constexpr (std::is_enum_v<T>)
+      Put(name, static_cast<std::underlying_type_t<T>>(v));
     else
       Put(name, v);
   }
@@ -173,11 +176,11 @@ class TJsonWriter : public fields::TWalker<TJsonWriter> {
 };
 
 Json ResultRowsJson(const TMatch& M) {
-  TResultRows rows;
-  const int n = ResultRows(M, rows);
+  TScoreRows rows;
+  const int n = ScoreRows(M, rows);
   Json list = Json::array();
   for (int i = 0; i < n; ++i) {
-    const TResultRow& r = rows[static_cast<std::size_t>(i)];
+    const TScoreRow& r = rows[static_cast<std::size_t>(i)];
     list.push_back(Json{{"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}});
   }
   return list;
@@ -192,7 +195,8 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   // A soldier a person plays has no bot level.
   for (int i = 1; i <= SoldierCount; ++i)
     if (W.HeldByPlayer[i]) out["Soldiers"][static_cast<std::size_t>(i - 1)]["Skill"] = 0;
-  out["Match"]["Mode"] = DeathmatchMode;
+  // The match's kind by its name (the walk gave its number).
+  out["Match"]["Mode"] = ModeName(W);
   out["Results"]["Rows"] = ResultRowsJson(W);
   out["FPS"] = fps;
   out["SoundsPlayed"] = soundsPlayed;

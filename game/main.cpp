@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "BuildInfo.h"
+#include "game/CommandLine.h"
 #include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
 #include "game/HostConfig.h"
@@ -39,66 +40,6 @@ using namespace vorlax;
 
 namespace {
 
-constexpr const char* Usage =
-    "Usage: vorlax [--windowed] [--no-sound] [--fps-cap N] [--measure SECONDS]\n"
-    "              [--headless [--seed N] [--script FILE]] [--record FILE | --replay FILE [--verify | --watch]]\n"
-    "              [--host [--port N] [--dedicated [--config FILE]] | --connect ADDRESS[:PORT]]\n"
-    "              [--digest-log FILE] [--paths] [--help] [--version]\n"
-    "\n"
-    "  --windowed       play in a resizable window instead of full screen\n"
-    "  --no-sound       play without sound effects and music; no audio device is opened\n"
-    "  --fps-cap N      draw at most N frames per second (default: the display's refresh rate,\n"
-    "                   60 when unknown; 0: no cap; 1 to 4 are refused); ticks are not affected\n"
-    "  --measure SECONDS  end after SECONDS and print the time of the first frame, the frames\n"
-    "                   drawn and the processor time used after it (for benchmarks)\n"
-    "  --headless       run without window, sound or input devices, driven by a script\n"
-    "                   (standard input unless --script is given); sound is heard only\n"
-    "                   when SDL_AUDIODRIVER names a driver\n"
-    "  --seed N         seed the random generator with N instead of the clock\n"
-    "  --script FILE    read the headless script from FILE\n"
-    "  --record FILE    write a replay of the whole run into FILE\n"
-    "  --replay FILE    play the replay FILE back (in the window: Space pauses, Left/Right go\n"
-    "                   5 s back/on, Page Up/Page Down 30 s, Up/Down change the speed, . one\n"
-    "                   tick while paused, 1-8 or Tab watch from a soldier, Escape ends);\n"
-    "                   headless, the script follows it\n"
-    "  --verify         with --headless --replay: compare the replay's digests, read no script;\n"
-    "                   exit 0 when all match, 4 when one differs (a replay of a game played\n"
-    "                   together plays this way only)\n"
-    "  --watch          with --headless --replay: the script steers the replay from its tick 0\n"
-    "                   (tick, seek, speed, follow, dump, render; no input or console commands)\n"
-    "  --host           host a game that others can join (only the host needs an open port)\n"
-    "  --port N         the UDP port a hosted game listens on (default 24680)\n"
-    "  --dedicated      with --headless --host: soldier 1 stays out of the match and the host\n"
-    "                   runs on after its script until it is ended\n"
-    "  --config FILE    with --headless --host --dedicated: take the port, map, soldiers, nick\n"
-    "                   and limits from section [Server] of FILE, and read no script unless\n"
-    "                   --script is given (a service's standard input is empty)\n"
-    "  --connect ADDRESS[:PORT]  join the game hosted there (default port 24680)\n"
-    "  --digest-log FILE  write a line every 35 ticks of a match: the tick counted from the\n"
-    "                   match's start and the digest of the shared match (16 hex digits)\n"
-    "  --paths          print the folders in use (data, options, maps and, for an installed\n"
-    "                   game, user-maps), one a line, and end; creates nothing\n"
-    "  --help           show this text\n"
-    "  --version        show the version\n"
-    "\n"
-    "Headless script commands, one per line:\n"
-    "  down CODE | up CODE       a key (DirectInput scan code) goes down / up\n"
-    "  mouse DX DY               mouse movement\n"
-    "  button B down|up          mouse button B (0 left, 1 right)\n"
-    "  pad NAME down|up          a gamepad button by SDL's name (a, b, x, start, dpleft, ...)\n"
-    "  pad NAME VALUE            a gamepad axis (leftx, lefttrigger, ...) at -32768..32767\n"
-    "  tick [N]                  run N process ticks (default 1)\n"
-    "  exec TEXT                 run a console command\n"
-    "  render FILE.png [F]       draw one frame into a PNG; F from 0 (the previous tick's\n"
-    "                            places) to 1 (the current tick, the default)\n"
-    "  dump [FILE]               write the state as JSON\n"
-    "  wait MS                   let MS milliseconds of real time pass without a tick\n"
-    "  net wait-players N        in a game played together, wait until N players are in it\n"
-    "                            (at most 60 s: then the run ends with status 5)\n"
-    "  seek SECONDS              with --watch: go to that time of the replay (35 ticks a second)\n"
-    "  speed X                   with --watch: watch at 0.25, 0.5, 1, 2, 4 or 8 times\n"
-    "  follow N                  with --watch: watch from soldier N (1 to 8)\n";
-
 // The local time now, for the names of the replays the game records by itself.
 std::tm LocalNow() {
   const std::time_t now = std::time(nullptr);
@@ -112,20 +53,6 @@ struct TLoopOptions {
   int FpsCap = -1;     // -1: the display's refresh rate
   double Measure = 0;  // > 0: end after this many seconds and print what was measured
 };
-
-// Reads a whole number in [lo, hi]; false (with a message) otherwise.
-bool ParseWhole(const std::string& option, const std::string& text, long lo, long hi, long& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || v < lo || v > hi) {
-    std::cerr << "vorlax: " << option << " needs a whole number from " << lo << " to " << hi << ", not '"
-              << text << "'\n";
-    return false;
-  }
-  out = v;
-  return true;
-}
 
 int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
                 const TReplayOptions& replay, const TNetStart& net) {
@@ -313,32 +240,17 @@ int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoop
 }  // namespace
 
 int main(int argc, char** argv) {
-  TPlatformServices services;
-  TLoopOptions loop;
-  bool headless = false;
-  bool sound = true;
-  std::optional<std::string> script;
-  std::string digestPath;
-  TReplayOptions replay;
-  TNetStart net;
-  bool portGiven = false;
-  std::optional<std::string> config;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](const char* what) -> std::optional<std::string> {
-      if (i + 1 >= argc) {
-        std::cerr << "vorlax: " << arg << " needs " << what << "\n" << Usage;
-        return std::nullopt;
-      }
-      return std::string(argv[++i]);
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << Usage;
+  const TCommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
+  if (parsed.Refused) return *parsed.Refused;
+  const TCommandLine& line = parsed.Line;
+  switch (line.Action) {
+    case TCommandLine::TAction::Help:
+      std::cout << CommandLineUsage;
       return 0;
-    } else if (arg == "--version") {
+    case TCommandLine::TAction::Version:
       std::cout << "Vorlax " << ProjectVersion << "\n";
       return 0;
-    } else if (arg == "--paths") {
+    case TCommandLine::TAction::Paths: {
       const TLocateResult located = LocateFolders();
       if (located.Error) {
         std::cerr << "vorlax: " << *located.Error << "\n";
@@ -350,124 +262,24 @@ int main(int argc, char** argv) {
       }
       std::cout << DescribeFolders(located.Folders);
       return 0;
-    } else if (arg == "--windowed") {
-      services.Windowed = true;
-    } else if (arg == "--no-sound") {
-      sound = false;
-    } else if (arg == "--fps-cap") {
-      auto v = value("a number");
-      long cap = 0;
-      if (!v || !ParseWhole(arg, *v, 0, FramePacer::MaxCap, cap)) return 2;
-      if (cap > 0 && cap < FramePacer::MinCap) {
-        std::cerr << "vorlax: --fps-cap " << cap << " is too slow: a frame could then owe more than "
-                  << FrameTimer::MaxTicksPerPass << " ticks; use 0 (no cap) or " << FramePacer::MinCap
-                  << " or more\n";
-        return 2;
-      }
-      loop.FpsCap = static_cast<int>(cap);
-    } else if (arg == "--measure") {
-      auto v = value("a number of seconds");
-      long seconds = 0;
-      if (!v || !ParseWhole(arg, *v, 1, 3600, seconds)) return 2;
-      loop.Measure = static_cast<double>(seconds);
-    } else if (arg == "--headless") {
-      headless = true;
-    } else if (arg == "--seed") {
-      auto v = value("a number");
-      if (!v) return 2;
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long long seed = std::strtoull(v->c_str(), &end, 10);
-      if (v->empty() || *end != '\0' || errno != 0 || (*v)[0] == '-') {
-        std::cerr << "vorlax: --seed needs a non-negative whole number, not '" << *v << "'\n";
-        return 2;
-      }
-      services.Seed = seed;
-    } else if (arg == "--script") {
-      script = value("a file name");
-      if (!script) return 2;
-    } else if (arg == "--record" || arg == "--replay") {
-      auto v = value("a file name");
-      if (!v) return 2;
-      (arg == "--record" ? replay.Record : replay.Play) = *v;
-    } else if (arg == "--verify") {
-      replay.Verify = true;
-    } else if (arg == "--watch") {
-      replay.Watch = true;
-    } else if (arg == "--host") {
-      net.Host = true;
-    } else if (arg == "--dedicated") {
-      net.Dedicated = true;
-    } else if (arg == "--port") {
-      auto v = value("a port number");
-      long port = 0;
-      if (!v || !ParseWhole(arg, *v, 1, 65535, port)) return 2;
-      net.Port = static_cast<int>(port);
-      portGiven = true;
-    } else if (arg == "--connect") {
-      auto v = value("an address");
-      if (!v) return 2;
-      if (v->empty()) {
-        std::cerr << "vorlax: --connect needs ADDRESS[:PORT]\n";
-        return 2;
-      }
-      net.Connect = *v;
-    } else if (arg == "--config") {
-      config = value("a file name");
-      if (!config) return 2;
-    } else if (arg == "--digest-log") {
-      auto v = value("a file name");
-      if (!v) return 2;
-      digestPath = *v;
-    } else {
-      std::cerr << "vorlax: unknown option '" << arg << "'\n" << Usage;
-      return 2;
     }
+    case TCommandLine::TAction::Play:
+      break;
   }
-  if (!headless && (script || services.Seed)) {
-    std::cerr << "vorlax: --seed and --script go with --headless\n";
-    return 2;
-  }
-  if (headless && (loop.FpsCap >= 0 || loop.Measure > 0)) {
-    std::cerr << "vorlax: --fps-cap and --measure go without --headless\n";
-    return 2;
-  }
-  if (!replay.Record.empty() && !replay.Play.empty()) {
-    std::cerr << "vorlax: --record and --replay cannot go together\n";
-    return 2;
-  }
-  if (!replay.Play.empty() && services.Seed) {
-    std::cerr << "vorlax: a replay brings its own seed: --seed cannot go with --replay\n";
-    return 2;
-  }
-  if (net.Host && !net.Connect.empty()) {
-    std::cerr << "vorlax: --host and --connect cannot go together\n";
-    return 2;
-  }
-  if ((portGiven || net.Dedicated) && !net.Host) {
-    std::cerr << "vorlax: --port and --dedicated go with --host\n";
-    return 2;
-  }
-  if (net.Dedicated && !headless) {
-    std::cerr << "vorlax: --dedicated goes with --headless\n";
-    return 2;
-  }
-  if ((net.Host || !net.Connect.empty()) && !replay.Play.empty()) {
-    std::cerr << "vorlax: a replay is played alone: --replay cannot go with --host or --connect\n";
-    return 2;
-  }
-  if (replay.Watch && (replay.Play.empty() || replay.Verify)) {
-    std::cerr << "vorlax: --watch goes with --replay FILE, not with --verify\n";
-    return 2;
-  }
-  if (replay.Verify && (!headless || replay.Play.empty() || script)) {
-    std::cerr << "vorlax: --verify goes with --headless --replay FILE and reads no script\n";
-    return 2;
-  }
-  if (config && !(headless && net.Host && net.Dedicated)) {
-    std::cerr << "vorlax: --config goes with --headless --host --dedicated\n";
-    return 2;
-  }
+  TPlatformServices services;
+  services.Windowed = line.Windowed;
+  services.Seed = line.Seed;
+  TLoopOptions loop;
+  loop.FpsCap = line.FpsCap;
+  loop.Measure = line.Measure;
+  const bool headless = line.Headless;
+  const bool sound = line.Sound;
+  const std::optional<std::string>& script = line.Script;
+  const std::string& digestPath = line.DigestLog;
+  const TReplayOptions& replay = line.Replay;
+  TNetStart net = line.Net;
+  const bool portGiven = line.PortGiven;
+  const std::optional<std::string>& config = line.Config;
   std::optional<THostConfig> hostConfig;
   if (config) {
     std::string error;

@@ -11,6 +11,7 @@
 #include "game/ai/BotLevels.h"
 #include "game/sim/Firing.h"
 #include "game/sim/Geometry.h"
+#include "game/sim/ModeRules.h"
 #include "game/sim/Movement.h"
 
 namespace vorlax {
@@ -75,7 +76,9 @@ void TargetScan(TWorld& W, TTickEnv& env, TSoldier& b, int n, int tx, int ty) {
     // |dx div 16|, at most 2^28: far beyond the grid, so every row scan stops at its edge anyway.
     const int d = static_cast<int>(std::llabs(dx / TileSize));
     const bool level = b.Y - LevelBand < t.Y && t.Y < b.Y + LevelBand;
-    const bool shootable = t.Active && !t.Dead && j != n && CurrentWeaponLoaded(t) && level;
+    // Only an enemy draws fire; the bot turns towards anyone (itself never: it is never beyond
+    // its own reach).
+    const bool shootable = t.Active && !t.Dead && !SameSide(W, n, j) && CurrentWeaponLoaded(t) && level;
     // Only active, living soldiers draw a bot round; the distance is drawn for every record all
     // the same, so the random sequence does not depend on who is alive.
     const bool turnable = t.Active && !t.Dead && level;

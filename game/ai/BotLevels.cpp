@@ -15,6 +15,7 @@
 #include "game/sim/Control.h"
 #include "game/sim/Firing.h"
 #include "game/sim/Geometry.h"
+#include "game/sim/ModeRules.h"
 #include "game/sim/Movement.h"
 
 namespace vorlax {
@@ -87,7 +88,7 @@ int EnemyInView(const TWorld& W, const TSoldier& b, int n, const TBotLevel& leve
   int64_t bestDist = INT64_MAX;
   for (int j = 1; j <= SoldierCount; ++j) {
     const TSoldier& t = W.Soldiers[j];
-    if (j == n || !Alive(t)) continue;
+    if (SameSide(W, n, j) || !Alive(t)) continue;
     const int64_t dx = int64_t{t.X} - b.X, dy = int64_t{t.Y} - b.Y;
     if (std::llabs(dx) > level.ViewRange || std::llabs(dy) > ViewHeight) continue;
     const int64_t dist = dx * dx + dy * dy;
@@ -239,7 +240,7 @@ void MarkGoals(TWorld& W, const TSoldier& b, int n, const TBotLevel& level) {
   // Enemies, unless the bot had better heal or arm itself first.
   for (int j = 1; j <= SoldierCount; ++j) {
     const TSoldier& t = W.Soldiers[j];
-    if (j == n || !Alive(t)) continue;
+    if (SameSide(W, n, j) || !Alive(t)) continue;
     mark(NodeUnder(g, t), (hurt ? 400 : 0) + (!loaded ? 2000 : !armed && level.SeeksWeapons ? 150 : 0));
   }
   W.Map.PickUpCells.ForEach([&](int x, int y) {

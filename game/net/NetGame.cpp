@@ -19,6 +19,7 @@
 #include "game/sim/MatchEnd.h"
 #include "game/sim/Menu.h"
 #include "game/sim/MenuPages.h"
+#include "game/sim/ModeRules.h"
 #include "game/net/GameAnswer.h"
 #include "game/sim/NetCommands.h"
 #include "game/world/Match.h"
@@ -529,7 +530,7 @@ void TNetGame::BringBack() {
 void TNetGame::UpdateDiscoveryAnswer() {
   if (Role != TRole::Host || !Endpoint) return;
   const std::string nick = Dedicated ? DedicatedNick : std::string(W.Soldiers[1].Name.View());
-  Endpoint->SetDiscoveryAnswer(EncodeGameAnswer({nick, CurrentMapName(), Players(), DeathmatchMode}));
+  Endpoint->SetDiscoveryAnswer(EncodeGameAnswer({nick, CurrentMapName(), Players(), ModeName(W)}));
 }
 
 // The map the match was started on, from the world's own field: never from the log, where
@@ -700,19 +701,13 @@ void TNetGame::TakeHello(int peer, const TNetMessage& m) {
   };
   if (m.Protocol != NetProtocolVersion || m.Version != Version)
     return refuse("The host plays another version of the game (" + NetSafeText(Version, NetNameCapacity) + ")");
-  // The next soldier a bot holds, else the next one not in the match (a dedicated host's soldier 1
-  // stays out).
-  // A seat given to a joiner whose restart is still to come is his already.
-  auto given = [&](int n) {
-    for (const TPeer& q : Peers)
-      if (q.Used && q.Playing && q.Soldier == n) return true;
-    return false;
-  };
-  int seat = 0;
-  for (int n = 2; n <= SoldierCount && !seat; ++n)
-    if (W.Soldiers[n].Active && !W.HeldByPlayer[n] && !given(n)) seat = n;
-  for (int n = Dedicated ? 2 : 1; n <= SoldierCount && !seat; ++n)
-    if (!W.Soldiers[n].Active && !W.HeldByPlayer[n] && !given(n)) seat = n;
+  // The kind of match seats him; a seat given to a joiner whose restart is still to come is his
+  // already.
+  uint8_t promised = 0;
+  for (const TPeer& q : Peers)
+    if (q.Used && q.Playing && W.Soldiers.InRange(q.Soldier))
+      promised = static_cast<uint8_t>(promised | 1u << (q.Soldier - 1));
+  const int seat = JoinerSeat(W, promised, Dedicated);
   if (!seat) return refuse("The game is full.");
   p.Playing = true;
   p.Soldier = seat;

@@ -27,6 +27,10 @@ inline constexpr TColor ColorCreditsGrey{136, 136, 136, 255};
 inline constexpr TColor ColorGridBlue{183, 210, 255, 255};
 inline constexpr TColor ColorMarkerRed{255, 0, 0, 255};
 inline constexpr TColor ColorCursorCyan{0, 204, 204, 255};
+// The two teams' colours (red, blue), for their names and the editor's flag-base markers: dark
+// enough to read on the sky and on the heads-up display's panel.
+inline constexpr TColor ColorTeamRed{190, 30, 30, 255};
+inline constexpr TColor ColorTeamBlue{30, 60, 200, 255};
 inline constexpr TColor ColorClear{223, 234, 255, 255};
 // Every text of the heads-up display: dark enough to stand at 4.5:1 or more on its panel
 // whatever lies behind the panel.

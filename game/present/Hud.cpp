@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/sim/MatchEnd.h"
+#include "game/sim/ModeRules.h"
 #include "game/world/Match.h"
 #include "game/world/MessageLog.h"
 #include "platform/BitmapFont.h"
@@ -219,8 +220,8 @@ void DrawKillFeed(const TWorld& W, THudPainter& hp) {
 
 void DrawResults(const TWorld& W, THudPainter& hp) {
   if (!W.Ended) return;
-  TResultRows rows;
-  const int n = ResultRows(W, rows);
+  TScoreRows rows;
+  const int n = ScoreRows(W, rows);
   constexpr int Left = 292, Width = 440, Top = 200;
   constexpr int NameX = Left + 40, FragsRight = Left + 270, DeathsRight = Left + 340, RatioRight = Left + 420;
   Panel(hp, Left, Top, Width, 100 + 20 * n);
@@ -230,7 +231,7 @@ void DrawResults(const TWorld& W, THudPainter& hp) {
   TextRight(hp, hp.Font1, "Frags/death", RatioRight, Top + 35);
   char digits[24];
   for (int i = 0; i < n; ++i) {
-    const TResultRow& r = rows[static_cast<std::size_t>(i)];
+    const TScoreRow& r = rows[static_cast<std::size_t>(i)];
     const int y = Top + 55 + 20 * i;
     // The winner's line: bold, framed and named so.
     const BitmapFont& font = i == 0 ? hp.Font2 : hp.Font1;

@@ -1,5 +1,6 @@
 #include "game/present/Overlays.h"
 
+#include <iterator>
 #include <string_view>
 
 #include "game/present/Hud.h"
@@ -16,17 +17,17 @@ struct TModeLine {
   std::string_view Text;  // the line of a mode that is not the current one
 };
 
-// The four modes of the editor: wall tile, respawn point, weapon pick-up, power-up.
-constexpr TModeLine ModeLines[4] = {
-    {698, "Vlozit policko mapy"},
-    {713, "Vlozit respawn point"},
-    {728, "Vlozit zbran"},
-    {743, "Vlozit power up"},
+// The five modes of the editor: wall tile, respawn point, weapon pick-up, power-up, flag base.
+constexpr TModeLine ModeLines[] = {
+    {698, "Vlozit policko mapy"}, {713, "Vlozit respawn point"}, {728, "Vlozit zbran"},
+    {743, "Vlozit power up"},     {758, "Vlozit zakladnu vlajky"},
 };
+constexpr int EditorModeCount = static_cast<int>(std::size(ModeLines));
 
 constexpr int ModeLineX = 850;
 constexpr int TilePreviewX = 990, TilePreviewY = 698;
 constexpr int ModeWeapon = 2;
+constexpr int ModeFlagBase = 4;
 
 }  // namespace
 
@@ -53,18 +54,21 @@ void DrawChatPrompt(const TWorld& W, Display& d, const BitmapFont& regular) {
 
 void DrawEditorModeLines(const TWorld& W, TPainter& p, const BitmapFont& regular, const BitmapFont& bold) {
   const TEditor& E = W.Editor;
-  for (int mode = 0; mode < 4; ++mode) {
+  for (int mode = 0; mode < EditorModeCount; ++mode) {
     const TModeLine& m = ModeLines[mode];
     if (mode != E.Mode) {
       p.Draw.TextOut(regular, m.Text, ModeLineX, m.Y, ColorGrey);
       continue;
     }
     // The current mode's line: bold, with a colon and a space, and in weapon mode the chosen
-    // catalogue row's name (nothing for a row outside the catalogue).
+    // catalogue row's name (nothing for a row outside the catalogue), in flag-base mode the team's
+    // colour.
     TTextBuffer<32 + TLongName::Capacity> line;
     line << m.Text << ": ";
     if (mode == ModeWeapon && Array1<TWeapon, 1, WeaponSlots>::InRange(E.Weapon))
       line << W.WeaponCatalogue[E.Weapon].Name.View();
+    if (mode == ModeFlagBase && E.FlagBase == RedTeam) line << "cervena";
+    if (mode == ModeFlagBase && E.FlagBase == BlueTeam) line << "modra";
     p.Draw.TextOut(bold, line.View(), ModeLineX, m.Y, ColorGrey);
     if (mode == 0) DrawPattern(p, int64_t{E.Tile} + 8, TilePreviewX, TilePreviewY, 0, BlendAlpha);
   }

@@ -189,6 +189,23 @@ class TLayers {
     }
   }
 
+  // Each team's flag base in the editor: its tile framed in the team's colour, and filled lightly.
+  void FlagBaseMarkers() {
+    for (int team = 1; team <= TeamCount; ++team) {
+      const TFlagBase& b = W.Map.FlagBases[team];
+      if (!b.Used) continue;
+      const int64_t x = V.X((int64_t{b.X} - 1) * TileSize) + LineX, y = V.Y((int64_t{b.Y} - 1) * TileSize) + LineY;
+      if (!RectVisible(x, y, TileSize, TileSize)) continue;
+      const TColor c = team == RedTeam ? ColorTeamRed : ColorTeamBlue;
+      const int sx = static_cast<int>(x), sy = static_cast<int>(y), e = TileSize - 1;
+      P.Draw.FillRect({sx, sy}, {TileSize, TileSize}, TColor{c.R, c.G, c.B, 90});
+      DrawLine(P.Draw, sx, sy, sx + e, sy, c);
+      DrawLine(P.Draw, sx, sy + e, sx + e, sy + e, c);
+      DrawLine(P.Draw, sx, sy, sx, sy + e, c);
+      DrawLine(P.Draw, sx + e, sy, sx + e, sy + e, c);
+    }
+  }
+
   void Projectiles() {
     for (int i = 1; i <= ProjectilePool; ++i) {
       const TProjectile& pr = W.Projectiles[i];
@@ -450,6 +467,7 @@ void DrawWorldLayers(const TWorld& W, TWorldPainter& wp) {
   layers.WeaponPickUps();                        // 4
   layers.PowerUps();                             // 5
   if (W.Editor.Active) layers.RespawnMarkers();  // 6
+  if (W.Editor.Active) layers.FlagBaseMarkers();
   layers.Projectiles();                          // 7
   layers.Grenades();                             // 8
   layers.Soldiers();                             // 9

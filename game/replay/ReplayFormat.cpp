@@ -134,11 +134,18 @@ void UnpackZeroRuns(TByteReader& r, std::size_t size, std::vector<uint8_t>& out,
   }
 }
 
-void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes) { PackZeroRuns(w, bytes.data(), bytes.size()); }
+void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes) {
+  w.Varint(bytes.size());
+  PackZeroRuns(w, bytes.data(), bytes.size());
+}
 
 std::vector<uint8_t> UnpackMap(TByteReader& r) {
+  const std::size_t size = r.Count(MapWithBasesSize, "a map of");
+  if (size != MapFileSize && size != MapWithBasesSize)
+    throw TReplayBad("a map of " + std::to_string(size) + " bytes: a map has " + std::to_string(MapFileSize) +
+                     ", or " + std::to_string(MapWithBasesSize) + " with its flag bases");
   std::vector<uint8_t> out;
-  UnpackZeroRuns(r, MapFileSize, out, "map");
+  UnpackZeroRuns(r, size, out, "map");
   return out;
 }
 

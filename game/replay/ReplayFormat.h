@@ -17,7 +17,7 @@
 namespace vorlax {
 
 inline constexpr char ReplaySignature[8] = {'V', 'O', 'R', 'L', 'A', 'X', 'R', 'P'};
-inline constexpr uint16_t ReplayFormatVersion = 11;
+inline constexpr uint16_t ReplayFormatVersion = 13;
 // The game's version: a replay of another version may simulate differently.
 inline constexpr std::string_view GameVersion = ProjectVersion;
 // A digest every this many ticks, so a divergence is pinned to its first thousand ticks.
@@ -117,9 +117,10 @@ void PackZeroRuns(TByteWriter& w, const uint8_t* bytes, std::size_t n);
 // `what`, on a run that passes the end or makes no progress.
 void UnpackZeroRuns(TByteReader& r, std::size_t size, std::vector<uint8_t>& out, const char* what);
 
-// A map's 344,640 bytes packed as zero runs (maps are mostly zeros).
+// A map's bytes (344,640, or 344,663 with its flag bases) as a varint count, then packed as zero
+// runs (maps are mostly zeros).
 void PackMap(TByteWriter& w, const std::vector<uint8_t>& bytes);
-// Unpacks exactly MapFileSize bytes; throws TReplayBad on anything else.
+// Unpacks a map of MapFileSize or MapWithBasesSize bytes; throws TReplayBad on anything else.
 std::vector<uint8_t> UnpackMap(TByteReader& r);
 
 }  // namespace vorlax

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "game/world/MatchFields.h"
@@ -24,13 +22,10 @@ class THasher : public fields::TWalker<THasher> {
     H ^= v * 0x9E3779B97F4A7C15ull;
     H = std::rotl(H, 29) * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull;
   }
-  // A flag, an enumeration or a whole number, widened to 64 bits with its sign.
+  // A flag or a whole number, widened to 64 bits with its sign.
   template <class T>
   void Int(const char*, const T& v) {
-    if constexpr (std::is_enum_v<T>)
-      Word(static_cast<uint64_t>(static_cast<int64_t>(static_cast<std::underlying_type_t<T>>(v))));
-    else
-      Word(static_cast<uint64_t>(static_cast<int64_t>(v)));
+    Word(static_cast<uint64_t>(static_cast<int64_t>(v)));
   }
   template <class T>
   void Int(const char* name, const T& v, const fields::TRange&) {

@@ -3,6 +3,7 @@
 
 #include "game/sim/Effects.h"
 #include "game/sim/KillFeed.h"
+#include "game/sim/ModeRules.h"
 #include "game/world/BotProfiles.h"
 #include "game/world/Pools.h"
 
@@ -32,8 +33,7 @@ void ShowNotice(TWorld& W, std::string_view text) {
 }
 
 // Soldier j has taken damage from killer k with catalogue row `weapon`. The death it causes is
-// booked once (a frag for the killer, or one taken away for killing oneself, and the victim's
-// death); every hit that finds the soldier at or below 0 health lets the bots talk and tells the
+// booked once (what the kind of match books for the kill, and the victim's death); every hit that finds the soldier at or below 0 health lets the bots talk and tells the
 // player whom he killed. A player caught in his own
 // blast is not told that he killed himself: his death tells him he has been killed.
 void BookHit(TWorld& W, int j, int k, int weapon) {
@@ -41,10 +41,9 @@ void BookHit(TWorld& W, int j, int k, int weapon) {
   t.Hurt = true;
   t.HurtTime = HurtTicks;
   if (t.Health > 0) return;
-  // A frag count stays at its 32-bit end. A shot or grenade of no soldier (its slot never filled by
-  // one) books the death for nobody.
+  // A shot or grenade of no soldier (its slot never filled by one) books the kill for nobody.
   if (!t.DeathCounted) {
-    if (W.Soldiers.InRange(k)) W.Soldiers[k].Frags = SaturatingAdd(W.Soldiers[k].Frags, j == k ? -1 : 1);
+    BookKill(W, k, j);
     t.DeathCounted = true;
     BookDeath(W, j, k, weapon);
   }

@@ -15,8 +15,9 @@ constexpr int WallImageBase = 8;  // wall choice 1..16 is image 9..24
 constexpr int TileChoices = 16;
 constexpr int WeaponChoices = FilledCatalogueRows;
 constexpr int PowerUpChoices = 1;
+constexpr int FlagBaseChoices = TeamCount;
 
-enum TEditMode : uint8_t { WallMode = 0, RespawnMode = 1, WeaponMode = 2, PowerUpMode = 3 };
+enum TEditMode : uint8_t { WallMode = 0, RespawnMode = 1, WeaponMode = 2, PowerUpMode = 3, FlagBaseMode = 4 };
 
 int32_t Next(int32_t value, int32_t last) { return (value >= last || value < 0) ? 1 : value + 1; }
 
@@ -48,6 +49,10 @@ void Place(TWorld& W, TTile& c, int col, int row) {
       c.PowerUpNo = 0;  // health, whatever PowerUp holds
       c.PowerUpTime = 0;
       break;
+    case FlagBaseMode:
+      // A team has one base: placing it again moves it here.
+      if (W.Map.FlagBases.InRange(W.Editor.FlagBase)) W.Map.FlagBases[W.Editor.FlagBase] = TFlagBase{true, col, row};
+      break;
     default:
       break;
   }
@@ -67,6 +72,11 @@ void Remove(TWorld& W, TTile& c, int col, int row) {
       break;
     case PowerUpMode:
       c.PowerUpSpawn = false;
+      break;
+    case FlagBaseMode:
+      // Either team's base on this cell.
+      for (TFlagBase& b : W.Map.FlagBases)
+        if (b.X == col && b.Y == row) b.Used = false;
       break;
     default:
       break;
@@ -93,7 +103,7 @@ void EditorStep(TWorld& W) {
   }
   if (!e.Active || !keysFree) return;
 
-  // 4.1 The numpad, every tick a key is held, in the order 1, 2, 3, 4.
+  // 4.1 The numpad, every tick a key is held, in the order 1, 2, 3, 4, 5.
   if (KeyDown(W, key::Num1)) {
     e.Mode = WallMode;
     e.Tile = Next(e.Tile, TileChoices);
@@ -106,6 +116,10 @@ void EditorStep(TWorld& W) {
   if (KeyDown(W, key::Num4)) {
     e.Mode = PowerUpMode;
     e.PowerUp = Next(e.PowerUp, PowerUpChoices);
+  }
+  if (KeyDown(W, key::Num5)) {
+    e.Mode = FlagBaseMode;
+    e.FlagBase = Next(e.FlagBase, FlagBaseChoices);
   }
 
   // 4.2-4.3 The buttons at the cursor's cell: placing first, then removing. The cursor may rest

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/sim/ModeRules.h"
 #include "game/world/Match.h"
 #include "game/world/MatchFields.h"
 
@@ -15,8 +16,7 @@ void CountPlayTime(TMatch& M) {
 void CheckLimits(TMatch& M) {
   if (M.Ended) return;
   bool reached = M.TimeLimit > 0 && M.TicksLeft <= 0;
-  if (M.FragLimit > 0)
-    for (const TSoldier& s : M.Soldiers) reached = reached || (s.Active && s.Frags >= M.FragLimit);
+  if (M.FragLimit > 0) reached = reached || FragLimitReached(M);
   if (!reached) return;
   M.Ended = true;
   M.ResultsTime = fields::ResultsTicks;
@@ -24,21 +24,6 @@ void CheckLimits(TMatch& M) {
 
 void ResultsCountdown(TMatch& M) {
   if (M.ResultsTime > 0) --M.ResultsTime;
-}
-
-int ResultRows(const TMatch& M, TResultRows& rows) {
-  int n = 0;
-  for (int i = 1; i <= SoldierCount; ++i) {
-    const TSoldier& s = M.Soldiers[i];
-    if (!s.Active) continue;
-    rows[static_cast<std::size_t>(n++)] = TResultRow{i, s.Name, s.Frags, s.Deaths};
-  }
-  std::sort(rows.begin(), rows.begin() + n, [](const TResultRow& a, const TResultRow& b) {
-    if (a.Frags != b.Frags) return a.Frags > b.Frags;
-    if (a.Deaths != b.Deaths) return a.Deaths < b.Deaths;
-    return a.Soldier < b.Soldier;
-  });
-  return n;
 }
 
 double FragsPerDeath(int32_t frags, int32_t deaths) {

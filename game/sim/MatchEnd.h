@@ -2,7 +2,6 @@
 // the results screen that follows and the next map after it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "game/sim/TickEnv.h"
@@ -11,28 +10,15 @@
 namespace vorlax {
 
 // World steps of the tick. While the match is played, a tick of play is counted off the time
-// limit first, and at the end of the tick a limit reached ends the match: some soldier taking
-// part holds the frag limit, or the time has run out. Once ended, the world stands still and
-// only the results' time runs.
+// limit first, and at the end of the tick a limit reached ends the match: the score has reached
+// the frag limit (as the kind of match counts it: in a deathmatch, some soldier taking part holds
+// it), or the time has run out. Once ended, the world stands still and only the results' time runs.
 void CountPlayTime(TMatch& M);
 void CheckLimits(TMatch& M);
 void ResultsCountdown(TMatch& M);
 
 // Whether the results have shown their time: the next map is due.
 inline bool NextMapDue(const TMatch& M) { return M.Ended && M.ResultsTime <= 0; }
-
-// One row of the results: a soldier taking part, with his frags and deaths.
-struct TResultRow {
-  int Soldier = 0;
-  TName Name;
-  int32_t Frags = 0;
-  int32_t Deaths = 0;
-};
-using TResultRows = std::array<TResultRow, SoldierCount>;
-
-// The soldiers taking part, best first: more frags, then fewer deaths, then the lower soldier
-// number. Returns how many rows are filled.
-int ResultRows(const TMatch& M, TResultRows& rows);
 
 // Frags per death, the frags themselves when there is no death.
 double FragsPerDeath(int32_t frags, int32_t deaths);

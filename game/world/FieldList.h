@@ -13,7 +13,8 @@
 // Walk(visitor, record) passes the visitor every field by reference (a reader fills what it is
 // given; a hasher or a writer walks a const record):
 //
-//   Int(name, field)          a flag, an enumeration, or a whole number of the field's own width
+//   Int(name, field)          a flag or a whole number of the field's own width (an enumeration
+//                             as its number, unless the visitor says NamesEnums)
 //   Int(name, field, range)   a whole number that play keeps within `range` (only a reader looks;
 //                             a visitor without it is given Int(name, field))
 //   Real(name, field)         a double or a float
@@ -143,6 +144,16 @@ constexpr bool ShowsAll() {
     return false;
 }
 
+// A visitor that shows enumerations by their names is given them as they are; every other one
+// as their numbers.
+template <class V>
+constexpr bool NamesEnums() {
+  if constexpr (requires { V::NamesEnums; })
+    return V::NamesEnums;
+  else
+    return false;
+}
+
 template <class V, class R>
 void Walk(V& v, R& record);
 
@@ -150,7 +161,13 @@ void Walk(V& v, R& record);
 template <class V, class T>
 void Value(V& v, const char* name, T& x, const TRange* range) {
   using U = std::remove_const_t<T>;
-  if constexpr (std::is_integral_v<U> || std::is_enum_v<U>) {
+  if constexpr (std::is_enum_v<U> && !NamesEnums<V>()) {
+    // An enumeration goes as its number, and a reader's number comes back as the enumeration.
+    using B = std::underlying_type_t<U>;
+    std::conditional_t<std::is_const_v<T>, const B, B> number = static_cast<B>(x);
+    Value(v, name, number, range);
+    if constexpr (!std::is_const_v<T>) x = static_cast<U>(number);
+  } else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>) {
     if constexpr (requires { v.Int(name, x, *range); }) {
       if (range)
         v.Int(name, x, *range);

@@ -21,6 +21,10 @@ namespace {
 constexpr std::size_t ColumnStride = TileRecordSize * MapHeight;     // 2688 bytes per column
 constexpr std::size_t RespawnTableOffset = ColumnStride * MapWidth;  // 344,064
 static_assert(RespawnTableOffset + RespawnRecordSize * RespawnPointCount == MapFileSize);
+constexpr uint8_t FlagBaseLetters[4] = {'V', 'X', 'F', 'B'};
+constexpr uint8_t FlagBaseVersion = 1;
+constexpr std::size_t FlagBaseHead = sizeof FlagBaseLetters + 1;  // the letters and the version
+static_assert(FlagBaseHead + RespawnRecordSize * TeamCount == FlagBaseSectionSize);
 
 void PutI32(uint8_t* p, int32_t v) {
   const auto u = static_cast<uint32_t>(v);
@@ -69,6 +73,7 @@ void ClearMap(TMap& map) {
       SetWall(map, x, y, false);
     }
   for (auto& point : map.RespawnPoints) point = TRespawnPoint{};
+  for (auto& base : map.FlagBases) base = TFlagBase{};
   map.PickUpCells.Clear();
 }
 
@@ -84,8 +89,30 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool HasBothFlagBases(const TMap& map) {
+  for (const TFlagBase& b : map.FlagBases)
+    if (!b.Used || b.X < 1 || b.X > MapWidth || b.Y < 1 || b.Y > MapHeight) return false;
+  return true;
+}
+
+bool HasFlagBaseSection(const uint8_t* rest, std::size_t size) {
+  return rest != nullptr && size >= sizeof FlagBaseLetters &&
+         std::memcmp(rest, FlagBaseLetters, sizeof FlagBaseLetters) == 0;
+}
+
+std::optional<std::string> FlagBaseSectionFault(const uint8_t* rest, std::size_t size) {
+  if (size < FlagBaseSectionSize)
+    return "its flag bases are cut short: " + std::to_string(size) + " bytes, the section has " +
+           std::to_string(FlagBaseSectionSize);
+  if (rest[sizeof FlagBaseLetters] != FlagBaseVersion)
+    return "its flag bases are of version " + std::to_string(rest[sizeof FlagBaseLetters]) + ", this game reads " +
+           std::to_string(FlagBaseVersion);
+  return std::nullopt;
+}
+
 std::vector<uint8_t> EncodeMap(const TMap& map) {
-  std::vector<uint8_t> out(MapFileSize, 0);  // padding bytes stay 0
+  const bool bases = std::any_of(map.FlagBases.begin(), map.FlagBases.end(), [](const TFlagBase& b) { return b.Used; });
+  std::vector<uint8_t> out(bases ? MapWithBasesSize : MapFileSize, 0);  // padding bytes stay 0
   for (int x = 1; x <= MapWidth; ++x) {
     for (int y = 1; y <= MapHeight; ++y) {
       const TTile& t = map.Tiles[x][y];
@@ -109,6 +136,18 @@ std::vector<uint8_t> EncodeMap(const TMap& map) {
     PutI32(p + 1, r.X);
     PutI32(p + 5, r.Y);
   }
+  if (bases) {
+    uint8_t* p = out.data() + MapFileSize;
+    std::memcpy(p, FlagBaseLetters, sizeof FlagBaseLetters);
+    p[sizeof FlagBaseLetters] = FlagBaseVersion;
+    p += FlagBaseHead;
+    for (const TFlagBase& b : map.FlagBases) {
+      p[0] = b.Used ? 1 : 0;
+      PutI32(p + 1, b.X);
+      PutI32(p + 5, b.Y);
+      p += RespawnRecordSize;
+    }
+  }
   return out;
 }
 
@@ -117,6 +156,9 @@ std::vector<uint8_t> EncodeMap(const TMap& map) {
 // the rules that use them skip what they cannot use.
 bool DecodeMap(const uint8_t* data, std::size_t size, TMap& map) {
   if (data == nullptr || size < MapFileSize) return false;
+  const uint8_t* rest = data + MapFileSize;
+  const bool bases = HasFlagBaseSection(rest, size - MapFileSize);
+  if (bases && FlagBaseSectionFault(rest, size - MapFileSize)) return false;
   for (int x = 1; x <= MapWidth; ++x) {
     for (int y = 1; y <= MapHeight; ++y) {
       TTile& t = map.Tiles[x][y];
@@ -139,6 +181,15 @@ bool DecodeMap(const uint8_t* data, std::size_t size, TMap& map) {
     r.Used = p[0] != 0;
     r.X = GetI32(p + 1);
     r.Y = GetI32(p + 5);
+  }
+  for (int t = 1; t <= TeamCount; ++t) {
+    TFlagBase& b = map.FlagBases[t];
+    b = TFlagBase{};
+    if (!bases) continue;
+    const uint8_t* p = rest + FlagBaseHead + static_cast<std::size_t>(t - 1) * RespawnRecordSize;
+    b.Used = p[0] != 0;
+    b.X = GetI32(p + 1);
+    b.Y = GetI32(p + 5);
   }
   IndexPickUps(map);
   return true;
@@ -221,7 +272,7 @@ TMapRead ReadMapBytes(const std::string& path) {
     read.Error = "Cannot open map file " + path + ": " + ErrnoText();
     return read;
   }
-  std::vector<uint8_t> data(MapFileSize);
+  std::vector<uint8_t> data(MapWithBasesSize);
   const std::size_t got = std::fread(data.data(), 1, data.size(), f);
   const bool failed = std::ferror(f) != 0;
   const std::string reason = failed ? ErrnoText() : std::string();
@@ -231,6 +282,13 @@ TMapRead ReadMapBytes(const std::string& path) {
   } else if (got < MapFileSize) {
     read.Error = "Map file " + path + " is too short: " + std::to_string(got) + " bytes, a map has " +
                  std::to_string(MapFileSize);
+  } else if (!HasFlagBaseSection(data.data() + MapFileSize, got - MapFileSize)) {
+    // A plain map: whatever follows its record is not ours to read.
+    data.resize(MapFileSize);
+    read.Status = TFileStatus::Found;
+    read.Bytes = std::move(data);
+  } else if (const std::optional<std::string> fault = FlagBaseSectionFault(data.data() + MapFileSize, got - MapFileSize)) {
+    read.Error = "Map file " + path + " cannot be used: " + *fault;
   } else {
     read.Status = TFileStatus::Found;
     read.Bytes = std::move(data);
@@ -241,8 +299,10 @@ TMapRead ReadMapBytes(const std::string& path) {
 bool TakeMapRead(const TMapRead& read, TMap& map) {
   switch (read.Status) {
     case TFileStatus::Found:
-      if (!DecodeMap(read.Bytes.data(), read.Bytes.size(), map))
-        throw TGameError("A map has " + std::to_string(MapFileSize) + " bytes");
+      if ((read.Bytes.size() != MapFileSize && read.Bytes.size() != MapWithBasesSize) ||
+          !DecodeMap(read.Bytes.data(), read.Bytes.size(), map))
+        throw TGameError("A map has " + std::to_string(MapFileSize) + " bytes, or " +
+                         std::to_string(MapWithBasesSize) + " with its flag bases");
       return true;
     case TFileStatus::Failed:
       throw TGameError(read.Error);

@@ -82,6 +82,10 @@ void MapFromText(std::string_view text, TMap& map) {
       } else if (c == 'H') {
         t.PowerUpSpawn = true;
         t.PowerUpNo = 0;
+      } else if (c == 'r' || c == 'b') {
+        TFlagBase& base = built->FlagBases[c == 'r' ? RedTeam : BlueTeam];
+        if (base.Used) Fault(lineNo, x, std::string("a second flag base '") + c + "'");
+        base = TFlagBase{true, x, y};
       } else {
         Fault(lineNo, x, std::string("unknown tile character '") + c + "'");
       }
@@ -138,6 +142,22 @@ std::string MapToText(const TMap& map, std::vector<std::string>* notes) {
       note(p.X, p.Y, entry + " shares its tile with '" + std::string(1, c) + "', left out");
     } else {
       c = 'R';
+    }
+  }
+  for (int team = 1; team <= TeamCount; ++team) {
+    const TFlagBase& b = map.FlagBases[team];
+    if (!b.Used) continue;
+    const std::string entry = team == RedTeam ? "the red flag base" : "the blue flag base";
+    if (b.X < 1 || b.X > MapWidth || b.Y < 1 || b.Y > MapHeight) {
+      if (notes) notes->push_back(entry + " at " + std::to_string(b.X) + "," + std::to_string(b.Y) +
+                                  " lies off the grid, left out");
+      continue;
+    }
+    char& c = at(b.X, b.Y);
+    if (c != '.') {
+      note(b.X, b.Y, entry + " shares its tile with '" + std::string(1, c) + "', left out");
+    } else {
+      c = team == RedTeam ? 'r' : 'b';
     }
   }
   return grid;

@@ -9,6 +9,8 @@
 //              its body is 17 pixels wide), standing on a wall in the third row below.
 //   '1'..'7'   a weapon pick-up of that catalogue row
 //   'H'        a health pick-up
+//   'r', 'b'   the red and the blue team's flag base: the tile of the flag's 16 x 16 px box, best
+//              standing on a wall below it; at most one of each
 // Respawn points fill entries 1..n of the respawn table in reading order: row by row from the
 // top, left to right within a row; at most 64.
 //
@@ -39,7 +41,8 @@ void MapFromText(std::string_view text, TMap& map);
 // The grid lines (96 lines of 128 characters, each ending in '\n') that describe `map`. What
 // the text cannot show (an unused respawn entry, a point off the grid or on a wall, two points on
 // one tile, a pick-up inside a wall, two pick-ups on a tile, a weapon row outside 1..7, another
-// power-up kind) is left out and described in `notes` when it is given.
+// power-up kind, a flag base off the grid or sharing its tile) is left out and described in `notes`
+// when it is given.
 std::string MapToText(const TMap& map, std::vector<std::string>* notes = nullptr);
 
 }  // namespace vorlax

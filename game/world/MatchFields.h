@@ -83,6 +83,7 @@ inline constexpr TRange TimeLimit{0, LongestMinutes, "a time limit"};
 inline constexpr TRange TicksLeft{0, LongestMinutes * TicksPerMinute, "the ticks left"};
 inline constexpr TRange ResultsTime{0, ResultsTicks, "a results time"};
 inline constexpr TRange Skill{LowestSkill, HighestSkill, "a bot skill level"};
+inline constexpr TRange MatchKind{0, ModeCount - 1, "a kind of match"};
 inline constexpr TRange BotGoal{NoGoal, HealthGoal, "a bot's goal"};
 inline constexpr TRange RouteLength{0, BotRouteLength, "a bot's route length"};
 inline constexpr TRange BotTarget{0, SoldierCount, "a bot's target"};
@@ -105,12 +106,18 @@ struct FieldsOf<TRespawnPoint> {
       std::tuple{F("Used", &TRespawnPoint::Used), F("X", &TRespawnPoint::X), F("Y", &TRespawnPoint::Y)};
 };
 
-// The tiles column after column, then the respawn table.
+template <>
+struct FieldsOf<TFlagBase> {
+  static constexpr auto List = std::tuple{F("Used", &TFlagBase::Used), F("X", &TFlagBase::X), F("Y", &TFlagBase::Y)};
+};
+
+// The tiles column after column, then the respawn table, then the flag bases.
 template <>
 struct FieldsOf<TMap> {
   static constexpr auto List = std::tuple{
       F("Tiles", &TMap::Tiles).EachAs("map column"),
       F("RespawnPoints", &TMap::RespawnPoints).EachAs("respawn point"),
+      F("FlagBases", &TMap::FlagBases).EachAs("flag base"),
       F("PickUpCells", &TMap::PickUpCells).Named(),
       F("WallBits", &TMap::WallBits).Named(),
   };
@@ -270,6 +277,8 @@ inline constexpr auto Play = std::tuple{
 inline constexpr auto Chat = std::tuple{F("BotChat", &TMatch::BotChat).EachAs("bot chat")};
 inline constexpr auto Rng = std::tuple{Mark("random generator"), F("Rng", &TMatch::Rng)};
 inline constexpr auto Tick = F("Tick", &TMatch::MatchTick).In(MatchTick);
+// The kind of match (the dump shows it by its name).
+inline constexpr auto Kind = std::tuple{Mark("kind of match"), Group("Match", F("Mode", &TMatch::Mode).In(MatchKind))};
 // The match's limits and how far it has come towards its end.
 inline constexpr auto Limits = std::tuple{
     Mark("limits"),
@@ -289,7 +298,7 @@ template <>
 struct FieldsOf<TMatch> {
   static constexpr auto List = std::tuple_cat(match::Play, match::Chat, match::Rng,
                                               std::tuple{Mark("match tick"), Group("Match", match::Tick)},
-                                              match::Limits, match::Shortcuts);
+                                              match::Kind, match::Limits, match::Shortcuts);
 };
 
 // ---- this machine's view ----
@@ -345,6 +354,7 @@ struct FieldsOf<TEditor> {
   static constexpr auto List = std::tuple{
       F("Active", &TEditor::Active), F("KeyDelay", &TEditor::KeyDelay), F("Mode", &TEditor::Mode),
       F("Tile", &TEditor::Tile),     F("Weapon", &TEditor::Weapon),     F("PowerUp", &TEditor::PowerUp),
+      F("FlagBase", &TEditor::FlagBase),
   };
 };
 
@@ -451,6 +461,7 @@ struct FieldsOf<TWorld> {
       match::Rng,
       // A replay counts its ticks itself.
       std::tuple{Group("Match", match::Tick.Shown())},
+      match::Kind,
       match::Limits,
       // What the next match starts from: the limits in force, the running match's map and count,
       // and whether fire was held (the results' skip, an empty weapon's click).
@@ -480,6 +491,7 @@ struct FieldsOf<TWorld> {
 
 VORLAX_FIELDS_LISTED(TTile);
 VORLAX_FIELDS_LISTED(TRespawnPoint);
+VORLAX_FIELDS_LISTED(TFlagBase);
 VORLAX_FIELDS_LISTED(TMap);
 VORLAX_FIELDS_LISTED(TWeapon);
 VORLAX_FIELDS_LISTED(TSoldierState);

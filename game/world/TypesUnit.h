@@ -16,6 +16,7 @@
 #include "game/world/WallBits.h"
 #include "game/world/Bindings.h"
 #include "game/world/CellList.h"
+#include "game/world/Modes.h"
 #include "game/world/Random.h"
 #include "game/world/SlotIndex.h"
 
@@ -65,10 +66,25 @@ struct TRespawnPoint {
   int32_t Y = 0;  // tile row
 };
 
+// The two teams of the team modes, numbered as a soldier's Team and a flag base are: 1 red, 2 blue
+// (0: no team, as in the deathmatch).
+inline constexpr int TeamCount = 2;
+enum TTeam : uint8_t { NoTeam = 0, RedTeam = 1, BlueTeam = 2 };
+
+// Where a team's flag stands at home: the tile of the flag's 16 x 16 px box (column, row), when the
+// map has a base for that team. A map with both bases can be played as capture the flag.
+struct TFlagBase {
+  bool Used = false;
+  int32_t X = 0;  // tile column
+  int32_t Y = 0;  // tile row
+};
+
 struct TMap {
   // Tiles[x][y]: column x 1..128, row y 1..96 (row 1 at the top).
   Array1<Array1<TTile, 1, MapHeight>, 1, MapWidth> Tiles;
   Array1<TRespawnPoint, 1, RespawnPointCount> RespawnPoints;
+  // FlagBases[t]: the base of team t (RedTeam, BlueTeam).
+  Array1<TFlagBase, 1, TeamCount> FlagBases;
   // Every cell that holds or held a pick-up since the map was loaded: not part of the map file,
   // only a shortcut for the steps that count down and animate pick-ups (see IndexPickUps).
   TCellList<MapWidth, MapHeight> PickUpCells;
@@ -84,6 +100,10 @@ inline void SetWall(TMap& map, int x, int y, bool wall) {
   map.Tiles[x][y].Wall = wall;
   map.WallBits.Set(x - 1, y - 1, wall);
 }
+
+// Whether the map has a base on the grid for each team, so that it can be played as capture the
+// flag.
+bool HasBothFlagBases(const TMap& map);
 
 // Lists every cell holding a weapon or power-up pick-up; done whenever a whole map is written.
 void IndexPickUps(TMap& map);
@@ -266,10 +286,12 @@ struct TChat {
 struct TEditor {
   bool Active = false;
   uint8_t KeyDelay = 0;
-  uint8_t Mode = 0;  // 0 wall tile, 1 respawn point, 2 weapon pick-up, 3 power-up
+  uint8_t Mode = 0;  // 0 wall tile, 1 respawn point, 2 weapon pick-up, 3 power-up, 4 flag base
   int32_t Tile = 0;
   int32_t Weapon = 0;
   int32_t PowerUp = 0;
+  // The team whose flag base the left button places: each Numpad 5 the next (red, then blue).
+  int32_t FlagBase = 0;
 };
 
 // The menu's pages. Each is a list of items drawn under the fixed selection frame (see
@@ -373,6 +395,10 @@ struct TMatch {
 
   // Ticks the match has run since it started (a new map restarts the count).
   int32_t MatchTick = 0;
+
+  // The kind of match: whose side a soldier is on, what a kill books, the score rows, where a
+  // joiner sits (see game/sim/ModeRules.h).
+  TMode Mode = TMode::Deathmatch;
 
   // The match's limits, fixed when it starts: the frags that win it (1..100, 0 for none) and its
   // length in minutes of play (1..60, 0 for none), with the ticks of play left of that length.

@@ -371,6 +371,9 @@ def play(name, scenario, binary, data, ticks, root):
     for p in started:
         if not p.killed and p.status != 0:
             failures.append(f"{p.name} ended with status {p.status}: {p.stderr().strip()[-400:]}")
+    if failures and host.proc is not None:
+        # What the host told of the players it dropped or lost explains a joiner's early end.
+        failures.append(f"the host's last words: {host.stderr().strip()[-600:]}")
 
     # Every machine's digests agree with the host's wherever both logged a tick.
     hosts = read_log(host.log)

@@ -422,7 +422,9 @@ walk() {
   done
   [ "${moved%% *}" -gt 20000 ] 2>/dev/null ||
     fail "the view in the window at x=$x did not follow its walking soldier ($moved pixels changed)"
-  [ "${still%% *}" -lt 10000 ] 2>/dev/null ||
+  # A view that pans changes about as many pixels as the walker's own; what else moves in the still
+  # view (bots, shots, a line of the log) is far less, however long a busy machine makes the walk.
+  [ "$((2 * ${still%% *}))" -lt "${moved%% *}" ] 2>/dev/null ||
     fail "the view in the window at x=$other moved while the soldier of the window at x=$x walked ($still pixels changed)"
   echo "walked $key in the window at x=$x: $moved pixels changed there, $still in the other"
 }

@@ -64,6 +64,7 @@ TBytes Bytes(std::string_view text) { return TBytes(text.begin(), text.end()); }
 struct THeard {
   TNetEvent Event;
   TBytes Data;
+  uint64_t Order = 0;  // the how-manieth event the rig heard, over all its endpoints
 };
 
 // One endpoint and the events it has reported that the test has not taken yet.
@@ -101,7 +102,7 @@ class TNetRig {
       for (int wait = 1;; wait = 0) {
         const TNetEvent event = node.End->Service(wait, Buffer.data(), node.Capacity);
         if (event.Kind == TKind::None) break;
-        THeard heard{event, {}};
+        THeard heard{event, {}, ++HeardSoFar};
         if (event.Kind == TKind::Received && !event.CutShort) {
           heard.Data.assign(Buffer.begin(), Buffer.begin() + event.Size);
         }
@@ -153,6 +154,7 @@ class TNetRig {
   std::function<void()> Also;
 
  private:
+  uint64_t HeardSoFar = 0;
   TNode& Add(std::unique_ptr<NetworkEndpoint> end) {
     Nodes.emplace_back();
     Nodes.back().End = std::move(end);
@@ -449,14 +451,17 @@ TEST(EnetNetwork, APoliteDisconnectIsHeardOnBothSidesAfterWhatWasSent) {
     leaver.End->Disconnect(leaverPeer);
     EXPECT_FALSE(leaver.End->Send(leaverPeer, NetReliable, farewell.data(), 10))
         << "nothing more after goodbye";
-    const auto start = TClock::now();
     const auto end = rig.Await(other, TKind::Disconnected, otherPeer);
     ASSERT_TRUE(end);
-    EXPECT_LT(MsSince(start), 1000) << "a polite end is heard at once, not by a time-out";
     ASSERT_FALSE(other.Heard.empty());
     EXPECT_EQ(other.Heard.front().Event.Kind, TKind::Received);
     EXPECT_TRUE(other.Heard.front().Data == farewell);
-    EXPECT_TRUE(rig.Await(leaver, TKind::Disconnected, leaverPeer));
+    // A goodbye, not a time-out: the leaver's own end comes when the other side has acknowledged
+    // the goodbye, so after the other side heard it (an end by a link's time-out reports the
+    // leaver's side without waiting for the other; no clock is needed to tell them apart).
+    const auto own = rig.Await(leaver, TKind::Disconnected, leaverPeer);
+    ASSERT_TRUE(own);
+    EXPECT_GT(own->Order, end->Order) << "the leaver's link ended before the other side heard its goodbye";
     EXPECT_EQ(leaver.End->PeerAddress(leaverPeer), "") << "the number is free";
   }
 }

@@ -175,9 +175,9 @@ TEST(MatchCodec, DamagedBytesAreRefusedWithTheirReason) {
   const std::size_t name = TextAt(fields, "MARKER"), line = TextAt(fields, "LINE");
   // The first tile's fields lead: Wall (a flag), Image (zigzag), WeaponSpawn, WeaponNo (varint).
   // A weapon's name follows Owned (a flag) and four numbers of one byte each (all 0 here). The
-  // generator's 32 bytes come last but for the match tick and the five fields of the limits (all
-  // 0, one byte each).
-  const std::size_t rng = fields.size() - 38;
+  // generator's 32 bytes come last but for the match tick, the kind of match and the five fields
+  // of the limits (all 0, one byte each).
+  const std::size_t rng = fields.size() - 39;
   auto withByte = [&](std::size_t at, uint8_t b) { return Spliced(fields, at, 1, {b}); };
   std::vector<uint8_t> longName = Spliced(fields, name, 1, {65});
   longName.insert(longName.begin() + static_cast<std::ptrdiff_t>(name + 7), 59, 'x');

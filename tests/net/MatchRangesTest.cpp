@@ -141,6 +141,8 @@ const TLimitCase LimitCases[] = {
      [](TMatch& m, int64_t v) { m.ResultsTime = As<int32_t>(v); }, "limits 1"},
     {"the results time, high", &fields::ResultsTime, TEnd::High,
      [](TMatch& m, int64_t v) { m.ResultsTime = As<int32_t>(v); }, "limits 1"},
+    {"the kind of match, high", &fields::MatchKind, TEnd::High,
+     [](TMatch& m, int64_t v) { m.Mode = static_cast<TMode>(v); }, "kind of match 1"},
 };
 
 // Walks the field list noting every end of a range that is narrower than its field's type: the

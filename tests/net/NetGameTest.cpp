@@ -74,6 +74,12 @@ struct TMachine {
       if (line.find(text) != std::string::npos) return true;
     return false;
   }
+  // The log's lines, for a failure's message.
+  std::string LogText() const {
+    std::string out;
+    for (const std::string& line : W->Console.Log) out += "\n  " + line;
+    return out;
+  }
 };
 
 std::unique_ptr<TMachine> Host(int soldiers) {
@@ -195,14 +201,26 @@ TEST(NetGame, LeavingGivesTheSoldierBackToItsBot) {
   auto joiner = Joiner(*host, "Brief");
   ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->Net->Playing(); }));
   ASSERT_EQ(host->W->Soldiers[2].Name.Str(), "Brief");
+  // A last word just before leaving. The joiner says goodbye once the host has acknowledged what
+  // it sent, and the host runs on meanwhile as a machine of its own does (in this one thread, while
+  // the joiner waits for its farewells to leave, it reads its clock): else the goodbye waits for a
+  // host that never answers, and the host, hearing nothing, tells of a player who went silent.
+  joiner->Net->Say("bye all");
+  joiner->Net->Clock = [&] {
+    host->Net->Pump(0);
+    return Now();
+  };
   joiner->Net->Disconnect();
   EXPECT_FALSE(joiner->Net->InNetGame());
   EXPECT_TRUE(joiner->W->Menu.Active);  // back in its own menu
   EXPECT_EQ(joiner->W->Soldiers[1].Name.Str(), "Brief");
   // The seat is given back with the next restart: at once, or a second after the last one.
-  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Brief has left the game") && !host->W->HeldByPlayer[2]; }));
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Brief has left the game") && !host->W->HeldByPlayer[2]; }))
+      << "seat 2 held: " << host->W->HeldByPlayer[2] << ", players: " << host->Net->Players() << ", the host's log:"
+      << host->LogText();
   EXPECT_EQ(host->W->Soldiers[2].Name.Str(), bot);
   EXPECT_EQ(host->Net->Players(), 1);
+  EXPECT_TRUE(host->Logged("bye all")) << host->LogText();
 }
 
 TEST(NetGame, ANinthPlayerIsRefused) {

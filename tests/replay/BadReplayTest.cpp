@@ -2,6 +2,7 @@
 // is written. A replay cut short plays up to its last whole record; a digest that differs names
 // its thousand ticks and gives 4.
 #include "game/replay/ReplayRecorder.h"
+#include "game/world/MapFile.h"
 #include "replay/ReplaySupport.h"
 
 namespace vorlax {
@@ -122,7 +123,10 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
        "a text of length 50 is out of range"},
       {"field past its record", WithRecord(TRecordKind::Digest, {1, 2, 3}), "ends inside one of its fields"},
       {"bytes left over", WithRecord(TRecordKind::Started, std::vector<uint8_t>(9, 0)), "bytes left over"},
-      {"map that never ends", WithRecord(TRecordKind::MapRead, {1, 'a', 0, 0, 0}), "makes no progress"},
+      // 344,640 bytes announced (a varint), then runs of nothing.
+      {"map that never ends", WithRecord(TRecordKind::MapRead, {1, 'a', 0, 0xC0, 0x84, 0x15, 0, 0}), "makes no progress"},
+      {"map of a size no map has", WithRecord(TRecordKind::MapRead, {1, 'a', 0, 5, 5, 1, 2, 3, 4, 5, 0}),
+       "a map of 5 bytes: a map has 344640, or 344663 with its flag bases"},
       {"options edit of unknown status", WithRecord(TRecordKind::OptionsEdit, {1, 1, 'S', 1, 'K', 0, 5}),
        "an options edit record has unknown status 5"},
       {"options edit past its record", WithRecord(TRecordKind::OptionsEdit, {2, 1, 'S', 1, 'K', 0, 0}),
@@ -211,24 +215,28 @@ TEST(ReplayWriter, FlushesEverySecond) {
   test::fs::remove(path);
 }
 
-// Maps are stored packed; every byte comes back.
+// Maps are stored packed, with or without their flag bases; every byte comes back.
 TEST(ReplayFormat, MapsPackAndUnpack) {
-  std::vector<uint8_t> map(344640, 0);
-  for (std::size_t i = 0; i < map.size(); i += 97) map[i] = static_cast<uint8_t>(i % 251 + 1);
-  map[344639] = 7;
-  std::vector<uint8_t> packed;
-  TByteWriter w(packed);
-  PackMap(w, map);
-  EXPECT_LT(packed.size(), map.size() / 10);
-  TByteReader r(packed.data(), packed.size());
-  EXPECT_EQ(UnpackMap(r), map);
-  EXPECT_TRUE(r.AtEnd());
-  // A run past the map's end is damage.
-  std::vector<uint8_t> over;
-  TByteWriter(over).Varint(0);
-  TByteWriter(over).Varint(344641);
-  TByteReader bad(over.data(), over.size());
-  EXPECT_THROW(UnpackMap(bad), TReplayBad);
+  for (const std::size_t size : {MapFileSize, MapWithBasesSize}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> map(size, 0);
+    for (std::size_t i = 0; i < map.size(); i += 97) map[i] = static_cast<uint8_t>(i % 251 + 1);
+    map[size - 1] = 7;
+    std::vector<uint8_t> packed;
+    TByteWriter w(packed);
+    PackMap(w, map);
+    EXPECT_LT(packed.size(), map.size() / 10);
+    TByteReader r(packed.data(), packed.size());
+    EXPECT_EQ(UnpackMap(r), map);
+    EXPECT_TRUE(r.AtEnd());
+    // A run past the map's end is damage.
+    std::vector<uint8_t> over;
+    TByteWriter(over).Varint(size);
+    TByteWriter(over).Varint(0);
+    TByteWriter(over).Varint(size + 1);
+    TByteReader bad(over.data(), over.size());
+    EXPECT_THROW(UnpackMap(bad), TReplayBad);
+  }
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0xa006b4f46efb21eb, 0xf989afe02e7522c0},
-      {20240611, 1500, "towers", 0x3072ff7d9b7452f4, 0x93d5ca03eb981579},
+      {7, 3000, "arena", 0x1d241fda6045a07e, 0xbb7b6dca43e9119},
+      {20240611, 1500, "towers", 0xca3198c4af1950b2, 0x278dd00ee6e3795f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

@@ -38,6 +38,16 @@ class TPoke : public fields::TWalker<TPoke<All>> {
     else
       v = static_cast<T>(v + 1);
   }
+  // A number kept within its range: one step inside it, or, in a range of a single value (a kind
+  // of match while there is only one), left as it is: the field cannot change.
+  template <class T>
+  void Int(const char* name, T& v, const fields::TRange& range) {
+    if (!Mine(name)) return;
+    if (range.Low == range.High)
+      Unchangeable = true;
+    else
+      v = static_cast<T>(v + 1 <= range.High ? v + 1 : v - 1);
+  }
   template <class T>
   void Real(const char* name, T& v) {
     if (Mine(name)) v += 1.5;
@@ -65,8 +75,9 @@ class TPoke : public fields::TWalker<TPoke<All>> {
     Int(name, *table.begin());
   }
 
-  long Count = 0;          // the fields passed
-  std::string TargetPath;  // the one changed
+  long Count = 0;             // the fields passed
+  std::string TargetPath;     // the one changed
+  bool Unchangeable = false;  // it holds the one value its range allows
 
  private:
   bool Mine(const char* name) {
@@ -90,11 +101,12 @@ std::unique_ptr<TWorld> BaseWorld() {
   return W;
 }
 
+// The path of field n, changed in `record`; empty when the field cannot change.
 template <bool All, class R>
 std::string Poke(R& record, long n) {
   TPoke<All> poke(n);
   fields::Walk(poke, record);
-  return poke.TargetPath;
+  return poke.Unchangeable ? std::string() : poke.TargetPath;
 }
 
 template <bool All, class R>
@@ -113,6 +125,7 @@ TEST(FieldList, EveryFieldOfTheMatchReachesItsDigestAndItsByteForm) {
   for (long i = 0; i < n; ++i) {
     auto m = std::make_unique<TMatch>(*base);
     const std::string path = Poke<false>(*m, i);
+    if (path.empty()) continue;
     EXPECT_NE(MatchDigest(*m), before) << path;
     EncodeMatch(*m, bytes);
     auto back = std::make_unique<TMatch>();
@@ -133,12 +146,14 @@ TEST(FieldList, EveryFieldOfTheWorldReachesTheDigestItBelongsToAndTheDump) {
   for (long i = 0; i < stateFields; ++i) {
     auto W = std::make_unique<TWorld>(*base);
     inState.push_back(Poke<false>(*W, i));
+    if (inState.back().empty()) continue;
     EXPECT_NE(StateDigest(*W, 35), state) << inState.back();
   }
   long shownOnly = 0;
   for (long i = 0; i < allFields; ++i) {
     auto W = std::make_unique<TWorld>(*base);
     const std::string path = Poke<true>(*W, i);
+    if (path.empty()) continue;  // a field of the state that cannot change
     EXPECT_TRUE(DumpState(*W, 35, {}, "").dump() != dump) << path << " shows in the dump";
     if (std::find(inState.begin(), inState.end(), path) != inState.end()) continue;
     ++shownOnly;

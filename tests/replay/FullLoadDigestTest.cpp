@@ -18,7 +18,7 @@ TEST(FullLoadDigest, ThreeThousandTwoHundredTicksEndInThePinnedMatch) {
     load.Run();
     load.Stage();
   }
-  EXPECT_EQ(MatchDigest(*load.Sim.W), uint64_t{8612727087515113767u});
+  EXPECT_EQ(MatchDigest(*load.Sim.W), uint64_t{3419343532500021074u});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/sim/Keys.h"
+#include "game/world/MapFile.h"
 #include "replay/ReplaySupport.h"
 
 namespace vorlax {
@@ -38,13 +39,20 @@ TEST_F(ReplayTest, MapBuiltInTheEditorRoundTripsWithoutItsFile) {
   s.Tap(key::Num2).Mouse(-64, -48).Click(0);             // a respawn point above it
   s.Tap(key::Num3).Mouse(32, 0).Click(0);                // a weapon
   s.Tap(key::Num4).Mouse(32, 0).Click(0).Click(1);       // health, placed and removed
+  s.Tap(key::Num5).Mouse(32, 0).Click(0);                // the red flag base
+  s.Tap(key::Num5).Mouse(32, 0).Click(0);                // the blue one
   s.Tap(key::E, 12).Exec("SAVEMAP mine").Exec("MAP mine.map 4").Tick(400).Line("dump");
   const test::TRunResult rec = ExpectRoundTrip(s.Str(), "editor.vrp");
   ASSERT_EQ(rec.Status, 0);
   const nlohmann::json log = rec.LastDump()["Console"]["Log"];
   EXPECT_NE(std::find(log.begin(), log.end(), "Map: mine.map"), log.end());  // the match on it started
+  const nlohmann::json bases = rec.LastDump()["Map"]["FlagBases"];
+  ASSERT_EQ(bases.size(), 2u);
+  EXPECT_TRUE(bases[0]["Used"].get<bool>() && bases[1]["Used"].get<bool>()) << bases;
+  EXPECT_EQ(bases[1]["X"].get<int>(), bases[0]["X"].get<int>() + 2) << bases;
   const test::fs::path saved = Maps() / "MINE.map";
   ASSERT_TRUE(test::fs::exists(saved));
+  EXPECT_EQ(test::fs::file_size(saved), MapWithBasesSize);
   test::fs::remove(saved);
   const test::TRunResult verified = Verify("editor.vrp");
   EXPECT_EQ(verified.Status, 0) << verified.Err;

@@ -163,6 +163,43 @@ TEST(Editor, HeldLeftButtonFillsTheRespawnTableOneEntryPerTick) {
   EXPECT_TRUE(sim->Map.RespawnPoints[2].Used);
 }
 
+// Numpad 5 chooses the flag-base mode and each press the other team; the left button puts that
+// team's one base on the cell (moving it there), the right button takes a base off the cell.
+TEST(Editor, FlagBasesArePlacedMovedAndRemoved) {
+  TSim sim(EditorWorld());
+  TEditor& e = sim->Editor;
+  const TFlagBase* red = &sim->Map.FlagBases[RedTeam];
+  const TFlagBase* blue = &sim->Map.FlagBases[BlueTeam];
+  sim.Tap(key::Num5);
+  EXPECT_EQ(e.Mode, 4);
+  EXPECT_EQ(e.FlagBase, RedTeam);
+  sim.Button(0, true);
+  sim.Tick();
+  sim.Button(0, false);
+  EXPECT_TRUE((red->Used && red->X == 11 && red->Y == 21));
+  sim->MouseX += 16 * 5;  // five tiles to the right
+  sim.Button(0, true);
+  sim.Tick();
+  sim.Button(0, false);
+  EXPECT_TRUE((red->Used && red->X == 16 && red->Y == 21)) << "a team has one base: placing it again moves it";
+  sim.Tap(key::Num5);
+  EXPECT_EQ(e.FlagBase, BlueTeam);
+  sim->MouseX -= 16 * 5;
+  sim.Button(0, true);
+  sim.Tick();
+  sim.Button(0, false);
+  EXPECT_TRUE((blue->Used && blue->X == 11 && blue->Y == 21));
+  EXPECT_TRUE(HasBothFlagBases(sim->Map));
+  sim.Tap(key::Num5);
+  EXPECT_EQ(e.FlagBase, RedTeam) << "after blue comes red";
+  sim.Button(1, true);  // the right button takes the blue base off its cell, whichever team is chosen
+  sim.Tick();
+  sim.Button(1, false);
+  EXPECT_FALSE(blue->Used);
+  EXPECT_TRUE(red->Used);
+  EXPECT_FALSE(HasBothFlagBases(sim->Map));
+}
+
 TEST(Editor, CellsOffTheGridAreNotEdited) {
   for (auto [x, y] : {std::pair{2048, 300}, {300, 1536}, {2048, 1536}}) {
     TSim sim(EditorWorld());

@@ -11,6 +11,7 @@
 #include "game/sim/KillFeed.h"
 #include "game/sim/Keys.h"
 #include "game/sim/MatchEnd.h"
+#include "game/sim/ModeRules.h"
 #include "game/world/Pools.h"
 #include "sim/SimSupport.h"
 
@@ -67,8 +68,8 @@ TEST_F(MatchEnd, TwoSoldiersReachingTheFragLimitInOneTickEndItThenAndAreRankedBy
   EXPECT_TRUE(W.Ended) << "ended at the end of the tick the limit was reached";
   EXPECT_EQ(W.ResultsTime, 350);
 
-  TResultRows rows;
-  const int n = ResultRows(W, rows);
+  TScoreRows rows;
+  const int n = ScoreRows(W, rows);
   std::vector<int> order;
   for (int i = 0; i < n; ++i) order.push_back(rows[static_cast<std::size_t>(i)].Soldier);
   // 3 (3 frags, 0 deaths), 2 (3, 1), 6 (1, 0), the player 1 (0, 0), then 4 and 5 (0, 1 each).
@@ -203,8 +204,8 @@ TEST(Results, RowsAreBestFirstByFragsThenFewerDeathsThenSoldierNumber) {
     W->Soldiers[s.Soldier].Frags = s.Frags;
     W->Soldiers[s.Soldier].Deaths = s.Deaths;
   }
-  TResultRows rows;
-  const int n = ResultRows(*W, rows);
+  TScoreRows rows;
+  const int n = ScoreRows(*W, rows);
   std::vector<int> order;
   for (int i = 0; i < n; ++i) order.push_back(rows[static_cast<std::size_t>(i)].Soldier);
   EXPECT_EQ(order, (std::vector<int>{3, 2, 7, 1, 6, 8, 5}));

@@ -143,6 +143,109 @@ TEST(MapFile, LongerFileUsesItsFirstRecord) {
   EXPECT_EQ(EncodeMap(*m), EncodeMap(*original));
 }
 
+// Flag bases ride in a section after the plain record: a map with them keeps every byte of the
+// plain record where today's reader takes it, and comes back whole through the new one.
+TEST(MapFile, FlagBasesFollowThePlainRecord) {
+  const auto original = BusyMap();
+  original->FlagBases[RedTeam] = TFlagBase{true, 3, 0x01020304};
+  original->FlagBases[BlueTeam] = TFlagBase{true, -2, 90};
+  const std::vector<uint8_t> b = EncodeMap(*original);
+  ASSERT_EQ(b.size(), MapWithBasesSize);
+  EXPECT_EQ(std::string(b.begin() + MapFileSize, b.begin() + MapFileSize + 4), "VXFB");
+  EXPECT_EQ(b[MapFileSize + 4], 1);  // the section's version
+  EXPECT_EQ(b[MapFileSize + 5], 1);
+  EXPECT_EQ(U32At(b, MapFileSize + 6), 3u);
+  EXPECT_EQ(U32At(b, MapFileSize + 10), 0x01020304u);
+  EXPECT_EQ(b[MapFileSize + 14], 1);
+  EXPECT_EQ(U32At(b, MapFileSize + 15), 0xFFFFFFFEu);
+  EXPECT_EQ(U32At(b, MapFileSize + 19), 90u);
+
+  // Without its bases the map's bytes are the plain record, byte for byte.
+  auto plain = std::make_unique<TMap>(*original);
+  plain->FlagBases[RedTeam] = TFlagBase{};
+  plain->FlagBases[BlueTeam] = TFlagBase{};
+  const std::vector<uint8_t> plainBytes = EncodeMap(*plain);
+  ASSERT_EQ(plainBytes.size(), MapFileSize);
+  EXPECT_TRUE(std::equal(plainBytes.begin(), plainBytes.end(), b.begin()));
+
+  // The new reader takes the bases; the plain record alone is a map without bases.
+  auto m = std::make_unique<TMap>();
+  ASSERT_TRUE(DecodeMap(b.data(), b.size(), *m));
+  EXPECT_EQ(EncodeMap(*m), b);
+  EXPECT_EQ(m->FlagBases[BlueTeam].X, -2);
+  ASSERT_TRUE(DecodeMap(b.data(), MapFileSize, *m));
+  EXPECT_FALSE(m->FlagBases[RedTeam].Used);
+  EXPECT_FALSE(m->FlagBases[BlueTeam].Used);
+  EXPECT_EQ(EncodeMap(*m), plainBytes);
+
+  // Saved and loaded from disk, the bases come back; only one base is still a section.
+  test::TempData data;
+  const std::string path = data.Paths.MapsDir() + "/bases.map";
+  SaveMapFile(path, *original);
+  EXPECT_EQ(test::ReadBytes(path), b);
+  LoadMapFile(path, *m);
+  EXPECT_EQ(EncodeMap(*m), b);
+  EXPECT_FALSE(HasBothFlagBases(*m)) << "the blue base lies off the grid";
+  original->FlagBases[BlueTeam] = TFlagBase{};
+  SaveMapFile(path, *original);
+  LoadMapFile(path, *m);
+  EXPECT_TRUE(m->FlagBases[RedTeam].Used);
+  EXPECT_FALSE(m->FlagBases[BlueTeam].Used);
+}
+
+// What follows a plain record and is not a flag-base section is ignored, as it always was; a
+// section that begins but is cut short or of another version is refused with its reason, and the
+// map is left as it was.
+TEST(MapFile, ADamagedFlagBaseSectionIsRefused) {
+  test::TempData data;
+  auto withBases = std::make_unique<TMap>();
+  withBases->FlagBases[RedTeam] = TFlagBase{true, 4, 5};
+  const std::vector<uint8_t> good = EncodeMap(*withBases);
+  const std::vector<uint8_t> plain(good.begin(), good.begin() + MapFileSize);
+  auto tail = [&](const std::vector<uint8_t>& extra) {
+    std::vector<uint8_t> b = plain;
+    b.insert(b.end(), extra.begin(), extra.end());
+    return b;
+  };
+  std::vector<uint8_t> otherVersion = good;
+  otherVersion[MapFileSize + 4] = 2;
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    const char* Fault;  // nullptr: read as a plain map
+  } cases[] = {
+      {"trailing bytes of another kind", tail(std::vector<uint8_t>(40, 0xAB)), nullptr},
+      {"the letters cut short", tail({'V', 'X', 'F'}), nullptr},
+      {"a section cut short", std::vector<uint8_t>(good.begin(), good.end() - 1),
+       "its flag bases are cut short: 22 bytes, the section has 23"},
+      {"the letters alone", tail({'V', 'X', 'F', 'B'}), "its flag bases are cut short: 4 bytes"},
+      {"another version", otherVersion, "its flag bases are of version 2, this game reads 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string path = data.Paths.MapsDir() + "/odd.map";
+    test::WriteBytes(path, c.Bytes);
+    auto m = std::make_unique<TMap>();
+    m->Tiles[1][1].Image = 42;
+    m->FlagBases[BlueTeam] = TFlagBase{true, 7, 7};
+    if (c.Fault == nullptr) {
+      LoadMapFile(path, *m);
+      EXPECT_EQ(EncodeMap(*m), plain);
+      continue;
+    }
+    try {
+      LoadMapFile(path, *m);
+      FAIL() << "a damaged flag-base section was accepted";
+    } catch (const TGameError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Fault), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("odd.map cannot be used"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(m->Tiles[1][1].Image, 42);
+    EXPECT_TRUE(m->FlagBases[BlueTeam].Used);
+    EXPECT_FALSE(DecodeMap(c.Bytes.data(), c.Bytes.size(), *m));
+  }
+}
+
 TEST(MapFile, OnlyPlainFileNamesAreAccepted) {
   const struct {
     const char* Name;

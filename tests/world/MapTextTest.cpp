@@ -62,6 +62,8 @@ TEST(MapText, FaultsAreNamedAndLeaveTheMapAlone) {
       {Grid() + "#\n", "expected 96 grid lines"},
       {Grid().erase(129 * 2 + 5, 1), "line 3: expected 128 characters, found 127"},
       {Grid({tooMany}, 2, 5), "more than 64 respawn points"},
+      {Grid({"r..b..r"}, 2, 5), "line 5, column 8: a second flag base 'r'"},
+      {Grid({"b", "b"}, 9, 5), "line 6, column 9: a second flag base 'b'"},
   };
   for (const auto& c : cases) {
     auto m = std::make_unique<TMap>();
@@ -77,9 +79,18 @@ TEST(MapText, FaultsAreNamedAndLeaveTheMapAlone) {
 }
 
 TEST(MapText, TextToMapToTextReproducesTheGrid) {
-  const std::string grid = Grid({"R.....1234567H", "###...######..", "..#R..#.....H."}, 30, 40);
+  const std::string grid = Grid({"R.....1234567H", "###...######..", "..#R..#.....H.", "b.........r..."}, 30, 40);
   auto m = std::make_unique<TMap>();
   MapFromText(grid, *m);
+  EXPECT_TRUE((m->FlagBases[RedTeam].Used && m->FlagBases[RedTeam].X == 40 && m->FlagBases[RedTeam].Y == 43));
+  EXPECT_TRUE((m->FlagBases[BlueTeam].Used && m->FlagBases[BlueTeam].X == 30 && m->FlagBases[BlueTeam].Y == 43));
+  EXPECT_TRUE(HasBothFlagBases(*m));
+  EXPECT_EQ(EncodeMap(*m).size(), MapWithBasesSize);
+  // A text without bases makes a map without them, in the plain record.
+  auto none = std::make_unique<TMap>();
+  MapFromText(Grid({"R."}, 30, 40), *none);
+  EXPECT_FALSE(none->FlagBases[RedTeam].Used || none->FlagBases[BlueTeam].Used);
+  EXPECT_EQ(EncodeMap(*none).size(), MapFileSize);
   std::vector<std::string> notes;
   EXPECT_EQ(MapToText(*m, &notes), grid);
   EXPECT_TRUE(notes.empty());
@@ -102,13 +113,16 @@ TEST(MapText, WhatTheTextCannotShowIsNoted) {
   m->RespawnPoints[2] = TRespawnPoint{true, 9, 9};
   m->RespawnPoints[3] = TRespawnPoint{true, 9, 9};
   m->RespawnPoints[4] = TRespawnPoint{false, 10, 10};
+  m->FlagBases[RedTeam] = TFlagBase{true, 5, 5};     // inside a wall
+  m->FlagBases[BlueTeam] = TFlagBase{true, 0, 12};   // off the grid
   std::vector<std::string> notes;
   const std::string text = MapToText(*m, &notes);
   EXPECT_EQ(text[static_cast<std::size_t>(4 * 129 + 4)], '#');
   EXPECT_EQ(text[static_cast<std::size_t>(5 * 129 + 5)], '.');
   EXPECT_EQ(text[static_cast<std::size_t>(8 * 129 + 8)], 'R');
   EXPECT_EQ(text[static_cast<std::size_t>(9 * 129 + 9)], '.');
-  EXPECT_EQ(notes.size(), 4u);
+  EXPECT_EQ(notes.size(), 6u);
+  EXPECT_EQ(std::count(text.begin(), text.end(), 'r') + std::count(text.begin(), text.end(), 'b'), 0);
 }
 
 // ---- the maps we ship ----
@@ -184,6 +198,50 @@ TEST(ShippedMaps, AreFitForEightSoldiers) {
       if (line.empty() || line[0] != ';') grid += line + "\n";
     EXPECT_EQ(MapToText(*m), grid);
   }
+}
+
+// The maps made for capture the flag: both bases, each standing on a floor; the two sides mirror
+// each other (a tile at column x again at 129 - x, a soldier's point at 128 - x, red for blue); and
+// each team's half holds as many respawn points as the other, nearer its own base.
+TEST(ShippedMaps, FlagMapsAreMirrorsWithRespawnPointsByEachBase) {
+  int flagMaps = 0;
+  for (const fs::path& file : ShippedMaps()) {
+    auto m = std::make_unique<TMap>();
+    MapFromText(ReadFile(file), *m);
+    if (!m->FlagBases[RedTeam].Used && !m->FlagBases[BlueTeam].Used) continue;
+    SCOPED_TRACE(file.filename().string());
+    ++flagMaps;
+    ASSERT_TRUE(HasBothFlagBases(*m));
+    const TFlagBase& red = m->FlagBases[RedTeam];
+    const TFlagBase& blue = m->FlagBases[BlueTeam];
+    EXPECT_EQ(blue.X, MapWidth + 1 - red.X);
+    EXPECT_EQ(blue.Y, red.Y);
+    EXPECT_TRUE(Wall(*m, red.X, red.Y + 1)) << "the red flag stands on a floor";
+    EXPECT_FALSE(Wall(*m, red.X, red.Y));
+
+    for (int x = 1; x <= MapWidth; ++x)
+      for (int y = 1; y <= MapHeight; ++y) {
+        const TTile& a = m->Tiles[x][y];
+        const TTile& b = m->Tiles[MapWidth + 1 - x][y];
+        EXPECT_EQ(a.Wall, b.Wall) << x << "," << y;
+        EXPECT_EQ(a.WeaponSpawn, b.WeaponSpawn) << x << "," << y;
+        EXPECT_EQ(a.WeaponNo, b.WeaponNo) << x << "," << y;
+        EXPECT_EQ(a.PowerUpSpawn, b.PowerUpSpawn) << x << "," << y;
+      }
+    std::set<std::pair<int, int>> points;
+    for (const TRespawnPoint& p : m->RespawnPoints)
+      if (p.Used) points.insert({p.X, p.Y});
+    int nearRed = 0, nearBlue = 0;
+    for (const auto& [x, y] : points) {
+      EXPECT_EQ(points.count({MapWidth - x, y}), 1u) << "no mirror of the point at " << x << "," << y;
+      const auto distance = [&](const TFlagBase& b) { return std::abs(x - b.X) + std::abs(y - b.Y); };
+      (distance(red) < distance(blue) ? nearRed : nearBlue) += 1;
+      EXPECT_LT(std::min(distance(red), distance(blue)), 40) << "the point at " << x << "," << y << " is near no base";
+    }
+    EXPECT_EQ(nearRed, nearBlue);
+    EXPECT_GE(nearRed, 6);
+  }
+  EXPECT_GE(flagMaps, 2);
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ struct TWatched {
     }
     Player.Prepare(services);
     Form = std::make_unique<TMainForm>(services, BenchPaths());
-    Player.Attach(*Form);
+    Player.Attach(Form->Stage());
     if (!Form->FormCreate()) return;
     Player.Started();
     Source.emplace(Player);
-    Seeker.emplace(*Form, *Source);
+    Seeker.emplace(Form->Stage(), *Source);
     Seeker->SeekTo(Seeker->Length());
   }
   ~TWatched() {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/Launcher.h"
 #include "game/StateDump.h"
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplayPlayer.h"
@@ -25,73 +26,13 @@
 #include "game/world/Bindings.h"
 #include "game/world/Errors.h"
 #include "platform/ImageWrite.h"
+#include "platform/headless/CapturingDisplay.h"
 #include "platform/TextEncoding.h"
 #include "platform/WholeFile.h"
 
 namespace vorlax {
 
 namespace {
-
-// Reads the frame back before it is presented (the back buffer is undefined after presenting),
-// forwarding everything else to the real display.
-class TCapturingDisplay final : public Display {
- public:
-  explicit TCapturingDisplay(Display& inner) : Inner(inner) {
-    Inner.OnInitDevice = [this] { return OnInitDevice ? OnInitDevice() : 0; };
-    Inner.OnDoneDevice = [this] {
-      if (OnDoneDevice) OnDoneDevice();
-    };
-  }
-  int Initialize(const TDisplaySettings& s) override { return Inner.Initialize(s); }
-  int CreateDevice() override { return Inner.CreateDevice(); }
-  void Finalize() override { Inner.Finalize(); }
-  int CreateTexture(int w, int h, const uint8_t* rgba) override { return Inner.CreateTexture(w, h, rgba); }
-  void Clear(TColor c) override { Inner.Clear(c); }
-  void BeginScene() override { Inner.BeginScene(); }
-  void EndScene() override { Inner.EndScene(); }
-  void Present() override {
-    if (Armed) {
-      Captured = Inner.ReadPixels(Pixels, Width, Height);
-      Armed = false;
-    }
-    Inner.Present();
-  }
-  void Line(TPoint a, TPoint b, TColor ca, TColor cb) override { Inner.Line(a, b, ca, cb); }
-  void PutPixel(TPoint p, TColor c) override { Inner.PutPixel(p, c); }
-  void FillRect(TPoint topLeft, TPoint size, TColor c) override { Inner.FillRect(topLeft, size, c); }
-  void TextureMap(const TImage& image, const TQuad& quad, const TColor colors[4], int pattern,
-                  int blend) override {
-    Inner.TextureMap(image, quad, colors, pattern, blend);
-  }
-  void TextureMapSubPixel(const TImage& image, const TQuadF& quad, const TColor colors[4], int pattern,
-                          int blend) override {
-    Inner.TextureMapSubPixel(image, quad, colors, pattern, blend);
-  }
-  void TextOutSubPixel(const BitmapFont& font, std::string_view text, double x, double y, TColor color) override {
-    Inner.TextOutSubPixel(font, text, x, y, color);
-  }
-  void TextOut(const BitmapFont& font, std::string_view text, int x, int y, TColor color) override {
-    Inner.TextOut(font, text, x, y, color);
-  }
-  bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override {
-    if (!Captured) return false;
-    rgba = Pixels, w = Width, h = Height;
-    return true;
-  }
-
-  bool FullScreen() const override { return Inner.FullScreen(); }
-  void SetFullScreen(bool on) override { Inner.SetFullScreen(on); }
-  void SetVSync(bool on) override { Inner.SetVSync(on); }
-
-  void Arm() { Armed = true, Captured = false; }
-
- private:
-  Display& Inner;
-  bool Armed = false;
-  bool Captured = false;
-  std::vector<uint8_t> Pixels;
-  int Width = 0, Height = 0;
-};
 
 bool ParseInt(std::string_view word, long& value) {
   if (word.empty()) return false;
@@ -186,23 +127,6 @@ int NetFailure(TMainForm& form, std::ostream& err) {
 
 void RequestHeadlessEnd() { EndRequested = 1; }
 
-std::optional<int> OpenNetRecording(const TReplayOptions& replay, bool together,
-                                    std::unique_ptr<TNetReplayWriter>& out, std::ostream& err) {
-  if (!together || replay.Record.empty()) return std::nullopt;
-  out = std::make_unique<TNetReplayWriter>();
-  std::string error;
-  if (out->Open(replay.Record, error)) return std::nullopt;
-  err << "vorlax: cannot write replay " << replay.Record << ": " << error << '\n';
-  out.reset();
-  return 3;
-}
-
-bool FinishNetRecording(TMainForm& form, TNetReplayWriter& replay) {
-  form.Net.EndGame();
-  form.Net.Replay = nullptr;
-  return replay.Finish();
-}
-
 // The replay's ticks and commands, run before the script. Returns an exit status when the run
 // ends here (a QUIT in the replay, or --verify), nothing when the script follows.
 static std::optional<int> PlayReplay(TReplayPlayer& player, bool verify, std::ostream& err) {
@@ -226,97 +150,80 @@ static std::optional<int> PlayReplay(TReplayPlayer& player, bool verify, std::os
   return std::nullopt;
 }
 
-int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
-                std::ostream& err, const TReplayOptions& replay, const TNetStart& net) {
+namespace {
+
+// The headless runner's part of the launch: the frames read back for its renders, a replay played
+// whole before the script (or verified, or watched), and the script as the run.
+class THeadlessFront final : public TLaunchFront {
+ public:
+  THeadlessFront(std::istream& script, std::ostream& out, std::ostream& err) : Script(script), Out(out), Err(err) {
+    Texts = {"replay: its start-up does not match this game's: ", "vorlax: ", "cannot write replay "};
+    JoinBeforeRunning = true;
+  }
+
+  std::optional<int> AttachPlatform(TLauncher& launch) override {
+    auto capture = std::make_unique<TCapturingDisplay>(*launch.Services.PowerDraw);
+    Capture = capture.get();
+    launch.Services.PowerDraw = capture.get();
+    launch.OwnDisplay = std::move(capture);
+    launch.Services.ErrorBox = [&err = Err](const std::string& text) { err << text << '\n'; };
+    return std::nullopt;
+  }
+
   // A replay of a game played together needs no start-up: it holds the whole match.
-  const bool netReplay = !replay.Play.empty() && IsNetReplay(replay.Play);
-  if (netReplay && replay.Verify) return VerifyNetReplay(replay.Play, err);
-  if (netReplay && !replay.Watch) {
-    err << "replay: " << replay.Play << " is a replay of a game played together: it plays with --verify or --watch\n";
-    return 2;
-  }
-  Display& real = *services.PowerDraw;
-  TCapturingDisplay capture(real);
-  services.PowerDraw = &capture;
-  services.ErrorBox = [&err](const std::string& text) { err << text << '\n'; };
-
-  std::optional<TReplayRecording> recording;
-  std::optional<TReplayPlayer> player;
-  // A game played together records the match's confirmed ticks, not this machine's input.
-  std::unique_ptr<TNetReplayWriter> netRecording;
-  if (auto status = OpenNetRecording(replay, net.Host || !net.Connect.empty(), netRecording, err)) return *status;
-  if (auto status = OpenReplays(netRecording || netReplay ? TReplayOptions{} : replay, services, err, player, recording))
-    return *status;
-
-  TMainForm form(services, paths);
-  form.Sounds.Recording = true;  // every dump lists the sounds played since the previous one
-  if (player) player->Attach(form);
-  if (recording) recording->Attach(form);
-  form.Net.Replay = netRecording.get();
-  // The recording ends with the run, whichever way it ends.
-  auto finish = [&](int status) {
-    if (netRecording && !FinishNetRecording(form, *netRecording) && status == 0) {
-      err << "cannot write replay " << replay.Record << '\n';
-      return 3;
+  std::optional<int> Prepare(TLauncher& launch) override {
+    const TReplayOptions& replay = launch.Replay;
+    launch.Watch = replay.Watch;
+    if (launch.NetReplay && replay.Verify) return VerifyNetReplay(replay.Play, Err);
+    if (launch.NetReplay && !replay.Watch) {
+      Err << "replay: " << replay.Play
+          << " is a replay of a game played together: it plays with --verify or --watch\n";
+      return 2;
     }
-    if (recording && !recording->Finish() && status == 0) {
-      err << "cannot write replay " << replay.Record << '\n';
-      return 3;
-    }
-    return status;
-  };
-  try {
-    if (!form.FormCreate()) return finish(1);
-  } catch (const TReplayDiverged& e) {
-    err << "replay: its start-up does not match this game's: " << e.what() << '\n';
-    return 2;
+    return std::nullopt;
   }
-  if (recording) recording->Started();
+
+  void Made(TLauncher& launch) override {
+    launch.Form->Sounds.Recording = true;  // every dump lists the sounds played since the previous one
+  }
+
   // Watched, the replay starts at its tick 0 and the script steers it; otherwise it plays whole
   // before the script.
-  std::unique_ptr<TReplaySource> source;
-  std::optional<TReplaySeeker> watch;
-  if (replay.Watch) {
-    std::string error;
-    source = OpenWatchSource(form, player ? &*player : nullptr, replay.Play, error);
-    if (!source) {
-      err << error << '\n';
-      return finish(2);
-    }
-    watch.emplace(form, *source);
-  } else if (player) {
-    if (const std::optional<int> status = PlayReplay(*player, replay.Verify, err)) return finish(*status);
+  std::optional<int> Started(TLauncher& launch) override {
+    if (!launch.Watch && launch.Player) return PlayReplay(*launch.Player, launch.Replay.Verify, Err);
+    return std::nullopt;
   }
-  if (recording || player || source) form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
-  form.Net.Err = &err;
-  form.Net.Dedicated = net.Dedicated;
-  if (!net.Nick.empty()) form.Net.DedicatedNick = net.Nick;
 
-  // Hosting starts before the script; joining waits until the host has let us in.
-  if (net.Host) {
-    form.Net.Host(net.Port ? net.Port : DefaultNetPort);
-    if (!form.Net.InNetGame()) return finish(NetFailure(form, err));
-    for (const std::string& command : net.Commands) form.RunCommand(command);
-  } else if (!net.Connect.empty()) {
-    form.Net.Connect(net.Connect);
-    while (form.Net.InNetGame() && !form.Net.Playing()) form.Net.Pump(50);
-    if (!form.Net.Playing()) return finish(NetFailure(form, err));
+  int Run(TLauncher& launch) override {
+    TMainForm& form = *launch.Form;
+    const bool together = form.Net.InNetGame();
+    TReplaySeeker* watch = launch.Seeker ? &*launch.Seeker : nullptr;
+    TNetPace pace;
+    int status = RunScript(form, *Capture, launch.Recording ? &*launch.Recording : nullptr, pace, watch, Script,
+                           Out, Err);
+    if (watch && watch->AtEnd() && watch->Mismatch().empty() && !watch->EndMessage().empty())
+      Err << "replay: " << watch->EndMessage() << '\n';
+    // A dedicated host plays on for its joiners until it is ended.
+    while (status == 0 && launch.Net.Dedicated && form.Net.InNetGame() && !EndRequested) RunNetTicks(form, pace, 35);
+    Out.flush();
+    if (status == 0 && together && !form.Net.Failure().empty()) status = NetFailure(form, Err);
+    return status;
   }
-  const bool together = form.Net.InNetGame();
 
-  TNetPace pace;
-  int status = RunScript(form, capture, recording ? &*recording : nullptr, pace, watch ? &*watch : nullptr, script,
-                         out, err);
-  if (watch) {
-    if (!watch->Mismatch().empty()) err << "replay: the simulation differs " << watch->Mismatch() << '\n';
-    if (watch->AtEnd() && watch->Mismatch().empty() && !watch->EndMessage().empty())
-      err << "replay: " << watch->EndMessage() << '\n';
-  }
-  // A dedicated host plays on for its joiners until it is ended.
-  while (status == 0 && net.Dedicated && form.Net.InNetGame() && !EndRequested) RunNetTicks(form, pace, 35);
-  out.flush();
-  if (status == 0 && together && !form.Net.Failure().empty()) status = NetFailure(form, err);
-  return finish(status);
+ private:
+  std::istream& Script;
+  std::ostream& Out;
+  std::ostream& Err;
+  TCapturingDisplay* Capture = nullptr;  // the launcher's
+};
+
+}  // namespace
+
+int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
+                std::ostream& err, const TReplayOptions& replay, const TNetStart& net) {
+  TLauncher launch(std::move(services), paths, replay, net, err);
+  THeadlessFront front(script, out, err);
+  return launch.Launch(front);
 }
 
 namespace {

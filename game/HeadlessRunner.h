@@ -42,14 +42,6 @@ std::vector<std::string_view> ScriptWords(std::string_view line);
 int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istream& script, std::ostream& out,
                 std::ostream& err, const TReplayOptions& replay = {}, const TNetStart& net = {});
 
-// With `together` (--host or --connect) and a replay to record, opens the replay of a game played
-// together into `out` (its failure said on `err`: the exit status 3); otherwise leaves `out` empty.
-std::optional<int> OpenNetRecording(const TReplayOptions& replay, bool together,
-                                    std::unique_ptr<TNetReplayWriter>& out, std::ostream& err);
-// Ends the form's game played together, so every tick it confirmed is in the replay, and closes
-// the replay; false when it could not be written whole.
-bool FinishNetRecording(TMainForm& form, TNetReplayWriter& replay);
-
 // Set by a signal handler: a dedicated host that runs on after its script ends then.
 void RequestHeadlessEnd();
 

@@ -26,10 +26,6 @@
 
 namespace vorlax {
 
-uint64_t ClockSeed() {
-  return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-}
-
 void TSoundLog::PlaySample(int slot) {
   if (Recording) Played.push_back(slot);
   if (Next) Next->PlaySample(slot);
@@ -260,6 +256,12 @@ void TMainForm::RunCommand(const std::string& line) {
   } catch (const TBoundsError& e) {
     ReportPlayError(std::string("Internal error: ") + e.what());
   }
+}
+
+TReplayStage TMainForm::Stage() {
+  return {W,      Env,        PowerTimer, DiskFiles, PowerInput,
+          Audio,  Motion,     SpawnMarks, Viewpoint, Bar,
+          [this] { PowerTimerProcess(); }, [this](const std::string& line) { RunCommand(line); }};
 }
 
 void TMainForm::SetSmoothMotion(bool on) {

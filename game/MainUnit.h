@@ -14,6 +14,7 @@
 #include "game/net/NetGame.h"
 #include "game/present/Hud.h"
 #include "game/present/Motion.h"
+#include "game/replay/ReplayStage.h"
 #include "game/sim/Camera.h"
 #include "game/sim/ScreenControl.h"
 #include "game/sim/TickEnv.h"
@@ -30,31 +31,6 @@
 #include "platform/SoundLibrary.h"
 
 namespace vorlax {
-
-class TDigestLog;
-
-// What the program's entry point provides: the devices and a few operating-system services.
-struct TPlatformServices {
-  Display* PowerDraw = nullptr;
-  InputDevice* PowerInput = nullptr;
-  SoundLibrary* Sound = nullptr;  // null: no sound at all, no device opened
-  // A modal error box with one OK button (standard error when headless).
-  std::function<void(const std::string&)> ErrorBox;
-  // The desktop cursor position at start.
-  std::function<void(int&, int&)> DesktopCursor;
-  // Seed for the random generator; the clock is used when absent.
-  std::optional<uint64_t> Seed;
-  // Overrides of the display settings that are not options (e.g. a window instead of full screen).
-  bool Windowed = false;
-  // Headless: the fonts and images are read and checked at start-up as always, but the graphics
-  // device (its OpenGL context and the texture upload) is made only when a frame is first drawn.
-  bool DeferDevice = false;
-  // Where each 35th tick of a match writes its digest (--digest-log); null: nowhere.
-  TDigestLog* Digests = nullptr;
-};
-
-// A seed for the random generator from the clock, for runs given none.
-uint64_t ClockSeed();
 
 // Remembers the sound slots played since the last look, for the headless runner's dump, and
 // passes them on to the audio module (Next). Only a runner that looks turns Recording on: otherwise
@@ -120,6 +96,8 @@ class TMainForm final : public TScreenControl {
 
   // Runs one console command as the console would, with the general error handler around it.
   void RunCommand(const std::string& line);
+  // The form's parts as the replays see them.
+  TReplayStage Stage();
 
   // The world and the components, under the names the game gives them.
   std::unique_ptr<TWorld> World;

@@ -20,6 +20,7 @@
 #include "common/DataFolder.h"
 #include "game/HeadlessRunner.h"
 #include "game/HostConfig.h"
+#include "game/Launcher.h"
 #include "game/sim/NetCommands.h"
 #include "game/MainUnit.h"
 #include "game/replay/AutoReplays.h"
@@ -54,187 +55,152 @@ struct TLoopOptions {
   double Measure = 0;  // > 0: end after this many seconds and print what was measured
 };
 
-int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
-                const TReplayOptions& replay, const TNetStart& net) {
-  const bool netReplay = !replay.Play.empty() && IsNetReplay(replay.Play);
-  if (const std::optional<std::string> problem = OpenWindowSystem()) {
-    std::cerr << "vorlax: " << *problem << "\n";
-    return 1;
+// The window's part of the launch: the SDL devices, the game's own recording, the replay's keys,
+// and the frame loop.
+class TWindowFront final : public TLaunchFront {
+ public:
+  explicit TWindowFront(const TLoopOptions& options) : Options(options) {
+    Texts = {"This replay's start-up does not match this game's: ", "", "vorlax: cannot write replay "};
   }
-  auto display = MakeSdlDisplay();
-  auto input = MakeSdlInput();
-  services.PowerDraw = display.get();
-  services.PowerInput = input.get();
-  services.ErrorBox = [](const std::string& text) { ShowErrorBox("Vorlax v1.0", text); };
-  services.DesktopCursor = [](int& x, int& y) { DesktopCursor(x, y); };
+
+  std::optional<int> AttachPlatform(TLauncher& launch) override {
+    if (const std::optional<std::string> problem = OpenWindowSystem()) {
+      std::cerr << "vorlax: " << *problem << "\n";
+      return 1;
+    }
+    launch.OwnDisplay = MakeSdlDisplay();
+    launch.OwnInput = MakeSdlInput();
+    TPlatformServices& services = launch.Services;
+    services.PowerDraw = launch.OwnDisplay.get();
+    services.PowerInput = launch.OwnInput.get();
+    services.ErrorBox = [](const std::string& text) { ShowErrorBox("Vorlax v1.0", text); };
+    services.DesktopCursor = [](int& x, int& y) { DesktopCursor(x, y); };
+    return std::nullopt;
+  }
 
   // Every windowed run goes into the replays folder, unless the options say not to or the
   // command line records or plays a replay itself. A replay the game cannot write for itself is
-  // said once (standard error and the notice) and the game goes on.
-  TReplayOptions record = replay;
-  TAutoReplays autoReplays;
-  std::string autoProblem;
-  if (replay.Record.empty() && replay.Play.empty()) {
-    autoReplays = ReadAutoReplays(paths.Options(), std::cerr);
-    if (autoReplays.Record) {
-      if (auto path = NewAutoReplayPath(paths.Replays(), LocalNow(), autoProblem)) record.Record = *path;
+  // said once (standard error and the notice) and the game goes on. A replay played in the window
+  // is watched, with its keys.
+  std::optional<int> Prepare(TLauncher& launch) override {
+    TReplayOptions& record = launch.Replay;
+    launch.Watch = !record.Play.empty();
+    if (record.Record.empty() && record.Play.empty()) {
+      AutoReplays = ReadAutoReplays(launch.Paths.Options(), std::cerr);
+      if (AutoReplays.Record) {
+        if (auto path = NewAutoReplayPath(launch.Paths.Replays(), LocalNow(), launch.AutoProblem))
+          record.Record = *path;
+      }
+      launch.Automatic = !record.Record.empty();
     }
+    return std::nullopt;
   }
-  const bool automatic = record.Record != replay.Record;
 
-  std::optional<TReplayPlayer> player;
-  std::optional<TReplayRecording> recording;
-  // A game played together records the match's confirmed ticks, not this machine's input.
-  std::unique_ptr<TNetReplayWriter> netRecording;
-  std::ostringstream netProblem;
-  if (auto status = OpenNetRecording(record, net.Host || !net.Connect.empty(), netRecording,
-                                     automatic ? netProblem : std::cerr)) {
-    if (!automatic) return *status;
-    autoProblem = netProblem.str();
-  }
-  const auto errorBox = services.ErrorBox;
-  if (automatic) services.ErrorBox = [&autoProblem](const std::string& text) { autoProblem = text; };
-  std::optional<int> opened =
-      OpenReplays(netRecording || netReplay || !autoProblem.empty() ? TReplayOptions{} : record, services, std::cerr,
-                  player, recording);
-  services.ErrorBox = errorBox;
-  if (opened && !automatic) return *opened;
-  if (opened) recording.reset();
-  TMainForm form(services, paths);
-  if (player) player->Attach(form);
-  if (recording) recording->Attach(form);
-  form.Net.Replay = netRecording.get();
-  try {
-    if (!form.FormCreate()) return 1;
-  } catch (const TReplayDiverged& e) {
-    services.ErrorBox(std::string("This replay's start-up does not match this game's: ") + e.what());
-    return 2;
-  }
-  if (recording) recording->Started();
-  std::unique_ptr<TReplaySource> source;
-  std::optional<TReplaySeeker> seeker;
-  std::optional<TReplayWatch> watch;
-  if (!replay.Play.empty()) {
-    std::string error;
-    source = OpenWatchSource(form, player ? &*player : nullptr, replay.Play, error);
-    if (!source) {
-      services.ErrorBox(error);
-      return 2;
-    }
-    seeker.emplace(form, *source);
-    watch.emplace(form, *seeker);
-  }
-  bool recordingSaid = false;
-  auto notRecorded = [&](const std::string& why) {
-    if (recordingSaid) return;
-    recordingSaid = true;
-    std::cerr << "vorlax: this game is not recorded: " << why << '\n';
-    ShowPlayerNotice(form.W, "This game cannot be recorded");
-  };
-  if (automatic) {
-    if (!autoProblem.empty()) notRecorded(autoProblem);
-    if (recording || netRecording) PruneAutoReplays(paths.Replays(), autoReplays.Keep);
+  std::optional<int> Started(TLauncher& launch) override {
+    TMainForm& form = *launch.Form;
+    if (launch.Seeker) Watch.emplace(form.Stage(), *launch.Seeker);
+    if (!launch.Automatic) return std::nullopt;
+    const TGamePaths& paths = launch.Paths;
+    if (!launch.AutoProblem.empty()) launch.SayNotRecorded(launch.AutoProblem);
+    if (launch.Recording || launch.NetRecording) PruneAutoReplays(paths.Replays(), AutoReplays.Keep);
     // A game played together started from the menu ends the recording of the game played alone
     // and has a recording of its own.
-    form.Net.BeforeSession = [&] {
-      if (!recording) return;
-      if (!recording->Finish()) notRecorded("writing " + record.Record + " failed");
-      recording.reset();
+    form.Net.BeforeSession = [&launch, &form, &paths, keep = AutoReplays.Keep] {
+      if (!launch.Recording) return;
+      if (!launch.Recording->Finish()) launch.SayNotRecorded("writing " + launch.Replay.Record + " failed");
+      launch.Recording.reset();
       form.Env.Files = &form.DiskFiles;
       form.Env.Input = &form.PowerInput;
       std::string why;
       if (const auto path = NewAutoReplayPath(paths.Replays(), LocalNow(), why)) {
-        netRecording = std::make_unique<TNetReplayWriter>();
-        record.Record = *path;
-        if (!netRecording->Open(*path, why)) netRecording.reset();
+        launch.NetRecording = std::make_unique<TNetReplayWriter>();
+        launch.Replay.Record = *path;
+        if (!launch.NetRecording->Open(*path, why)) launch.NetRecording.reset();
       }
-      form.Net.Replay = netRecording.get();
-      if (!netRecording) return notRecorded(why);
-      PruneAutoReplays(paths.Replays(), autoReplays.Keep);
+      form.Net.Replay = launch.NetRecording.get();
+      if (!launch.NetRecording) return launch.SayNotRecorded(why);
+      PruneAutoReplays(paths.Replays(), keep);
     };
-  } else if (recording || player || source) {
-    form.Net.Unavailable = "Network play cannot start while a replay is recorded or played";
-  }
-  if (net.Host) {
-    form.Net.Host(net.Port ? net.Port : DefaultNetPort);
-    if (!form.Net.InNetGame()) {
-      services.ErrorBox(form.Net.Failure());
-      return 5;
-    }
-  } else if (!net.Connect.empty()) {
-    form.Net.Connect(net.Connect);
+    return std::nullopt;
   }
 
-  // The loop sleeps until the next frame is due, at the display's rate unless told otherwise,
-  // whether or not the driver honours vertical sync.
-  // --fps-cap first, then the options' FrameCap (which the menu's Screen page changes).
-  FramePacer pacer;
-  form.Pacer = &pacer;
-  form.SetFrameCap(options.FpsCap >= 0 ? options.FpsCap : form.FrameCapValue);
-  TRunMeasure measure;
-  // How evenly the camera is drawn from frame to frame while it moves at constant speed: the
-  // places drawn, which stand for the time each frame was due at (what a display showing a frame
-  // at every refresh shows). And, over the same frames, how evenly the frames really left the
-  // game: the real time between the ends of their presents (where nothing waits for a refresh,
-  // as under Xvfb, that is when they appear).
-  TStepVariation cameraSteps;
-  TStepVariation presentIntervals;
-  TSteadyMotion cameraPace;
-  if (options.Measure > 0) {
-    measure.Hook(form.PowerTimer);
-    form.PowerTimer.OnProcess = [&, process = std::move(form.PowerTimer.OnProcess)] {
-      if (process) process();
-      cameraPace.Tick(form.W.CameraX, form.W.CameraY);
-    };
-    form.PowerTimer.OnRender = [&, render = std::move(form.PowerTimer.OnRender)] {
-      if (render) render();
-      if (!form.W.Menu.Active) {
-        cameraSteps.Frame(form.DrawnCameraX, form.DrawnCameraY, cameraPace.Steady());
-        presentIntervals.Frame(NowSeconds(), 0, cameraPace.Steady());
-      }
-    };
-  }
-  try {
-    while (PumpSdlEvents(&form.PowerInput)) {
-      const bool active = form.PowerDraw.IsActive();
-      // Drawn between ticks, a frame stands for the time it was due at.
-      double now = form.SmoothMotionOn ? pacer.PassTime(NowSeconds()) : NowSeconds();
-      if (watch) {
-        // A replay runs on its own clock, which the watcher's keys stop, speed up or end.
-        now = watch->Pass(now, form.PowerInput);
-        if (watch->Ended) break;
-      }
-      form.PowerTimer.Pass(now, active);
-      if (automatic && ((recording && recording->Writer.Failed) || (netRecording && netRecording->Failed())))
-        notRecorded("writing " + record.Record + " failed");
-      if (options.Measure > 0 && measure.Over(options.Measure)) break;
-      double wait = pacer.Wait(NowSeconds());
-      // Nothing is drawn while the window is in the background: don't spin the processor then.
-      if (!active) wait = std::max(wait, 0.002);
-      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  int Run(TLauncher& launch) override {
+    TMainForm& form = *launch.Form;
+    const TLoopOptions& options = Options;
+    // The loop sleeps until the next frame is due, at the display's rate unless told otherwise,
+    // whether or not the driver honours vertical sync.
+    // --fps-cap first, then the options' FrameCap (which the menu's Screen page changes).
+    FramePacer pacer;
+    form.Pacer = &pacer;
+    form.SetFrameCap(options.FpsCap >= 0 ? options.FpsCap : form.FrameCapValue);
+    TRunMeasure measure;
+    // How evenly the camera is drawn from frame to frame while it moves at constant speed: the
+    // places drawn, which stand for the time each frame was due at (what a display showing a frame
+    // at every refresh shows). And, over the same frames, how evenly the frames really left the
+    // game: the real time between the ends of their presents (where nothing waits for a refresh,
+    // as under Xvfb, that is when they appear).
+    TStepVariation cameraSteps;
+    TStepVariation presentIntervals;
+    TSteadyMotion cameraPace;
+    if (options.Measure > 0) {
+      measure.Hook(form.PowerTimer);
+      form.PowerTimer.OnProcess = [&, process = std::move(form.PowerTimer.OnProcess)] {
+        if (process) process();
+        cameraPace.Tick(form.W.CameraX, form.W.CameraY);
+      };
+      form.PowerTimer.OnRender = [&, render = std::move(form.PowerTimer.OnRender)] {
+        if (render) render();
+        if (!form.W.Menu.Active) {
+          cameraSteps.Frame(form.DrawnCameraX, form.DrawnCameraY, cameraPace.Steady());
+          presentIntervals.Frame(NowSeconds(), 0, cameraPace.Steady());
+        }
+      };
     }
-  } catch (const TQuitRequest&) {
-    // The menu's Exit or the console's QUIT / EXIT: the program ends at once.
-  }
-  if (options.Measure > 0) {
-    char extra[96];
-    std::snprintf(extra, sizeof extra, " camera-step-cv %.4f present-interval-cv %.4f",
-                  cameraSteps.Variation(), presentIntervals.Variation());
-    measure.Print(std::cout, extra);
-  }
-  form.Pacer = nullptr;
-  form.Shutdown();
-  if (seeker && !seeker->Mismatch().empty())
-    std::cerr << "replay: the simulation differs " << seeker->Mismatch() << "\n";
-  if ((recording && !recording->Finish()) || (netRecording && !FinishNetRecording(form, *netRecording))) {
-    if (automatic) {
-      notRecorded("writing " + record.Record + " failed");
-      return 0;
+    try {
+      while (PumpSdlEvents(&form.PowerInput)) {
+        const bool active = form.PowerDraw.IsActive();
+        // Drawn between ticks, a frame stands for the time it was due at.
+        double now = form.SmoothMotionOn ? pacer.PassTime(NowSeconds()) : NowSeconds();
+        if (Watch) {
+          // A replay runs on its own clock, which the watcher's keys stop, speed up or end.
+          now = Watch->Pass(now, form.PowerInput);
+          if (Watch->Ended) break;
+        }
+        form.PowerTimer.Pass(now, active);
+        if (launch.Automatic && ((launch.Recording && launch.Recording->Writer.Failed) ||
+                                 (launch.NetRecording && launch.NetRecording->Failed())))
+          launch.SayNotRecorded("writing " + launch.Replay.Record + " failed");
+        if (options.Measure > 0 && measure.Over(options.Measure)) break;
+        double wait = pacer.Wait(NowSeconds());
+        // Nothing is drawn while the window is in the background: don't spin the processor then.
+        if (!active) wait = std::max(wait, 0.002);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      }
+    } catch (const TQuitRequest&) {
+      // The menu's Exit or the console's QUIT / EXIT: the program ends at once.
     }
-    std::cerr << "vorlax: cannot write replay " << replay.Record << "\n";
-    return 3;
+    if (options.Measure > 0) {
+      char extra[96];
+      std::snprintf(extra, sizeof extra, " camera-step-cv %.4f present-interval-cv %.4f",
+                    cameraSteps.Variation(), presentIntervals.Variation());
+      measure.Print(std::cout, extra);
+    }
+    form.Pacer = nullptr;
+    form.Shutdown();
+    return 0;
   }
-  return 0;
+
+ private:
+  const TLoopOptions& Options;
+  TAutoReplays AutoReplays;
+  std::optional<TReplayWatch> Watch;
+};
+
+int RunWindowed(TPlatformServices services, const TGamePaths& paths, const TLoopOptions& options,
+                const TReplayOptions& replay, const TNetStart& net) {
+  TLauncher launch(std::move(services), paths, replay, net, std::cerr);
+  TWindowFront front(options);
+  return launch.Launch(front);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "game/net/MatchCodec.h"
-#include "game/MainUnit.h"
+#include "game/replay/ReplayStage.h"
 #include "game/net/NetMatch.h"
 #include "game/sim/Camera.h"
 #include "game/replay/ReplayPlayer.h"
@@ -307,7 +307,7 @@ int PlayNetReplay(std::FILE* f, uint64_t& ticks, uint64_t& from, uint64_t& to) {
 
 // ---- watching ----
 
-TNetReplaySource::TNetReplaySource(TMainForm& form) : Form(form), Scratch(std::make_unique<TMatch>()) {}
+TNetReplaySource::TNetReplaySource(const TReplayStage& form) : Form(form), Scratch(std::make_unique<TMatch>()) {}
 
 TNetReplaySource::~TNetReplaySource() {
   if (File) std::fclose(File);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/replay/ReplayStage.h"
 #include "game/net/Rollback.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/replay/ReplaySeeker.h"
@@ -23,7 +24,6 @@
 
 namespace vorlax {
 
-class TMainForm;
 
 // Which soldiers a person plays, as a player mask: bit n-1 for soldier n.
 uint8_t SeatMask(const TMatch& match);
@@ -85,7 +85,7 @@ bool IsNetReplay(const std::string& path);
 // watcher's, on the soldier he follows.
 class TNetReplaySource final : public TReplaySource {
  public:
-  explicit TNetReplaySource(TMainForm& form);
+  explicit TNetReplaySource(const TReplayStage& form);
   ~TNetReplaySource() override;
   // Opens the replay and checks all of it (as verifying does), then reads its first state into
   // the world and closes the menu. The message when it cannot be watched.
@@ -113,7 +113,7 @@ class TNetReplaySource final : public TReplaySource {
   void LoadRun(long at);
   void Stop(const std::string& why);
 
-  TMainForm& Form;
+  TReplayStage Form;
   std::FILE* File = nullptr;
   std::vector<uint8_t> Payload;
   std::unique_ptr<TMatch> Scratch;

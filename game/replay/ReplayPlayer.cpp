@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "game/MainUnit.h"
+#include "game/replay/ReplayStage.h"
 #include "game/replay/StateDigest.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
@@ -381,8 +381,8 @@ void TReplayPlayer::Prepare(TPlatformServices& services) const {
   services.DesktopCursor = [x, y](int& cx, int& cy) { cx = x, cy = y; };
 }
 
-void TReplayPlayer::Attach(TMainForm& form) {
-  Form = &form;
+void TReplayPlayer::Attach(const TReplayStage& form) {
+  Form.emplace(form);
   Files = std::make_unique<TFiles>(*this);
   Input = std::make_unique<TInput>();
   form.Env.Files = Files.get();

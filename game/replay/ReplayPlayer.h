@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "game/replay/ReplayStage.h"
 #include "game/replay/ReplayFormat.h"
 #include "game/world/GameFiles.h"
 #include "platform/Input.h"
 
 namespace vorlax {
 
-class TMainForm;
-struct TPlatformServices;
 
 // The simulation did something the replay did not record (asked for another file, quit early):
 // it has left the recorded course.
@@ -87,7 +86,7 @@ class TReplayPlayer {
   // The recorded seed and cursor.
   void Prepare(TPlatformServices& services) const;
   // Puts the replay's files and input in front of the form's own; Detach gives them back.
-  void Attach(TMainForm& form);
+  void Attach(const TReplayStage& form);
   void Detach();
   // After start-up: compares the start-up digest.
   void Started();
@@ -135,7 +134,7 @@ class TReplayPlayer {
   void Compare(uint64_t recorded, uint64_t at, bool final);
   void Finish();
 
-  TMainForm* Form = nullptr;
+  std::optional<TReplayStage> Form;
   std::FILE* File = nullptr;
   long RecordsStart = 0;
   TReplayHeader Header;

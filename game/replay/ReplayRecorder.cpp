@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "game/MainUnit.h"
+#include "game/replay/ReplayStage.h"
 #include "game/replay/StateDigest.h"
 
 namespace vorlax {
@@ -321,7 +321,7 @@ std::optional<std::string> TReplayRecording::Open(const std::string& path, TPlat
   return std::nullopt;
 }
 
-void TReplayRecording::Attach(TMainForm& form) { Attach(form.W, form.Env, &form.PowerTimer); }
+void TReplayRecording::Attach(const TReplayStage& form) { Attach(form.W, form.Env, &form.PowerTimer); }
 
 void TReplayRecording::Attach(const TWorld& world, TTickEnv& env, const FrameTimer* timer) {
   World = &world;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/replay/ReplayStage.h"
 #include "game/replay/ReplayFormat.h"
 #include "game/world/GameFiles.h"
 #include "platform/Input.h"
@@ -20,8 +21,6 @@
 namespace vorlax {
 
 class FrameTimer;
-class TMainForm;
-struct TPlatformServices;
 struct TTickEnv;
 struct TWorld;
 
@@ -73,7 +72,7 @@ class TReplayRecording {
   // in `services`, so that the header can hold them before the form is made.
   std::optional<std::string> Open(const std::string& path, TPlatformServices& services);
   // Puts the recording's files and input in front of the form's own.
-  void Attach(TMainForm& form);
+  void Attach(const TReplayStage& form);
   // The same for any world and tick environment (the timer's rate goes into the digests).
   void Attach(const TWorld& world, TTickEnv& env, const FrameTimer* timer);
   // Start-up is over (FormCreate succeeded).

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "game/MainUnit.h"
+#include "game/replay/ReplayStage.h"
 
 namespace vorlax {
 
@@ -32,7 +32,7 @@ std::size_t TSoloReplaySource::PlaceBytes() const { return Places.capacity() * s
 
 // ---- the seeker ----
 
-TReplaySeeker::TReplaySeeker(TMainForm& form, TReplaySource& source)
+TReplaySeeker::TReplaySeeker(const TReplayStage& form, TReplaySource& source)
     : Form(form), Source(source), Scratch(std::make_unique<TMatch>()) {
   OwnSoldier = Followed = Form.W.LocalSoldier;
   if (!Source.HasOwnView()) {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "game/replay/ReplayStage.h"
 #include "game/replay/KeptWorld.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/sim/Camera.h"
 
 namespace vorlax {
 
-class TMainForm;
 
 // A replay being played into a form's world, tick by tick, whose reader can take note of its
 // place and go back to it.
@@ -78,7 +78,7 @@ class TReplaySeeker {
   static constexpr std::array<double, 6> Speeds{0.25, 0.5, 1, 2, 4, 8};
 
   // Starts at the source's place (its start): that moment is the first kept.
-  TReplaySeeker(TMainForm& form, TReplaySource& source);
+  TReplaySeeker(const TReplayStage& form, TReplaySource& source);
   ~TReplaySeeker();
   TReplaySeeker(const TReplaySeeker&) = delete;
   TReplaySeeker& operator=(const TReplaySeeker&) = delete;
@@ -126,7 +126,7 @@ class TReplaySeeker {
   // Aims the view at the followed soldier again (after a jump in time or a change of soldier).
   void AimFollowed();
 
-  TMainForm& Form;
+  TReplayStage Form;
   TReplaySource& Source;
   std::vector<TKept> Kept;  // Kept[i] is the moment after tick i * KeepEvery
   TReplayLog Log;

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "game/MainUnit.h"
+#include "game/replay/ReplayStage.h"
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplaySeeker.h"
 
@@ -38,7 +38,7 @@ std::optional<int> OpenReplays(const TReplayOptions& options, TPlatformServices&
   return std::nullopt;
 }
 
-std::unique_ptr<TReplaySource> OpenWatchSource(TMainForm& form, TReplayPlayer* player, const std::string& path,
+std::unique_ptr<TReplaySource> OpenWatchSource(const TReplayStage& form, TReplayPlayer* player, const std::string& path,
                                                std::string& error) {
   if (player) {
     player->Started();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "game/replay/ReplayStage.h"
 #include "game/replay/ReplayPlayer.h"
 #include "game/replay/ReplayRecorder.h"
 
@@ -31,7 +32,7 @@ class TReplaySource;
 // The replay to watch, from its start: the player's, after comparing the start-up digest (a game
 // played alone), or, without a player, the replay of a game played together read into the form's
 // world. Null, with the message, when it cannot be watched.
-std::unique_ptr<TReplaySource> OpenWatchSource(TMainForm& form, TReplayPlayer* player, const std::string& path,
+std::unique_ptr<TReplaySource> OpenWatchSource(const TReplayStage& form, TReplayPlayer* player, const std::string& path,
                                                std::string& error);
 
 }  // namespace vorlax

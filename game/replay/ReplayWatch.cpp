@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/MainUnit.h"
+#include "game/replay/ReplayStage.h"
 #include "game/replay/ReplaySeeker.h"
 #include "game/sim/Keys.h"
 #include "platform/Input.h"
@@ -33,7 +33,7 @@ std::string FormatReplaySpeed(double speed) {
   return text;
 }
 
-TReplayWatch::TReplayWatch(TMainForm& form, TReplaySeeker& seeker) : Form(form), Seeker(seeker) {
+TReplayWatch::TReplayWatch(const TReplayStage& form, TReplaySeeker& seeker) : Form(form), Seeker(seeker) {
   Form.PowerTimer.OnProcess = [this] {
     Seeker.Play(1);
     UpdateBar();

@@ -9,19 +9,19 @@
 #include <array>
 #include <string>
 
+#include "game/replay/ReplayStage.h"
 #include "game/present/Hud.h"
 #include "game/world/TypesUnit.h"
 
 namespace vorlax {
 
 class InputDevice;
-class TMainForm;
 class TReplaySeeker;
 
 class TReplayWatch {
  public:
   // Makes the form's timer play the replay instead of the live game, and its frames show the bar.
-  TReplayWatch(TMainForm& form, TReplaySeeker& seeker);
+  TReplayWatch(const TReplayStage& form, TReplaySeeker& seeker);
   ~TReplayWatch();
   TReplayWatch(const TReplayWatch&) = delete;
   TReplayWatch& operator=(const TReplayWatch&) = delete;
@@ -41,7 +41,7 @@ class TReplayWatch {
   void FollowNext();
   void UpdateBar();
 
-  TMainForm& Form;
+  TReplayStage Form;
   TReplaySeeker& Seeker;
   bool Started = false;
   double LastReal = 0;

@@ -84,6 +84,13 @@ bool PointInBlast(TIntPoint centre, TIntPoint point, int32_t r) {
 
 bool InBlast(const TSoldier& s, TIntPoint centre, int32_t r) {
   if (!s.Active || s.Dead) return false;
+  // A centre more than r across or down from the whole body box (x to x + 16, y to y + 34, where
+  // every body point lies, held at the 32-bit edge or not) reaches none of them: a point r + 1
+  // away along one axis alone is past r, by the whole squares and by the root alike.
+  if (r >= 0 && r < (1 << 20)) {
+    const int64_t x = s.X, y = s.Y;
+    if (centre.X < x - r || centre.X > x + 16 + r || centre.Y < y - r || centre.Y > y + 34 + r) return false;
+  }
   static constexpr int32_t Points[8][2] = {{0, 0},  {16, 0},  {0, 16}, {16, 16},
                                            {0, 32}, {16, 32}, {0, 34}, {16, 34}};
   // Saturating: a soldier may have fallen to the bottom of the 32-bit range.

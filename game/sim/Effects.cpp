@@ -80,30 +80,6 @@ constexpr TLook HitSplashLook{ImageBlood2, 40, 40};
 constexpr TLook GibBurstLook{ImageBlood8, 20, 19};
 constexpr uint8_t GibFrames = 60;
 
-// How the physics step treats each kind (a stored kind outside the table gets none of it).
-struct TKindRule {
-  bool Moves;    // steps by its velocity unless that step enters a wall
-  bool Bounces;  // reverses off walls, losing speed
-  bool Falls;    // air drag and gravity
-};
-
-constexpr TKindRule KindRules[] = {
-    /* BloodDrop      */ {true, false, true},
-    /* ExplosionSmoke */ {true, false, false},
-    /* Explosion      */ {true, false, false},
-    /* RocketSmoke    */ {true, false, false},
-    /* BodyExplosion  */ {true, false, false},
-    /* Case           */ {true, false, true},
-    /* MuzzleFlash    */ {false, false, false},  // sits on its shooter's muzzle instead
-    /* GunSmoke       */ {true, false, false},
-    /* BloodSplash    */ {true, true, true},
-    /* Gib            */ {true, true, true},
-};
-
-TKindRule RuleOf(uint8_t kind) {
-  return kind < std::size(KindRules) ? KindRules[kind] : TKindRule{false, false, false};
-}
-
 // Takes the lowest free slot for a new effect of `kind`: active, at frame 0 and age 0, every
 // other field as the slot held it. Null when the pool is full.
 TEffect* NewEffect(TWorld& W, TEffectKind kind) {
@@ -245,44 +221,89 @@ void FollowMuzzle(const TWorld& W, TEffect& e) {
 // A bounce divides the speed by 1.2 to 1.699.
 double BounceLoss(TWorld& W) { return 1.2 + W.Random(500) / 1000.0; }
 
-// One physics step of the active effect in slot i.
-void StepEffect(TWorld& W, TEffect& e, int i) {
-  const TMap& map = W.Map;
-  const TKindRule rule = RuleOf(e.Kind);
-  if (rule.Moves && !WallAtPoint(map, e.X + e.VX, e.Y + e.VY)) {
-    e.X += e.VX;
-    e.Y += e.VY;
-  }
-  if (rule.Bounces) {
-    if (WallAtPoint(map, e.X, e.Y + e.VY)) e.VY = -e.VY / BounceLoss(W);
-    if (WallAtPoint(map, e.X + e.VX, e.Y)) e.VX = -e.VX / BounceLoss(W);
-  }
-  if (e.Kind == MuzzleFlash) FollowMuzzle(W, e);
-  if (rule.Falls) {
-    e.VX = e.VX / 1.05;
-    e.VY = e.VY + 0.2;
-  }
-  // An effect resting against a wall stops turning.
-  if (!WallAtPoint(map, e.X + e.VX, e.Y + e.VY)) {
-    e.Angle += e.Spin;
-    if (e.Angle > 360) e.Angle -= 360;
-    if (e.Angle < 0) e.Angle += 360;
-  }
-  e.Age += 1;
-  if (e.Age > e.Lifetime) {
-    SetEffectActive(W, i, false);
-    // The burst may take this very slot; its position is passed by value.
-    if (e.Kind == Gib) SpawnGibBurst(W, e.X, e.Y);
-  }
+// The step by its velocity, unless it enters a wall.
+[[gnu::always_inline]] inline void StepUnlessWall(const TMap& map, TEffect& e) {
+  const double x = e.X + e.VX, y = e.Y + e.VY;
+  if (WallAtPoint(map, x, y)) return;
+  e.X = x;
+  e.Y = y;
 }
 
-// Calls f(i) for each active slot in index order. The walk follows the slot index as it changes,
-// so an effect spawned during the walk into a later slot is visited too.
+[[gnu::always_inline]] inline void DragAndGravity(TEffect& e) {
+  e.VX = e.VX / 1.05;
+  e.VY = e.VY + 0.2;
+}
+
+// An effect resting against a wall (its next step would enter one) stops turning.
+[[gnu::always_inline]] inline void Turn(const TMap& map, TEffect& e) {
+  if (WallAtPoint(map, e.X + e.VX, e.Y + e.VY)) return;
+  e.Angle += e.Spin;
+  if (e.Angle > 360) e.Angle -= 360;
+  if (e.Angle < 0) e.Angle += 360;
+}
+
+// One physics step of the active effect in slot i: its motion by its kind, then a turn by its
+// spin unless its next step would enter a wall, and a tick of age. Whether it spawned effects
+// (a gib's burst at the end of its life).
+[[gnu::always_inline]] inline bool StepEffect(TWorld& W, TEffect& e, int i) {
+  const TMap& map = W.Map;
+  switch (e.Kind) {
+    // Smoke and explosions drift by their velocity. Stopped by a wall, such an effect neither
+    // moves nor turns: its next step is the same one.
+    case ExplosionSmoke:
+    case Explosion:
+    case RocketSmoke:
+    case BodyExplosion:
+    case GunSmoke: {
+      const double x = e.X + e.VX, y = e.Y + e.VY;
+      if (WallAtPoint(map, x, y)) break;
+      e.X = x;
+      e.Y = y;
+      Turn(map, e);
+      break;
+    }
+    // Blood drops and cases fly, slowed by the air and pulled down.
+    case BloodDrop:
+    case Case:
+      StepUnlessWall(map, e);
+      DragAndGravity(e);
+      Turn(map, e);
+      break;
+    // Splashes and gibs also reverse off walls, losing speed.
+    case BloodSplash:
+    case Gib:
+      StepUnlessWall(map, e);
+      if (WallAtPoint(map, e.X, e.Y + e.VY)) e.VY = -e.VY / BounceLoss(W);
+      if (WallAtPoint(map, e.X + e.VX, e.Y)) e.VX = -e.VX / BounceLoss(W);
+      DragAndGravity(e);
+      Turn(map, e);
+      break;
+    case MuzzleFlash:
+      FollowMuzzle(W, e);
+      Turn(map, e);
+      break;
+    default:  // a stored kind the game does not know sits still
+      Turn(map, e);
+      break;
+  }
+  e.Age += 1;
+  if (e.Age <= e.Lifetime) return false;
+  SetEffectActive(W, i, false);
+  if (e.Kind != Gib) return false;
+  // The burst may take this very slot; its position is passed by value.
+  SpawnGibBurst(W, e.X, e.Y);
+  return true;
+}
+
+// Calls f(e, i) for each active effect e, in slot i, in index order. The walk follows the slot
+// index as it changes, so an effect spawned during the walk into a later slot is visited too; f
+// tells whether it may have spawned one (see TSlotIndex::ForEachUsedTelling).
 template <typename F>
 void ForEachActive(TWorld& W, F&& f) {
   TEffect* const slots = W.Effects.begin();  // slot i at slots[i - 1]: the index names only 1..EffectPool
-  W.EffectSlots.ForEachUsed([&](long i) {
-    if (slots[i - 1].Active) f(slots[i - 1], static_cast<int>(i));
+  W.EffectSlots.ForEachUsedTelling([&](long i) {
+    TEffect& e = slots[i - 1];
+    return e.Active && f(e, static_cast<int>(i));
   });
 }
 
@@ -387,19 +408,19 @@ void SpawnDeathGore(TWorld& W, const TSoldier& s) {
 
 // Frames advance and wrap; an explosion releases its three puffs of smoke when its frame reaches 4,
 // which happens once in its life.
-void AnimateEffects(TWorld& W) {
+[[gnu::flatten]] void AnimateEffects(TWorld& W) {
   ForEachActive(W, [&W](TEffect& e, int) {
     e.Frame = static_cast<uint8_t>(e.Frame + 1);
     if (e.Frame >= e.Frames) e.Frame = 0;
-    if (e.Kind == Explosion && e.Frame == 4) {
-      const double x = e.X, y = e.Y;
-      for (int k = 0; k < 3; ++k) SpawnExplosionSmoke(W, x, y);
-    }
+    if (e.Kind != Explosion || e.Frame != 4) return false;
+    const double x = e.X, y = e.Y;
+    for (int k = 0; k < 3; ++k) SpawnExplosionSmoke(W, x, y);
+    return true;
   });
 }
 
-void MoveEffects(TWorld& W) {
-  ForEachActive(W, [&W](TEffect& e, int i) { StepEffect(W, e, i); });
+[[gnu::flatten]] void MoveEffects(TWorld& W) {
+  ForEachActive(W, [&W](TEffect& e, int i) { return StepEffect(W, e, i); });
 }
 
 }  // namespace vorlax

@@ -1,7 +1,9 @@
 // Firing, the flight of projectiles and grenades, and weapon cool-downs.
 #include "game/sim/Firing.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "game/sim/Damage.h"
 #include "game/sim/Effects.h"
@@ -55,6 +57,22 @@ void StepOf(double a, double v, double& dx, double& dy) {
   }
 }
 
+// StepOf for projectile i's angle and speed, from the slot's memo when it was worked out for
+// exactly these (a shot keeps its angle all its flight, and its speed changes once at most).
+void StepOfShot(TWorld& W, int i, double& dx, double& dy) {
+  const TProjectile& p = W.Projectiles[i];
+  TStepMemo& m = W.ProjectileSteps[i];
+  const uint64_t angle = std::bit_cast<uint64_t>(p.Angle);
+  if (!m.Known || m.AngleBits != angle || m.Speed != p.Speed) {
+    m.AngleBits = angle;
+    m.Speed = p.Speed;
+    m.Known = true;
+    StepOf(p.Angle, p.Speed / 4.0, m.DX, m.DY);
+  }
+  dx = m.DX;
+  dy = m.DY;
+}
+
 // An explosive shot goes off at its position: every soldier in the blast is hit, the shooter
 // included. A shot that struck a soldier sounds once per soldier caught; one that struck a wall
 // sounds once after the blast.
@@ -76,12 +94,33 @@ void Park(TWorld& W, int i) {
   p.Y = ParkedAt;
 }
 
+// The box a projectile's four sub-steps along (dx, dy) from where it stands sweep this tick,
+// widened by a pixel: far more than the rounding of four additions at the positions a flying
+// projectile can have (a point outside the flight area ends the flight before any test). NaN
+// positions give a box that holds nothing.
+struct TSweep {
+  double LoX, HiX, LoY, HiY;
+
+  TSweep(const TProjectile& p, double dx, double dy) {
+    const double x1 = p.X + dx, x4 = p.X + SubSteps * dx;
+    const double y1 = p.Y + dy, y4 = p.Y + SubSteps * dy;
+    LoX = (x1 < x4 ? x1 : x4) - 1, HiX = (x1 < x4 ? x4 : x1) + 1;
+    LoY = (y1 < y4 ? y1 : y4) - 1, HiY = (y1 < y4 ? y4 : y1) + 1;
+  }
+
+  // Whether every sub-step stays within the flight area, so none of them ends the flight there.
+  bool WithinFlightArea() const {
+    return LoX >= FlightMinX && HiX <= FlightMaxX && LoY >= FlightMinY && HiY <= FlightMaxY;
+  }
+};
+
 // The soldiers a projectile can strike this tick: active and alive, in soldier order. Nothing a
 // projectile does changes who they are or where they stand, so the list holds for the whole step.
 struct TTargets {
   int Count = 0;
   int Number[SoldierCount];
-  double Left[SoldierCount], Top[SoldierCount];
+  // Each target's body box, 16 x 34 px, both edges included.
+  double Left[SoldierCount], Right[SoldierCount], Top[SoldierCount], Bottom[SoldierCount];
 
   explicit TTargets(const TWorld& W) {
     for (int j = 1; j <= SoldierCount; ++j) {
@@ -89,24 +128,19 @@ struct TTargets {
       if (!t.Active || t.Dead) continue;
       Number[Count] = j;
       Left[Count] = t.X;
+      Right[Count] = t.X + 16.0;
       Top[Count] = t.Y;
+      Bottom[Count] = t.Y + 34.0;
       ++Count;
     }
   }
 
-  // The targets whose body box the four sub-steps from p along (dx, dy) can touch, as bits in
-  // target order: a box test per target for the whole tick instead of one per sub-step. The swept
-  // box is widened by a pixel, far more than the rounding of four additions at the positions a
-  // flying projectile can have (a point outside the flight area ends the flight before any test);
-  // NaN positions touch nothing here, as they touch nothing in the sub-steps.
-  unsigned Reachable(const TProjectile& p, double dx, double dy) const {
-    const double x1 = p.X + dx, x4 = p.X + SubSteps * dx;
-    const double y1 = p.Y + dy, y4 = p.Y + SubSteps * dy;
-    const double loX = (x1 < x4 ? x1 : x4) - 1, hiX = (x1 < x4 ? x4 : x1) + 1;
-    const double loY = (y1 < y4 ? y1 : y4) - 1, hiY = (y1 < y4 ? y4 : y1) + 1;
+  // The targets whose body box the swept box touches, as bits in target order: a box test per
+  // target for the whole tick instead of one per sub-step.
+  unsigned Reachable(const TSweep& b) const {
     unsigned bits = 0;
     for (int k = 0; k < Count; ++k)
-      if (Left[k] <= hiX && loX <= Left[k] + 16.0 && Top[k] <= hiY && loY <= Top[k] + 34.0) bits |= 1u << k;
+      if (Left[k] <= b.HiX && b.LoX <= Right[k] && Top[k] <= b.HiY && b.LoY <= Bottom[k]) bits |= 1u << k;
     return bits;
   }
 };
@@ -116,13 +150,18 @@ struct TTargets {
 void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
   TProjectile& p = W.Projectiles[i];
   double dx, dy;
-  StepOf(p.Angle, p.Speed / 4.0, dx, dy);
-  const unsigned reachable = targets.Reachable(p, dx, dy);
-  for (int step = 1; step <= SubSteps; ++step) {
-    p.X += dx;
-    p.Y += dy;
-    if (p.Kind == ExplosiveKind && step == 1) SpawnRocketSmoke(W, p.X, p.Y);
-    if (p.X < FlightMinX || p.X > FlightMaxX || p.Y < FlightMinY || p.Y > FlightMaxY)
+  StepOfShot(W, i, dx, dy);
+  const TSweep sweep(p, dx, dy);
+  const unsigned reachable = targets.Reachable(sweep);
+  // (A shot parked after a hit flies its remaining sub-steps from where it waits, but those can
+  // only end a flight that has already ended.)
+  const bool staysInFlight = sweep.WithinFlightArea();
+  // Each sub-step moves, then is tested; an explosive shot puffs smoke after its first move.
+  p.X += dx;
+  p.Y += dy;
+  if (p.Kind == ExplosiveKind) SpawnRocketSmoke(W, p.X, p.Y);
+  for (int step = 1;; ++step) {
+    if (!staysInFlight && (p.X < FlightMinX || p.X > FlightMaxX || p.Y < FlightMinY || p.Y > FlightMaxY))
       SetProjectileActive(W, i, false);
 
     if (WallAtPoint(W.Map, p.X, p.Y)) {
@@ -132,10 +171,10 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
     }
 
     // The body box is 16 x 34 px, both edges included.
-    for (int k = 0; k < targets.Count && p.Active; ++k) {
-      if ((reachable >> k & 1u) == 0) continue;
-      const double x = targets.Left[k], y = targets.Top[k];
-      if (!(x <= p.X && p.X <= x + 16.0 && y <= p.Y && p.Y <= y + 34.0) || targets.Number[k] == p.Owner)
+    for (unsigned left = reachable; left != 0 && p.Active; left &= left - 1) {
+      const int k = std::countr_zero(left);
+      if (!(targets.Left[k] <= p.X && p.X <= targets.Right[k] && targets.Top[k] <= p.Y && p.Y <= targets.Bottom[k]) ||
+          targets.Number[k] == p.Owner)
         continue;
       if (p.Kind == BulletKind)
         HitSoldier(W, env, targets.Number[k], p);
@@ -143,6 +182,9 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
         Detonate(W, env, p, true);
       Park(W, i);
     }
+    if (step == SubSteps) break;
+    p.X += dx;
+    p.Y += dy;
   }
   p.Age += 1;
   if (p.Age > p.Range) SetProjectileActive(W, i, false);

@@ -26,9 +26,8 @@ bool FitsInt32(int64_t v) {
 
 }  // namespace
 
-// Nearest integer, halves to even (the default rounding mode). Values beyond the 32-bit range
-// saturate and NaN gives 0, so no conversion is ever undefined.
-int32_t Round(double v) {
+// Round for values at or beyond 2^30 and NaN: nearest, halves to even (the default rounding mode).
+int32_t RoundFar(double v) {
   if (std::isnan(v)) return 0;
   const double r = std::nearbyint(v);
   if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();

@@ -4,6 +4,11 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <limits>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "game/world/TypesUnit.h"
 
@@ -14,8 +19,6 @@ struct TIntPoint {
   friend bool operator==(const TIntPoint&, const TIntPoint&) = default;
 };
 
-// Round to nearest, ties to even (the game's one float-to-integer conversion).
-int32_t Round(double v);
 
 // The same rounding for |v| < 2^51 (in the default rounding mode), inline for the hot loops:
 // adding and taking away 1.5 x 2^52 leaves v rounded to a whole number, much faster than a library
@@ -26,26 +29,41 @@ inline double RoundToWhole(double v) {
   return (v + Magic) - Magic;
 }
 
-// The grid cell holding world point (x, y) once each coordinate is rounded to a pixel, as
-// PixelToTile(Round(x)), PixelToTile(Round(y)) give it, but 0-based (column 0..127, row 0..95);
-// false when the point lies off the grid (NaN included). Inline because projectiles, grenades and
-// effects ask it thousands of times a tick. A rounded pixel p lies on the grid for -15 <= p <=
-// 2047 (tile 1 runs from -15 to 15, since p div 16 truncates towards zero), which is exactly
-// -15.5 < x < 2047.5 before rounding halves to even.
-inline bool CellOfPoint(double x, double y, int& col, int& row) {
-  if (!(x > -15.5 && x < WorldWidth - 0.5 && y > -15.5 && y < WorldHeight - 0.5)) return false;
-  const int px = static_cast<int>(RoundToWhole(x));
-  const int py = static_cast<int>(RoundToWhole(y));
-  col = (px > 0 ? px : 0) / TileSize;
-  row = (py > 0 ? py : 0) / TileSize;
-  return true;
+// Round to nearest, ties to even (the game's one float-to-integer conversion). Values beyond the
+// 32-bit range saturate and NaN gives 0, so no conversion is ever undefined. Inline for the values
+// play meets (|v| < 2^30, where the whole-number rounding above is exact), the rest in RoundFar.
+int32_t RoundFar(double v);
+inline int32_t Round(double v) {
+  if (v > -0x1p30 && v < 0x1p30) return static_cast<int32_t>(RoundToWhole(v));
+  return RoundFar(v);
 }
 
-// Whether the tile holding world point (x, y) is a wall; points off the grid are free.
+// The pixel of world coordinate v, rounded to nearest, ties to even (in the default rounding
+// mode, as RoundToWhole); a value far off every grid for NaN and for |v| >= 2^51. On x86-64 one
+// conversion instruction does all of it (NaN and values beyond 64 bits give its "indefinite"
+// value, the lowest 64-bit number).
+inline int64_t PixelOf(double v) {
+#if defined(__x86_64__)
+  return _mm_cvtsd_si64(_mm_set_sd(v));
+#else
+  if (!(v > -0x1p51 && v < 0x1p51)) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(RoundToWhole(v));
+#endif
+}
+
+// Whether the tile holding world point (x, y), once each coordinate is rounded to a pixel as
+// PixelToTile(Round(x)), PixelToTile(Round(y)) take it, is a wall; points off the grid are free
+// (NaN included). A rounded pixel p lies on the grid for -15 <= p <= 2047 across and p <= 1535
+// down (tile 1 runs from -15 to 15, since p div 16 truncates towards zero), which is exactly
+// -15.5 < x < 2047.5 before rounding halves to even. Inline because projectiles, grenades and
+// effects ask it thousands of times a tick.
 inline bool WallAtPoint(const TMap& map, double x, double y) {
-  int col, row;
-  if (!CellOfPoint(x, y, col, row)) return false;
-  return map.WallBits.At(col, row);
+  const int64_t px = PixelOf(x), py = PixelOf(y);
+  constexpr int64_t Before = TileSize - 1;  // pixels -15..-1 still lie on the grid
+  if (static_cast<uint64_t>(px + Before) > static_cast<uint64_t>(WorldWidth - 1 + Before) ||
+      static_cast<uint64_t>(py + Before) > static_cast<uint64_t>(WorldHeight - 1 + Before))
+    return false;
+  return map.WallBits.AtPixel(px, py);
 }
 
 int32_t NonNegative(int32_t x);

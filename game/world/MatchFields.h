@@ -6,11 +6,11 @@
 // member added to a record and not named here stops the build.
 //
 // Named here but walked by none (.Named()) are the shortcuts that only mirror other fields (the
-// map's wall bits and pick-up cells, the pools' slot indexes, the bots' navigation graph) and the
-// link to whoever draws between ticks. Shown by the dump but kept out of the digests (.Shown()) is
-// what this machine or real time decides (sound handles, music, round trips, which soldier is this
-// machine's), the menu's item texts, made again after every menu step, and, in the whole state's
-// digest, the match's tick count, which a replay counts itself.
+// map's wall bits and pick-up cells, the pools' slot indexes, the projectiles' step memo, the bots'
+// navigation graph) and the link to whoever draws between ticks. Shown by the dump but kept out of
+// the digests (.Shown()) is what this machine or real time decides (sound handles, music, round
+// trips, which soldier is this machine's), the menu's item texts, made again after every menu
+// step, and, in the whole state's digest, the match's tick count, which a replay counts itself.
 #pragma once
 
 #include <cstdint>
@@ -290,6 +290,7 @@ inline constexpr auto Shortcuts = std::tuple{
     F("ProjectileSlots", &TMatch::ProjectileSlots).Named(),
     F("GrenadeSlots", &TMatch::GrenadeSlots).Named(),
     F("EffectSlots", &TMatch::EffectSlots).Named(),
+    F("ProjectileSteps", &TMatch::ProjectileSteps).Named(),
 };
 }  // namespace match
 

@@ -22,15 +22,6 @@ bool Agrees(const Pool& pool, const Index& index) {
 
 }  // namespace
 
-int FreeProjectile(const TWorld& W) {
-  const long i = W.ProjectileSlots.FirstFree();
-  return i ? static_cast<int>(i) : 1;
-}
-
-int FreeGrenade(const TWorld& W) { return static_cast<int>(W.GrenadeSlots.FirstFree()); }
-
-int FreeEffect(const TWorld& W) { return static_cast<int>(W.EffectSlots.FirstFree()); }
-
 void SetProjectileActive(TWorld& W, int i, bool active) {
   W.Projectiles[i].Active = active;
   W.ProjectileSlots.Mark(i, active);

@@ -8,9 +8,13 @@ namespace vorlax {
 
 // The lowest free slot. A full projectile pool gives 1 (the new shot overwrites projectile 1);
 // full grenade and effect pools give 0 (no slot: the spawn is dropped).
-int FreeProjectile(const TWorld& W);
-int FreeGrenade(const TWorld& W);
-int FreeEffect(const TWorld& W);
+// (Inline: a full effect pool is asked hundreds of times a tick.)
+inline int FreeProjectile(const TWorld& W) {
+  const long i = W.ProjectileSlots.FirstFree();
+  return i ? static_cast<int>(i) : 1;
+}
+inline int FreeGrenade(const TWorld& W) { return static_cast<int>(W.GrenadeSlots.FirstFree()); }
+inline int FreeEffect(const TWorld& W) { return static_cast<int>(W.EffectSlots.FirstFree()); }
 
 // Sets a record's Active flag and its bit in the pool's index.
 void SetProjectileActive(TWorld& W, int i, bool active);

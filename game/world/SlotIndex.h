@@ -75,6 +75,31 @@ class TSlotIndex {
     }
   }
 
+  // The same walk for an f that tells whether it may have marked a slot used (it returns true
+  // then) and frees no slot but the one it is given: the index is looked at again only after a
+  // call that told, the walk otherwise going on from the word at hand. A word whose 64 slots are
+  // all used when the walk reaches it is walked slot by slot without looking at all: no slot
+  // above the one at hand can be freed before the walk reaches it, so a slot marked meanwhile is
+  // one at or below it, which the walk would not visit either.
+  template <class F>
+  void ForEachUsedTelling(F&& f) const {
+    for (std::size_t w = 0; w < Words.size(); ++w) {
+      uint64_t bits = Words[w];
+      const long first = static_cast<long>(w * 64) + 1;
+      if (bits == ~uint64_t{0}) {
+        for (long i = first; i < first + 64; ++i) f(i);
+        continue;
+      }
+      while (bits != 0) {
+        const int b = std::countr_zero(bits);
+        if (f(first + b))
+          bits = Words[w] & ((~uint64_t{0} << b) << 1);
+        else
+          bits &= bits - 1;
+      }
+    }
+  }
+
   // How many slots are used.
   long UsedCount() const { return UsedSlots; }
 

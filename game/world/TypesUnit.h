@@ -209,6 +209,17 @@ struct TProjectile {
   uint8_t Frames = 0;
 };
 
+// One sub-step of a projectile's flight worked out once for the angle and speed it flies at, so
+// that the sine and cosine are not asked for again every tick of the flight. It is taken only for
+// the very angle (bit for bit) and speed it was worked out for, so what it holds never changes a
+// result: a memo of a calculation, never state.
+struct TStepMemo {
+  uint64_t AngleBits = 0;
+  uint8_t Speed = 0;
+  bool Known = false;
+  double DX = 0, DY = 0;
+};
+
 struct TGrenade {
   bool Active = false;
   double X = 0, Y = 0;
@@ -388,6 +399,9 @@ struct TMatch {
   TSlotIndex<ProjectilePool> ProjectileSlots;
   TSlotIndex<GrenadePool> GrenadeSlots;
   TSlotIndex<EffectPool> EffectSlots;
+  // The step each projectile slot was last given for its angle and speed (see TStepMemo): not
+  // part of the game's state either, and right whatever it holds.
+  Array1<TStepMemo, 1, ProjectilePool> ProjectileSteps;
 
   TRandom Rng{};  // braced: its constructor is explicit, and the match stays an aggregate
   // Random(k): uniform in 0..k-1, and 0 for k <= 0.

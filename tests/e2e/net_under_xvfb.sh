@@ -158,9 +158,12 @@ host ref_alpha --headless --host --script script
 start ref_bravo --headless --connect "127.0.0.1:${port_of[ref_alpha]}" --script script
 
 start_xvfb "$work" 2048x768x24
-host alpha --windowed --host
+# Two windows drawn by the processor (Xvfb has no graphics card) at 30 frames a second, not the
+# display's 60: the checks look at what the views show, and on a machine of two processors the
+# drawing of both at 60 left a game too little time for its ticks.
+host alpha --windowed --fps-cap 30 --host
 port=${port_of[alpha]}
-start bravo --windowed
+start bravo --windowed --fps-cap 30
 
 # shot: the whole screen into shot.png; grab GEOMETRY FILE: a part of it.
 shot() { import -display "$DISPLAY" -window root "$work/shot.png"; }

@@ -27,7 +27,9 @@ stop_xvfb() {
   xvfb_pid=""
 }
 
-# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; false after SECONDS.
+# wait_for SECONDS COMMAND...: runs COMMAND until it succeeds; false after SECONDS. Between two
+# tries it waits a fifth of a second: most commands take pictures of the screen and compare them,
+# which on a machine of two processors would otherwise take the games' own time from them.
 wait_for() {
   local until
   until=$(($(date +%s%N) + $(awk "BEGIN { print int($1 * 1000) }") * 1000000))
@@ -35,7 +37,7 @@ wait_for() {
   while :; do
     "$@" && return 0
     [ "$(date +%s%N)" -lt $until ] || return 1
-    sleep 0.05
+    sleep 0.2
   done
 }
 

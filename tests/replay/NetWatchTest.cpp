@@ -58,10 +58,10 @@ TEST_F(ReplayTest, AWatchedGamePlayedTogetherSeeksAndFollowsItsPlayers) {
   services.PowerInput = &input;
   TMainForm form(services, Paths);
   ASSERT_TRUE(form.FormCreate());
-  TNetReplaySource source(form);
+  TNetReplaySource source(form.Stage());
   ASSERT_EQ(source.Open(File("together.vrp")), std::nullopt);
   EXPECT_FALSE(form.W.Menu.Active);
-  TReplaySeeker seeker(form, source);
+  TReplaySeeker seeker(form.Stage(), source);
   EXPECT_EQ(seeker.Length(), 1500u);
   EXPECT_EQ(seeker.Follow(), 1);
   EXPECT_EQ(MatchDigest(form.W), straight[0]);

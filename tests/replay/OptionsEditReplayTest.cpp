@@ -42,7 +42,7 @@ class OptionsEditReplayTest : public testing::Test {
     TPlatformServices services = Services();
     player.Prepare(services);
     auto form = std::make_unique<TMainForm>(services, Paths);
-    player.Attach(*form);
+    player.Attach(form->Stage());
     return form;
   }
 
@@ -64,7 +64,7 @@ TEST_F(OptionsEditReplayTest, TheOutcomeIsRecordedAndServedBackWithoutWriting) {
     TPlatformServices services = Services();
     ASSERT_EQ(rec.Open(Replay, services), std::nullopt);
     TMainForm form(services, Paths);
-    rec.Attach(form);
+    rec.Attach(form.Stage());
     saved = form.Env.Files->EditOptions(Bind);
     fs::rename(options, Dir / "kept.txt");
     fs::create_directories(options);  // a folder cannot be read as the options
@@ -93,7 +93,7 @@ TEST_F(OptionsEditReplayTest, OtherEditsThanRecordedLeaveTheCourse) {
     TPlatformServices services = Services();
     ASSERT_EQ(rec.Open(Replay, services), std::nullopt);
     TMainForm form(services, Paths);
-    rec.Attach(form);
+    rec.Attach(form.Stage());
     form.Env.Files->EditOptions(Bind);
     ASSERT_TRUE(rec.Finish());
   }

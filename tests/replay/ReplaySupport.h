@@ -264,7 +264,7 @@ struct TFormOnReplay {
     if (Player.Open(file).has_value()) return;
     Player.Prepare(services);
     Form = std::make_unique<TMainForm>(services, paths);
-    Player.Attach(*Form);
+    Player.Attach(Form->Stage());
     Started = Form->FormCreate();
   }
   // The form goes first, while the player whose files it reads is still there.

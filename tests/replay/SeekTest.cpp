@@ -38,7 +38,7 @@ TEST_F(ReplayTest, SeeksLandOnTheStateOfPlayingStraightThere) {
   ASSERT_TRUE(f.Started);
   f.Player.Started();
   TSoloReplaySource source(f.Player);
-  TReplaySeeker seeker(*f.Form, source);
+  TReplaySeeker seeker(f.Form->Stage(), source);
   EXPECT_EQ(seeker.Length(), length);
   // On past unplayed moments, back to kept ones and between them, onto the edges of the kept
   // moments, to the start, past the end and back from it.
@@ -74,7 +74,7 @@ TEST_F(ReplayTest, KeptMomentsStayWithinTheirBudget) {
   ASSERT_TRUE(f.Started);
   f.Player.Started();
   TSoloReplaySource source(f.Player);
-  TReplaySeeker seeker(*f.Form, source);
+  TReplaySeeker seeker(f.Form->Stage(), source);
   seeker.SeekTo(seeker.Length());
   EXPECT_EQ(seeker.KeptCount(), seeker.Length() / TReplaySeeker::KeepEvery + 1);
   EXPECT_LE(seeker.KeptBytes(), seeker.KeptCount() * TReplaySeeker::MomentBudget);
@@ -90,7 +90,7 @@ TEST_F(ReplayTest, FollowingASoldierChangesTheViewNotTheReplay) {
   ASSERT_TRUE(f.Started);
   f.Player.Started();
   TSoloReplaySource source(f.Player);
-  TReplaySeeker seeker(*f.Form, source);
+  TReplaySeeker seeker(f.Form->Stage(), source);
   TMainForm& form = *f.Form;
   seeker.SeekTo(400);
   const std::string own = ":: " + form.W.Soldiers[1].Name.Str() + " ::";

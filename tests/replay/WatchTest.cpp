@@ -31,8 +31,8 @@ TEST_F(ReplayTest, WatchingKeysPauseSeekChangeSpeedFollowAndEnd) {
   InputDevice& live = watched.Live;
   watched.Player.Started();
   TSoloReplaySource source(watched.Player);
-  TReplaySeeker seeker(form, source);
-  TReplayWatch watch(form, seeker);
+  TReplaySeeker seeker(form.Stage(), source);
+  TReplayWatch watch(form.Stage(), seeker);
   EXPECT_EQ(form.Bar, &watch.Bar());
 
   double now = 50;

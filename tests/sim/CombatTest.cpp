@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -249,6 +254,49 @@ TEST_F(Combat, ExplosiveShotsSpeedUpAfterTenTicksAndTrailSmoke) {
   EXPECT_EQ(xs[9], 110 + 100);   // ten ticks at 10 px
   EXPECT_EQ(xs[10], 110 + 125);  // then 25 px a tick
   EXPECT_EQ(EffectsOfKind(RocketSmoke), 12);
+}
+
+// Where a shot in slot 1 at (x, 300) with `angle` and `speed` stands after one tick, in `w`.
+std::pair<uint64_t, uint64_t> AfterOneTick(TSim& sim, double x, double angle, uint8_t speed) {
+  TWorld& w = *sim;
+  SetProjectileActive(w, 1, true);
+  TProjectile& p = w.Projectiles[1];
+  p.X = x;
+  p.Y = 300;
+  p.Angle = angle;
+  p.Speed = speed;
+  p.Kind = 0;
+  p.Range = 100;
+  p.Age = 0;
+  MoveProjectiles(w, sim.Env);
+  return {std::bit_cast<uint64_t>(p.X), std::bit_cast<uint64_t>(p.Y)};
+}
+
+TEST_F(Combat, AShotStepsByItsOwnAngleAndSpeedWhateverItsSlotFlewBefore) {
+  // Each shot follows one that flew in the same slot with an angle and speed differing by as
+  // little as can be: its flight must be bit for bit that of the same shot in a fresh match. The
+  // first case differs only in the sign of a zero angle, which shows at x = -0.
+  struct Case {
+    double BeforeAngle;
+    uint8_t BeforeSpeed;
+    double X, Angle;
+    uint8_t Speed;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case c : {Case{0.0, 30, -0.0, -0.0, 30},
+                       {-0.0, 30, -0.0, 0.0, 30},
+                       {90, 30, 500, std::nextafter(90.0, 0.0), 30},
+                       {std::nextafter(90.0, 0.0), 30, 500, 90, 30},
+                       {137.25, 10, 500, 137.25, 25},
+                       {137.25, 25, 500, 137.25, 10},
+                       {213.5, 30, 500, nan, 30},
+                       {nan, 30, 500, 213.5, 30},
+                       {359.999, 30, 500, 360, 30}}) {
+    TSim fresh{test::RunningWorld(95, 500)};
+    const auto want = AfterOneTick(fresh, c.X, c.Angle, c.Speed);
+    AfterOneTick(Sim, 500, c.BeforeAngle, c.BeforeSpeed);
+    EXPECT_EQ(AfterOneTick(Sim, c.X, c.Angle, c.Speed), want) << c.BeforeAngle << " then " << c.Angle;
+  }
 }
 
 TEST_F(Combat, AFullProjectilePoolGivesTheNewShotSlotOne) {

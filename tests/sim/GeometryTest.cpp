@@ -30,6 +30,26 @@ TEST(Geometry, RoundGoesToNearestAndHalvesToEven) {
   EXPECT_EQ(Round(1e300), std::numeric_limits<int32_t>::max());
   EXPECT_EQ(Round(-1e300), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(Round(std::nan("")), 0);
+  // Either side of 2^30, where the quick rounding hands over to the library's, and at the 32-bit
+  // ends: the same nearest whole number, halves to even, saturating past the ends.
+  constexpr double Edge = 1073741824.0;  // 2^30
+  for (const Case c : {Case{Edge - 0.5, 1073741824},
+                       {Edge - 1.5, 1073741822},
+                       {Edge - 0.75, 1073741823},
+                       {Edge, 1073741824},
+                       {Edge + 0.5, 1073741824},
+                       {Edge + 1.5, 1073741826},
+                       {-Edge + 0.5, -1073741824},
+                       {-Edge - 0.5, -1073741824},
+                       {-Edge - 1.5, -1073741826},
+                       {2147483646.5, 2147483646},
+                       {2147483647.0, 2147483647},
+                       {2147483647.5, 2147483647},
+                       {-2147483648.5, -2147483647 - 1},
+                       {std::numeric_limits<double>::infinity(), 2147483647},
+                       {-std::numeric_limits<double>::infinity(), -2147483647 - 1}}) {
+    EXPECT_EQ(Round(c.In), c.Out) << std::fixed << c.In;
+  }
 }
 
 TEST(Geometry, NonNegative) {

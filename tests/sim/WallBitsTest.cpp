@@ -2,7 +2,12 @@
 // game's wall look-ups (flying things, soldiers, bots) follow them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/ai/AIUnit.h"
 #include "game/sim/Geometry.h"
@@ -133,6 +138,51 @@ TEST(WallBits, FlyingThingsSoldiersAndBotsSeeTheSameWalls) {
   EXPECT_EQ(s.X, 600);
   MoveSoldier(*W, s, 8, 0);
   EXPECT_EQ(s.X, 600) << "the step into column 40 is refused";
+}
+
+// Whether the tile holding (x, y) is a wall, as the tiles themselves say it: each coordinate
+// rounded to its pixel (halves to even), the pixel's tile, that tile's record; NaN lies nowhere.
+bool WallByTheTiles(const TMap& map, double x, double y) {
+  if (std::isnan(x) || std::isnan(y)) return false;
+  const int tx = PixelToTile(Round(x)), ty = PixelToTile(Round(y));
+  return tx >= 1 && tx <= MapWidth && ty >= 1 && ty <= MapHeight && map.Tiles[tx][ty].Wall;
+}
+
+TEST(WallBits, ThePointLookUpAgreesWithTheTilesEverywhere) {
+  // Walls in a scatter with the grid's edge columns and rows among them, so that the first tile
+  // (pixels -15 to 15) and the last ones are tested as walls and as free.
+  auto map = std::make_unique<TMap>();
+  TRandom rng(11);
+  for (int x = 1; x <= MapWidth; ++x)
+    for (int y = 1; y <= MapHeight; ++y)
+      SetWall(*map, x, y, x == 1 || y == MapHeight || (x != MapWidth && y != 1 && rng.Next(3) == 0));
+  ASSERT_TRUE(WallsAgree(*map));
+  // Every pixel of a line across the grid and beyond it, on and either side of each half.
+  std::vector<double> across, down;
+  for (int p = -40; p <= WorldWidth + 40; ++p)
+    for (const double d : {-0.5000001, -0.5, -0.4999999, 0.0, 0.25, 0.5, 0.5000001}) across.push_back(p + d);
+  for (int p = -40; p <= WorldHeight + 40; ++p)
+    for (const double d : {-0.5000001, -0.5, -0.4999999, 0.0, 0.5, 0.5000001}) down.push_back(p + d);
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  for (const double far : {std::nan(""), Inf, -Inf, 1e300, -1e300, 0x1p51, -0x1p51, 0x1p63, -0x1p63, 0x1p31, -0x1p31}) {
+    across.push_back(far);
+    down.push_back(far);
+  }
+  int walls = 0, checked = 0;
+  auto check = [&](double x, double y) {
+    const bool want = WallByTheTiles(*map, x, y);
+    walls += want;
+    ++checked;
+    ASSERT_EQ(WallAtPoint(*map, x, y), want) << std::setprecision(17) << x << ", " << y;
+  };
+  // Each line across at a few heights (the first and last rows, a middle one, off the grid), and
+  // each line down at a few places across.
+  for (const double y : {-15.0, -15.5, 0.0, 7.5, 15.5, 16.0, 700.0, 1535.0, 1535.5, 1600.0, std::nan("")})
+    for (const double x : across) ASSERT_NO_FATAL_FAILURE(check(x, y));
+  for (const double x : {-15.0, -15.5, 0.0, 15.5, 16.0, 1000.0, 2032.0, 2047.0, 2047.5, 2100.0})
+    for (const double y : down) ASSERT_NO_FATAL_FAILURE(check(x, y));
+  EXPECT_GT(walls, checked / 10) << "walls and free tiles both among the points";
+  EXPECT_LT(walls, checked / 2);
 }
 
 }  // namespace

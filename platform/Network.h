@@ -25,8 +25,10 @@ inline constexpr int MaxNetPeers = 16;
 // The endpoint's own time-outs: a peer whose link has left data unacknowledged this long is
 // reported Disconnected (a peer that vanished is reported about this long after), and a joiner's
 // request to connect is given up after about this long without an answer (later than the game's
-// own 10 s limit for joining, which is what the player is told).
-inline constexpr int EndpointLinkTimeoutMs = 1500;
+// own 10 s limit for joining, which is what the player is told). The link's time-out is only a
+// last resort: the game watches its links itself and takes one as lost after 8 s of silence,
+// before this.
+inline constexpr int EndpointLinkTimeoutMs = 12000;
 inline constexpr int EndpointConnectGiveUpMs = 12000;
 
 // Admission to a host. A joiner first asks for a cookie, a short keyed hash of its address and
@@ -93,7 +95,7 @@ class NetworkEndpoint {
 
 // A host's endpoint on UDP `port` (0: any free port) of every local address, for at most
 // `maxPeers` joiners; null with `error` set when the port cannot be opened. A peer heard of no
-// more for about 1.5 s is reported Disconnected.
+// more for about EndpointLinkTimeoutMs is reported Disconnected.
 std::unique_ptr<NetworkEndpoint> ListenUdp(int port, int maxPeers, std::string& error);
 // A joiner's endpoint, connecting to `address` (a dotted IPv4 address or a host name) on `port`;
 // it asks for its cookie first, and the Connected event comes when the host has let it in. Null with `error` when the address

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <utility>
 
 #include "game/ai/NavBuild.h"
@@ -49,6 +51,9 @@ constexpr int PumpBudget = 256;
 constexpr int TickRate = 35;
 constexpr double ChatLinesPerSecond = 2;  // a player's chat: this many lines a second...
 constexpr double ChatBurst = 5;           // ...after a burst of up to this many
+constexpr double KeepAliveEvery = 0.5;    // seconds between a machine's keep-alives
+constexpr int CatchUpBehind = 4;          // a joiner further behind its host than this many ticks...
+constexpr int CatchUpTicks = 2;           // ...runs up to this many more in a frame
 // The actions that steer a soldier; the console, editor, menu and bullet-time actions stay on
 // their machine.
 constexpr uint16_t SoldierActions = (1u << static_cast<unsigned>(TAction::SelfKill)) * 2 - 1;
@@ -226,6 +231,8 @@ void TNetGame::HostOn(std::unique_ptr<NetworkEndpoint> endpoint) {
   Epoch = 0;
   SeatRestartDue = false;
   LastRestartAt = -1e9;
+  KeptSeats = {};
+  NameBack = {};
   StartedAt = Clock ? Clock() : 0;
   TicksRun = Resyncs = BadMessages = Restarts = Frames = 0;
   FrameSeconds = FrameMax = 0;
@@ -250,6 +257,7 @@ void TNetGame::Connect(std::string_view address) {
     return Log(FailureText);
   }
   JoinOn(std::move(endpoint), host + ":" + std::to_string(port));
+  Redial = [host, port](std::string& why) { return ConnectUdp(host, port, why); };
 }
 
 void TNetGame::JoinOn(std::unique_ptr<NetworkEndpoint> endpoint, const std::string& address) {
@@ -268,6 +276,9 @@ void TNetGame::JoinOn(std::unique_ptr<NetworkEndpoint> endpoint, const std::stri
   FrameSeconds = FrameMax = 0;
   SessionTotals = {};
   HostTick = -1;
+  SeatToken = 0;
+  HostTrouble = 0;
+  ComeBackUntil = 0;
   W.Cheats = TCheats{};
   W.BulletTime.Active = false;
   W.Editor.Active = false;
@@ -289,12 +300,20 @@ void TNetGame::Fail(const std::string& reason) {
 void TNetGame::End() {
   const TRole was = Role;
   for (int32_t& ms : W.RoundTrip) ms = -1;
+  W.LinkTrouble = 0;
+  ComeBackUntil = 0;
+  SeatToken = 0;
   AddSessionFigures();
   WriteFigures();
   if (Endpoint) {
-    // Everyone is told, and the farewells get a moment to leave.
+    // Everyone is told (a leave of the game's own, which carries the link's tag, then the end of
+    // the link), and the farewells get a moment to leave.
+    WriteBare(Out, TNetKind::Leave);
     for (int p = 0; p < MaxNetPeers; ++p)
-      if (was == TRole::Host ? Peers[static_cast<std::size_t>(p)].Used : p == 0) Endpoint->Disconnect(p);
+      if (was == TRole::Host ? Peers[static_cast<std::size_t>(p)].Used : p == 0) {
+        Endpoint->Send(p, NetReliable, Out.data(), static_cast<int>(Out.size()));
+        Endpoint->Disconnect(p);
+      }
     Endpoint->Flush();
     const double until = (Clock ? Clock() : 0) + 0.2;
     std::vector<uint8_t> scrap(256);
@@ -374,15 +393,22 @@ void TNetGame::RestartAsHost(uint8_t flags, int resyncPeer) {
   AddSessionFigures();
   // The seats as the peers hold them: a player's soldier carries his nickname and takes part (a
   // soldier not in the match spawns like one at a match start); a seat given back is a bot's.
-  std::array<bool, SoldierCount + 1> held{};
+  // A seat kept for a player who lost his link is played by its bot under his name meanwhile.
+  std::array<bool, SoldierCount + 1> held{}, returning{};
   held[1] = !Dedicated;
-  for (const TPeer& p : Peers)
-    if (p.Used && p.Playing) held[static_cast<std::size_t>(p.Soldier)] = true;
+  for (TPeer& p : Peers)
+    if (p.Used && p.Playing) {
+      held[static_cast<std::size_t>(p.Soldier)] = true;
+      returning[static_cast<std::size_t>(p.Soldier)] = std::exchange(p.Returning, false);
+    }
   for (int n = 1; n <= SoldierCount; ++n) {
     TSoldier& s = W.Soldiers[n];
-    if (W.HeldByPlayer[n] && !held[static_cast<std::size_t>(n)] && n != 1) s.Name = BotNames[n];
-    // A player who takes a bot's soldier starts from no frags and no deaths, not the bot's.
-    if (held[static_cast<std::size_t>(n)] && !W.HeldByPlayer[n]) s.Frags = s.Deaths = 0;
+    const std::size_t i = static_cast<std::size_t>(n);
+    if ((W.HeldByPlayer[n] || NameBack[i]) && !held[i] && KeptSeats[i].Token == 0 && n != 1) s.Name = BotNames[n];
+    NameBack[i] = false;
+    // A player who takes a bot's soldier starts from no frags and no deaths, not the bot's; one
+    // who comes back into his own seat takes it with its frags.
+    if (held[i] && !W.HeldByPlayer[n] && !returning[i]) s.Frags = s.Deaths = 0;
     if (held[static_cast<std::size_t>(n)] && !s.Active) {
       s.Active = true;
       s.Dead = true;
@@ -405,7 +431,7 @@ void TNetGame::RestartAsHost(uint8_t flags, int resyncPeer) {
   ++Restarts;
   SeatRestartDue = false;
   LastRestartAt = Clock ? Clock() : 0;
-  for (TPeer& p : Peers) p.KnownAt = 0, p.RateAt = 0;  // the new session counts ticks afresh
+  for (TPeer& p : Peers) p.KnownAt = 0, p.RateAt = 0, p.TroubleInSpan = false, p.InEpoch = false;  // the new session counts ticks afresh
   Mask = PlayerMask();
   if (flags & RestartNewMatch) HeardUpTo = 0;
   bool encoded = false;  // a host alone has nobody to send the match to
@@ -518,13 +544,17 @@ void TNetGame::BringBack() {
   p.OutOfStepNext = (p.OutOfStepNext + 1) % static_cast<int>(p.OutOfStepAt.size());
   int recent = 0;
   for (const double at : p.OutOfStepAt) recent += now - at < 60;
-  if (recent >= static_cast<int>(p.OutOfStepAt.size())) {
-    WriteRefuse(Out, "Dropped by the host: out of step three times in a minute");
-    Endpoint->Send(peer, NetReliable, Out.data(), static_cast<int>(Out.size()));
-    Endpoint->Disconnect(peer);
-    return PeerLeft(peer, " was dropped: out of step three times in a minute");
-  }
+  if (recent >= static_cast<int>(p.OutOfStepAt.size())) return DropPlayer(peer, "out of step three times in a minute");
   RestartAsHost(0, peer);
+}
+
+// A player let go by the rules is told why (so his machine gives up rather than come back into
+// his seat), and so is everyone else.
+void TNetGame::DropPlayer(int peer, const std::string& why) {
+  WriteRefuse(Out, "Dropped by the host: " + why);
+  Endpoint->Send(peer, NetReliable, Out.data(), static_cast<int>(Out.size()));
+  Endpoint->Disconnect(peer);
+  PeerLeft(peer, " was dropped: " + why);
 }
 
 void TNetGame::UpdateDiscoveryAnswer() {
@@ -543,9 +573,19 @@ void TNetGame::HoldLink(bool on) {
   if (on) {
     if (!Endpoint || Keeper.joinable()) return;
     KeeperStop = false;
-    Keeper = std::thread([this] {
-      std::vector<uint8_t> bytes(MaxNetMessage);
+    // The links it keeps alive meanwhile (the game's links' watch would find them silent).
+    std::vector<int> links;
+    for (int i = 0; i < MaxNetPeers; ++i)
+      if (Role == TRole::Host ? Peers[static_cast<std::size_t>(i)].Used : i == 0) links.push_back(i);
+    Keeper = std::thread([this, links] {
+      std::vector<uint8_t> bytes(MaxNetMessage), keepAlive;
+      WriteBare(keepAlive, TNetKind::KeepAlive);
+      auto sentAt = std::chrono::steady_clock::now() - std::chrono::seconds(1);
       while (!KeeperStop) {
+        if (std::chrono::steady_clock::now() - sentAt >= std::chrono::duration<double>(KeepAliveEvery)) {
+          sentAt = std::chrono::steady_clock::now();
+          for (const int i : links) Endpoint->Send(i, NetUnreliable, keepAlive.data(), static_cast<int>(keepAlive.size()));
+        }
         const TNetEvent e = Endpoint->Service(10, bytes.data(), static_cast<int>(bytes.size()));
         if (e.Kind == TNetEvent::TKind::None) continue;
         THeldEvent held{e, {}};
@@ -579,8 +619,13 @@ void TNetGame::Pump(int waitMs) {
     RestartAsHost(0);
   if (ResyncWanted && Role == TRole::Host) BringBack();
   const double now = Clock ? Clock() : 0;
-  if (Role == TRole::Connecting && now - ConnectAt > ConnectTimeout)
+  if (Role == TRole::Connecting && now - ConnectAt > ConnectTimeout) {
+    if (ComingBack()) return LostHost("no answer");
     return Fail("No answer from " + HostAddress + " in " + std::to_string(static_cast<int>(ConnectTimeout)) + " s");
+  }
+  WatchLinks();
+  if (!Endpoint) return;
+  SendKeepAlives();
   if (Role == TRole::Host)
     for (int p = 0; p < MaxNetPeers; ++p) {
       TPeer& peer = Peers[static_cast<std::size_t>(p)];
@@ -604,7 +649,8 @@ void TNetGame::Handle(const TNetEvent& e) {
       peer.Address = Endpoint->PeerAddress(e.Peer);
       peer.Since = peer.WindowStart = peer.ChatAt = now;
     } else if (e.Kind == K::Disconnected) {
-      if (peer.Used && peer.Playing) PeerLeft(e.Peer, " has left the game");
+      // A player who left says so first (Leave); a link that ends without it was lost.
+      if (peer.Used && peer.Playing) PeerLeft(e.Peer, " lost his link", true);
       peer = TPeer{};
     } else if (e.Kind == K::Received && peer.Used) {
       if (Flooding(e.Peer, e.Size)) return;
@@ -613,25 +659,137 @@ void TNetGame::Handle(const TNetEvent& e) {
         ++BadMessages;
         return;
       }
+      peer.HeardAt = now;
       HostHeard(e.Peer, m);
     }
     return;
   }
   // A joiner hears only its host, peer 0.
   if (e.Kind == K::Connected) {
-    WriteHello(Out, Version, W.Soldiers[1].Name.View());
+    HostHeardAt = now;
+    // Coming back, the nickname is the seat's: the host knows it by the token.
+    WriteHello(Out, Version, W.Soldiers[ComingBack() ? W.LocalSoldier : 1].Name.View(), SeatToken);
     Endpoint->Send(e.Peer, NetReliable, Out.data(), static_cast<int>(Out.size()));
     Endpoint->Flush();
   } else if (e.Kind == K::Disconnected) {
-    Fail(Role == TRole::Joined ? "The host has left the game." : "The host at " + HostAddress + " did not let us in");
+    // A host that leaves says so first (Leave); a link that ends without it was lost.
+    if (Role == TRole::Joined || ComingBack()) return LostHost("the link ended");
+    Fail("The host at " + HostAddress + " did not let us in");
   } else if (e.Kind == K::Received) {
     TNetMessage m;
     if (e.CutShort || !ReadNetMessage(Buffer.data(), static_cast<std::size_t>(e.Size), m)) {
       ++BadMessages;
       return;
     }
+    HostHeardAt = now;
     JoinerHeard(m);
   }
+}
+
+// The links' watch. The host: a player heard nothing of for TroubleAfter seconds is marked (and
+// everyone told at once); heard again, he takes the host's match with the next restart, which
+// brings him level with the others after his machine stood waiting; heard nothing of for
+// LinkTimeout seconds, his link is lost and his seat kept for him; a seat kept too long is given
+// back. A joiner: its own mark while its host is silent; the link lost after LinkTimeout seconds
+// of silence; and a host that is heard but sends no actions for as long is given up.
+void TNetGame::WatchLinks() {
+  const double now = Clock ? Clock() : 0;
+  if (Role == TRole::Host) {
+    bool changed = false;
+    for (int i = 0; i < MaxNetPeers && Endpoint; ++i) {
+      TPeer& p = Peers[static_cast<std::size_t>(i)];
+      if (!p.Used || !p.Playing) continue;
+      if (p.HeardAt == 0) p.HeardAt = now;
+      if (now - p.HeardAt > LinkTimeout) {
+        Endpoint->Drop(i);
+        PeerLeft(i, " lost his link: nothing heard for " + std::to_string(static_cast<int>(LinkTimeout)) + " s", true);
+        p = TPeer{};
+        changed = true;
+        continue;
+      }
+      const bool trouble = now - p.HeardAt > TroubleAfter;
+      if (trouble == p.Trouble) continue;
+      changed = true;
+      p.Trouble = trouble;
+      if (trouble) {
+        p.TroubleInSpan = true;
+      } else {
+        SeatsChanged();
+      }
+    }
+    for (int n = 1; n <= SoldierCount && Endpoint; ++n) {
+      TKeptSeat& kept = KeptSeats[static_cast<std::size_t>(n)];
+      if (kept.Token == 0 || now < kept.Until) continue;
+      const std::string line = kept.Nick + " did not come back: his seat is given back";
+      kept = TKeptSeat{};
+      NameBack[static_cast<std::size_t>(n)] = true;
+      Log(line);
+      WriteNotice(Out, line);
+      SendAllPlaying(Out);
+      SeatsChanged();
+    }
+    if (changed && Endpoint) {
+      RoundTripsAt = -1e9;  // everyone hears of the mark now
+      SendRoundTrips();
+    }
+    return;
+  }
+  if (Role != TRole::Joined) return;
+  const uint8_t own = static_cast<uint8_t>(1u << (W.LocalSoldier - 1));
+  const bool silent = now - HostHeardAt > TroubleAfter;
+  W.LinkTrouble = static_cast<uint8_t>((HostTrouble & ~own) | (silent ? own : 0));
+  if (now - HostHeardAt > LinkTimeout)
+    return LostHost("nothing heard for " + std::to_string(static_cast<int>(LinkTimeout)) + " s");
+  if (now - HostTickAt > LinkTimeout)
+    return Fail("The host has sent no actions for " + std::to_string(static_cast<int>(LinkTimeout)) + " s");
+}
+
+// Every KeepAliveEvery seconds a keep-alive to every link this machine keeps: a link is heard
+// even while nothing else goes over it (a joiner taking in the match, a host between a hello and
+// its restart).
+void TNetGame::SendKeepAlives() {
+  const double now = Clock ? Clock() : 0;
+  if (now - KeepAliveAt < KeepAliveEvery) return;
+  KeepAliveAt = now;
+  WriteBare(Out, TNetKind::KeepAlive);
+  for (int i = 0; i < MaxNetPeers; ++i)
+    if (Role == TRole::Host ? Peers[static_cast<std::size_t>(i)].Used : i == 0)
+      Endpoint->Send(i, NetUnreliable, Out.data(), static_cast<int>(Out.size()));
+}
+
+// The link is gone without the host's word. With the token of its seat a joiner links again and
+// says hello with it, for SeatKeptFor seconds from the first loss (the host keeps the seat as
+// long); the world stands as it was meanwhile. Without one, or when that time is over, it gives up.
+void TNetGame::LostHost(const std::string& why) {
+  const double now = Clock ? Clock() : 0;
+  if (SeatToken == 0 || !Redial || (ComingBack() && now > ComeBackUntil))
+    return Fail("Lost the link to the host: " + why);
+  const bool first = !ComingBack();
+  if (first) ComeBackUntil = now + SeatKeptFor;
+  AddSessionFigures();
+  Held.clear();
+  Session.reset();
+  SessionOwner = nullptr;
+  Rules.reset();
+  Links.reset();
+  Endpoint.reset();
+  std::string error;
+  Endpoint = Redial(error);
+  if (!Endpoint) return Fail("Lost the link to the host: " + why + "; cannot link again: " + error);
+  Links = std::make_unique<TLinks>(*Endpoint);
+  Role = TRole::Connecting;
+  ConnectAt = now;
+  HostTick = -1;
+  HostTrouble = 0;
+  W.LinkTrouble = static_cast<uint8_t>(1u << (W.LocalSoldier - 1));
+  if (first) Log("Lost the link to the host (" + why + "): coming back into our seat...");
+}
+
+uint64_t TNetGame::NewToken() {
+  std::random_device device;
+  uint64_t token = 0;
+  while (token == 0) token = uint64_t{device()} << 32 | device();
+  return token;
 }
 
 // Links of the address of `address` ("A.B.C.D:PORT") that have not said who they are.
@@ -657,6 +815,12 @@ bool TNetGame::Flooding(int peer, int size) {
 
 void TNetGame::HostHeard(int peer, const TNetMessage& m) {
   TPeer& p = Peers[static_cast<std::size_t>(peer)];
+  if (m.Kind == TNetKind::KeepAlive) return;
+  if (m.Kind == TNetKind::Leave) {
+    if (p.Playing) PeerLeft(peer, " has left the game");
+    p = TPeer{};
+    return Endpoint->Disconnect(peer);
+  }
   if (!p.Playing) {
     if (m.Kind == TNetKind::Hello) return TakeHello(peer, m);
     ++BadMessages;
@@ -666,6 +830,7 @@ void TNetGame::HostHeard(int peer, const TNetMessage& m) {
     case TNetKind::Inputs:
       if (m.Epoch == Epoch) {
         Links->Arrived(peer, m.Payload, m.PayloadSize);  // the tick he claims in it is not used
+        p.InEpoch = true;
       }
       return;
     case TNetKind::Chat: {
@@ -701,18 +866,51 @@ void TNetGame::TakeHello(int peer, const TNetMessage& m) {
   };
   if (m.Protocol != NetProtocolVersion || m.Version != Version)
     return refuse("The host plays another version of the game (" + NetSafeText(Version, NetNameCapacity) + ")");
-  // The kind of match seats him; a seat given to a joiner whose restart is still to come is his
-  // already.
-  uint8_t promised = 0;
-  for (const TPeer& q : Peers)
-    if (q.Used && q.Playing && W.Soldiers.InRange(q.Soldier))
-      promised = static_cast<uint8_t>(promised | 1u << (q.Soldier - 1));
-  const int seat = JoinerSeat(W, promised, Dedicated);
+  int seat = 0;
+  std::string nick = m.Text;
+  // A player coming back with the token of his seat takes it again: a seat kept since his link
+  // was lost, or one whose old link the host has not yet found lost (that link is let go).
+  if (m.Token != 0) {
+    for (int n = 1; n <= SoldierCount && !seat; ++n) {
+      TKeptSeat& kept = KeptSeats[static_cast<std::size_t>(n)];
+      if (kept.Token != m.Token) continue;
+      seat = n;
+      nick = kept.Nick;
+      kept = TKeptSeat{};
+    }
+    for (int i = 0; i < MaxNetPeers && !seat; ++i) {
+      TPeer& old = Peers[static_cast<std::size_t>(i)];
+      if (i == peer || !old.Used || !old.Playing || old.Token != m.Token) continue;
+      seat = old.Soldier;
+      nick = old.Nick;
+      Endpoint->Drop(i);
+      for (int k = 0; k < Links->Count; ++k)
+        if (Links->PeerOf[static_cast<std::size_t>(k)] == i) Links->PeerOf[static_cast<std::size_t>(k)] = -1;
+      old = TPeer{};
+    }
+  }
+  const bool back = seat != 0;
+  // Else the kind of match seats him; a seat given to a joiner whose restart is still to come is
+  // his already, and so is one kept for a player who lost his link.
+  if (!back) {
+    uint8_t promised = 0;
+    for (const TPeer& q : Peers)
+      if (q.Used && q.Playing && W.Soldiers.InRange(q.Soldier))
+        promised = static_cast<uint8_t>(promised | 1u << (q.Soldier - 1));
+    for (int n = 1; n <= SoldierCount; ++n)
+      if (KeptSeats[static_cast<std::size_t>(n)].Token != 0) promised = static_cast<uint8_t>(promised | 1u << (n - 1));
+    seat = JoinerSeat(W, promised, Dedicated);
+  }
   if (!seat) return refuse("The game is full.");
   p.Playing = true;
   p.Soldier = seat;
-  p.Nick = UniqueNick(m.Text.empty() ? "Player " + std::to_string(seat) : m.Text, peer);
-  const std::string line = p.Nick + " has joined the game";
+  p.Nick = UniqueNick(nick.empty() ? "Player " + std::to_string(seat) : nick, peer);
+  p.Returning = back;
+  p.Token = back ? m.Token : NewToken();
+  p.HeardAt = Clock ? Clock() : 0;
+  WriteSeat(Out, p.Token);
+  Endpoint->Send(peer, NetReliable, Out.data(), static_cast<int>(Out.size()));
+  const std::string line = p.Nick + (back ? " is back in his seat" : " has joined the game");
   Log(line);
   WriteNotice(Out, line);
   SendAllPlaying(Out, peer);
@@ -746,9 +944,13 @@ std::string TNetGame::UniqueNick(const std::string& wanted, int peer) const {
   }
 }
 
-void TNetGame::PeerLeft(int peer, const std::string& how) {
+void TNetGame::PeerLeft(int peer, const std::string& how, bool keepSeat) {
   TPeer& p = Peers[static_cast<std::size_t>(peer)];
-  const std::string line = p.Nick + how;
+  std::string line = p.Nick + how;
+  if (keepSeat && p.Soldier >= 1 && p.Soldier <= SoldierCount) {
+    KeptSeats[static_cast<std::size_t>(p.Soldier)] = TKeptSeat{p.Nick, p.Token, (Clock ? Clock() : 0) + SeatKeptFor};
+    line += ": his seat is kept for " + std::to_string(static_cast<int>(SeatKeptFor)) + " s";
+  }
   p.Playing = false;
   p.Used = false;
   // Until the session starts again nothing that comes under this peer's number is his.
@@ -779,11 +981,20 @@ void TNetGame::JoinerHeard(const TNetMessage& m) {
     case TNetKind::Notice:
       return Log(m.Text);
     case TNetKind::RoundTrips:
-      if (Role == TRole::Joined)
+      if (Role == TRole::Joined) {
         for (int n = 1; n <= SoldierCount; ++n) {
           const uint16_t ms = m.RoundTrips[static_cast<std::size_t>(n - 1)];
           W.RoundTrip[n] = ms == NoRoundTrip ? -1 : ms;
         }
+        HostTrouble = m.Trouble;
+      }
+      return;
+    case TNetKind::Seat:
+      SeatToken = m.Token;
+      return;
+    case TNetKind::Leave:
+      return Fail("The host has left the game.");
+    case TNetKind::KeepAlive:
       return;
     case TNetKind::Inputs:
       if (Role == TRole::Joined && m.Epoch == Epoch) {
@@ -815,12 +1026,15 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   static_cast<TMatch&>(W) = *Scratch;
   PrepareBotNavigation(W);
   const bool first = Role == TRole::Connecting;
+  const bool back = first && ComingBack();
+  ComeBackUntil = 0;
   Role = TRole::Joined;
   Epoch = m.Epoch;
   Mask = mask;
   ++Restarts;
   W.LocalSoldier = m.Soldier;
   HostTick = -1;
+  HostTickAt = Clock ? Clock() : 0;  // the host's actions are waited for afresh
   if (m.Flags & RestartResync) {
     ++Resyncs;
     Log("Out of step at tick " + std::to_string(W.MatchTick) + ": the host's match is loaded");
@@ -830,7 +1044,9 @@ void TNetGame::TakeRestart(const TNetMessage& m) {
   Links->Count = 1;
   StartSession(mask, m.Soldier);
   if (Replay) Replay->State(W, mask);
-  if (first) {
+  if (back) {
+    Log("Back in the game at " + HostAddress + " as soldier " + std::to_string(m.Soldier));
+  } else if (first) {
     Log("Joined the game at " + HostAddress + " as soldier " + std::to_string(m.Soldier));
     CloseMenu(W);
     W.Console.Open = false;
@@ -864,13 +1080,25 @@ bool TNetGame::SlowDown() {
   if (Role == TRole::Host)
     for (int i = 0; i < MaxNetPeers; ++i) {
       const TPeer& p = Peers[static_cast<std::size_t>(i)];
-      if (p.Used && p.Playing) consider(Session->KnownTicks(p.Soldier), now, Endpoint->RoundTripMs(i));
+      // A player whose link has a problem holds nobody back: his ticks are decided meanwhile.
+      if (p.Used && p.Playing && !p.Trouble) consider(Session->KnownTicks(p.Soldier), now, Endpoint->RoundTripMs(i));
     }
   if (!any) return false;
   const double lead = Session->NextTick() - slowest;
   if (lead <= 2) return false;
   ++SlowCount;
   return SlowCount % (lead > 5 ? 4 : 8) == 0;
+}
+
+// How many ticks more than one a joiner runs in this frame: while it is more than CatchUpBehind
+// ticks behind its host (the host's tick as last told, plus the time since and half the round
+// trip: a joiner that took in the match while its host played on, or stood waiting on a bad
+// line), up to CatchUpTicks more, so its actions come in time again soon instead of being decided.
+int TNetGame::CatchUp() const {
+  if (Role != TRole::Joined || !Clock || !Session || HostTick < 0) return 0;
+  const double host = HostTick + (Clock() - HostTickAt + std::max(Endpoint->RoundTripMs(0), 0) / 2000.0) * TickRate;
+  const double behind = host - Session->NextTick();
+  return behind > CatchUpBehind ? std::min(CatchUpTicks, static_cast<int>(behind - CatchUpBehind)) : 0;
 }
 
 // The host watches every player's actions come in (those that came, not the ticks it decided for
@@ -883,24 +1111,29 @@ void TNetGame::LetSilentPlayersGo() {
     TPeer& p = Peers[static_cast<std::size_t>(i)];
     if (!p.Used || !p.Playing) continue;
     const int32_t received = Session->ReceivedTicks(p.Soldier);
+    if (p.Trouble || !p.InEpoch) {
+      // A link with a problem is the links' watch's to judge (see WatchLinks), and a player still
+      // taking in the match can send no actions of it yet: his silence and pace are counted
+      // afresh once he is heard again, in this session. One who never starts it is let go.
+      p.KnownAt = 0, p.RateAt = 0;
+      if (!p.Trouble && now - LastRestartAt > LinkTimeout)
+        return DropPlayer(i, "the match was not taken in " + std::to_string(static_cast<int>(LinkTimeout)) + " s");
+      continue;
+    }
     if (received != p.Known || p.KnownAt == 0) {
       p.Known = received;
       p.KnownAt = now;
     } else if (now - p.KnownAt > SilenceLimit) {
-      Endpoint->Drop(i);
-      PeerLeft(i, " was dropped: no actions for " + std::to_string(static_cast<int>(SilenceLimit)) + " s");
-      return;  // the session starts again
+      return DropPlayer(i, "no actions for " + std::to_string(static_cast<int>(SilenceLimit)) + " s");  // the session starts again
     }
     if (p.RateAt == 0) {
       p.RateAt = now, p.RateReceived = received, p.RateTicks = Session->NextTick();
     } else if (now - p.RateAt >= PaceSpan) {
       const int32_t ran = Session->NextTick() - p.RateTicks, came = received - p.RateReceived;
       p.RateAt = now, p.RateReceived = received, p.RateTicks = Session->NextTick();
-      if (ran >= TickRate && came < MinimumPace * ran) {
-        Endpoint->Drop(i);
-        PeerLeft(i, " was dropped: his actions came for " + std::to_string(100 * came / ran) + " % of the ticks");
-        return;
-      }
+      // A span with a connection problem in it is not judged.
+      if (!std::exchange(p.TroubleInSpan, false) && ran >= TickRate && came < MinimumPace * ran)
+        return DropPlayer(i, "his actions came for " + std::to_string(100 * came / ran) + " % of the ticks");
     }
   }
 }
@@ -924,17 +1157,21 @@ void TNetGame::SendRoundTrips() {
   std::array<uint16_t, SoldierCount> ms;
   ms.fill(NoRoundTrip);
   if (!Dedicated) ms[0] = 0;
+  uint8_t trouble = 0;
   for (int i = 0; i < MaxNetPeers; ++i) {
     const TPeer& p = Peers[static_cast<std::size_t>(i)];
-    if (p.Used && p.Playing && p.Soldier >= 1 && p.Soldier <= SoldierCount)
+    if (p.Used && p.Playing && p.Soldier >= 1 && p.Soldier <= SoldierCount) {
       ms[static_cast<std::size_t>(p.Soldier - 1)] =
           static_cast<uint16_t>(std::clamp(Endpoint->RoundTripMs(i), 0, NoRoundTrip - 1));
+      if (p.Trouble) trouble = static_cast<uint8_t>(trouble | 1u << (p.Soldier - 1));
+    }
   }
+  W.LinkTrouble = trouble;
   for (int n = 1; n <= SoldierCount; ++n) {
     const uint16_t v = ms[static_cast<std::size_t>(n - 1)];
     W.RoundTrip[n] = v == NoRoundTrip ? -1 : v;
   }
-  WriteRoundTrips(Out, ms);
+  WriteRoundTrips(Out, ms, trouble);
   SendAllPlaying(Out);
 }
 
@@ -970,12 +1207,15 @@ void TNetGame::ProcessTick() {
     if (wait) {
       Session->Pump(W);
     } else {
-      LastAdvanced = Session->Advance(W, mine);
-    }
-    if (LastAdvanced) {
-      ++TicksRun;
-      HeardUpTo = std::max(HeardUpTo, W.MatchTick);
-      Rules->HeardUpTo = HeardUpTo;
+      // A joiner behind its host runs up to CatchUpTicks more in the frame until it is level.
+      for (int k = 0, runs = 1 + CatchUp(); k < runs && Session; ++k) {
+        Links->SenderTick = Session->NextTick();
+        if (!Session->Advance(W, mine)) break;
+        LastAdvanced = true;
+        ++TicksRun;
+        HeardUpTo = std::max(HeardUpTo, W.MatchTick);
+        Rules->HeardUpTo = HeardUpTo;
+      }
     }
     if (ResyncWanted && Role == TRole::Host) BringBack();
     if (Role == TRole::Host) LetSilentPlayersGo();

@@ -108,7 +108,21 @@ class TNetGame final : public TNetControl {
   long RestartsSoFar() const { return Restarts; }
   // A player whose actions stop coming while his link stays up holds every machine back; after
   // this many seconds without a new tick of his the host lets him go.
-  double SilenceLimit = 3;
+  double SilenceLimit = 8;
+  // The links' own watch, kept by the game (the network library's time-outs come only later):
+  // a link heard nothing of for TroubleAfter seconds is marked as having a connection problem
+  // (in the score table and on screen), and one heard nothing of for LinkTimeout seconds is lost.
+  // The host keeps a lost player's seat for SeatKeptFor seconds (a bot plays his soldier
+  // meanwhile); a joiner that lost its link comes back into it with the token of its seat, trying
+  // for as long. A joiner whose host sends no actions for LinkTimeout seconds gives up.
+  double TroubleAfter = 1;
+  double LinkTimeout = 8;
+  double SeatKeptFor = 30;
+  // How a joiner reaches its host again after losing its link: set by Connect (a new UDP endpoint
+  // to the same address); a game joined with JoinOn sets it after JoinOn, or cannot come back.
+  std::function<std::unique_ptr<NetworkEndpoint>(std::string& error)> Redial;
+  // Whether a joiner is trying to come back into its seat after losing its link.
+  bool ComingBack() const { return ComeBackUntil > 0; }
 
  private:
   enum class TRole { Off, Host, Connecting, Joined };
@@ -124,6 +138,12 @@ class TNetGame final : public TNetControl {
     double RateAt = 0;       // the span his pace is measured over: since when, his ticks that had
     int32_t RateReceived = 0;  // come and the host's own then
     int32_t RateTicks = 0;
+    double HeardAt = 0;      // when the last message of his came (0: not yet watched)
+    bool Trouble = false;    // nothing heard of him for TroubleAfter seconds
+    bool TroubleInSpan = false;  // he had a connection problem in the span his pace is measured over
+    bool Returning = false;  // he came back into his seat: his frags stay his
+    bool InEpoch = false;    // his actions of this session have come: he has taken its match
+    uint64_t Token = 0;      // the token of his seat
     std::array<double, 3> OutOfStepAt{-1e9, -1e9, -1e9};  // the last times he was out of step
     int OutOfStepNext = 0;
     double ChatLines = 5;    // chat lines he may still say at once, and when that was reckoned
@@ -147,7 +167,16 @@ class TNetGame final : public TNetControl {
   void JoinerHeard(const TNetMessage& m);
   void TakeHello(int peer, const TNetMessage& m);
   void TakeRestart(const TNetMessage& m);
-  void PeerLeft(int peer, const std::string& how);
+  // A seated player is gone: `how` ends the line everyone is told. `keepSeat`: his link was lost,
+  // and his seat waits SeatKeptFor seconds for him to come back.
+  void PeerLeft(int peer, const std::string& how, bool keepSeat = false);
+  void DropPlayer(int peer, const std::string& why);
+  // The links' watch (see LinkTimeout), and the keep-alives that let the other side hear a link.
+  void WatchLinks();
+  void SendKeepAlives();
+  // A joiner: its link to the host is lost; it comes back into its seat while it may, else gives up.
+  void LostHost(const std::string& why);
+  uint64_t NewToken();
   std::string UniqueNick(const std::string& wanted, int peer) const;
   int UnseatedFrom(const std::string& address) const;
   void SeatsChanged();
@@ -160,6 +189,7 @@ class TNetGame final : public TNetControl {
   void Confirmed(const TMatch& after, int32_t tick);
   void CompareDigests();
   bool SlowDown();
+  int CatchUp() const;
   void LetSilentPlayersGo();
   void SendRoundTrips();
   void RefuseLocalOnly(TActionSet actions);
@@ -196,6 +226,22 @@ class TNetGame final : public TNetControl {
   std::unique_ptr<TMatch> OwnMatch;    // a joiner's own world from before it joined
   std::array<TPeer, MaxNetPeers> Peers{};
   std::array<TName, SoldierCount + 1> BotNames{};  // the host's bots' names, for seats given back
+  // The host: the seats of players whose link was lost, kept for them (a Token of 0: none), and
+  // the seats whose player did not come back, to be given their bot's name again.
+  struct TKeptSeat {
+    std::string Nick;
+    uint64_t Token = 0;
+    double Until = 0;
+  };
+  std::array<TKeptSeat, SoldierCount + 1> KeptSeats{};
+  std::array<bool, SoldierCount + 1> NameBack{};
+  // A joiner: the token of its seat, when the host was last heard at all, the host's connection
+  // problem mask as last told, and until when it tries to come back into its seat (0: not).
+  uint64_t SeatToken = 0;
+  double HostHeardAt = 0;
+  uint8_t HostTrouble = 0;
+  double ComeBackUntil = 0;
+  double KeepAliveAt = -1e9;  // when the keep-alives last went
   std::vector<uint8_t> Buffer;         // one received message
   std::vector<uint8_t> Out;            // one message being written
   std::vector<uint8_t> MatchBytes;     // the match being sent

@@ -67,6 +67,10 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+void Put64(std::vector<uint8_t>& out, uint64_t v) {
+  Put32(out, static_cast<uint32_t>(v));
+  Put32(out, static_cast<uint32_t>(v >> 32));
+}
 void PutText(std::vector<uint8_t>& out, std::string_view text, std::size_t capacity) {
   const std::string safe = NetSafeText(text, capacity);
   out.push_back(static_cast<uint8_t>(safe.size()));
@@ -101,12 +105,15 @@ std::string NetSafeText(std::string_view text, std::size_t capacity) {
 bool ReadNetMessage(const uint8_t* data, std::size_t size, TNetMessage& m) {
   TReader r(data, size);
   uint8_t kind = 0;
-  if (!r.U8(kind) || kind < 1 || kind > static_cast<uint8_t>(TNetKind::RoundTrips)) return false;
+  if (!r.U8(kind) || kind < 1 || kind > static_cast<uint8_t>(TNetKind::KeepAlive)) return false;
   m = TNetMessage{};
   m.Kind = static_cast<TNetKind>(kind);
   switch (m.Kind) {
     case TNetKind::Hello:
-      if (!r.U16(m.Protocol) || !r.Text(m.Version, NetNameCapacity) || !r.Text(m.Text, NetNameCapacity)) return false;
+      if (!r.U16(m.Protocol)) return false;
+      // Another protocol's hello is read as far as its version, to be refused with the reason.
+      if (m.Protocol != NetProtocolVersion) return true;
+      if (!r.Text(m.Version, NetNameCapacity) || !r.Text(m.Text, NetNameCapacity) || !r.U64(m.Token)) return false;
       break;
     case TNetKind::Refuse:
     case TNetKind::Notice:
@@ -130,16 +137,24 @@ bool ReadNetMessage(const uint8_t* data, std::size_t size, TNetMessage& m) {
     case TNetKind::RoundTrips:
       for (uint16_t& ms : m.RoundTrips)
         if (!r.U16(ms)) return false;
+      if (!r.U8(m.Trouble)) return false;
+      break;
+    case TNetKind::Seat:
+      if (!r.U64(m.Token) || m.Token == 0) return false;
+      break;
+    case TNetKind::Leave:
+    case TNetKind::KeepAlive:
       break;
   }
   return r.AtEnd();
 }
 
-void WriteHello(std::vector<uint8_t>& out, std::string_view version, std::string_view nick) {
+void WriteHello(std::vector<uint8_t>& out, std::string_view version, std::string_view nick, uint64_t token) {
   Begin(out, TNetKind::Hello);
   Put16(out, NetProtocolVersion);
   PutText(out, version, NetNameCapacity);
   PutText(out, nick, NetNameCapacity);
+  Put64(out, token);
 }
 
 void WriteRefuse(std::vector<uint8_t>& out, std::string_view reason) {
@@ -167,8 +182,7 @@ void WriteDigest(std::vector<uint8_t>& out, uint32_t epoch, int32_t tick, uint64
   Begin(out, TNetKind::Digest);
   Put32(out, epoch);
   Put32(out, static_cast<uint32_t>(tick));
-  Put32(out, static_cast<uint32_t>(digest));
-  Put32(out, static_cast<uint32_t>(digest >> 32));
+  Put64(out, digest);
 }
 
 void WriteNotice(std::vector<uint8_t>& out, std::string_view text) {
@@ -176,10 +190,18 @@ void WriteNotice(std::vector<uint8_t>& out, std::string_view text) {
   PutText(out, text, NetTextCapacity);
 }
 
-void WriteRoundTrips(std::vector<uint8_t>& out, const std::array<uint16_t, 8>& ms) {
+void WriteRoundTrips(std::vector<uint8_t>& out, const std::array<uint16_t, 8>& ms, uint8_t trouble) {
   Begin(out, TNetKind::RoundTrips);
   for (const uint16_t v : ms) Put16(out, v);
+  out.push_back(trouble);
 }
+
+void WriteSeat(std::vector<uint8_t>& out, uint64_t token) {
+  Begin(out, TNetKind::Seat);
+  Put64(out, token);
+}
+
+void WriteBare(std::vector<uint8_t>& out, TNetKind kind) { Begin(out, kind); }
 
 void WriteInputsHeader(uint8_t* out, uint32_t epoch, int32_t tick) {
   out[0] = static_cast<uint8_t>(TNetKind::Inputs);

@@ -4,7 +4,8 @@
 // 0x83, 0x88, 0x90, 0x98); its letters in 0x80-0x9F, such as š and ž, may travel.
 // Reading checks a message whole (kind, size, every range) before anything of it is used.
 //
-//   Hello    joiner -> host  protocol version (u16), game version, nickname
+//   Hello    joiner -> host  protocol version (u16), game version, nickname, seat token (u64; 0:
+//                            a new player; else the token of a seat he lost his link to)
 //   Refuse   host -> joiner  the reason, shown to the joiner
 //   Restart  host -> joiner  epoch (u32), the joiner's soldier, the mask of soldiers played by
 //                            people, flags, then the whole shared match (game/net/MatchCodec.h)
@@ -14,7 +15,15 @@
 //   Inputs   both ways       epoch, the sender's session tick (i32), then a rollback session's
 //                            input message; sent unreliably every tick
 //   RoundTrips host -> joiner  each soldier's player's round trip to the host in milliseconds
-//                            (8 x u16, 65535: none), once a second, for the score table
+//                            (8 x u16, 65535: none), then the soldiers whose player the host has
+//                            not heard for a second (u8 mask: a connection problem), once a
+//                            second and whenever that mask changes, for the score table
+//   Seat     host -> joiner  the token of the joiner's seat (u64, never 0): with it a joiner that
+//                            lost its link takes his own seat back within a short time
+//   Leave    both ways       nothing more: the sender leaves the game (an end of the link without
+//                            it is a lost link)
+//   KeepAlive both ways      nothing more: sent unreliably every half second, so that a link is
+//                            heard while nothing else goes over it
 #pragma once
 
 #include <array>
@@ -26,14 +35,15 @@
 
 namespace vorlax {
 
-inline constexpr uint16_t NetProtocolVersion = 3;
+inline constexpr uint16_t NetProtocolVersion = 4;
 inline constexpr std::size_t NetNameCapacity = 32;
 inline constexpr std::size_t NetTextCapacity = 128;
 // The part of an Inputs message before the session's own bytes.
 inline constexpr int InputsHeaderSize = 9;
 
 enum class TNetKind : uint8_t {
-  Hello = 1, Refuse = 2, Restart = 3, Chat = 4, Digest = 5, Notice = 6, Inputs = 7, RoundTrips = 8
+  Hello = 1, Refuse = 2, Restart = 3, Chat = 4, Digest = 5, Notice = 6, Inputs = 7, RoundTrips = 8,
+  Seat = 9, Leave = 10, KeepAlive = 11
 };
 // A round trip the host does not know (a bot's soldier, a seat nobody holds).
 inline constexpr uint16_t NoRoundTrip = 65535;
@@ -55,6 +65,8 @@ struct TNetMessage {
   const uint8_t* Payload = nullptr;
   std::size_t PayloadSize = 0;
   std::array<uint16_t, 8> RoundTrips{};  // RoundTrips: soldiers 1..8
+  uint8_t Trouble = 0;                    // RoundTrips: the connection-problem mask
+  uint64_t Token = 0;                     // Hello (0: none), Seat
 };
 
 // Reads one message; false (and `m` not to be used) when it is not a whole, valid message.
@@ -68,14 +80,17 @@ bool NetTextFits(std::string_view text, std::size_t capacity);
 std::string NetSafeText(std::string_view text, std::size_t capacity);
 
 // Each writer replaces what `out` held.
-void WriteHello(std::vector<uint8_t>& out, std::string_view version, std::string_view nick);
+void WriteHello(std::vector<uint8_t>& out, std::string_view version, std::string_view nick, uint64_t token = 0);
 void WriteRefuse(std::vector<uint8_t>& out, std::string_view reason);
 void WriteRestart(std::vector<uint8_t>& out, uint32_t epoch, uint8_t soldier, uint8_t mask, uint8_t flags,
                   const std::vector<uint8_t>& match);
 void WriteChat(std::vector<uint8_t>& out, uint8_t soldier, std::string_view text);
 void WriteDigest(std::vector<uint8_t>& out, uint32_t epoch, int32_t tick, uint64_t digest);
 void WriteNotice(std::vector<uint8_t>& out, std::string_view text);
-void WriteRoundTrips(std::vector<uint8_t>& out, const std::array<uint16_t, 8>& ms);
+void WriteRoundTrips(std::vector<uint8_t>& out, const std::array<uint16_t, 8>& ms, uint8_t trouble = 0);
+void WriteSeat(std::vector<uint8_t>& out, uint64_t token);
+// A message of its kind alone (Leave, KeepAlive).
+void WriteBare(std::vector<uint8_t>& out, TNetKind kind);
 // The header of an Inputs message into `out` (InputsHeaderSize bytes).
 void WriteInputsHeader(uint8_t* out, uint32_t epoch, int32_t tick);
 

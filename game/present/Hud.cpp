@@ -153,6 +153,22 @@ void DrawTimeLeft(const TWorld& W, THudPainter& hp) {
   Text(hp, hp.Font2, t.View(), x, 6);
 }
 
+void DrawLinkTrouble(const TWorld& W, THudPainter& hp) {
+  if (!W.InNetGame || W.LinkTrouble == 0) return;
+  TTextBuffer<64> t;
+  if ((W.LinkTrouble >> (W.LocalSoldier - 1)) & 1u) {
+    t << "Connection problem";
+  } else {
+    int n = 1;
+    while (n < SoldierCount && !((W.LinkTrouble >> (n - 1)) & 1u)) ++n;
+    t << "Connection problem: " << W.Soldiers[n].Name.View();
+  }
+  // Under the time left, left of the score table.
+  const int w = hp.Font2.TextWidth(t.View()), x = TimeLeftRight - w;
+  Panel(hp, x - 6, 24, w + 12, 19);
+  Text(hp, hp.Font2, t.View(), x, 28);
+}
+
 namespace {
 
 // Right-aligned at `right`.
@@ -170,7 +186,9 @@ void ScoreRow(const TWorld& W, THudPainter& hp, int soldier, int y, const Bitmap
   if (!W.InNetGame) return;
   const int32_t rtt = W.RoundTrip[soldier];
   TTextBuffer<24> t;
-  if (rtt >= 0)
+  if ((W.LinkTrouble >> (soldier - 1)) & 1u)
+    t << "link!";  // nothing heard of his link for a second
+  else if (rtt >= 0)
     t << int64_t{rtt};
   else
     t << "-";

@@ -34,6 +34,10 @@ std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t si
 void DrawStatusBlock(const TWorld& W, THudPainter& hp);
 // The time left of a match with a time limit, at the top left of the score table.
 void DrawTimeLeft(const TWorld& W, THudPainter& hp);
+// In a game played together, while a player's link has a problem (nothing heard for a second):
+// "Connection problem" when it is this machine's own, else the name of the first player who has
+// one, under the time left.
+void DrawLinkTrouble(const TWorld& W, THudPainter& hp);
 // The score table: a line of column names, then this machine's soldier (bold) and every other
 // soldier in the match, each with frags, deaths and, in a game played together, the round trip.
 void DrawScoreTable(const TWorld& W, THudPainter& hp);

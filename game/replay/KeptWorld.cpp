@@ -12,8 +12,8 @@ namespace {
 // A field added to this machine's part of the world must be kept here too (or named as not
 // kept), as it must be fed to the digest: a watched replay that seeks back would otherwise carry
 // it over from later on. The match's fields are the codec's. (Not kept: the sound handles, the
-// music and its list, which the machine and real time decide, the round trips a net game
-// measures, the spawn marks pointer and the bots' navigation graph, which follows from the map's
+// music and its list, which the machine and real time decide, the round trips and connection
+// problems a net game measures, the spawn marks pointer and the bots' navigation graph, which follows from the map's
 // walls and is made again when they are not the ones it was made from.)
 static_assert(sizeof(TWorld) - sizeof(TMatch) == 805696 && sizeof(TConsole) == 184 && sizeof(TChat) == 160,
               "keep the new world field in a watched replay's kept moments");

@@ -9,8 +9,9 @@
 // map's wall bits and pick-up cells, the pools' slot indexes, the projectiles' step memo, the bots'
 // navigation graph) and the link to whoever draws between ticks. Shown by the dump but kept out of
 // the digests (.Shown()) is what this machine or real time decides (sound handles, music, round
-// trips, which soldier is this machine's), the menu's item texts, made again after every menu
-// step, and, in the whole state's digest, the match's tick count, which a replay counts itself.
+// trips and connection problems, which soldier is this machine's), the menu's item texts, made
+// again after every menu step, and, in the whole state's digest, the match's tick count, which a
+// replay counts itself.
 #pragma once
 
 #include <cstdint>
@@ -478,6 +479,7 @@ struct FieldsOf<TWorld> {
           F("Sounds", &TWorld::Sounds).Shown(),
           F("MusicStream", &TWorld::MusicStream).Shown(),
           F("MusicFiles", &TWorld::MusicFiles).Shown(),
+          F("LinkTrouble", &TWorld::LinkTrouble).Shown(),
           F("RoundTrip", &TWorld::RoundTrip).Shown(),
           F("LocalSoldier", &TWorld::LocalSoldier).Shown(),
           F("MatchesStarted", &TWorld::MatchesStarted).Shown(),

@@ -490,6 +490,11 @@ struct TWorld : TMatch {
   bool SkipHeld = false;
   // This machine's soldier held fire when he last acted: an empty weapon clicks at a new press.
   bool FireHeld = false;
+  // In a game played together, the soldiers whose player has a connection problem (bit n - 1 for
+  // soldier n): the host has heard nothing from him for a second, or, on a joiner, this machine
+  // has heard nothing from its host for a second (its own soldier's bit). Not part of the game's
+  // state.
+  uint8_t LinkTrouble = 0;
   // In a game played together, each player's round trip to the host in milliseconds as the host
   // measured it (-1: not known, or a bot's soldier). Not part of the game's state.
   Array1<int32_t, 1, SoldierCount> RoundTrip{{-1, -1, -1, -1, -1, -1, -1, -1}};

@@ -38,13 +38,13 @@ std::mutex LibraryMutex;
 int LibraryUsers = 0;
 bool LibraryStarted = false;
 
-// A link that stops answering: ENet pings a quiet peer every PingIntervalMs and gives up on one
-// whose reliable data (a ping at the least) has gone unacknowledged for LinkTimeoutMaximumMs, or
-// for LinkTimeoutMinimumMs once it has been resent as often as ENet's limit allows. A killed
-// process is thus reported about 1.5 s after the first datagram it left unanswered: 1.47 to
-// 1.53 s after the kill, measured on loopback.
+// A link that stops answering: ENet pings a quiet peer every PingIntervalMs (which also measures
+// the round trip) and gives up on one whose reliable data (a ping at the least) has gone
+// unacknowledged for EndpointLinkTimeoutMs, however often it was resent. That is only a last
+// resort, long enough for a round trip of seconds and a lost resend or two: the game keeps the
+// watch of its links itself and ends a silent one sooner.
 constexpr enet_uint32 PingIntervalMs = 250;
-constexpr enet_uint32 LinkTimeoutMinimumMs = 1000;
+constexpr enet_uint32 LinkTimeoutMinimumMs = EndpointLinkTimeoutMs;
 constexpr enet_uint32 LinkTimeoutMaximumMs = EndpointLinkTimeoutMs;
 // A joiner first knocks for its cookie, again after 0.25, 0.5 and then every second, and gives
 // up ConnectGiveUpMs after the first knock if no cookie came (its host is not there).

@@ -6,8 +6,8 @@ script of its own (walking, jumping, firing). Afterwards:
 - every machine's --digest-log agrees with the host's at every tick both logged;
 - every --record'ed replay verifies (--replay F --verify) on its own machine's folder;
 - a joiner's own soldier moves in the very tick its key goes down (dumps before and after);
-- a joiner killed with SIGKILL has its soldier back in a bot's hands on the host within 140 ticks
-  (4 s: the host plays on meanwhile, deciding the dead joiner's ticks, until his link times out),
+- a joiner killed with SIGKILL has its link found lost on the host and its soldier in a bot's hands
+  (the host plays on meanwhile, deciding the dead joiner's ticks, until its 8 s of silence),
   and the joiners left see the same match (their logs agree with the host's);
 - no machine met a digest mismatch (resync);
 - no machine ran more ticks a second than the game's rate, 35.
@@ -426,19 +426,21 @@ def play(name, scenario, binary, data, ticks, root):
         if moved == 0:
             failures.append(f"{j.name}: its soldier never moved in the tick Right went down")
 
-    # The killed joiner's soldier is a bot's again on the host 140 ticks after the kill.
+    # The killed joiner's link is found lost on the host (after its 8 s of silence, well before the
+    # host's game ends) and a bot plays his soldier, his seat kept for him under his name.
     if victim is not None and victim.killed:
         try:
-            start, before, after = (host.dump(f) for f in ("start.json", "before-kill.json", "after-kill.json"))
+            before, end = (host.dump(f) for f in ("before-kill.json", "end.json"))
             seat = [k for k, s in enumerate(before["Soldiers"]) if s["Name"] == victim.nick]
             if not seat:
                 failures.append(f"the host never showed {victim.nick} in the match")
             else:
                 k = seat[0]
-                if after["Soldiers"][k]["Name"] != start["Soldiers"][k]["Name"]:
-                    failures.append(f"140 ticks after the kill soldier {k + 1} is {after['Soldiers'][k]['Name']!r}, "
-                                    f"not the bot {start['Soldiers'][k]['Name']!r}")
-        except (OSError, ValueError) as e:
+                if not any(f"{victim.nick} lost his link" in line for line in end["Console"]["Log"]):
+                    failures.append(f"the host never found the link of {victim.nick} lost")
+                if end["HeldByPlayer"][k]:
+                    failures.append(f"after the kill soldier {k + 1} is still held by a player on the host")
+        except (OSError, ValueError, KeyError) as e:
             failures.append(f"the host's dumps around the kill are missing ({e})")
 
     # A late joiner plays in the match with his own nick on the host.

@@ -35,6 +35,7 @@ using namespace std::string_literals;
 using TKind = TNetEvent::TKind;
 using TClock = std::chrono::steady_clock;
 using TBytes = std::vector<uint8_t>;
+using test::TDelayRelay;
 using test::TRawSocket;
 
 constexpr int AnyPeer = -2;
@@ -163,42 +164,6 @@ class TNetRig {
 
   std::deque<TNode> Nodes;  // a deque: the references handed out stay valid
   TBytes Buffer = TBytes(MaxNetMessage);
-};
-
-// A relay between one joiner and its host that holds every datagram `delayMs` in each direction:
-// the joiner connects to the front's port, the host hears the back's. Moves datagrams when
-// pumped (by the rig).
-class TDelayRelay {
- public:
-  TDelayRelay(int hostPort, int delayMs) : HostPort(hostPort), Delay(delayMs) {}
-  int Port() const { return Front.Port(); }
-  void Pump() {
-    int from = 0;
-    while (auto bytes = Front.Take(0, &from)) {
-      JoinerPort = from;
-      Held.push_back({TClock::now() + std::chrono::milliseconds(Delay), true, std::move(*bytes)});
-    }
-    while (auto bytes = Back.Take(0)) Held.push_back({TClock::now() + std::chrono::milliseconds(Delay), false, std::move(*bytes)});
-    while (!Held.empty() && Held.front().Due <= TClock::now()) {
-      const THeld& h = Held.front();
-      if (h.ToHost) {
-        Back.SendTo(HostPort, h.Bytes);
-      } else if (JoinerPort) {
-        Front.SendTo(JoinerPort, h.Bytes);
-      }
-      Held.pop_front();
-    }
-  }
-
- private:
-  struct THeld {
-    TClock::time_point Due;
-    bool ToHost;
-    TBytes Bytes;
-  };
-  TRawSocket Front, Back;
-  int HostPort, Delay, JoinerPort = 0;
-  std::deque<THeld> Held;  // in the order they came, so due in that order
 };
 
 // The discovery query exactly as DiscoverGames sends it, caught by a socket of the test's own.
@@ -542,8 +507,9 @@ TEST(EnetNetwork, DropEndsALinkAtOnceAndWithoutAWord) {
   EXPECT_EQ(host.End->PeerAddress(peer), "") << "the number is free at once";
   const TBytes message = Bytes("still there?");
   EXPECT_FALSE(host.End->Send(peer, NetReliable, message.data(), static_cast<int>(message.size())));
-  // The joiner is not told: it finds out when its link times out.
-  ASSERT_TRUE(rig.Await(joiner, TKind::Disconnected, 0));
+  // The joiner is not told: it finds out when its link times out (the game's own watch of its
+  // links comes sooner).
+  ASSERT_TRUE(rig.Await(joiner, TKind::Disconnected, 0, 4 * EndpointLinkTimeoutMs));
   EXPECT_GT(MsSince(start), 500);
   EXPECT_TRUE(host.Heard.empty()) << "a drop reports nothing on the host";
 }

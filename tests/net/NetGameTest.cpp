@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,9 +68,12 @@ struct TMachine {
     W->Console.Log.reserve(4096);
     Net = std::make_unique<TNetGame>(*W, Env);
     Env.Net = Net.get();
-    Net->Clock = Now;
+    Net->Clock = [this] { return Now() + Skew; };
     Net->Version = "1.0.0";
   }
+  // Seconds this machine's clock is ahead of the steady clock: a test moves it on to let a
+  // machine's watch see seconds pass at once.
+  double Skew = 0;
   bool Logged(const std::string& text) const {
     for (const std::string& line : W->Console.Log)
       if (line.find(text) != std::string::npos) return true;
@@ -85,7 +90,13 @@ struct TMachine {
 std::unique_ptr<TMachine> Host(int soldiers) {
   TTickEnv quiet;
   auto m = std::make_unique<TMachine>(test::ArenaMatch(soldiers, quiet), "Hosta");
-  m->Net->Host(0);
+  // A random port below the system's own range; another test's host may hold it: then another.
+  std::mt19937 pick(std::random_device{}());
+  for (int tries = 0; tries < 50 && !m->Net->Playing(); ++tries) {
+    const int port = std::uniform_int_distribution<int>(10000, 32767)(pick);
+    m->Net->Host(port);
+    if (!m->Net->Playing() && m->Net->Failure().rfind("Cannot host a game on port " + std::to_string(port), 0) != 0) break;
+  }
   EXPECT_TRUE(m->Net->Playing()) << m->Net->Failure();
   return m;
 }
@@ -705,6 +716,167 @@ TEST(NetGame, AJoinerUnderFourFifthsOfThePaceIsDropped) {
   EXPECT_TRUE(host->Logged("Slow was dropped: his actions came for"));
   EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
   EXPECT_FALSE(joiner->Logged("Brisk was dropped"));
+}
+
+// The line to a joiner goes dead (every datagram lost, both ways). In order: the host marks him
+// after a second (score table and screen, on every machine that hears of it), finds his link lost
+// after eight seconds and keeps his seat (a bot plays it under his name, a newcomer takes another
+// seat), and the joiner, finding its host silent as long, links again with its seat's token and
+// takes its own soldier back with his frags. Each machine's clock is moved on instead of waiting
+// the eight seconds out.
+TEST(NetGame, AJoinerWhoseLineGoesDeadComesBackIntoHisSeat) {
+  auto host = Host(4);
+  test::TDelayRelay relay(host->Net->Port(), 0);
+  auto joiner = std::make_unique<TMachine>(test::RunningWorld(), "Roamer");
+  joiner->Net->Connect("127.0.0.1:" + std::to_string(relay.Port()));
+  const auto pump = [&] { relay.Pump(); };
+  std::vector<TMachine*> both{host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing() && host->Net->Players() == 2; }, 60, pump))
+      << joiner->Net->Failure();
+  ASSERT_EQ(joiner->W->LocalSoldier, 2);
+  ASSERT_TRUE(RunTicks(both, 35, pump));
+  const uint8_t bit = 1u << 1;
+  EXPECT_EQ(host->W->LinkTrouble, 0);
+
+  relay.Cut = true;
+  ASSERT_TRUE(RunUntil(both, [&] { return (host->W->LinkTrouble & bit) && (joiner->W->LinkTrouble & bit); }, 60, pump));
+  EXPECT_FALSE(host->Logged("Roamer lost his link")) << "marked first, not yet lost";
+  EXPECT_TRUE(host->Net->Playing() && joiner->Net->InNetGame());
+
+  host->Skew += host->Net->LinkTimeout;
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Roamer lost his link") && !host->W->HeldByPlayer[2]; }, 60));
+  EXPECT_TRUE(host->Logged("Roamer lost his link: nothing heard for 8 s: his seat is kept for 30 s"));
+  EXPECT_EQ(host->W->Soldiers[2].Name.Str(), "Roamer") << "his bot plays under his name";
+  EXPECT_EQ(host->Net->Players(), 1);
+  host->W->Soldiers[2].Frags = 7;  // his score while he was away (the host plays alone)
+
+  auto newcomer = Joiner(*host, "Newcomer");
+  ASSERT_TRUE(RunUntil({host.get(), newcomer.get()}, [&] { return newcomer->Net->Playing(); }, 60));
+  EXPECT_EQ(newcomer->W->LocalSoldier, 3) << "the kept seat is nobody else's";
+
+  relay.Cut = false;
+  joiner->Skew += joiner->Net->LinkTimeout;
+  std::vector<TMachine*> all{host.get(), joiner.get(), newcomer.get()};
+  ASSERT_TRUE(RunUntil(all, [&] { return joiner->Net->ComingBack(); }, 60, pump)) << joiner->Net->Failure();
+  ASSERT_TRUE(RunUntil(all, [&] { return joiner->Net->Playing() && host->W->HeldByPlayer[2]; }, 60, pump))
+      << joiner->Net->Failure();
+  EXPECT_TRUE(joiner->Logged("Lost the link to the host (nothing heard for 8 s): coming back into our seat..."));
+  EXPECT_TRUE(joiner->Logged("Back in the game at 127.0.0.1:" + std::to_string(relay.Port()) + " as soldier 2"));
+  EXPECT_TRUE(host->Logged("Roamer is back in his seat"));
+  EXPECT_EQ(joiner->W->LocalSoldier, 2);
+  for (TMachine* m : all) {
+    EXPECT_EQ(m->W->Soldiers[2].Name.Str(), "Roamer");
+    EXPECT_EQ(m->W->Soldiers[2].Frags, 7) << "he takes his seat back with his frags";
+  }
+  ASSERT_TRUE(RunTicks(all, 70, pump));
+  EXPECT_TRUE(joiner->Net->Playing() && newcomer->Net->Playing());
+  EXPECT_EQ(host->Net->Players(), 3);
+  EXPECT_EQ(host->W->LinkTrouble, 0);
+}
+
+// An outage of three seconds on the line (every datagram lost both ways) ends nobody's game: the
+// joiner is marked meanwhile and the others play on at the full pace (his ticks decided); heard
+// again, the mark goes and he takes the host's match, level with everyone, and plays on, his own
+// actions counted again (nobody is dropped for the pace he could not keep).
+TEST(NetGame, AnOutageOfThreeSecondsIsSurvived) {
+  auto host = Host(4);
+  test::TDelayRelay relay(host->Net->Port(), 0);
+  auto joiner = std::make_unique<TMachine>(test::RunningWorld(), "Steady");
+  joiner->Net->Connect("127.0.0.1:" + std::to_string(relay.Port()));
+  const auto pump = [&] { relay.Pump(); };
+  const std::vector<TMachine*> both{host.get(), joiner.get()};
+  ASSERT_TRUE(RunUntil(both, [&] { return joiner->Net->Playing(); }, 60, pump)) << joiner->Net->Failure();
+  ASSERT_TRUE(RunTicks(both, 70, pump));
+  const long restarts = host->Net->RestartsSoFar();
+  relay.Cut = true;
+  const double cutAt = Now();
+  ASSERT_TRUE(RunUntil(both, [&] { return (host->W->LinkTrouble & 2) != 0; }, 60, pump));
+  ASSERT_TRUE(RunUntil(both, [&] { return Now() > cutAt + 3; }, 60, pump));
+  const int32_t hostTick = host->W->MatchTick;
+  relay.Cut = false;
+  ASSERT_TRUE(RunUntil(both, [&] {
+    return host->W->LinkTrouble == 0 && joiner->W->LinkTrouble == 0 && host->Net->RestartsSoFar() > restarts;
+  }, 60, pump));
+  EXPECT_GT(hostTick, 70) << "the host played on meanwhile";
+  // Ten seconds more: two spans of the pace rule, judged on what he sends now.
+  ASSERT_TRUE(RunTicks(both, 350, pump));
+  EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
+  EXPECT_EQ(host->Net->Players(), 2);
+  EXPECT_FALSE(host->Logged("Steady was dropped"));
+  EXPECT_FALSE(host->Logged("Steady lost his link"));
+  EXPECT_LE(std::abs(joiner->W->MatchTick - host->W->MatchTick), 20) << "level with the host again";
+}
+
+// A seat kept for a player who does not come back is given back after thirty seconds: his bot
+// plays under its own name again, and his token no longer takes it (he joins as a new player).
+// A player who leaves says so: his seat is given back at once and nothing is kept.
+TEST(NetGame, ALeaverGivesHisSeatBackAtOnceALostPlayerAfterThirtySeconds) {
+  auto host = Host(4);
+  std::vector<std::string> bots(SoldierCount + 1);
+  for (int n = 1; n <= SoldierCount; ++n) bots[static_cast<std::size_t>(n)] = host->W->Soldiers[n].Name.Str();
+  const std::string bot = bots[2];
+  auto leaver = Joiner(*host, "Leaver");
+  ASSERT_TRUE(RunUntil({host.get(), leaver.get()}, [&] { return leaver->Net->Playing(); }, 60));
+  leaver->Net->Disconnect();
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Leaver has left the game") && !host->W->HeldByPlayer[2]; }, 60));
+  EXPECT_FALSE(host->Logged("Leaver lost his link"));
+  EXPECT_EQ(host->W->Soldiers[2].Name.Str(), bot) << "no seat kept for a leaver";
+
+  // A raw peer that ends its link without a word: his link is lost, his seat kept.
+  TRawPeer lost(*host, "Lost");
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return lost.Epoch != 0 && host->Net->Players() == 2; }, 60, [&] { lost.Serve(); }));
+  const int seat = lost.Soldier;
+  lost.Link->Disconnect(0);
+  lost.Link->Flush();
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Logged("Lost lost his link: his seat is kept for 30 s"); }, 60,
+                       [&] { lost.Serve(); }));
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return !host->W->HeldByPlayer[seat]; }, 60));
+  EXPECT_EQ(host->W->Soldiers[seat].Name.Str(), "Lost");
+  host->Skew += host->Net->SeatKeptFor;
+  ASSERT_TRUE(RunUntil({host.get()}, [&] {
+    return host->Logged("Lost did not come back: his seat is given back") && host->W->Soldiers[seat].Name.Str() != "Lost";
+  }, 60));
+  EXPECT_EQ(host->W->Soldiers[seat].Name.Str(), bots[static_cast<std::size_t>(seat)]) << "his bot's own name again";
+  auto late = Joiner(*host, "Late");
+  ASSERT_TRUE(RunUntil({host.get(), late.get()}, [&] { return late->Net->Playing(); }, 60));
+  EXPECT_TRUE(host->Logged("Late has joined the game"));
+}
+
+// A host that keeps the link up (its keep-alives come) but sends no actions holds its joiner
+// for ever no more: the joiner gives up with the reason and tries no way back (the link is fine).
+TEST(NetGame, AJoinerGivesUpOnAHostThatSendsNoActions) {
+  auto host = Host(2);
+  auto joiner = Joiner(*host, "Patient");
+  joiner->Net->LinkTimeout = 2;  // a shorter watch, so the test waits it out on the real clock
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->Net->Playing(); }, 60));
+  // The host only serves its network from now on: no tick runs, so no actions go.
+  const double until = Now() + 60;
+  while (joiner->Net->InNetGame() && Now() < until) {
+    host->Net->Pump(1);
+    joiner->Net->ProcessTick();
+    joiner->Net->Pump(10);
+  }
+  EXPECT_EQ(joiner->Net->Failure(), "The host has sent no actions for 2 s");
+  EXPECT_FALSE(joiner->Logged("Lost the link")) << "the link itself was heard all along";
+  EXPECT_TRUE(joiner->W->Menu.Active);
+}
+
+// A round trip of a second and a half: the knock, the cookie, the link, the hello and the match
+// all get through and the joiner is let in; the game's own watch ends nothing meanwhile.
+TEST(NetGame, AJoinerAtARoundTripOfASecondAndAHalfIsLetIn) {
+  auto host = Host(4);
+  test::TDelayRelay relay(host->Net->Port(), 750);
+  auto joiner = std::make_unique<TMachine>(test::RunningWorld(), "Faraway");
+  joiner->Net->Connect("127.0.0.1:" + std::to_string(relay.Port()));
+  const auto pump = [&] { relay.Pump(); };
+  const double start = Now();
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->Net->Playing(); }, 60, pump))
+      << joiner->Net->Failure();
+  std::printf("[  figure  ] joined at a round trip of 1.5 s in %.1f s\n", Now() - start);
+  EXPECT_GE(Now() - start, 3 * 1.5) << "a knock, a link and a hello each cross the line";
+  ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->W->RoundTrip[2] >= 1000; }, 60, pump));
+  EXPECT_EQ(host->W->Soldiers[2].Name.Str(), "Faraway");
+  EXPECT_FALSE(host->Logged("lost his link"));
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(m.Protocol, NetProtocolVersion);
   EXPECT_EQ(m.Version, "1.0.0");
   EXPECT_EQ(m.Text, "Pixie");
+  EXPECT_EQ(m.Token, 0u) << "a new player";
+  WriteHello(b, "1.0.0", "Pixie", 0xFEDCBA9876543210ull);
+  EXPECT_EQ(Read(b).Token, 0xFEDCBA9876543210ull) << "one coming back into his seat";
 
   WriteRefuse(b, "The game is full.");
   m = Read(b);
@@ -46,15 +49,27 @@ TEST(NetProtocol, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(m.Soldier, 4);
   EXPECT_EQ(m.Text, "gg \xE8\x9A");
 
-  WriteRoundTrips(b, {0, 48, NoRoundTrip, 65534, 1, 2, 3, 4});
-  EXPECT_EQ(b.size(), 17u) << "a kind and eight round trips of two bytes";
+  WriteRoundTrips(b, {0, 48, NoRoundTrip, 65534, 1, 2, 3, 4}, 0x82);
+  EXPECT_EQ(b.size(), 18u) << "a kind, eight round trips of two bytes and the connection problems";
   m = Read(b);
   EXPECT_EQ(m.Kind, TNetKind::RoundTrips);
   EXPECT_EQ(m.RoundTrips, (std::array<uint16_t, 8>{0, 48, NoRoundTrip, 65534, 1, 2, 3, 4}));
+  EXPECT_EQ(m.Trouble, 0x82);
   b.pop_back();
   EXPECT_FALSE(ReadNetMessage(b.data(), b.size(), m)) << "a round trip cut short";
   b.push_back(0), b.push_back(0);
   EXPECT_FALSE(ReadNetMessage(b.data(), b.size(), m)) << "a byte left over";
+
+  WriteSeat(b, 0x0123456789ABCDEFull);
+  EXPECT_EQ(b.size(), 9u);
+  m = Read(b);
+  EXPECT_EQ(m.Kind, TNetKind::Seat);
+  EXPECT_EQ(m.Token, 0x0123456789ABCDEFull);
+  for (const TNetKind bare : {TNetKind::Leave, TNetKind::KeepAlive}) {
+    WriteBare(b, bare);
+    EXPECT_EQ(b.size(), 1u) << "the kind alone";
+    EXPECT_EQ(Read(b).Kind, bare);
+  }
 
   WriteDigest(b, 7, 700, 0x0123456789ABCDEFull);
   m = Read(b);
@@ -106,6 +121,9 @@ TEST(NetProtocol, BytesThatAreNoValidMessageAreRefused) {
   WriteHello(hello, "1.0.0", "Pixie");
   WriteDigest(digest, 1, 35, 1);
   WriteChat(chat, 2, "hi");
+  std::vector<uint8_t> seat, leave;
+  WriteSeat(seat, 5);
+  WriteBare(leave, TNetKind::Leave);
   auto with = [](std::vector<uint8_t> b, std::size_t at, uint8_t v) {
     b[at] = v;
     return b;
@@ -124,13 +142,18 @@ TEST(NetProtocol, BytesThatAreNoValidMessageAreRefused) {
   } cases[] = {
       {"empty", {}},
       {"unknown kind 0", {0}},
-      {"unknown kind 8", {8, 0, 0}},
-      {"hello cut inside its nick", cut(hello, hello.size() - 1)},
+      {"unknown kind 12", {12}},
+      {"round trips cut short", {8, 0, 0}},
+      {"hello cut inside its token", cut(hello, hello.size() - 1)},
+      {"hello cut inside its nick", cut(hello, hello.size() - 9)},
       {"hello with a byte after it", plus(hello)},
-      {"hello nick longer than its length byte says is there", with(hello, hello.size() - 6, 200)},
-      {"nick with a control character", with(hello, hello.size() - 1, '\n')},
+      {"hello nick longer than its length byte says is there", with(hello, hello.size() - 14, 200)},
+      {"nick with a control character", with(hello, hello.size() - 9, '\n')},
+      {"seat with no token", with(seat, 1, 0)},
+      {"seat cut short", cut(seat, seat.size() - 1)},
+      {"leave with a byte after it", plus(leave)},
       {"version text over 32 bytes", [] {
-         std::vector<uint8_t> b = {1, 1, 0, 40};
+         std::vector<uint8_t> b = {1, static_cast<uint8_t>(NetProtocolVersion), 0, 40};
          b.insert(b.end(), 40, 'v');
          b.push_back(0);
          return b;
@@ -150,6 +173,12 @@ TEST(NetProtocol, BytesThatAreNoValidMessageAreRefused) {
     TNetMessage m;
     EXPECT_FALSE(ReadNetMessage(c.Bytes.data(), c.Bytes.size(), m));
   }
+  // A hello of another protocol is read as far as its version, so that the joiner can be told
+  // why he is refused, whatever its other fields look like there.
+  TNetMessage m;
+  const std::vector<uint8_t> older = {1, static_cast<uint8_t>(NetProtocolVersion - 1), 0, 5, 'x'};
+  ASSERT_TRUE(ReadNetMessage(older.data(), older.size(), m));
+  EXPECT_NE(m.Protocol, NetProtocolVersion);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -65,6 +67,44 @@ class TRawSocket {
     return at;
   }
   int Fd = -1;
+};
+
+// A relay between one joiner and its host that holds every datagram `delayMs` in each direction:
+// the joiner connects to the front's port, the host hears the back's. Moves datagrams when
+// pumped (by the rig). While Cut, every datagram is lost (an outage of the line).
+class TDelayRelay {
+ public:
+  TDelayRelay(int hostPort, int delayMs) : HostPort(hostPort), Delay(delayMs) {}
+  int Port() const { return Front.Port(); }
+  bool Cut = false;
+  void Pump() {
+    int from = 0;
+    while (auto bytes = Front.Take(0, &from)) {
+      JoinerPort = from;
+      if (!Cut) Held.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(Delay), true, std::move(*bytes)});
+    }
+    while (auto bytes = Back.Take(0))
+      if (!Cut) Held.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(Delay), false, std::move(*bytes)});
+    while (!Held.empty() && Held.front().Due <= std::chrono::steady_clock::now()) {
+      const THeld& h = Held.front();
+      if (h.ToHost) {
+        Back.SendTo(HostPort, h.Bytes);
+      } else if (JoinerPort) {
+        Front.SendTo(JoinerPort, h.Bytes);
+      }
+      Held.pop_front();
+    }
+  }
+
+ private:
+  struct THeld {
+    std::chrono::steady_clock::time_point Due;
+    bool ToHost;
+    std::vector<uint8_t> Bytes;
+  };
+  TRawSocket Front, Back;
+  int HostPort, Delay, JoinerPort = 0;
+  std::deque<THeld> Held;  // in the order they came, so due in that order
 };
 
 }  // namespace vorlax::test

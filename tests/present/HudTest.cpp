@@ -196,6 +196,31 @@ TEST(ScoreTable, PlayerFirstThenActiveBotsMovingUpEachWithFragsAndDeaths) {
     EXPECT_NE(std::find(together.begin(), together.end(), want), together.end()) << want;
 }
 
+// A player whose link has a problem: "link!" in his round trip's place, and a line under the time
+// left that names him, or says "Connection problem" when it is this machine's own link.
+TEST(ScoreTable, AConnectionProblemIsMarkedInTheTableAndOnScreen) {
+  auto W = MatchWorld();
+  for (int i = 2; i <= 3; ++i) {
+    W->Soldiers[i] = W->Soldiers[1];
+    W->Soldiers[i].X = -1000;
+  }
+  W->Soldiers[2].Name = "Ann";
+  W->Soldiers[3].Name = "Ben";
+  W->InNetGame = true;
+  W->RoundTrip[1] = 0, W->RoundTrip[2] = 48, W->RoundTrip[3] = 60;
+  EXPECT_EQ(Render(*W)->Display.FindText("Connection problem"), nullptr) << "no mark, no line";
+  W->LinkTrouble = 1u << 2;  // Ben's
+  auto f = Render(*W);
+  const std::vector<std::string> texts = ScoreTexts(*f);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "link!>1016,51"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "48>1016,36"), texts.end()) << "Ann's link is fine";
+  EXPECT_NE(f->Display.FindText("Connection problem: Ben"), nullptr);
+  W->LinkTrouble = 1u << 0;  // this machine's own
+  EXPECT_NE(Render(*W)->Display.FindText("Connection problem"), nullptr);
+  W->InNetGame = false;
+  EXPECT_EQ(Render(*W)->Display.FindText("Connection problem"), nullptr) << "alone, no mark";
+}
+
 // On a machine whose own soldier is number 3, the status block and the first, bold row of the
 // score table are his; soldier 1 takes his place among the others.
 TEST(ScoreTable, ThisMachinesSoldierFirstThenTheOthersInOrder) {

@@ -37,13 +37,14 @@ constexpr int32_t BlastKeepOff = 70;
 constexpr uint16_t StaleRoute = 600;
 
 constexpr TBotLevel Levels[HighestSkill] = {
-    // reaction, view, seeks weapons, seeks health below, chooses weapon, dodges, jumps shots,
-    // route ticks, search places, hit chance, times jumps, lead ticks
-    {0, 0, false, 0, false, 0, 0, 0, 0, 0, false, 0},  // level 1 is the first brain (AIUnit)
-    {7, 750, false, 0, false, 20, 0, 160, 450, 30, true, 0},
-    {3, 900, true, 35, false, 30, 40, 160, 450, 30, true, 0},
-    {1, 1050, true, 40, true, 50, 40, 70, 1000, 40, true, 0},
-    {0, 1100, true, 70, true, 75, 90, 45, 900, 55, true, 21},
+    // reaction, view, seeks weapons, seeks health below, chooses weapon every, dodges, jumps shots,
+    // route ticks, search places, hit chance, times jumps, lead ticks, knows reach, dodges bullets,
+    // counts kill time
+    {0, 0, false, 0, 0, 0, 0, 0, 0, 0, false, 0, false, false, false},  // level 1 is the first brain (AIUnit)
+    {5, 750, false, 30, 0, 20, 40, 160, 450, 30, true, 0, false, false, false},
+    {3, 900, true, 35, 35, 30, 40, 160, 450, 30, true, 0, false, false, false},
+    {1, 1050, true, 40, 1, 50, 40, 70, 1000, 40, true, 0, true, false, true},
+    {0, 1100, true, 70, 1, 100, 100, 45, 900, 55, true, 21, true, true, true},
 };
 
 // Each bot may plan a route only in one tick of eight, its own: at most one search a tick.
@@ -104,6 +105,12 @@ int EnemyInView(const TWorld& W, const TSoldier& b, int n, const TBotLevel& leve
 
 bool Loaded(const TWeapon& w) { return w.Owned && w.Loaded > 0; }
 
+// How far a bullet of w flies before it is spent (a rocket or a grenade flies on until it hits).
+int64_t Reach(const TWeapon& w) {
+  if (w.ProjectileKind != BulletShot) return INT64_MAX;
+  return int64_t{w.Speed} * (int64_t{w.Range} + 1);
+}
+
 // How much a weapon is worth at a distance of `d` pixels (0: not to be used there).
 int WeaponWorth(const TWeapon& w, int64_t d) {
   if (!Loaded(w)) return 0;
@@ -118,19 +125,44 @@ int WeaponWorth(const TWeapon& w, int64_t d) {
   return std::max(worth, 1);
 }
 
+// How much a weapon is worth for finishing an enemy with `health` left at a distance of `d`
+// pixels: the sooner its shots would kill him, counting the share of its spread that meets his
+// body at that range, its cool-down between shots, the shot's flight and the rounds it holds
+// (0: not to be used there).
+int KillWorth(const TWeapon& w, int64_t d, int32_t health) {
+  if (!Loaded(w) || d + 2 > Reach(w)) return 0;
+  const bool blast = w.ProjectileKind == ExplosiveShot || w.ProjectileKind == GrenadeShot;
+  if (blast && d < BlastKeepOff) return 0;
+  const double fan = static_cast<double>(d) * std::tan(w.Spread * 3.14159265358979 / 180);
+  const double body = 34 + (w.ProjectileKind == ExplosiveShot ? w.BlastRadius : 0);
+  double share = fan < 0.5 ? 1.0 : std::min(1.0, body / (2 * fan));
+  if (w.ProjectileKind == GrenadeShot) share = d < 320 ? 0.5 : 0.1;
+  const double perShot = w.Damage * std::max<int>(w.Pellets, 1) * share;
+  const int64_t shots = static_cast<int64_t>(std::ceil(std::clamp(health, 1, 100) / std::max(perShot, 0.5)));
+  int64_t ticks = (shots - 1) * std::max<int32_t>(w.FireDelay, 1) + d / std::max<int>(w.Speed, 1);
+  if (shots > w.Loaded) ticks += 200;  // it runs dry before he falls
+  return static_cast<int>(std::max<int64_t>(100000 / (ticks + 1), 1));
+}
+
 // Takes the best weapon for the range (or, when the level does not choose, any loaded one in
 // place of an empty one), as the player switches: only when the switch delay allows.
-void ChooseWeapon(TSoldier& b, const TBotLevel& level, int64_t range) {
+void ChooseWeapon(const TWorld& W, TSoldier& b, int n, const TBotLevel& level, int64_t range, int32_t health) {
+  auto worthOf = [&](const TWeapon& w) {
+    return level.CountsKillTime ? KillWorth(w, range, health) : WeaponWorth(w, range);
+  };
   if (b.SwitchDelay > 0 || !b.Weapons.InRange(b.CurWeapon)) return;
   const bool empty = !Loaded(b.Weapons[b.CurWeapon]);
-  if (!level.ChoosesWeapon && !empty) return;
+  if (!empty && (level.ChoosesWeapon == 0 || (W.MatchTick + n) % level.ChoosesWeapon != 0)) return;
   int bestSlot = 0, bestWorth = 0;
   for (int k = 1; k <= WeaponSlots; ++k) {
-    const int worth = WeaponWorth(b.Weapons[k], range);
+    const int worth = worthOf(b.Weapons[k]);
     if (worth > bestWorth) bestWorth = worth, bestSlot = k;
   }
+  // An empty gun is put away even for one of no use at this range: it will be at another.
+  for (int k = 1; k <= WeaponSlots && empty && bestSlot == 0; ++k)
+    if (Loaded(b.Weapons[k])) bestSlot = k;
   if (bestSlot == 0 || bestSlot == b.CurWeapon) return;
-  if (!empty && bestWorth <= WeaponWorth(b.Weapons[b.CurWeapon], range) * 5 / 4) return;  // not worth a switch
+  if (!empty && bestWorth <= worthOf(b.Weapons[b.CurWeapon]) * 5 / 4) return;  // not worth a switch
   b.CurWeapon = static_cast<uint8_t>(bestSlot);
   b.SwitchDelay = 5;
 }
@@ -138,7 +170,7 @@ void ChooseWeapon(TSoldier& b, const TBotLevel& level, int64_t range) {
 // Whether a shot from b now would meet t: a bullet flies level from the muzzle, so the muzzle's
 // row must cross t's body (an explosive's blast reaches a little beyond), with no wall tile on
 // the way; a grenade is lobbed at a soldier near and level enough.
-bool ShotMeets(const TMap& map, const TSoldier& b, const TSoldier& t, int minChance = 0) {
+bool ShotMeets(const TMap& map, const TSoldier& b, const TSoldier& t, int minChance = 0, bool knowsReach = false) {
   const TWeapon& w = b.Weapons[b.CurWeapon];
   // Sums in 64 bits: a soldier far below the world holds a Y near the 32-bit top.
   const int64_t muzzle = int64_t{b.Y} + w.MuzzleY, top = t.Y;
@@ -147,6 +179,7 @@ bool ShotMeets(const TMap& map, const TSoldier& b, const TSoldier& t, int minCha
     return std::llabs(dx) < 330 && std::llabs(top - b.Y) < 50 &&
            LineOfSight(map, int64_t{b.X} + 8, muzzle, int64_t{t.X} + 8, top + BodyMid);
   }
+  if (knowsReach && std::llabs(dx) + 2 > Reach(w)) return false;
   const int32_t reach = w.ProjectileKind == ExplosiveShot ? w.BlastRadius / 2 : 0;
   if (muzzle < top - reach || muzzle > top + 34 + reach) return false;
   if (minChance > 0) {
@@ -181,14 +214,16 @@ TSoldier WhereWhenHit(TWorld& W, const TSoldier& b, const TSoldier& t) {
 
 // Whether a rocket or a grenade is about to hit b: an explosive shot flying towards it along its
 // body's height, or a grenade about to go off close by. `away` says which way to step.
-bool DangerNear(const TWorld& W, const TSoldier& b, int n, bool& away) {
+bool DangerNear(const TWorld& W, const TSoldier& b, int n, bool bullets, bool& away) {
   const double mx = b.X + 8.0, my = b.Y + BodyMid;
   bool found = false;
   W.ProjectileSlots.ForEachUsed([&](long i) {
     const TProjectile& p = W.Projectiles[i];
-    if (found || p.Kind != ExplosiveShot || p.Owner == n) return;
+    if (found || p.Owner == n || (p.Kind != ExplosiveShot && !(bullets && p.Kind == BulletShot))) return;
     const double dx = mx - p.X, dy = my - p.Y;
-    if (std::abs(dy) > 30 || std::abs(dx) > 260) return;
+    if (std::abs(dy) > (p.Kind == BulletShot ? BodyMid : 30) || std::abs(dx) > 260) return;
+    // A bullet is jumped only while far enough off for the jump to lift the body above it.
+    if (p.Kind == BulletShot && std::abs(dx) < 3.0 * p.Speed) return;
     const bool flyingRight = p.Angle > 0 && p.Angle < 180;
     if ((dx > 0) != flyingRight) return;  // going away
     found = true;
@@ -237,11 +272,11 @@ void MarkGoals(TWorld& W, const TSoldier& b, int n, const TBotLevel& level) {
     loaded = loaded || Loaded(w);
   }
   const bool seeksWeapons = level.SeeksWeapons || !loaded;
-  // Enemies, unless the bot had better heal or arm itself first.
-  for (int j = 1; j <= SoldierCount; ++j) {
+  // Enemies, unless the bot had better heal or arm itself first; never with nothing to shoot.
+  for (int j = 1; j <= SoldierCount && loaded; ++j) {
     const TSoldier& t = W.Soldiers[j];
     if (SameSide(W, n, j) || !Alive(t)) continue;
-    mark(NodeUnder(g, t), (hurt ? 400 : 0) + (!loaded ? 2000 : !armed && level.SeeksWeapons ? 150 : 0));
+    mark(NodeUnder(g, t), (hurt ? 400 : 0) + (!armed && level.SeeksWeapons ? 150 : 0));
   }
   W.Map.PickUpCells.ForEach([&](int x, int y) {
     const TTile& t = W.Map.Tiles[x][y];
@@ -397,6 +432,9 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
   TBotMind& m = b.Mind;
   b.State.Walking = false;
   if (m.RouteAge < UINT16_MAX) ++m.RouteAge;
+  // The weapon-switch delay counts down in the think, as it does in a player's control: nothing
+  // else counts it for a soldier no person plays.
+  if (b.SwitchDelay > 0) b.SwitchDelay -= 1;
 
   // Whom it sees.
   const int seen = EnemyInView(W, b, n, level);
@@ -407,12 +445,12 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
 
   // The weapon for the range.
   const int64_t range = seen ? std::llabs(int64_t{W.Soldiers[seen].X} - b.X) : 300;
-  ChooseWeapon(b, level, range);
+  ChooseWeapon(W, b, n, level, range, seen ? W.Soldiers[seen].Health : 100);
 
   // Out of the way of a rocket or a grenade, when it notices in time: it looks every other tick
   // (the think's budget; a rocket flies 10 px a tick).
   bool away = false;
-  if (level.DodgeChance > 0 && (W.MatchTick + n) % 2 == 0 && !m.Moving && StandsStill(b) && DangerNear(W, b, n, away) &&
+  if (level.DodgeChance > 0 && (W.MatchTick + n) % 2 == 0 && !m.Moving && StandsStill(b) && DangerNear(W, b, n, level.DodgesBullets, away) &&
       W.Random(100) < level.DodgeChance) {
     WalkTowards(W, b, away);
     StartJump(W, b);
@@ -426,7 +464,7 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
     const bool facesMe = (t.Facing == FacingRight) == (b.X > t.X);
     // A level that reads the enemy's gun jumps just as it comes off its cool-down.
     const bool due = !level.TimesJumps || (t.Weapons.InRange(t.CurWeapon) && t.Weapons[t.CurWeapon].Cooldown <= 1);
-    if (facesMe && due && t.Weapons.InRange(t.CurWeapon) && Loaded(t.Weapons[t.CurWeapon]) && ShotMeets(W.Map, t, b) &&
+    if (facesMe && due && t.Weapons.InRange(t.CurWeapon) && Loaded(t.Weapons[t.CurWeapon]) && ShotMeets(W.Map, t, b, 0, level.KnowsReach) &&
         W.Random(100) < level.JumpShotsChance)
       StartJump(W, b);
   }
@@ -434,7 +472,7 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
   // Shoot once the enemy has been in the line of fire long enough for it to react.
   if (seen && b.Weapons.InRange(b.CurWeapon) && Loaded(b.Weapons[b.CurWeapon]) &&
       ShotMeets(W.Map, b, level.LeadTicks > 0 ? WhereWhenHit(W, b, W.Soldiers[seen]) : W.Soldiers[seen],
-                level.HitChance)) {
+                level.HitChance, level.KnowsReach)) {
     const TSoldier& t = W.Soldiers[seen];
     if (m.SeenFor < 255) ++m.SeenFor;
     if (m.SeenFor > level.ReactionTicks) {

@@ -18,7 +18,8 @@ struct TBotLevel {
   int ViewRange;        // pixels it sees along the line of sight
   bool SeeksWeapons;    // goes for weapons it lacks or has emptied
   int SeeksHealthBelow; // goes for health below this much (0: never)
-  bool ChoosesWeapon;   // takes the best loaded weapon for the range (else: off an empty gun only)
+  int ChoosesWeapon;    // every this many ticks takes the best loaded weapon for the range
+                        // (0: only in place of an empty gun)
   int DodgeChance;      // in 100: steps or jumps out of the way of a rocket or a grenade
   int JumpShotsChance;  // in 100 a tick: jumps out of the line of an enemy about to shoot
   int RouteTicks;       // an enemy chased is planned for again after this long
@@ -27,6 +28,9 @@ struct TBotLevel {
   bool TimesJumps;      // jumps out of the line just as the enemy's gun comes off its cool-down
   int LeadTicks;        // fires where a falling or jumping enemy will be when the shot gets there,
                         // looking this many ticks of the shot's flight ahead (0: where he is)
+  bool KnowsReach;      // holds its fire while the enemy is beyond its bullets' reach
+  bool DodgesBullets;   // jumps a bullet it sees coming, not only rockets and grenades
+  bool CountsKillTime;  // chooses the weapon that would kill the enemy soonest (when it chooses)
 };
 const TBotLevel& BotLevel(int skill);
 

@@ -1,7 +1,7 @@
 // The match as the rollback session runs it: one tick of the shared match with every soldier's
-// actions, the sounds of a tick's first simulation only, and the message log lines and notice of
-// a tick only once it is confirmed, so nothing that was rolled back is ever shown; the kill
-// feed's lines too.
+// actions, the sounds of a tick's first simulation only, and what else the tick told (log lines,
+// notice, kill feed, camera) only once it is confirmed, so nothing that was rolled back is ever
+// shown.
 #pragma once
 
 #include <array>
@@ -45,17 +45,14 @@ class TNetMatchRules : public TMatchSession::TRules {
   int32_t HeardUpTo = 0;
 
  private:
-  // What a tick not yet confirmed wrote for this machine's player, held back until it is, and the
-  // actions it last ran on.
+  // What a tick not yet confirmed told this machine, held back until it is, and the actions it
+  // last ran on.
   struct TPending {
     int32_t Tick = -1;
     TMatchSession::TInputs Inputs{};
-    std::vector<std::string> Lines;
-    bool HasNotice = false;
-    TNotice Notice;
-    TKillFeed Kills;  // the kill feed's lines the tick added
+    TTickEvents Told;
   };
-  // Shows what tick p wrote: its log lines, its notice, its kill feed lines.
+  // Shows what tick p told.
   void Show(TPending& p);
 
   TWorld& View;

@@ -17,7 +17,7 @@
 namespace vorlax {
 
 inline constexpr char ReplaySignature[8] = {'V', 'O', 'R', 'L', 'A', 'X', 'R', 'P'};
-inline constexpr uint16_t ReplayFormatVersion = 13;
+inline constexpr uint16_t ReplayFormatVersion = 14;
 // The game's version: a replay of another version may simulate differently.
 inline constexpr std::string_view GameVersion = ProjectVersion;
 // A digest every this many ticks, so a divergence is pinned to its first thousand ticks.

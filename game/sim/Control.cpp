@@ -139,7 +139,7 @@ void SoldierControl(TWorld& W, TTickEnv& env, int soldier, TActionSet actions) {
   const bool empty = WeaponSlotInRange(p.CurWeapon) && p.Weapons[p.CurWeapon].Loaded <= 0;
   if (fire) Fire(W, env, p, soldier);
   if (soldier == W.LocalSoldier) {
-    if (fire && !W.FireHeld && empty) env.PlaySample(DryClickSound);
+    if (fire && !W.FireHeld && empty) env.Events.Sound(DryClickSound);
     W.FireHeld = fire;
   }
   // 5-6. Next / previous owned weapon.

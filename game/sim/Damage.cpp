@@ -14,55 +14,43 @@ namespace {
 constexpr int DeathSound = 1;
 constexpr int ExplosionSound = 2;
 constexpr int32_t HurtTicks = 100;
-constexpr int32_t NoticeTicks = 100;
 constexpr int32_t GrenadeDamage = 35;
 constexpr int32_t GrenadeRadius = 35;
 constexpr int32_t DeathWait = 200;
 
-// Soldier j's health has run out: the death is his (one more of his deaths) and the kill feed's,
-// killed by soldier k with catalogue row `weapon` (k 0 or j himself: the victim alone).
-void BookDeath(TWorld& W, int j, int k, int weapon) {
-  TSoldier& t = W.Soldiers[j];
+// Soldier j's death is booked: one more of his deaths.
+void BookDeath(TMatch& M, int j) {
+  TSoldier& t = M.Soldiers[j];
   t.Deaths = SaturatingAdd(t.Deaths, 1);
-  AddKill(W, k, j, weapon);
-}
-
-void ShowNotice(TWorld& W, std::string_view text) {
-  W.Notice.Text = text;
-  W.Notice.Time = NoticeTicks;
 }
 
 // Soldier j has taken damage from killer k with catalogue row `weapon`. The death it causes is
-// booked once (what the kind of match books for the kill, and the victim's death); every hit that finds the soldier at or below 0 health lets the bots talk and tells the
-// player whom he killed. A player caught in his own
-// blast is not told that he killed himself: his death tells him he has been killed.
-void BookHit(TWorld& W, int j, int k, int weapon) {
-  TSoldier& t = W.Soldiers[j];
+// booked once (what the kind of match books for the kill, and the victim's death); every hit
+// that finds the soldier at or below 0 health lets the bots talk and is told as a Kill (the
+// killer's player hears whom he killed; the booking hit makes the kill feed's line).
+void BookHit(TMatch& M, TTickEvents& told, int j, int k, int weapon) {
+  TSoldier& t = M.Soldiers[j];
   t.Hurt = true;
   t.HurtTime = HurtTicks;
   if (t.Health > 0) return;
   // A shot or grenade of no soldier (its slot never filled by one) books the kill for nobody.
-  if (!t.DeathCounted) {
-    BookKill(W, k, j);
+  const bool booking = !t.DeathCounted;
+  if (booking) {
+    BookKill(M, k, j);
     t.DeathCounted = true;
-    BookDeath(W, j, k, weapon);
+    BookDeath(M, j);
   }
-  BotSay(W, k, "KILL");  // only bots talk: BotSay says nothing for a soldier a person plays
-  BotSay(W, j, "DEAD");
-  if (k == W.LocalSoldier && j != k) {
-    TLine text = "You have killed ";
-    text.Append(t.Name);
-    text.Append("!");
-    ShowNotice(W, text);
-  }
+  told.Add({TEventKind::Kill, static_cast<uint8_t>(j), static_cast<uint8_t>(k), booking, weapon, 0, 0});
+  BotSay(M, told, k, "KILL");  // only bots talk: BotSay says nothing for a soldier a person plays
+  BotSay(M, told, j, "DEAD");
 }
 
 }  // namespace
 
-void HitSoldier(TWorld& W, TTickEnv&, int j, const TProjectile& p) {
+void HitSoldier(TWorld& W, TTickEnv& env, int j, const TProjectile& p) {
   TSoldier& t = W.Soldiers[j];
   t.Health -= p.Damage;
-  BookHit(W, j, p.Owner, WeaponOfShot(W, p));
+  BookHit(W, env.Events, j, p.Owner, WeaponOfShot(W, p));
   SpawnHitGore(W, t);
 }
 
@@ -102,20 +90,20 @@ bool InBlast(const TSoldier& s, TIntPoint centre, int32_t r) {
 void ExplodeGrenade(TWorld& W, TTickEnv& env, int i) {
   SetGrenadeActive(W, i, false);
   const TGrenade& g = W.Grenades[i];
-  env.PlaySample(ExplosionSound);
+  env.Events.Sound(ExplosionSound);
   const TIntPoint centre{Round(g.X), Round(g.Y)};
   for (int j = 1; j <= SoldierCount; ++j) {
     TSoldier& t = W.Soldiers[j];
     if (!InBlast(t, centre, GrenadeRadius)) continue;
     t.Health -= GrenadeDamage;
-    BookHit(W, j, g.Owner, GrenadeWeapon(W));
+    BookHit(W, env.Events, j, g.Owner, GrenadeWeapon(W));
     SpawnGrenadeBlood(W, t);
   }
   SpawnExplosion(W, g.X, g.Y);
 }
 
 // Every active, living soldier whose health has run out dies: the death sound, the 200-tick wait,
-// an inventory holding only a fresh pistol, the body blown apart, and for the player the notice.
+// an inventory holding only a fresh pistol, the body blown apart; each death is told.
 // A death itself books no frag: frags are booked by the hit that brought the health down, and
 // with it the death (so the last kill of a match counts in its results). A death that no hit
 // booked (a fall out of the world, the self-kill key) is booked here, with the victim alone.
@@ -123,15 +111,18 @@ void SoldierDeaths(TWorld& W, TTickEnv& env) {
   for (int i = 1; i <= SoldierCount; ++i) {
     TSoldier& s = W.Soldiers[i];
     if (!s.Active || s.Dead || s.Health > 0) continue;
-    env.PlaySample(DeathSound);
+    env.Events.Sound(DeathSound);
     s.Dead = true;
     s.RespawnTime = DeathWait;
-    if (!s.DeathCounted) BookDeath(W, i, 0, 0);
+    if (!s.DeathCounted) {
+      BookDeath(W, i);
+      env.Events.Add({TEventKind::Kill, static_cast<uint8_t>(i), 0, true, 0, 0, 0});
+    }
     for (TWeapon& w : s.Weapons) w.Owned = false;
     s.Weapons[1] = W.WeaponCatalogue[1];
     s.CurWeapon = 1;
     SpawnDeathGore(W, s);
-    if (i == W.LocalSoldier) ShowNotice(W, "You have been killed!");
+    env.Events.Add({TEventKind::Death, static_cast<uint8_t>(i), 0, 0, 0, 0, 0});
   }
 }
 

@@ -80,10 +80,10 @@ void Detonate(TWorld& W, TTickEnv& env, const TProjectile& p, bool soundPerSoldi
   const TIntPoint centre{Round(p.X), Round(p.Y)};
   for (int j = 1; j <= SoldierCount; ++j) {
     if (!InBlast(W.Soldiers[j], centre, p.BlastRadius)) continue;
-    if (soundPerSoldier) env.PlaySample(ExplosionSound);
+    if (soundPerSoldier) env.Events.Sound(ExplosionSound);
     HitSoldier(W, env, j, p);
   }
-  if (!soundPerSoldier) env.PlaySample(ExplosionSound);
+  if (!soundPerSoldier) env.Events.Sound(ExplosionSound);
   SpawnExplosion(W, p.X, p.Y);
 }
 
@@ -242,7 +242,7 @@ void Fire(TWorld& W, TTickEnv& env, TSoldier& s, int n) {
   for (int pellet = 0; pellet < w.Pellets; ++pellet) {
     if (w.ProjectileKind == BulletKind || w.ProjectileKind == ExplosiveKind) {
       const int i = FreeProjectile(W);
-      if (w.Sound != 0) env.PlaySample(w.Sound);
+      if (w.Sound != 0) env.Events.Sound(w.Sound);
       SetProjectileActive(W, i, true);
       TProjectile& p = W.Projectiles[i];
       p.Owner = static_cast<uint8_t>(n);
@@ -261,7 +261,7 @@ void Fire(TWorld& W, TTickEnv& env, TSoldier& s, int n) {
     } else if (w.ProjectileKind == GrenadeKind) {
       const int i = FreeGrenade(W);
       if (i == 0) continue;  // every grenade is in the air: this one is not thrown
-      if (w.Sound != 0) env.PlaySample(w.Sound);
+      if (w.Sound != 0) env.Events.Sound(w.Sound);
       SetGrenadeActive(W, i, true);
       TGrenade& g = W.Grenades[i];
       g.Owner = static_cast<uint8_t>(n);

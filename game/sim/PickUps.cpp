@@ -9,7 +9,6 @@ namespace vorlax {
 namespace {
 
 constexpr int32_t AwayTicks = 360;
-constexpr int32_t NoticeTicks = 100;
 constexpr int32_t HealthGain = 25;
 constexpr int32_t MaxHealth = 100;
 constexpr uint8_t HealthKind = 0;
@@ -34,11 +33,6 @@ TTile* PickUpCell(TWorld& W, const TSoldier& s) {
 
 // Only soldiers taking part and alive pick things up; a dead body or a parked record does not.
 bool MayTake(const TSoldier& s) { return s.Active && !s.Dead; }
-
-void ShowNotice(TWorld& W, const TLine& text) {
-  W.Notice.Text = text;
-  W.Notice.Time = NoticeTicks;
-}
 
 // The inventory slot a picked-up weapon goes into: the slot already holding that weapon (same
 // code), else the first empty slot, else slot 1.
@@ -82,13 +76,8 @@ void WeaponPickUps(TWorld& W, TTickEnv& env) {
     s.Weapons[k] = w;
     s.CurWeapon = static_cast<uint8_t>(k);
     c->WeaponTime = AwayTicks;
-    if (n == W.LocalSoldier) {
-      TLine text = "You have got the ";
-      text.Append(w.Name);
-      text.Append("!");
-      ShowNotice(W, text);
-    }
-    env.PlaySample(WeaponSound);
+    env.Events.Add({TEventKind::PickUp, static_cast<uint8_t>(n), 0, 0, c->WeaponNo, 0, 0});
+    env.Events.Sound(WeaponSound);
   }
 }
 
@@ -104,8 +93,8 @@ void HealthPickUps(TWorld& W, TTickEnv& env) {
       if (s.Health > MaxHealth) s.Health = MaxHealth;
     }
     c->PowerUpTime = AwayTicks;
-    if (n == W.LocalSoldier) ShowNotice(W, "You have got the Health!");
-    env.PlaySample(HealthSound);
+    env.Events.Add({TEventKind::PickUp, static_cast<uint8_t>(n), 0, 0, 0, 0, 0});
+    env.Events.Sound(HealthSound);
   }
 }
 

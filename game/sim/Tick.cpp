@@ -18,7 +18,8 @@
 #include "game/sim/Menu.h"
 #include "game/sim/Movement.h"
 #include "game/sim/PickUps.h"
-#include "game/world/Match.h"
+#include "game/sim/Respawn.h"
+#include "game/sim/TickView.h"
 
 namespace vorlax {
 
@@ -34,16 +35,25 @@ void ThinkBots(TWorld& W, TTickEnv& env) {
   }
 }
 
+// What the tick told, heard and shown at once, as a game played alone does; the list is then
+// empty for the next tick.
+void ShowTick(TWorld& W, TTickEnv& env) {
+  PlayTickSounds(env.Events, env.Sound);
+  ShowTickEvents(W, env.Events);
+  env.Events.Clear();
+}
+
 // The match's tick count goes up by one; a match more than two years long stays at the 32-bit top.
 void CountTick(TWorld& W) { W.MatchTick = SaturatingAdd(W.MatchTick, 1); }
 
 }  // namespace
 
 void WorldStep(TWorld& W, TTickEnv& env) {
+  TTickEvents& told = env.Events;
   CountTick(W);             // 7.0  the match's own tick count
   if (W.Ended) {            //      a match that has ended stands still while its results show
     ResultsCountdown(W);
-    KillFeedCountdown(W.KillFeed);
+    told.Ran = TTickRan::StoodStill;
     return;
   }
   CountPlayTime(W);         //      a tick of play off the time limit
@@ -53,7 +63,7 @@ void WorldStep(TWorld& W, TTickEnv& env) {
   ApplyGravity(W);          // 7.4  soldiers that are not jumping fall
   ApplyJumps(W);            // 7.5  jumping soldiers rise
   RespawnCountdowns(W);     // 7.6  before the spawns, so a MAP reset spawns 44 ticks later
-  RespawnSoldiers(W);       // 7.7
+  RespawnSoldiers(W, told); // 7.7
   SoldierDeaths(W, env);    // 7.8  after the spawns: a death waits its full 200 ticks
   PickUpTimers(W);          // 7.9
   WeaponPickUps(W, env);    // 7.10
@@ -64,9 +74,8 @@ void WorldStep(TWorld& W, TTickEnv& env) {
   ThinkBots(W, env);        // 7.15 one think per active, living bot (a soldier no person plays)
   MoveEffects(W);           // 7.16
   HurtIndicators(W);        // 7.17
-  NoticeCountdown(W);       // 7.18 the notice and the kill feed, then the cheats (after this
-  KillFeedCountdown(W.KillFeed);  //   tick's deaths)
-  ApplyCheats(W);
+  told.Ran = TTickRan::Played;  // 7.18 the view's countdowns come here (see ShowTickEvents),
+  ApplyCheats(W, env.Cheats);   //      then the cheats (after this tick's deaths)
   CheckLimits(W);           // 7.19 a limit reached ends the match at the end of this tick
 }
 
@@ -76,6 +85,7 @@ void ProcessTick(TWorld& W, TTickEnv& env) {
   // 2. Player control: walking, jumping, firing, weapons, self-kill (none once the match ended).
   const bool skip = ResultsSkipPressed(W);
   if (PlayerMayAct(W) && !W.Ended) PlayerControl(W, env);
+  PlayTickSounds(env.Events, env.Sound);
   // 3. Bullet time in every mode, then the tick rate follows it.
   BulletTimeStep(W);
   TickRateStep(W, env);
@@ -85,9 +95,17 @@ void ProcessTick(TWorld& W, TTickEnv& env) {
   EditorStep(W);
   // 6. The menu; its start item may run a command, which may throw.
   MenuStep(W, env);
-  // 7. The world, only while a match is running.
+  // 7. The world, only while a match is running, with the cheats this machine's player has on;
+  // what it tells is shown at once (also when an error cuts it short).
   if (!W.Menu.Active && !W.Editor.Active) {
-    WorldStep(W, env);
+    env.Cheats = LocalCheats(W);
+    try {
+      WorldStep(W, env);
+    } catch (...) {
+      ShowTick(W, env);
+      throw;
+    }
+    ShowTick(W, env);
     // The results shown out, or skipped by a press of fire: the next map of the list.
     if (W.Ended && (NextMapDue(W) || skip)) StartNextMap(W, env);
   }

@@ -10,7 +10,9 @@ namespace vorlax {
 void ProcessTick(TWorld& W, TTickEnv& env);
 
 // Step 7 of the tick: one tick of the match itself (the world moves, the bots think), run while
-// neither the menu nor the editor is on, and by a game played together for every tick.
+// neither the menu nor the editor is on, and by a game played together for every tick. It writes
+// nothing of this machine's view and plays no sound: what it has to tell goes into env.Events
+// (see game/world/TickEvents.h), for the caller to show; the cheats it applies are env.Cheats.
 void WorldStep(TWorld& W, TTickEnv& env);
 
 }  // namespace vorlax

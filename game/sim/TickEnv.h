@@ -1,10 +1,13 @@
 // What one process tick needs from outside the world: the input device, the timer's tick rate,
-// the sound output and the data files. Nothing in the tick reads a clock or a device directly.
+// the sound output, the data files and the cheats in force; and the list of what the tick of the
+// match tells this machine (game/world/TickEvents.h). Nothing in the tick reads a clock or a
+// device directly.
 #pragma once
 
 #include <functional>
 
 #include "game/world/SoundOutput.h"
+#include "game/world/TickEvents.h"
 
 namespace vorlax {
 
@@ -13,6 +16,14 @@ class FrameTimer;
 class TGameFiles;
 class TNetControl;
 class TScreenControl;
+
+// The cheats a tick of the match applies, as inputs of the tick: to soldier Soldier (0: none).
+// Only a game played alone has them; a game played together runs every tick without.
+struct TCheatInputs {
+  int Soldier = 0;
+  bool GodMode = false;
+  bool AmmoMode = false;
+};
 
 struct TTickEnv {
   InputDevice* Input = nullptr;         // null: no key or mouse events at all
@@ -24,6 +35,9 @@ struct TTickEnv {
   TScreenControl* Screen = nullptr;     // null: the menu's Screen page changes nothing
   // Step 9 of the tick: keeps the music going (filled by the audio module; may be empty).
   std::function<void()> Music;
+  TCheatInputs Cheats;
+  // What the tick running tells this machine: emptied as a tick starts, appended to by the rules.
+  TTickEvents Events;
 
   void PlaySample(int slot) const {
     if (Sound) Sound->PlaySample(slot);

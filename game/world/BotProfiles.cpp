@@ -54,20 +54,28 @@ std::optional<uint8_t> ProfileSkillLevel(std::string_view text) {
 // with weights 51, 99, 101, 99 and 50 out of 400. The same line number serves every event test.
 // Only bots talk: a soldier a person plays says nothing and draws no roll. Soldier 1 has no bot
 // file (files 1..7 belong to soldiers 2..8), so with no one playing him he keeps quiet too.
-void BotSay(TWorld& W, int soldier, std::string_view event) {
-  if (!W.Soldiers.InRange(soldier) || W.HeldByPlayer[soldier] || !W.BotChat.InRange(soldier - 1)) return;
-  const int32_t r = W.Random(400);
+void BotSay(TMatch& M, TTickEvents& told, int soldier, std::string_view event) {
+  if (!M.Soldiers.InRange(soldier) || M.HeldByPlayer[soldier] || !M.BotChat.InRange(soldier - 1)) return;
+  const int32_t r = M.Random(400);
   const int k = static_cast<int>(std::nearbyint(static_cast<double>(r) / 100.0)) + 1;
-  const TBotChat& chat = W.BotChat[soldier - 1];
-  auto say = [&](const TLine& line) {
-    std::string text(W.Soldiers[soldier].Name.View());
-    text += " : ";
-    text += line.View();
-    AddMessage(W, text);
+  auto say = [&](TBotLineKind kind) {
+    told.Add({TEventKind::BotLine, static_cast<uint8_t>(soldier), kind, 0, k, 0, 0});
   };
-  if (SameWordNoCase(event, "DEAD")) say(chat.Dead[k]);
-  if (SameWordNoCase(event, "KILL")) say(chat.Kill[k]);
-  if (SameWordNoCase(event, "RESPAWN")) say(chat.Respawn[k]);
+  if (SameWordNoCase(event, "DEAD")) say(BotLineDead);
+  if (SameWordNoCase(event, "KILL")) say(BotLineKill);
+  if (SameWordNoCase(event, "RESPAWN")) say(BotLineRespawn);
+}
+
+std::string BotLineText(const TMatch& M, const TTickEvent& e) {
+  if (!M.Soldiers.InRange(e.Soldier) || !M.BotChat.InRange(e.Soldier - 1) || e.Value < 1 ||
+      e.Value > ChatLinesPerEvent)
+    return {};
+  const TBotChat& chat = M.BotChat[e.Soldier - 1];
+  const auto& lines = e.Other == BotLineDead ? chat.Dead : e.Other == BotLineKill ? chat.Kill : chat.Respawn;
+  std::string text(M.Soldiers[e.Soldier].Name.View());
+  text += " : ";
+  text += lines[e.Value].View();
+  return text;
 }
 
 }  // namespace vorlax

@@ -1,5 +1,4 @@
-// Match set-up and respawning: the soldier reset, a new match from a map file and a soldier
-// count, and the placing of dead soldiers on the map's respawn points.
+// Match set-up: the soldier reset, and a new match from a map file and a soldier count.
 #include "game/world/Match.h"
 
 #include <algorithm>
@@ -7,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "game/world/BotProfiles.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "game/world/MessageLog.h"
@@ -61,14 +59,6 @@ std::optional<int32_t> ParseWholeNumber(std::string_view word) {
   if (negative) value = -value;
   if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(value);
-}
-
-// Pixel position of a respawn entry's tile. Coordinates far off the grid are brought within
-// +-65536 tiles first: the point still lies outside the world (the soldier dies leaving it), but
-// no later position arithmetic can overflow.
-int32_t SpawnPixel(int32_t tile) {
-  const int64_t t = std::clamp<int64_t>(tile, -65536, 65536);
-  return static_cast<int32_t>((t - 1) * TileSize);
 }
 
 }  // namespace
@@ -155,39 +145,6 @@ std::string NextMapName(const TWorld& W) {
   for (int i = 1; i <= count; ++i)
     if (LowerCp1250(m.Maps[i].View()) == current) return m.Maps[i % count + 1].Str();
   return m.Maps[1].Str();
-}
-
-void RespawnCountdowns(TWorld& W) {
-  for (TSoldier& s : W.Soldiers)
-    if (s.RespawnTime > 0) --s.RespawnTime;
-}
-
-// Each due soldier takes a point drawn uniformly among the used entries of the respawn table.
-// With no used entry there is nowhere to go: the soldier stays dead and tries again next tick.
-void RespawnSoldiers(TWorld& W) {
-  for (int i = 1; i <= SoldierCount; ++i) {
-    TSoldier& s = W.Soldiers[i];
-    if (!s.Active || !s.Dead || s.RespawnTime > 0) continue;
-
-    int used[RespawnPointCount];
-    int n = 0;
-    for (int k = 1; k <= RespawnPointCount; ++k)
-      if (W.Map.RespawnPoints[k].Used) used[n++] = k;
-    if (n == 0) continue;
-    const TRespawnPoint& p = W.Map.RespawnPoints[used[W.Random(n)]];
-
-    s.X = SpawnPixel(p.X);
-    s.Y = SpawnPixel(p.Y);
-    s.Dead = false;
-    s.Health = 100;
-    s.Weapons[1] = W.WeaponCatalogue[1];
-    s.DeathCounted = false;
-    BotSay(W, i, "RESPAWN");  // a bot says so; a soldier a person plays does not
-    if (i == W.LocalSoldier) {  // this machine's camera jumps to its own soldier
-      W.CameraX = s.X - ScreenWidth / 2;
-      W.CameraY = s.Y - ScreenHeight / 2;
-    }
-  }
 }
 
 }  // namespace vorlax

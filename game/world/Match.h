@@ -1,4 +1,4 @@
-// Match set-up and respawning.
+// Match set-up.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,5 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
 // The map file after the running match's in the menu's sorted list, wrapping after the last; the
 // first of the list when the running match's map is not in it, the same map when the list is empty.
 std::string NextMapName(const TWorld& W);
-
-// World steps of the tick: countdowns of all eight soldiers, then the spawns that are due.
-void RespawnCountdowns(TWorld& W);
-void RespawnSoldiers(TWorld& W);
 
 }  // namespace vorlax

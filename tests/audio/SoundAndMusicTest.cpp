@@ -423,6 +423,7 @@ TEST_F(SoundAndMusic, CombatIsHeardOnTheWeaponsChannels) {
     p.CurWeapon = 2;
     Library.Take();
     Fire(w, sim.Env, p, 1);
+    sim.Show();
     return Library.Take();
   };
   auto plays = [](std::initializer_list<int> channels) {
@@ -438,12 +439,14 @@ TEST_F(SoundAndMusic, CombatIsHeardOnTheWeaponsChannels) {
   EXPECT_EQ(fire("Glock 18"), plays({5}));
   p.Health = 0;
   SoldierDeaths(w, sim.Env);
+  sim.Show();
   EXPECT_EQ(Library.Take(), plays({1}));
   p.Dead = false;
   p.Health = 100;
   EXPECT_EQ(fire("ZF-1"), plays({}));
   EXPECT_EQ(fire("Rocket Launcher"), plays({}));
   for (int t = 0; t < 60; ++t) MoveProjectiles(w, sim.Env);
+  sim.Show();
   EXPECT_EQ(Library.Take(), plays({2, 2}));  // the ZF-1's shot and the rocket reach the wall
 }
 

@@ -62,6 +62,7 @@ struct TReference {
       const TSoldier& p = W->Soldiers[1];
       if (p.Active && !p.Dead) SoldierControl(*W, env, 1, HostActions(t));
       WorldStep(*W, env);
+      test::ShowAtOnce(*W, env);
       Digests.push_back(MatchDigest(*W));
       LogSize.push_back(W->Console.Log.size());
       SoundCount.push_back(Sound.Slots.size());
@@ -146,6 +147,27 @@ TEST(NetMatch, BothMachinesConfirmTheMatchOfAGameThatKnewEveryInputAtOnce) {
                                         static_cast<std::ptrdiff_t>(reference.SoundCount[static_cast<std::size_t>(played - 1)]));
     EXPECT_GT(expected.size(), 10u) << "the match made sounds to compare";
     EXPECT_EQ(heard, expected);
+  }
+}
+
+// A game played together runs every tick without cheats: one switched on in a game played alone
+// before stays with this machine and never reaches the shared match (it would part the machines).
+TEST(NetMatch, NoCheatActsInAGamePlayedTogether) {
+  for (const bool god : {false, true}) {
+    auto W = StartingMatch();
+    W->Cheats.GodMode = god;
+    W->Cheats.AmmoMode = god;
+    TSoldier& p = W->Soldiers[1];
+    p.Health = 40;
+    p.Weapons[p.CurWeapon].Loaded = 0;
+    auto plain = std::make_unique<TWorld>(*W);
+    plain->Cheats = TCheats{};
+    TTickEnv env;
+    std::array<TActionSet, SessionSlots + 1> actions{};
+    NetMatchTick(*W, env, actions);
+    NetMatchTick(*plain, env, actions);
+    EXPECT_EQ(MatchDigest(*W), MatchDigest(*plain)) << "god " << god;
+    EXPECT_LT(W->Soldiers[1].Health, 100) << "god " << god;
   }
 }
 

@@ -74,6 +74,10 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   levelOne[8] = 9;  // the format whose bots above level 1 played as level 1
   std::vector<uint8_t> firstTable = good;
   firstTable[8] = 10;  // the format whose bots above level 1 played by a first table of levels
+  std::vector<uint8_t> oneSwitch = good;
+  oneSwitch[8] = 12;  // the format whose bots above level 1 changed weapons only once a life
+  std::vector<uint8_t> plainMaps = good;
+  plainMaps[8] = 11;  // the format whose maps had no flag bases
   const std::string typed(TypedPerUpdate + 1, 'a');
 
   struct TCase {
@@ -88,7 +92,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
   const std::string otherVersionMessage = versionMessage(2), untypedMessage = versionMessage(3),
                     unskilledMessage = versionMessage(4), unlimitedMessage = versionMessage(6),
                     levelOneMessage = versionMessage(9),
-                    firstTableMessage = versionMessage(10);
+                    firstTableMessage = versionMessage(10), oneSwitchMessage = versionMessage(12),
+                    plainMapsMessage = versionMessage(11);
   const std::string otherGame = "recorded by Vorlax 0.9.00, this is Vorlax " + std::string(GameVersion);
   const TCase cases[] = {
       {"text file", std::vector<uint8_t>(text.begin(), text.end()), "this is not a Vorlax replay"},
@@ -101,6 +106,8 @@ TEST_F(ReplayTest, BadReplaysAreRefused) {
       {"the format before match limits", unlimited, unlimitedMessage.c_str()},
       {"the format before bot levels played", levelOne, levelOneMessage.c_str()},
       {"the format of the first table of bot levels", firstTable, firstTableMessage.c_str()},
+      {"the format before flag bases", plainMaps, plainMapsMessage.c_str()},
+      {"the format whose bots changed weapons once a life", oneSwitch, oneSwitchMessage.c_str()},
       {"another game version", Header(ReplayFormatVersion, "0.9.00"), otherGame.c_str()},
       {"key 0", Tick({0}, {}), "names key 0, outside 1..255"},
       {"key 256", Tick({30, 256}, {}), "names key 256, outside 1..255"},

@@ -73,6 +73,7 @@ struct Combat : testing::Test {
     W.Grenades[1].Y = 210;
     W.Grenades[1].Owner = static_cast<uint8_t>(owner);
     ExplodeGrenade(W, Sim.Env, 1);
+    Sim.Show();
     return t;
   }
   std::vector<int> ActiveProjectiles() const {
@@ -108,6 +109,7 @@ TEST_F(Combat, AShotgunShotPutsOutSixPelletsForOneRound) {
   TSoldier& p = W.Soldiers[1];
   Arm(p, Shotgun);
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
 
   const std::vector<int> live = ActiveProjectiles();
   ASSERT_EQ(live, (std::vector<int>{1, 2, 3, 4, 5, 6}));
@@ -149,9 +151,11 @@ TEST_F(Combat, EmptyOrCoolingWeaponsRefuseSilently) {
   TSoldier& p = W.Soldiers[1];
   p.Weapons[1].Loaded = 0;
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   p.Weapons[1].Loaded = 5;
   p.Weapons[1].Cooldown = 1;
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   EXPECT_TRUE(ActiveProjectiles().empty());
   EXPECT_TRUE(Sim.Sound.Slots.empty());
   EXPECT_EQ(EffectsOfKind(MuzzleFlash), 0);
@@ -170,6 +174,7 @@ TEST_F(Combat, WeaponsWithoutSpreadShootStraight) {
     Arm(p, c.Row);
     p.Facing = c.Facing;
     Fire(W, Sim.Env, p, 1);
+    Sim.Show();
     EXPECT_EQ(W.Projectiles[1].Angle, c.Angle) << c.Row;
     SetProjectileActive(W, 1, false);
   }
@@ -181,9 +186,11 @@ TEST_F(Combat, ABulletFiredIntoAFlushWallStopsInItsFirstSubStep) {
   TSoldier& p = W.Soldiers[1];
   p.Weapons[1].Spread = 0;
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   const int effectsAfterShot = EffectsOfKind(MuzzleFlash) + EffectsOfKind(GunSmoke) + EffectsOfKind(Case);
   Sim.Sound.Slots.clear();
   MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   const TProjectile& b = W.Projectiles[1];
   EXPECT_FALSE(b.Active);
   EXPECT_EQ(b.X, -100 + 3 * 7.5);  // parked after sub-step 1, then three more steps
@@ -196,9 +203,12 @@ TEST_F(Combat, BulletsLiveElevenTicksAndLeaveTheWorld) {
   TSoldier& p = W.Soldiers[1];
   p.X = 900;
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   for (int t = 1; t <= 10; ++t) MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_TRUE(W.Projectiles[1].Active);
   MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_FALSE(W.Projectiles[1].Active);
 
   // A sniper round flying left leaves the world past x = -32.
@@ -206,7 +216,9 @@ TEST_F(Combat, BulletsLiveElevenTicksAndLeaveTheWorld) {
   p.Facing = 0;
   Arm(p, SniperRifle);
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   for (int t = 0; t < 3; ++t) MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_FALSE(W.Projectiles[1].Active);
   EXPECT_LT(W.Projectiles[1].X, -32);
 }
@@ -219,7 +231,9 @@ TEST_F(Combat, ARocketSoundsOnceOnAWallAndOncePerSoldierCaughtOnABody) {
   for (int row = 30; row <= 34; ++row) Wall(22, row);  // pixels 336..351
   Place(3, 352, 509);                                  // just behind the wall, in the blast
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   for (int t = 0; t < 4 && !ActiveProjectiles().empty(); ++t) MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_EQ(Sim.Sound.Count(2), 1);
   EXPECT_EQ(EffectsOfKind(Explosion), 1);
   EXPECT_EQ(W.Soldiers[3].Health, 50);
@@ -232,7 +246,9 @@ TEST_F(Combat, ARocketSoundsOnceOnAWallAndOncePerSoldierCaughtOnABody) {
   p.X = 600;
   p.Weapons[2].Cooldown = 0;
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   for (int t = 0; t < 40 && !ActiveProjectiles().empty(); ++t) MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_EQ(Sim.Sound.Count(2), 2);
   EXPECT_EQ(W.Soldiers[2].Health, 50);
   EXPECT_EQ(W.Soldiers[3].Health, 50);
@@ -245,9 +261,11 @@ TEST_F(Combat, ExplosiveShotsSpeedUpAfterTenTicksAndTrailSmoke) {
   p.Y = 100;  // in the air: nothing in the way for a long flight
   Arm(p, RocketLauncher);
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   std::vector<double> xs;
   for (int t = 1; t <= 12; ++t) {
     MoveProjectiles(W, Sim.Env);
+    Sim.Show();
     xs.push_back(W.Projectiles[1].X);
   }
   EXPECT_EQ(xs[0], 110 + 10);
@@ -305,6 +323,7 @@ TEST_F(Combat, AFullProjectilePoolGivesTheNewShotSlotOne) {
     W.Projectiles[i].Age = 5;
   }
   Fire(W, Sim.Env, W.Soldiers[1], 1);
+  Sim.Show();
   EXPECT_EQ(ActiveProjectiles().size(), 256u);
   EXPECT_EQ(W.Projectiles[1].Age, 0);
   EXPECT_EQ(W.Projectiles[2].Age, 5);
@@ -318,8 +337,10 @@ TEST_F(Combat, GrenadesStopAtAFlushWallAndBounceOffOneBeyondTheirFirstStep) {
 
   // Flush: the first step from x 105 would enter the wall; the grenade stops dead.
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   EXPECT_EQ(Sim.Sound.Slots, std::vector<int>{9});
   MoveGrenades(W, Sim.Env);
+  Sim.Show();
   const TGrenade& g = W.Grenades[1];
   EXPECT_EQ(g.X, 105);
   EXPECT_EQ(g.VX, 0);
@@ -330,7 +351,9 @@ TEST_F(Combat, GrenadesStopAtAFlushWallAndBounceOffOneBeyondTheirFirstStep) {
   p.X = 88;
   p.Weapons[2].Cooldown = 0;
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   MoveGrenades(W, Sim.Env);
+  Sim.Show();
   EXPECT_EQ(g.X, 105);
   EXPECT_LT(g.VX, -5);
   EXPECT_GT(g.VX, -7 / 1.2 - 1e-9);
@@ -341,13 +364,16 @@ TEST_F(Combat, AGrenadeExplodesWhenItsFuseRunsOut) {
   p.X = 900;
   Arm(p, GrenadeLauncher);
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   const int32_t fuse = W.Grenades[1].Fuse;
   EXPECT_GE(fuse, 90);
   EXPECT_LE(fuse, 99);
   for (int t = 1; t < fuse; ++t) MoveGrenades(W, Sim.Env);
+  Sim.Show();
   EXPECT_TRUE(W.Grenades[1].Active);
   EXPECT_EQ(Sim.Sound.Count(2), 0);
   MoveGrenades(W, Sim.Env);
+  Sim.Show();
   EXPECT_FALSE(W.Grenades[1].Active);
   EXPECT_EQ(Sim.Sound.Count(2), 1);
   EXPECT_EQ(EffectsOfKind(Explosion), 1);
@@ -366,6 +392,7 @@ TEST_F(Combat, AGrenadeBlastReaches35PixelsAndNoFurther) {
     W.Grenades[1].Y = 200;
     W.Grenades[1].Owner = 1;
     ExplodeGrenade(W, Sim.Env, 1);
+    Sim.Show();
     EXPECT_EQ(t.Health, c.Hurt ? 65 : 100) << c.X;
     EXPECT_EQ(t.Hurt, c.Hurt) << c.X;
     EXPECT_EQ(EffectsOfKind(BloodDrop) > 0, c.Hurt) << c.X;
@@ -379,7 +406,9 @@ TEST_F(Combat, ASniperHitWoundsWithoutAKill) {
   Arm(p, SniperRifle);
   TSoldier& t = Place(2, 400);
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   for (int n = 0; n < 5 && W.Projectiles[1].Active; ++n) MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_EQ(t.Health, 25);
   EXPECT_TRUE(t.Hurt);
   EXPECT_EQ(t.HurtTime, 100);
@@ -396,9 +425,12 @@ TEST_F(Combat, TwoHitsInOneTickBookOneFragButSpeakTwice) {
   TSoldier& t = Place(3, 330);
   t.Health = 15;
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   p.Weapons[1].Cooldown = 0;
   Fire(W, Sim.Env, p, 1);
+  Sim.Show();
   MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_EQ(t.Health, -25);
   EXPECT_EQ(p.Frags, 1);
   EXPECT_TRUE(t.DeathCounted);
@@ -414,7 +446,9 @@ TEST_F(Combat, ARocketAtOnesOwnFeetCostsAFragAndBothLines) {
   b.Health = 50;
   Arm(b, RocketLauncher);
   Fire(W, Sim.Env, b, 2);
+  Sim.Show();
   MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_EQ(b.Health, 0);
   EXPECT_EQ(b.Frags, -1);
   EXPECT_EQ(LogLines("Bot2 : got you"), 1);
@@ -427,6 +461,7 @@ TEST_F(Combat, ThePlayerKilledByABotHearsOfItOnTheNextTick) {
   p.Health = 20;
   TSoldier& b = Place(2, 520, 509, 0);
   Fire(W, Sim.Env, b, 2);  // as if the bot fired during its think
+  Sim.Show();
   Sim.Tick();
   EXPECT_EQ(LogLines("Bot2 : got you"), 1);
   EXPECT_EQ(b.Frags, 1);
@@ -449,6 +484,7 @@ TEST_F(Combat, TheOwnerIsImmuneToItsOwnBulletsOnly) {
   // A bullet of the player's own flying through him does nothing.
   BulletFlyingLeft(1, 320);
   MoveProjectiles(W, Sim.Env);
+  Sim.Show();
   EXPECT_EQ(p.Health, 100);
   EXPECT_TRUE(W.Projectiles[1].Active);
 }
@@ -469,7 +505,9 @@ TEST_F(Combat, ARocketOnAWallSoundsExactlyOnceWhoeverIsInTheBlast) {
     vorlax::Arm(w, p, RocketLauncher);
     for (std::size_t k = 0; k < c.Behind.size(); ++k) test::PlaceSoldier(w, 2 + static_cast<int>(k), c.Behind[k], 509);
     Fire(w, sim.Env, p, 1);
+    sim.Show();
     for (int t = 0; t < 4 && w.Projectiles[1].Active; ++t) MoveProjectiles(w, sim.Env);
+    sim.Show();
     EXPECT_FALSE(w.Projectiles[1].Active) << c.Name;
     EXPECT_EQ(sim.Sound.Slots, std::vector<int>{2}) << c.Name;
     for (std::size_t k = 0; k < c.Behind.size(); ++k) {
@@ -503,9 +541,12 @@ TEST_F(Combat, TwoPistolHitsInOneTickSpeakTwiceForABotKillerAndTellThePlayerTwic
     killer.Weapons[1] = w.WeaponCatalogue[Pistol];
     killer.CurWeapon = 1;
     Fire(w, sim.Env, killer, c.Killer);
+    sim.Show();
     killer.Weapons[1].Cooldown = 0;
     Fire(w, sim.Env, killer, c.Killer);
+    sim.Show();
     MoveProjectiles(w, sim.Env);
+    sim.Show();
     EXPECT_EQ(t.Health, -25) << c.Killer;
     EXPECT_EQ(killer.Frags, 1) << c.Killer;
     EXPECT_EQ(std::count(w.Console.Log.begin(), w.Console.Log.end(), "Bot2 : got you"), c.KillLines) << c.Killer;
@@ -516,6 +557,7 @@ TEST_F(Combat, TwoPistolHitsInOneTickSpeakTwiceForABotKillerAndTellThePlayerTwic
     w.Notice = {};
     TProjectile bullet{.Active = true, .Owner = static_cast<uint8_t>(c.Killer), .Damage = 20};
     HitSoldier(w, sim.Env, 3, bullet);
+    sim.Show();
     EXPECT_EQ(killer.Frags, 1) << c.Killer;
     EXPECT_EQ(w.Notice.Text.View(), c.Notice) << c.Killer;
     EXPECT_EQ(w.Notice.Time, c.Killer == 1 ? 100 : 0) << c.Killer;
@@ -626,6 +668,7 @@ TEST_F(Combat, AGrenadeRollingOnTheFloorBouncesFallsSpinsAndDragsOnlyAbove0_1) {
     const int32_t drag = c.Drags ? draws.Next(100) : 0;
     const int32_t gravity = draws.Next(500);
     MoveGrenades(W, Sim.Env);
+    Sim.Show();
     EXPECT_EQ(g.X, 500 + c.VX) << c.Name;
     EXPECT_EQ(g.Y, c.Y + c.VY) << c.Name;
     EXPECT_EQ(g.VX, c.Drags ? c.VX / (1 + drag / 10000.0) : c.VX) << c.Name;
@@ -659,6 +702,7 @@ TEST_F(Combat, AGrenadeOutsideTheWorldIsRemovedSilentlyWithoutABlast) {
     Sim.Sound.Slots.clear();
     const TRandom before = W.Rng;
     MoveGrenades(W, Sim.Env);
+    Sim.Show();
     if (c.Removed) {
       EXPECT_FALSE(g.Active) << c.X << "," << c.Y;
       EXPECT_EQ(FreeGrenade(W), 1) << c.X << "," << c.Y;
@@ -697,11 +741,14 @@ TEST_F(Combat, APlayerKilledByHisOwnBlastIsOnlyToldHeHasBeenKilled) {
     if (c.Row != 0) {
       vorlax::Arm(w, p, c.Row);
       Fire(w, sim.Env, p, 1);
+      sim.Show();
       MoveProjectiles(w, sim.Env);
+      sim.Show();
     } else {
       SetGrenadeActive(w, 1, true);
       w.Grenades[1] = {.Active = true, .X = 100, .Y = 530, .Fuse = 1, .Owner = 1};
       ExplodeGrenade(w, sim.Env, 1);
+      sim.Show();
     }
     EXPECT_EQ(p.Health, 0) << c.Name;
     EXPECT_EQ(p.Frags, -1) << c.Name;

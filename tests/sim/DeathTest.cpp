@@ -19,6 +19,11 @@ struct Deaths : testing::Test {
   TWorld& W = *World;
   TSoundTrace Sound;
   TTickEnv Env;
+  // The death step, heard and shown at once as a game played alone does.
+  void DeathStep() {
+    SoldierDeaths(W, Env);
+    test::ShowAtOnce(W, Env);
+  }
   void SetUp() override {
     Env.Sound = &Sound;
     InitWeapons(W);
@@ -38,7 +43,7 @@ TEST_F(Deaths, ASoldierAtZeroHealthDiesWithOnlyAFreshPistol) {
   p.Health = 0;
   W.Soldiers[2].Health = -30;
   W.Soldiers[3].Health = 1;
-  SoldierDeaths(W, Env);
+  DeathStep();
 
   EXPECT_TRUE(p.Dead);
   EXPECT_EQ(p.RespawnTime, 200);
@@ -54,14 +59,14 @@ TEST_F(Deaths, ASoldierAtZeroHealthDiesWithOnlyAFreshPistol) {
   EXPECT_EQ(p.Frags, 0);  // a death without a killer books nothing
 
   Sound.Slots.clear();
-  SoldierDeaths(W, Env);  // the dead die only once
+  DeathStep();  // the dead die only once
   EXPECT_TRUE(Sound.Slots.empty());
 }
 
 TEST_F(Deaths, InactiveSoldiersNeverDie) {
   W.Soldiers[5].Dead = false;
   W.Soldiers[5].Health = 0;
-  SoldierDeaths(W, Env);
+  DeathStep();
   EXPECT_FALSE(W.Soldiers[5].Dead);
   EXPECT_TRUE(Sound.Slots.empty());
 }

@@ -7,6 +7,7 @@
 #include "game/sim/Control.h"
 #include "game/sim/Damage.h"
 #include "game/sim/Keys.h"
+#include "game/sim/Respawn.h"
 #include "sim/SimSupport.h"
 
 namespace vorlax {
@@ -68,6 +69,7 @@ TEST(LocalSoldier, TheNoticeSpeaksToThisMachinesSoldier) {
       shot.Damage = 120;
       HitSoldier(*sim, sim.Env, victim, shot);
       SoldierDeaths(*sim, sim.Env);
+      sim.Show();
       ASSERT_TRUE(sim->Soldiers[victim].Dead);
       EXPECT_EQ(sim->Soldiers[shooter].Frags, 1);
       // Only this machine's soldier hears of his kill or his death; the other one's are no news.
@@ -94,7 +96,8 @@ TEST(LocalSoldier, TheCameraFollowsAndJumpsToThisMachinesSoldier) {
       TSoldier& s = sim->Soldiers[n];
       s.Dead = true;
       s.RespawnTime = 0;
-      RespawnSoldiers(*sim);
+      RespawnSoldiers(*sim, sim.Env.Events);
+      sim.Show();
       ASSERT_FALSE(s.Dead);
       if (n == v.Theirs) {
         EXPECT_EQ(sim->CameraX, before) << "local " << v.Mine;
@@ -111,7 +114,7 @@ TEST(LocalSoldier, GodModeAndBulletTimeHangOnThisMachinesSoldier) {
     sim->Cheats.GodMode = true;
     sim->Soldiers[v.Mine].Health = 40;
     sim->Soldiers[v.Theirs].Health = 40;
-    ApplyCheats(*sim);
+    ApplyCheats(*sim, LocalCheats(*sim));
     EXPECT_EQ(sim->Soldiers[v.Mine].Health, 100) << "local " << v.Mine;
     EXPECT_EQ(sim->Soldiers[v.Theirs].Health, 40) << "local " << v.Mine;
 

@@ -117,6 +117,27 @@ TEST(NoAllocation, FullLoadTicksAllocateNothingButLogLines) {
   EXPECT_TRUE(SlotIndexesAgree(*load.Sim));
 }
 
+// The shared tick itself allocates nothing at all, log lines or not: what it has to say it tells
+// in its fixed list, and only this machine's showing of that list writes the log.
+TEST(NoAllocation, TheSharedTickAllocatesNothingEvenWhenItTellsOfLogLines) {
+  test::TFullLoad load;
+  TWorld& W = *load.Sim;
+  TTickEnv& env = load.Sim.Env;
+  int botLines = 0;
+  for (int t = 0; t < 300; ++t) {
+    for (int n = 2; n <= SoldierCount; ++n)
+      if (W.Soldiers[n].Active && !W.Soldiers[n].Dead) Fire(W, env, W.Soldiers[n], n);
+    EXPECT_EQ(Allocations([&] { WorldStep(W, env); }), 0) << "tick " << t;
+    for (int i = 0; i < env.Events.Count; ++i)
+      botLines += env.Events.List[static_cast<std::size_t>(i)].Kind == TEventKind::BotLine;
+    EXPECT_EQ(env.Events.Dropped, 0) << "tick " << t;
+    load.Sim.Show();
+    load.Sim.Sound.Slots.clear();
+    load.Stage();
+  }
+  EXPECT_GT(botLines, 0) << "the bots spoke, so log lines were told";
+}
+
 // Eight level-5 bots on every shipped map: their thinks (routes searched, the graph made at the
 // first of them) allocate nothing in a tick that writes no log line.
 TEST(NoAllocation, LevelFiveBotsAllocateNothing) {

@@ -33,7 +33,9 @@ struct PickUps : testing::Test {
     IndexPickUps(W.Map);  // the tests lay pick-ups by hand
     PickUpTimers(W);
     WeaponPickUps(W, Sim.Env);
+    Sim.Show();
     HealthPickUps(W, Sim.Env);
+    Sim.Show();
   }
   void LayWeapon(uint8_t row) {
     Cell.WeaponSpawn = true;

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/sim/Cheats.h"
 #include "game/sim/Tick.h"
+#include "game/sim/TickView.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
@@ -154,6 +156,14 @@ struct TSoundTrace : SoundOutput {
   long Count(int slot) const { return std::count(Slots.begin(), Slots.end(), slot); }
 };
 
+// What rules run directly (a world step, a death step) have told through `env` since the last
+// showing, heard and shown as a game played alone does at the end of its world step.
+inline void ShowAtOnce(TWorld& W, TTickEnv& env) {
+  PlayTickSounds(env.Events, env.Sound);
+  ShowTickEvents(W, env.Events);
+  env.Events.Clear();
+}
+
 // The world, a driven input device, a frame timer, the sounds played and the tick environment
 // around them.
 struct TSim {
@@ -180,6 +190,16 @@ struct TSim {
   void Move(int dx, int dy) { Input.FeedMotion(dx, dy); }
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) ProcessTick(*W, Env);
+  }
+  // What the rules run directly (a world step, a death step) have told since the last showing,
+  // heard and shown as a game played alone does at the end of its world step.
+  void Show() { ShowAtOnce(*W, Env); }
+  // One world step with the cheats this machine's player has on, shown at once.
+  void Step() {
+    Env.Events.Clear();
+    Env.Cheats = LocalCheats(*W);
+    WorldStep(*W, Env);
+    Show();
   }
   // Presses the key, runs one tick, releases it (released before the next tick's input step).
   void Tap(int code) {

@@ -2,12 +2,25 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/world/BotProfiles.h"
 #include "world/WorldTestSupport.h"
 
 namespace vorlax {
 namespace {
+
+// The lines soldier `soldier` says at `event`, as the message log would show them.
+std::vector<std::string> Says(TMatch& M, int soldier, std::string_view event) {
+  auto told = std::make_unique<TTickEvents>();
+  BotSay(M, *told, soldier, event);
+  std::vector<std::string> lines;
+  for (int i = 0; i < told->Count; ++i) lines.push_back(BotLineText(M, told->List[static_cast<std::size_t>(i)]));
+  return lines;
+}
 
 TEST(BotProfiles, MissingFolderGivesTheDefaults) {
   test::TempData data;  // has no Bots folder
@@ -24,9 +37,7 @@ TEST(BotProfiles, MissingFolderGivesTheDefaults) {
     }
   }
   W->Rng.Seed(3);
-  BotSay(*W, 2, "dead");
-  ASSERT_EQ(W->Console.Log.size(), 1u);
-  EXPECT_EQ(W->Console.Log[0], "Unknown soldier : Nemam co rict...");
+  EXPECT_EQ(Says(*W, 2, "dead"), std::vector<std::string>{"Unknown soldier : Nemam co rict..."});
 }
 
 TEST(BotProfiles, FileGoesToItsSoldierAndLongTextsAreCut) {
@@ -113,9 +124,8 @@ TEST(BotSay, RollPicksTheLineAndTheWeightsAre51_99_101_99_50) {
   const auto seeds = SeedsForRolls();
   auto lineFor = [&](int roll, const char* event) {
     W->Rng.Seed(seeds[roll]);
-    W->Console.Log.clear();
-    BotSay(*W, 5, event);
-    return W->Console.Log.size() == 1 ? W->Console.Log[0] : std::string("<none>");
+    const std::vector<std::string> lines = Says(*W, 5, event);
+    return lines.size() == 1 ? lines[0] : std::string("<none>");
   };
   EXPECT_EQ(lineFor(50, "DEAD"), "Vex : dead1");
   EXPECT_EQ(lineFor(150, "Kill"), "Vex : kill3");
@@ -139,10 +149,9 @@ TEST(BotSay, RollPicksTheLineAndTheWeightsAre51_99_101_99_50) {
 
 TEST(BotSay, UnknownEventsAndThePlayerSayNothing) {
   auto W = test::NewWorld();
-  BotSay(*W, 3, "WAVE");
-  BotSay(*W, 1, "DEAD");
-  BotSay(*W, 9, "DEAD");
-  EXPECT_TRUE(W->Console.Log.empty());
+  EXPECT_TRUE(Says(*W, 3, "WAVE").empty());
+  EXPECT_TRUE(Says(*W, 1, "DEAD").empty());
+  EXPECT_TRUE(Says(*W, 9, "DEAD").empty());
 }
 
 // Whoever a person plays keeps quiet, whichever seat; soldier 1 has no bot file, so he keeps
@@ -165,8 +174,7 @@ TEST(BotSay, OnlyASoldierNoPersonPlaysTalks) {
       for (TLine& line : chat.Kill) line = "got you";
     if (W->HeldByPlayer.InRange(c.Soldier)) W->HeldByPlayer[c.Soldier] = c.Held;
     const TRandom before = W->Rng;
-    BotSay(*W, c.Soldier, "KILL");
-    EXPECT_EQ(W->Console.Log.size(), c.Talks ? 1u : 0u) << c.Name;
+    EXPECT_EQ(Says(*W, c.Soldier, "KILL").size(), c.Talks ? 1u : 0u) << c.Name;
     TRandom after = W->Rng, untouched = before;
     EXPECT_EQ(after.NextU64() == untouched.NextU64(), !c.Talks) << c.Name;
   }

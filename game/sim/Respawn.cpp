@@ -1,0 +1,52 @@
+// Respawning: the placing of dead soldiers on the map's respawn points.
+#include "game/sim/Respawn.h"
+
+#include <algorithm>
+
+#include "game/world/BotProfiles.h"
+
+namespace vorlax {
+
+namespace {
+
+// Pixel position of a respawn entry's tile. Coordinates far off the grid are brought within
+// +-65536 tiles first: the point still lies outside the world (the soldier dies leaving it), but
+// no later position arithmetic can overflow.
+int32_t SpawnPixel(int32_t tile) {
+  const int64_t t = std::clamp<int64_t>(tile, -65536, 65536);
+  return static_cast<int32_t>((t - 1) * TileSize);
+}
+
+}  // namespace
+
+void RespawnCountdowns(TMatch& M) {
+  for (TSoldier& s : M.Soldiers)
+    if (s.RespawnTime > 0) --s.RespawnTime;
+}
+
+// Each due soldier takes a point drawn uniformly among the used entries of the respawn table.
+// With no used entry there is nowhere to go: the soldier stays dead and tries again next tick.
+void RespawnSoldiers(TMatch& M, TTickEvents& told) {
+  for (int i = 1; i <= SoldierCount; ++i) {
+    TSoldier& s = M.Soldiers[i];
+    if (!s.Active || !s.Dead || s.RespawnTime > 0) continue;
+
+    int used[RespawnPointCount];
+    int n = 0;
+    for (int k = 1; k <= RespawnPointCount; ++k)
+      if (M.Map.RespawnPoints[k].Used) used[n++] = k;
+    if (n == 0) continue;
+    const TRespawnPoint& p = M.Map.RespawnPoints[used[M.Random(n)]];
+
+    s.X = SpawnPixel(p.X);
+    s.Y = SpawnPixel(p.Y);
+    s.Dead = false;
+    s.Health = 100;
+    s.Weapons[1] = M.WeaponCatalogue[1];
+    s.DeathCounted = false;
+    told.Add({TEventKind::Respawn, static_cast<uint8_t>(i), 0, 0, 0, s.X, s.Y});
+    BotSay(M, told, i, "RESPAWN");  // a bot says so; a soldier a person plays does not
+  }
+}
+
+}  // namespace vorlax

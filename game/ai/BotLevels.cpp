@@ -144,8 +144,9 @@ int KillWorth(const TWeapon& w, int64_t d, int32_t health) {
   return static_cast<int>(std::max<int64_t>(100000 / (ticks + 1), 1));
 }
 
-// Takes the best weapon for the range (or, when the level does not choose, any loaded one in
-// place of an empty one), as the player switches: only when the switch delay allows.
+// Takes the best weapon for the range, judged as the level judges, in its own tick of every
+// ChoosesWeapon (or, when the level does not choose, the best loaded one in place of an empty
+// one at once), as the player switches: only when the switch delay allows.
 void ChooseWeapon(const TWorld& W, TSoldier& b, int n, const TBotLevel& level, int64_t range, int32_t health) {
   auto worthOf = [&](const TWeapon& w) {
     return level.CountsKillTime ? KillWorth(w, range, health) : WeaponWorth(w, range);
@@ -213,7 +214,8 @@ TSoldier WhereWhenHit(TWorld& W, const TSoldier& b, const TSoldier& t) {
 // ---- getting out of the way ----
 
 // Whether a rocket or a grenade is about to hit b: an explosive shot flying towards it along its
-// body's height, or a grenade about to go off close by. `away` says which way to step.
+// body's height, or a grenade about to go off close by; with `bullets`, a bullet flying at its
+// body too. `away` says which way to step.
 bool DangerNear(const TWorld& W, const TSoldier& b, int n, bool bullets, bool& away) {
   const double mx = b.X + 8.0, my = b.Y + BodyMid;
   bool found = false;
@@ -447,8 +449,9 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
   const int64_t range = seen ? std::llabs(int64_t{W.Soldiers[seen].X} - b.X) : 300;
   ChooseWeapon(W, b, n, level, range, seen ? W.Soldiers[seen].Health : 100);
 
-  // Out of the way of a rocket or a grenade, when it notices in time: it looks every other tick
-  // (the think's budget; a rocket flies 10 px a tick).
+  // Out of the way of a rocket or a grenade (and at the top level of a bullet), when it notices
+  // in time: it looks every other tick (the think's budget; a rocket flies 10 px a tick, a
+  // bullet 30, and one is looked for between 90 and 260 px off).
   bool away = false;
   if (level.DodgeChance > 0 && (W.MatchTick + n) % 2 == 0 && !m.Moving && StandsStill(b) && DangerNear(W, b, n, level.DodgesBullets, away) &&
       W.Random(100) < level.DodgeChance) {

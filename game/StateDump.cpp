@@ -1,5 +1,6 @@
 #include "game/StateDump.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -70,7 +71,8 @@ class TJsonWriter : public fields::TWalker<TJsonWriter> {
   template <class R>
   void Record(const char* name, const R& r) {
     if constexpr (std::is_same_v<R, TKillFeed>) {
-      Table(name, nullptr, r.Lines, r.Count, [this](const TKillLine& line) { TWalker::Record(nullptr, line); });
+      Table(name, nullptr, r.Lines, std::max(0L, static_cast<long>(r.Count)),
+            [this](const TKillLine& line) { TWalker::Record(nullptr, line); });
     } else if constexpr (std::is_same_v<R, TBindings>) {
       Put(name, BindingsJson(r));
     } else if constexpr (std::is_same_v<R, TPadState>) {
@@ -90,7 +92,7 @@ class TJsonWriter : public fields::TWalker<TJsonWriter> {
     } else {
       long n = 0;
       for (const auto& item : table) {
-        if (inUse >= 0 && n++ >= inUse) break;
+        if (n++ >= inUse) break;
         one(item);
       }
     }

@@ -173,8 +173,9 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
     // The body box is 16 x 34 px, both edges included.
     for (unsigned left = reachable; left != 0 && p.Active; left &= left - 1) {
       const int k = std::countr_zero(left);
-      if (!(targets.Left[k] <= p.X && p.X <= targets.Right[k] && targets.Top[k] <= p.Y && p.Y <= targets.Bottom[k]) ||
-          targets.Number[k] == p.Owner)
+      const bool inBox = targets.Left[k] <= p.X && p.X <= targets.Right[k] && targets.Top[k] <= p.Y &&
+                         p.Y <= targets.Bottom[k];
+      if (!inBox || targets.Number[k] == p.Owner)
         continue;
       if (p.Kind == BulletKind)
         HitSoldier(W, env, targets.Number[k], p);

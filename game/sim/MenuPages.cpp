@@ -136,6 +136,7 @@ void Resume(TWorld& W, TTickEnv&, int) { CloseMenu(W); }
 void ToNewGame(TWorld& W, TTickEnv& env, int) { OpenMenuPage(W, env, TMenuPage::NewGame); }
 void ToPlayTogether(TWorld& W, TTickEnv& env, int) { OpenMenuPage(W, env, TMenuPage::PlayTogether); }
 void ToOptions(TWorld& W, TTickEnv& env, int) { OpenMenuPage(W, env, TMenuPage::Options); }
+void ToReplays(TWorld& W, TTickEnv& env, int) { OpenMenuPage(W, env, TMenuPage::Replays); }
 [[noreturn]] void Exit(TWorld&, TTickEnv&, int) { throw TQuitRequest{}; }
 void Leave(TWorld& W, TTickEnv& env, int) {
   if (env.Net) env.Net->Disconnect();
@@ -151,6 +152,7 @@ constexpr TMenuRow MainRows[] = {
     {.Label = "Resume Game", .Count = WhileWaiting, .Choose = Resume},
     {.Label = "New Game", .Count = Alone, .Choose = ToNewGame},
     {.Label = "Play Together", .Count = Alone, .Choose = ToPlayTogether},
+    {.Label = "Replays", .Count = Alone, .Choose = ToReplays},
     {.Label = "Options", .Choose = ToOptions},
     {.Label = "Exit", .Count = Alone, .Choose = Exit},
     {.Label = "Leave Game", .Count = Together, .Choose = Leave},
@@ -224,6 +226,7 @@ std::span<const TMenuPageDef* const> MenuPageList() {
   static const TMenuPageDef* const pages[] = {
       &MainPage(),    &NewGamePage(),    &PlayTogetherPage(), &HostGamePage(), &JoinGamePage(), &ConnectingPage(),
       &OptionsPage(), &PlayerPage(),     &ControlsPage(),     &SoundPage(),    &ScreenPage(),
+      &ReplaysPage(),
   };
   return pages;
 }

@@ -3,11 +3,13 @@
 //
 //   F("Name", &TRecord::Member)   a field; .In(range) gives a whole number the range play keeps it
 //                                 in, .Each("what") makes a table's records announce themselves,
-//                                 .Counted(&TRecord::Count) says a table has Count records in use,
+//                                 .Counted(&TRecord::Count): only a table's first Count records
+//                                 are in use, and every walk takes only those,
 //                                 .Set() shows a table of flags as the numbers of those set,
 //                                 .Shown() keeps it out of the digests (the dump shows it),
 //                                 .Named() keeps it out of every walk (a mirror, a link)
 //   Group("Name", entries...)     fields shown together under one name (only the dump looks)
+//   When(holds, entries...)       entries walked only while holds(record) (the dump: always)
 //   Mark("what")                  the walk enters part `what` (for a reader's messages)
 //
 // Walk(visitor, record) passes the visitor every field by reference (a reader fills what it is
@@ -32,9 +34,11 @@
 // a message that names the record.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -105,6 +109,19 @@ constexpr TGroup<E...> Group(const char* name, E... entries) {
   return {name, std::tuple<E...>{entries...}};
 }
 
+// Entries walked only while `Holds(record)` says so (a visitor that shows everything walks them
+// always): a part of a record that is empty most of the time and then takes no room in a digest.
+template <class R, class... E>
+struct TWhen {
+  bool (*Holds)(const R&);
+  std::tuple<E...> Entries;
+};
+
+template <class R, class... E>
+constexpr TWhen<R, E...> When(bool (*holds)(const R&), E... entries) {
+  return {holds, std::tuple<E...>{entries...}};
+}
+
 struct TMark {
   const char* What;
 };
@@ -157,6 +174,9 @@ constexpr bool NamesEnums() {
 template <class V, class R>
 void Walk(V& v, R& record);
 
+// A table with no count in use: all its records are.
+inline constexpr long AllInUse = std::numeric_limits<long>::max();
+
 // One value: a field, or a record of a table, by what its type holds.
 template <class V, class T>
 void Value(V& v, const char* name, T& x, const TRange* range) {
@@ -185,7 +205,7 @@ void Value(V& v, const char* name, T& x, const TRange* range) {
   } else if constexpr (std::is_same_v<U, std::vector<std::string>>) {
     v.Lines(name, x);
   } else if constexpr (IsTable<U>) {
-    v.Table(name, nullptr, x, -1, [&v, range](auto& item) { Value(v, nullptr, item, range); });
+    v.Table(name, nullptr, x, AllInUse, [&v, range](auto& item) { Value(v, nullptr, item, range); });
   } else {
     v.Record(name, x);
   }
@@ -195,6 +215,9 @@ template <class V, class R, class E>
 void Visit(V& v, R& record, const E& e) {
   if constexpr (std::is_same_v<E, TMark>) {
     v.Section(e.What, 1);
+  } else if constexpr (requires { e.Holds; }) {
+    if (ShowsAll<V>() || e.Holds(record))
+      std::apply([&](const auto&... inner) { (Visit(v, record, inner), ...); }, e.Entries);
   } else if constexpr (requires { e.Entries; }) {
     v.Enter(e.Name);
     std::apply([&](const auto&... inner) { (Visit(v, record, inner), ...); }, e.Entries);
@@ -206,7 +229,7 @@ void Visit(V& v, R& record, const E& e) {
     if constexpr (E::ShownAsSet) {
       v.Flags(e.Name, x);
     } else if constexpr (IsTable<M>) {
-      const long inUse = e.CountedBy ? static_cast<long>(record.*e.CountedBy) : -1;
+      const long inUse = e.CountedBy ? std::max(0L, static_cast<long>(record.*e.CountedBy)) : AllInUse;
       v.Table(e.Name, e.Each, x, inUse, [&v, &e](auto& item) { Value(v, nullptr, item, e.Range); });
     } else {
       Value(v, e.Name, x, e.Range);
@@ -232,12 +255,15 @@ class TWalker {
     Walk(Self(), record);
     Self().Leave();
   }
-  // Every record of the table in order, each announced as `each` with its number when it has one.
+  // The first `inUse` records of the table in order (all of them: AllInUse), each announced as
+  // `each` with its number when it has one.
   template <class C, class One>
-  void Table(const char*, const char* each, C& table, long, One one) {
+  void Table(const char*, const char* each, C& table, long inUse, One one) {
     long n = 0;
     for (auto& item : table) {
-      if (each) Self().Section(each, ++n);
+      if (n >= inUse) break;
+      if (each) Self().Section(each, n + 1);
+      ++n;
       one(item);
     }
   }

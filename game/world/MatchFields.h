@@ -394,7 +394,17 @@ struct FieldsOf<TMenu> {
       F("AddressBox", &TMenu::AddressBox),
       F("RecentCount", &TMenu::RecentCount),
       F("Recent", &TMenu::Recent),
+      // The Replays page's list and its question, while it lists or asks anything (a world that
+      // never listed a replay digests as one from before the page).
+      When(+[](const TMenu& m) { return m.ReplayCount != 0 || m.DeleteAsked != 0; },
+           F("ReplayCount", &TMenu::ReplayCount), F("DeleteAsked", &TMenu::DeleteAsked),
+           F("Replays", &TMenu::Replays).Counted(&TMenu::ReplayCount)),
   };
+};
+
+template <>
+struct FieldsOf<TReplayEntry> {
+  static constexpr auto List = std::tuple{F("File", &TReplayEntry::File), F("Text", &TReplayEntry::Text)};
 };
 
 template <>
@@ -416,7 +426,7 @@ struct FieldsOf<TKillLine> {
 template <>
 struct FieldsOf<TKillFeed> {
   static constexpr auto List =
-      std::tuple{F("Count", &TKillFeed::Count), F("Lines", &TKillFeed::Lines).Counted(&TKillFeed::Count)};
+      std::tuple{F("Count", &TKillFeed::Count), F("Lines", &TKillFeed::Lines)};  // all five lines, in use or not
 };
 
 template <>
@@ -514,6 +524,7 @@ VORLAX_FIELDS_LISTED(TActionSet);
 VORLAX_FIELDS_LISTED(TConsole);
 VORLAX_FIELDS_LISTED(TChat);
 VORLAX_FIELDS_LISTED(TEditor);
+VORLAX_FIELDS_LISTED(TReplayEntry);
 VORLAX_FIELDS_LISTED(TMenu);
 VORLAX_FIELDS_LISTED(TCheats);
 VORLAX_FIELDS_LISTED(TNotice);

@@ -308,10 +308,18 @@ struct TEditor {
 // The menu's pages. Each is a list of items drawn under the fixed selection frame (see
 // game/sim/MenuPages.h for what each page holds and what its items do).
 enum class TMenuPage : uint8_t {
-  Main, NewGame, PlayTogether, HostGame, JoinGame, Connecting, Options, Player, Controls, Sound, Screen,
+  Main, NewGame, PlayTogether, HostGame, JoinGame, Connecting, Options, Player, Controls, Sound, Screen, Replays,
 };
 inline constexpr int MenuItemCapacity = 48;  // items one page shows at most
 inline constexpr int MenuBackDepth = 8;      // pages Escape can go back through
+inline constexpr int ReplayListCapacity = 40;  // replays the Replays page lists at most
+
+// One replay of the replays folder as the Replays page lists it: its file's name (a plain name
+// inside the folder) and the line shown ("2027-01-03 21:05   arena   1 player, 3 bots   4:12").
+struct TReplayEntry {
+  TLongName File;
+  TLine Text;
+};
 
 struct TMenu {
   bool Active = false;
@@ -360,6 +368,11 @@ struct TMenu {
   // The Host page's port, and the Controls page's action waiting for a key (-1: none).
   int32_t Port = 24680;
   int8_t Rebinding = -1;
+  // The Replays page: the folder's replays, newest first, and the one Delete asks about (0:
+  // none; the page's line then asks for the confirmation).
+  Array1<TReplayEntry, 1, ReplayListCapacity> Replays;
+  int32_t ReplayCount = 0;
+  int32_t DeleteAsked = 0;
 };
 
 struct TBotChat {

@@ -60,8 +60,8 @@ TEST(MenuScreen, MainPageItemsScrollUnderTheFixedFrame) {
     int32_t Selected;
     int NewGameY, ExitY;
   };
-  // "New Game", "Play Together", "Options", "Exit".
-  for (const Case& c : {Case{1, 364, 424}, Case{2, 344, 404}, Case{4, 304, 364}}) {
+  // "New Game", "Play Together", "Replays", "Options", "Exit".
+  for (const Case& c : {Case{1, 364, 444}, Case{2, 344, 424}, Case{5, 284, 364}}) {
     auto W = MenuWorld();
     W->Menu.Selected = W->Menu.Scroll = c.Selected;
     auto f = Render(*W);

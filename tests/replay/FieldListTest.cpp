@@ -97,6 +97,7 @@ std::unique_ptr<TWorld> BaseWorld() {
   auto W = std::make_unique<TWorld>();
   W->Menu.ItemCount = 1;
   W->KillFeed.Count = 1;
+  W->Menu.ReplayCount = 1;
   W->HeldByPlayer[1] = false;
   return W;
 }

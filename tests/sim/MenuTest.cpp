@@ -93,7 +93,7 @@ TEST(Menu, EscapeInAMatchPausesItAndResumeGameGoesOnWithTheSameMatch) {
   sim.Release(key::Escape);
   ASSERT_TRUE(sim->Menu.Active);
   EXPECT_EQ(MenuPageName(sim->Menu.Page), "Main");
-  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Resume Game", "New Game", "Play Together", "Options", "Exit"}));
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Resume Game", "New Game", "Play Together", "Replays", "Options", "Exit"}));
   EXPECT_EQ(sim->Menu.Selected, 1);
   // The world stands still behind the menu; the menu's own step runs (its delay counts down).
   sim.Tick(30);
@@ -141,7 +141,7 @@ TEST(Menu, EscapePressedAgainGoesBackToTheMatchButHeldOnItDoesNot) {
 TEST(Menu, AtStartUpThereIsNoMatchToResumeAndEscapeOnTheMainPageDoesNothing) {
   TSim sim(MenuWorld());
   sim.Tick();
-  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"New Game", "Play Together", "Options", "Exit"}));
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"New Game", "Play Together", "Replays", "Options", "Exit"}));
   sim.Tap(key::Escape);
   EXPECT_TRUE(sim->Menu.Active);
   EXPECT_EQ(sim->Menu.KeyDelay, 0) << "nothing happened, so no delay";
@@ -351,8 +351,8 @@ TEST(Menu, ThePointerSelectsWithoutScrollingAClickChoosesAndTheWheelScrolls) {
   TMenu& m = sim->Menu;
   sim.Tick();
   ASSERT_EQ(m.Selected, 1);
-  // Items: "New Game" at 364, "Play Together" 384, "Options" 404, "Exit" 424.
-  sim.Move(0, 404 + 5 - m.PointerY);
+  // Items: "New Game" at 364, "Play Together" 384, "Replays" 404, "Options" 424, "Exit" 444.
+  sim.Move(0, 424 + 5 - m.PointerY);
   sim.Tick();
   EXPECT_TRUE(m.PointerShown);
   EXPECT_EQ(m.Items[m.Selected].View(), "Options");

@@ -183,7 +183,33 @@ Json ResultRowsJson(const TMatch& M) {
   Json list = Json::array();
   for (int i = 0; i < n; ++i) {
     const TScoreRow& r = rows[static_cast<std::size_t>(i)];
-    list.push_back(Json{{"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}});
+    list.push_back(Json{
+        {"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}, {"Team", r.Team}});
+  }
+  return list;
+}
+
+// The teams of a team mode with their scores (none in the deathmatch).
+Json TeamsJson(const TMatch& M) {
+  Json list = Json::array();
+  if (!HasTeams(M)) return list;
+  for (int t = 1; t <= TeamCount; ++t) list.push_back(Json{{"Team", t}, {"Score", TeamScore(M, t)}});
+  return list;
+}
+
+// The flags while they are in play (none otherwise), each with its team and its state's name.
+Json FlagsJson(const TMatch& M) {
+  Json list = Json::array();
+  if (!M.FlagsInPlay) return list;
+  static constexpr const char* States[] = {"home", "carried", "dropped"};
+  for (int t = 1; t <= TeamCount; ++t) {
+    const TFlag& f = M.Flags[t];
+    list.push_back(Json{{"Team", t},
+                        {"State", f.State <= FlagDropped ? States[f.State] : "?"},
+                        {"Carrier", f.Carrier},
+                        {"X", f.X},
+                        {"Y", f.Y},
+                        {"ReturnTime", f.ReturnTime}});
   }
   return list;
 }
@@ -200,6 +226,9 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   // The match's kind by its name (the walk gave its number).
   out["Match"]["Mode"] = ModeName(W);
   out["Results"]["Rows"] = ResultRowsJson(W);
+  out["Teams"] = TeamsJson(W);
+  // The flags in the game's terms, in place of their bare fields.
+  out["Flags"] = FlagsJson(W);
   out["FPS"] = fps;
   out["SoundsPlayed"] = soundsPlayed;
   out["MusicTrack"] = Text(musicTrack);

@@ -84,7 +84,17 @@ inline constexpr TRange TimeLimit{0, LongestMinutes, "a time limit"};
 inline constexpr TRange TicksLeft{0, LongestMinutes * TicksPerMinute, "the ticks left"};
 inline constexpr TRange ResultsTime{0, ResultsTicks, "a results time"};
 inline constexpr TRange Skill{LowestSkill, HighestSkill, "a bot skill level"};
-inline constexpr TRange MatchKind{0, ModeCount - 1, "a kind of match"};
+inline constexpr TRange Team{NoTeam, BlueTeam, "a team"};
+inline constexpr TRange Mode{0, ModeCount - 1, "a kind of match"};
+inline constexpr TRange FlagState{FlagHome, FlagDropped, "a flag's state"};
+inline constexpr TRange Carrier{0, SoldierCount, "a flag's carrier"};
+// A flag is carried on a soldier's back or dropped where he died: within his reach and a few
+// pixels more.
+inline constexpr TRange FlagX{-SoldierReach, SoldierReach + 32, "a flag's X"};
+inline constexpr TRange FlagY{-SoldierReach, Int32Max, "a flag's Y"};
+inline constexpr TRange FlagReturn{0, FlagReturnTicks, "a flag's return time"};
+// One capture at most a tick; the count stays at its 32-bit end.
+inline constexpr TRange Captures{0, Int32Max, "a team's captures"};
 inline constexpr TRange BotGoal{NoGoal, HealthGoal, "a bot's goal"};
 inline constexpr TRange RouteLength{0, BotRouteLength, "a bot's route length"};
 inline constexpr TRange BotTarget{0, SoldierCount, "a bot's target"};
@@ -205,6 +215,15 @@ struct FieldsOf<TSoldier> {
       F("HurtTime", &TSoldier::HurtTime).In(HurtTime),
       F("Skill", &TSoldier::Skill).In(Skill),
       F("Mind", &TSoldier::Mind),
+      F("Team", &TSoldier::Team).In(Team),
+  };
+};
+
+template <>
+struct FieldsOf<TFlag> {
+  static constexpr auto List = std::tuple{
+      F("State", &TFlag::State).In(FlagState), F("Carrier", &TFlag::Carrier).In(Carrier), F("X", &TFlag::X).In(FlagX),
+      F("Y", &TFlag::Y).In(FlagY),           F("ReturnTime", &TFlag::ReturnTime).In(FlagReturn),
   };
 };
 
@@ -278,8 +297,15 @@ inline constexpr auto Play = std::tuple{
 inline constexpr auto Chat = std::tuple{F("BotChat", &TMatch::BotChat).EachAs("bot chat")};
 inline constexpr auto Rng = std::tuple{Mark("random generator"), F("Rng", &TMatch::Rng)};
 inline constexpr auto Tick = F("Tick", &TMatch::MatchTick).In(MatchTick);
-// The kind of match (the dump shows it by its name).
-inline constexpr auto Kind = std::tuple{Mark("kind of match"), Group("Match", F("Mode", &TMatch::Mode).In(MatchKind))};
+// The kind of match (the dump shows it by its name) and friendly fire, and the flags with the
+// captures.
+inline constexpr auto Kind = std::tuple{
+    Mark("kind of match"),
+    Group("Match", F("Mode", &TMatch::Mode).In(Mode), F("FriendlyFire", &TMatch::FriendlyFire)),
+    F("FlagsInPlay", &TMatch::FlagsInPlay),
+    F("Captures", &TMatch::Captures).In(Captures),
+    F("Flags", &TMatch::Flags).EachAs("flag"),
+};
 // The match's limits and how far it has come towards its end.
 inline constexpr auto Limits = std::tuple{
     Mark("limits"),
@@ -300,7 +326,7 @@ template <>
 struct FieldsOf<TMatch> {
   static constexpr auto List = std::tuple_cat(match::Play, match::Chat, match::Rng,
                                               std::tuple{Mark("match tick"), Group("Match", match::Tick)},
-                                              match::Kind, match::Limits, match::Shortcuts);
+                                              match::Limits, match::Kind, match::Shortcuts);
 };
 
 // ---- this machine's view ----
@@ -432,7 +458,8 @@ struct FieldsOf<TKillFeed> {
 template <>
 struct FieldsOf<TMatchLimits> {
   static constexpr auto List =
-      std::tuple{F("FragLimit", &TMatchLimits::FragLimit), F("TimeLimit", &TMatchLimits::TimeLimit)};
+      std::tuple{F("FragLimit", &TMatchLimits::FragLimit), F("TimeLimit", &TMatchLimits::TimeLimit),
+                 F("Mode", &TMatchLimits::Mode), F("FriendlyFire", &TMatchLimits::FriendlyFire)};
 };
 
 // The whole world of this machine, in the order of the whole state's digest: the match's parts
@@ -473,8 +500,8 @@ struct FieldsOf<TWorld> {
       match::Rng,
       // A replay counts its ticks itself.
       std::tuple{Group("Match", match::Tick.Shown())},
-      match::Kind,
       match::Limits,
+      match::Kind,
       // What the next match starts from: the limits in force, the running match's map and count,
       // and whether fire was held (the results' skip, an empty weapon's click).
       std::tuple{
@@ -510,6 +537,7 @@ VORLAX_FIELDS_LISTED(TWeapon);
 VORLAX_FIELDS_LISTED(TSoldierState);
 VORLAX_FIELDS_LISTED(TBotMind);
 VORLAX_FIELDS_LISTED(TSoldier);
+VORLAX_FIELDS_LISTED(TFlag);
 VORLAX_FIELDS_LISTED(TProjectile);
 VORLAX_FIELDS_LISTED(TGrenade);
 VORLAX_FIELDS_LISTED(TEffect);

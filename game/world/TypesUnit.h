@@ -191,6 +191,21 @@ struct TSoldier {
   // it only while no person plays the soldier.
   uint8_t Skill = LowestSkill;
   TBotMind Mind;
+  // The soldier's team in a team mode (RedTeam, BlueTeam), NoTeam in the deathmatch.
+  uint8_t Team = NoTeam;
+};
+
+// A team's flag in capture the flag: at home on its base, carried by an enemy, or dropped where
+// its carrier died (back home after ReturnTime more ticks, or at once when a teammate touches it).
+enum TFlagState : uint8_t { FlagHome = 0, FlagCarried = 1, FlagDropped = 2 };
+inline constexpr int32_t FlagSize = 16;           // the flag's box, px
+inline constexpr int32_t FlagReturnTicks = 1050;  // 30 s of play
+struct TFlag {
+  uint8_t State = FlagHome;
+  uint8_t Carrier = 0;  // the soldier carrying it, 0 for none
+  int32_t X = 0;        // the centre of its box, world px
+  int32_t Y = 0;
+  int32_t ReturnTime = 0;
 };
 
 struct TProjectile {
@@ -426,6 +441,13 @@ struct TMatch {
   // The kind of match: whose side a soldier is on, what a kill books, the score rows, where a
   // joiner sits (see game/sim/ModeRules.h).
   TMode Mode = TMode::Deathmatch;
+  // Whether a teammate's shots, rockets and grenades hurt (one's own blast always does).
+  bool FriendlyFire = false;
+  // Whether the flags are in play: capture the flag on a map with both bases. Captures[t] counts
+  // the enemy flags team t brought home; Flags[t] is team t's own flag.
+  bool FlagsInPlay = false;
+  Array1<int32_t, 1, TeamCount> Captures;
+  Array1<TFlag, 1, TeamCount> Flags;
 
   // The match's limits, fixed when it starts: the frags that win it (1..100, 0 for none) and its
   // length in minutes of play (1..60, 0 for none), with the ticks of play left of that length.
@@ -438,10 +460,13 @@ struct TMatch {
   int32_t ResultsTime = 0;
 };
 
-// The limits the next match starts with: what FRAGLIMIT and TIMELIMIT and the menu's rows set.
+// The limits the next match starts with: what FRAGLIMIT and TIMELIMIT and the menu's rows set;
+// and its kind and friendly fire (MODE, FRIENDLYFIRE).
 struct TMatchLimits {
   int32_t FragLimit = 0;  // 1..100, 0 none
   int32_t TimeLimit = 0;  // minutes 1..60, 0 none
+  TMode Mode = TMode::Deathmatch;
+  bool FriendlyFire = false;
 };
 
 // One line of the kill feed: who killed whom with what (Killer empty for a fall or a death by

@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0x1d241fda6045a07e, 0xbb7b6dca43e9119},
-      {20240611, 1500, "towers", 0xca3198c4af1950b2, 0x278dd00ee6e3795f},
+      {7, 3000, "arena", 0x4983e1fa7afc541e, 0x269a370dd1a98c88},
+      {20240611, 1500, "towers", 0x814862694acb93ea, 0x9dc20315ab37d30e},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

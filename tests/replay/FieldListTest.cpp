@@ -91,13 +91,14 @@ class TPoke : public fields::TWalker<TPoke<All>> {
   std::vector<std::string> Path;
 };
 
-// Every table's first record in use and shown, and soldier 1 a bot (a player's soldier shows no
-// bot level).
+// Every table's first record in use and shown, the flags in play (the dump shows them only
+// then), and soldier 1 a bot (a player's soldier shows no bot level).
 std::unique_ptr<TWorld> BaseWorld() {
   auto W = std::make_unique<TWorld>();
   W->Menu.ItemCount = 1;
   W->KillFeed.Count = 1;
   W->Menu.ReplayCount = 1;
+  W->FlagsInPlay = true;
   W->HeldByPlayer[1] = false;
   return W;
 }

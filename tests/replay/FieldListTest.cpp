@@ -13,8 +13,8 @@
 
 #include "game/StateDump.h"
 #include "game/net/MatchCodec.h"
-#include "game/replay/StateDigest.h"
 #include "game/world/MatchFields.h"
+#include "game/world/StateDigest.h"
 
 namespace vorlax {
 namespace {

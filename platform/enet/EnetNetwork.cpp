@@ -42,10 +42,12 @@ bool LibraryStarted = false;
 // for EndpointLinkTimeoutMs, however often it was resent. That is only a last resort, long enough
 // for a round trip of seconds and a lost resend or two: the game keeps the watch of its links
 // itself (its actions every second frame, its keep-alives while they do not flow) and ends a
-// silent one sooner. So ENet pings a peer only after PingIntervalMs without an acknowledgement of
-// reliable data, a last resort as well: a game sends reliable data every second (digests, round
-// trips), whose acknowledgements also measure the round trip, so its own pings (a datagram and an
-// acknowledgement each, four times a second by default) would only cost bytes.
+// silent one sooner. ENet looks at the time-out only when a resend falls due, and its resends back
+// off, so a vanished peer is reported later still (20.7 s after it vanished, measured on loopback
+// with pings four times a second). ENet pings a peer only after PingIntervalMs without an
+// acknowledgement of reliable data, a last resort as well: a game sends reliable data every second
+// (digests, round trips), whose acknowledgements also measure the round trip, so pings four times
+// a second (a datagram and an acknowledgement each) would only cost bytes.
 constexpr enet_uint32 PingIntervalMs = 3000;
 constexpr enet_uint32 LinkTimeoutMinimumMs = EndpointLinkTimeoutMs;
 constexpr enet_uint32 LinkTimeoutMaximumMs = EndpointLinkTimeoutMs;

@@ -31,6 +31,7 @@ std::optional<int> OpenNetRecording(const TReplayOptions& replay, bool together,
 bool FinishNetRecording(TMainForm& form, TNetReplayWriter& replay) {
   form.Net.EndGame();
   form.Net.Replay = nullptr;
+  replay.Summary = SummaryOf(form.W);
   return replay.Finish();
 }
 
@@ -91,6 +92,8 @@ int TLauncher::Launch(TLaunchFront& front) {
   if (Player) Player->Attach(Form->Stage());
   if (Recording) Recording->Attach(Form->Stage());
   Form->Net.Replay = NetRecording.get();
+  // The Replays page neither lists nor deletes the replay being recorded.
+  Form->Shelf.Recording = Replay.Record;
   try {
     if (!Form->FormCreate()) return Finish(front, 1);
   } catch (const TReplayDiverged& e) {

@@ -54,6 +54,8 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
   Sounds.Next = &Audio;
   Env.Music = [this] { Audio.ChangeTrack(); };
   Env.Files = &DiskFiles;
+  Shelf.Folder = Paths.Replays();
+  DiskFiles.Shelf = &Shelf;
   Env.Levels = &Audio;
   Env.Net = &Net;
   Env.Screen = this;

@@ -14,6 +14,7 @@
 #include "game/net/NetGame.h"
 #include "game/present/Hud.h"
 #include "game/present/Motion.h"
+#include "game/replay/ReplayShelf.h"
 #include "game/replay/ReplayStage.h"
 #include "game/sim/Camera.h"
 #include "game/sim/ScreenControl.h"
@@ -112,6 +113,8 @@ class TMainForm final : public TScreenControl {
   TSoundSystem Audio;
   // The data folder on disk; Env.Files points here unless a replay puts its own files in between.
   TDiskFiles DiskFiles;
+  // The replays folder the Replays page lists (DiskFiles reads it through this).
+  TReplayFolderShelf Shelf{""};
   TTickEnv Env;
   // A game played together, when this machine hosts or joins one; while it does, it runs the
   // process tick in place of the game played alone.

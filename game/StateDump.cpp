@@ -70,7 +70,8 @@ Json Soldier(const TSoldier& s) {
               {"DeathCounted", s.DeathCounted},
               {"Hurt", s.Hurt},
               {"BarFade", s.BarFade},
-              {"HurtTime", s.HurtTime}};
+              {"HurtTime", s.HurtTime},
+              {"Team", s.Team}};
 }
 
 Json Projectile(const TProjectile& p) {
@@ -123,10 +124,36 @@ Json MapJson(const TMap& map) {
 // The match's mode and limits, and the results as the results screen shows them.
 Json MatchJson(const TMatch& M) {
   return Json{{"Mode", ModeName(M)},
+              {"FriendlyFire", M.FriendlyFire},
               {"FragLimit", M.FragLimit},
               {"TimeLimit", M.TimeLimit},
               {"TicksLeft", M.TicksLeft},
               {"Tick", M.MatchTick}};
+}
+
+// The teams of a team mode with their scores (none in the deathmatch).
+Json TeamsJson(const TMatch& M) {
+  Json list = Json::array();
+  if (!HasTeams(M)) return list;
+  for (int t = 1; t <= TeamCount; ++t) list.push_back(Json{{"Team", t}, {"Score", TeamScore(M, t)}});
+  return list;
+}
+
+// The flags while they are in play (none otherwise).
+Json FlagsJson(const TMatch& M) {
+  Json list = Json::array();
+  if (!M.FlagsInPlay) return list;
+  static constexpr const char* States[] = {"home", "carried", "dropped"};
+  for (int t = 1; t <= TeamCount; ++t) {
+    const TFlag& f = M.Flags[t];
+    list.push_back(Json{{"Team", t},
+                        {"State", f.State <= FlagDropped ? States[f.State] : "?"},
+                        {"Carrier", f.Carrier},
+                        {"X", f.X},
+                        {"Y", f.Y},
+                        {"ReturnTime", f.ReturnTime}});
+  }
+  return list;
 }
 
 Json ResultsJson(const TMatch& M) {
@@ -135,7 +162,8 @@ Json ResultsJson(const TMatch& M) {
   Json list = Json::array();
   for (int i = 0; i < n; ++i) {
     const TScoreRow& r = rows[static_cast<std::size_t>(i)];
-    list.push_back(Json{{"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}});
+    list.push_back(Json{
+        {"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}, {"Team", r.Team}});
   }
   return Json{{"Ended", M.Ended}, {"ResultsTime", M.ResultsTime}, {"Rows", list}};
 }
@@ -229,6 +257,8 @@ Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, s
   out["Notice"] = Json{{"Time", W.Notice.Time}, {"Text", Text(W.Notice.Text)}};
   out["Match"] = MatchJson(W);
   out["Results"] = ResultsJson(W);
+  out["Teams"] = TeamsJson(W);
+  out["Flags"] = FlagsJson(W);
   out["KillFeed"] = KillFeedJson(W.KillFeed);
   out["Limits"] = Json{{"FragLimit", W.Limits.FragLimit}, {"TimeLimit", W.Limits.TimeLimit}};
   out["MusicFiles"] = List(W.MusicFiles, [](const TMusicName& n) { return Text(n); });

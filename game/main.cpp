@@ -115,6 +115,7 @@ class TWindowFront final : public TLaunchFront {
       if (const auto path = NewAutoReplayPath(paths.Replays(), LocalNow(), why)) {
         launch.NetRecording = std::make_unique<TNetReplayWriter>();
         launch.Replay.Record = *path;
+        form.Shelf.Recording = *path;
         if (!launch.NetRecording->Open(*path, why)) launch.NetRecording.reset();
       }
       form.Net.Replay = launch.NetRecording.get();

@@ -157,6 +157,25 @@ void InputDevice::ReleasePad() {
     if (PendingAxes[a] != 0) FeedPadAxis(a, 0);
 }
 
+template <std::size_t N>
+void InputDevice::TSwitches<N>::Forget() {
+  for (std::size_t i = 0; i < N; ++i) {
+    // Whatever the reader may think held (reported down and not yet up) is held, went down or
+    // went up since: each of those goes up.
+    Up[i] = Held[i] || Down[i] || Up[i];
+    Down[i] = Held[i] = false;
+  }
+}
+
+void InputDevice::Forget() {
+  KeysFed.Forget();
+  ButtonsFed.Forget();
+  PadFed.Forget();
+  Owed = {};
+  PendingLength = 0;
+  PendingDX = PendingDY = PendingWheel = 0;
+}
+
 void InputDevice::ReleaseAll() {
   for (int code = 0; code < 256; ++code) FeedKey(code, false);
   for (int b = 0; b < 8; ++b) FeedButton(b, false);

@@ -82,6 +82,10 @@ class InputDevice {
   // tick sees it (not even as a tap); otherwise a tick has seen it, or a tap before it is still
   // owed to one, and it goes up as usual.
   void WithdrawKey(int code);
+  // What was fed since the last update is forgotten and every key, button and pad button goes up
+  // at the next one: its reader starts afresh (a game taken up again after another had the keys).
+  // A key still held counts again once it is pressed anew.
+  void Forget();
 
   // Keys currently held according to the events fed so far.
   bool KeyHeld(int code) const { return InRange(code) && KeysFed.Held[code]; }
@@ -105,6 +109,7 @@ class InputDevice {
     // Fills the report: a switch released and pressed again is held (down, not up); one pressed
     // and released is held for this update (down) and released at the next (up).
     void Close(std::array<bool, N>& down, std::array<bool, N>& up);
+    void Forget();
   };
 
   // A press whose text is still owed: the key table's, typed unless the layout's text comes first.

@@ -1,5 +1,5 @@
 // make_images <out Gfx dir> <contact sheet png>
-// Draws the game's 63 pictures into 32-bit TGA files, then a contact sheet of every image and
+// Draws the game's 68 pictures into 32-bit TGA files, then a contact sheet of every image and
 // pattern for people to review, and beside it a close-up (<sheet>_closeup.png) of the soldier's
 // walk cycle, the weapons and a small scene at four times the size.
 #include <algorithm>
@@ -23,7 +23,7 @@ struct TPicture {
 
 std::vector<TCanvas> One(TCanvas c) { return {std::move(c)}; }
 
-// The 63 pictures in ImageIndex order.
+// The 68 pictures in ImageIndex order.
 std::vector<TPicture> Pictures() {
   std::vector<TPicture> p = {
       {"Soldier.tga", 22, 34, 256, SoldierPatterns},
@@ -79,6 +79,11 @@ std::vector<TPicture> Pictures() {
       {"Blood6.tga", 8, 8, 256, [] { return BloodPatterns(6); }},
       {"Blood7.tga", 8, 8, 256, [] { return BloodPatterns(7); }},
       {"Blood8.tga", 8, 8, 256, [] { return BloodPatterns(8); }},
+      {"SoldierRed.tga", 22, 34, 256, [] { return TeamSoldierPatterns(1); }},
+      {"SoldierBlue.tga", 22, 34, 256, [] { return TeamSoldierPatterns(2); }},
+      {"SoldierHandsRed.tga", 24, 16, 32, [] { return TeamHandsPatterns(1); }},
+      {"SoldierHandsBlue.tga", 24, 16, 32, [] { return TeamHandsPatterns(2); }},
+      {"Flags.tga", 16, 16, 32, FlagPatterns},
   };
   p.insert(p.end(), rest.begin(), rest.end());
   return p;
@@ -237,8 +242,8 @@ int main(int argc, char** argv) {
     }
     drawn.push_back(std::move(d));
   }
-  if (drawn.size() != 63) {
-    std::fprintf(stderr, "drew %zu pictures, expected 63\n", drawn.size());
+  if (drawn.size() != 68) {
+    std::fprintf(stderr, "drew %zu pictures, expected 68\n", drawn.size());
     return 1;
   }
   if (!WriteCanvasPng(sheetPath, ContactSheet(drawn))) {

@@ -75,7 +75,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seeds = 20, jobs = 6;
+  int seeds = 20, jobs = 4;
   int64_t ticks = 3 * 60 * 35;
   uint64_t seedBase = 1;
   bool byMap = false, marks = true;

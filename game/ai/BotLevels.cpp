@@ -47,6 +47,9 @@ constexpr TBotLevel Levels[HighestSkill] = {
     {0, 1100, true, 70, 1, 100, 100, 45, 900, 55, true, 21, true, true, true},
 };
 
+// In capture the flag, what is not the objective costs this much more to go for.
+constexpr int ObjectiveFirst = 250;
+
 // Each bot may plan a route only in one tick of eight, its own: at most one search a tick.
 bool PlanningTick(const TWorld& W, int n) { return (W.MatchTick + 3 * n) % 8 == 0; }
 
@@ -54,12 +57,44 @@ bool Alive(const TSoldier& s) { return s.Active && !s.Dead; }
 
 // The node a soldier stands in, or the first one under it (a soldier in the air is where he
 // will land, near enough).
-uint16_t NodeUnder(const TNavGraph& g, const TSoldier& s) {
-  const int col = PixelToTile(int64_t{s.X} + 8);
-  const int row = PixelToTile(int64_t{s.Y} + 35);
+uint16_t NodeBelow(const TNavGraph& g, int64_t x, int64_t y) {
+  const int col = PixelToTile(x);
+  const int row = PixelToTile(y);
   for (int r = row; r <= std::min(row + 8, MapHeight); ++r)
     if (const uint16_t node = g.At(col, r); node != NoNavNode) return node;
   return NoNavNode;
+}
+uint16_t NodeUnder(const TNavGraph& g, const TSoldier& s) {
+  return NodeBelow(g, int64_t{s.X} + 8, int64_t{s.Y} + 35);
+}
+
+// Capture the flag: the places a bot of a team plays the objective at, by what the flags do. With
+// the enemy's flag on its back, its own base (where it captures); its own flag dropped, that flag
+// (a touch returns it); its own flag carried, the carrier (shot, he drops it); the enemy's flag
+// not yet taken by a teammate, that flag. Each is marked by `mark`; false when there is none.
+template <class F>
+bool MarkFlagGoals(const TWorld& W, const TSoldier& b, int n, F mark) {
+  const int team = b.Team;
+  if (!W.FlagsInPlay || (team != RedTeam && team != BlueTeam)) return false;
+  const TNavGraph& g = W.Nav;
+  const TFlag& own = W.Flags[team];
+  const TFlag& enemy = W.Flags[TeamCount + 1 - team];
+  auto flagNode = [&](const TFlag& f) { return NodeBelow(g, f.X, int64_t{f.Y} + FlagSize / 2); };
+  bool any = false;
+  auto goal = [&](uint16_t node) {
+    if (node == NoNavNode) return;
+    mark(node, 0);
+    any = true;
+  };
+  if (enemy.State == FlagCarried && enemy.Carrier == n) {
+    goal(NodeBelow(g, int64_t{W.Map.FlagBases[team].X - 1} * TileSize + 8, int64_t{W.Map.FlagBases[team].Y} * TileSize));
+    return any;
+  }
+  if (own.State == FlagDropped) goal(flagNode(own));
+  if (own.State == FlagCarried && W.Soldiers.InRange(own.Carrier) && Alive(W.Soldiers[own.Carrier]))
+    goal(NodeUnder(g, W.Soldiers[own.Carrier]));
+  if (enemy.State != FlagCarried) goal(flagNode(enemy));
+  return any;
 }
 
 void Face(TSoldier& b, bool right) {
@@ -144,8 +179,9 @@ int KillWorth(const TWeapon& w, int64_t d, int32_t health) {
   return static_cast<int>(std::max<int64_t>(100000 / (ticks + 1), 1));
 }
 
-// Takes the best weapon for the range (or, when the level does not choose, any loaded one in
-// place of an empty one), as the player switches: only when the switch delay allows.
+// Takes the best weapon for the range, judged as the level judges, in its own tick of every
+// ChoosesWeapon (or, when the level does not choose, the best loaded one in place of an empty
+// one at once), as the player switches: only when the switch delay allows.
 void ChooseWeapon(const TWorld& W, TSoldier& b, int n, const TBotLevel& level, int64_t range, int32_t health) {
   auto worthOf = [&](const TWeapon& w) {
     return level.CountsKillTime ? KillWorth(w, range, health) : WeaponWorth(w, range);
@@ -213,7 +249,8 @@ TSoldier WhereWhenHit(TWorld& W, const TSoldier& b, const TSoldier& t) {
 // ---- getting out of the way ----
 
 // Whether a rocket or a grenade is about to hit b: an explosive shot flying towards it along its
-// body's height, or a grenade about to go off close by. `away` says which way to step.
+// body's height, or a grenade about to go off close by; with `bullets`, a bullet flying at its
+// body too. `away` says which way to step.
 bool DangerNear(const TWorld& W, const TSoldier& b, int n, bool bullets, bool& away) {
   const double mx = b.X + 8.0, my = b.Y + BodyMid;
   bool found = false;
@@ -272,23 +309,29 @@ void MarkGoals(TWorld& W, const TSoldier& b, int n, const TBotLevel& level) {
     loaded = loaded || Loaded(w);
   }
   const bool seeksWeapons = level.SeeksWeapons || !loaded;
+  // The flags come first in capture the flag (a bot carrying the enemy's goes nowhere else); the
+  // rest of what it marks then costs more.
+  const bool objective = MarkFlagGoals(W, b, n, mark);
+  if (objective && W.Flags[TeamCount + 1 - b.Team].Carrier == n && W.Flags[TeamCount + 1 - b.Team].State == FlagCarried)
+    return;
+  const int later = objective ? ObjectiveFirst : 0;
   // Enemies, unless the bot had better heal or arm itself first; never with nothing to shoot.
   for (int j = 1; j <= SoldierCount && loaded; ++j) {
     const TSoldier& t = W.Soldiers[j];
     if (SameSide(W, n, j) || !Alive(t)) continue;
-    mark(NodeUnder(g, t), (hurt ? 400 : 0) + (!armed && level.SeeksWeapons ? 150 : 0));
+    mark(NodeUnder(g, t), later + (hurt ? 400 : 0) + (!armed && level.SeeksWeapons ? 150 : 0));
   }
   W.Map.PickUpCells.ForEach([&](int x, int y) {
     const TTile& t = W.Map.Tiles[x][y];
     // A soldier takes what lies two rows above the floor under his middle.
     const uint16_t node = g.At(x, y + 2);
     // With nothing to shoot, a weapon comes before health unless the bot is nearly dead.
-    if (t.PowerUpSpawn && t.PowerUpTime == 0 && hurt) mark(node, loaded || b.Health < 25 ? 0 : 100);
+    if (t.PowerUpSpawn && t.PowerUpTime == 0 && hurt) mark(node, (loaded || b.Health < 25 ? 0 : 100) + later);
     if (t.WeaponSpawn && t.WeaponTime == 0 && seeksWeapons && W.WeaponCatalogue.InRange(t.WeaponNo)) {
       const TWeapon& kind = W.WeaponCatalogue[t.WeaponNo];
       bool have = false;
       for (const TWeapon& w : b.Weapons) have = have || (w.Owned && w.Image == kind.Image && w.Loaded * 2 > w.Capacity);
-      if (!have && kind.Owned) mark(node, armed ? 60 : 0);
+      if (!have && kind.Owned) mark(node, (armed ? 60 : 0) + (loaded ? later : 0));
     }
   });
 }
@@ -447,8 +490,9 @@ void SkilledBotThink(TWorld& W, TTickEnv& env, TSoldier& b, int n) {
   const int64_t range = seen ? std::llabs(int64_t{W.Soldiers[seen].X} - b.X) : 300;
   ChooseWeapon(W, b, n, level, range, seen ? W.Soldiers[seen].Health : 100);
 
-  // Out of the way of a rocket or a grenade, when it notices in time: it looks every other tick
-  // (the think's budget; a rocket flies 10 px a tick).
+  // Out of the way of a rocket or a grenade (and at the top level of a bullet), when it notices
+  // in time: it looks every other tick (the think's budget; a rocket flies 10 px a tick, a
+  // bullet 30, and one is looked for between 90 and 260 px off).
   bool away = false;
   if (level.DodgeChance > 0 && (W.MatchTick + n) % 2 == 0 && !m.Moving && StandsStill(b) && DangerNear(W, b, n, level.DodgesBullets, away) &&
       W.Random(100) < level.DodgeChance) {

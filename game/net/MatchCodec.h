@@ -19,8 +19,8 @@ namespace vorlax {
 // The byte form's version, its first byte: a match written by a game whose fields differ is
 // refused. It moves whenever a field joins the match or its order changes.
 // Version 1 held no bot levels, version 2 no deaths and no limits, version 3 no bot's mind,
-// version 4 no flag bases.
-inline constexpr uint8_t MatchFormat = 5;
+// version 4 no flag bases, version 5 no kind of match, teams or flags.
+inline constexpr uint8_t MatchFormat = 6;
 
 // No encoded match is longer, whatever the match holds.
 inline constexpr std::size_t MaxEncodedMatch = 1000000;

@@ -1,4 +1,4 @@
-// The asset catalogue: which files hold the fonts and the 63 images, and the order in which the
+// The asset catalogue: which files hold the fonts and the 68 images, and the order in which the
 // images enter the list. That order is part of the data: maps, the weapon table and the effects
 // store ImageIndex values.
 #include "game/present/Assets.h"
@@ -74,6 +74,11 @@ const std::array<TImageEntry, ImageCount> ImageCatalogue = {{
     {"Blood6.tga", 8, 8, 256, 8},               // 60
     {"Blood7.tga", 8, 8, 256, 8},               // 61
     {"Blood8.tga", 8, 8, 256, 8},               // 62
+    {"SoldierRed.tga", 22, 34, 256, 128},       // 63: the soldier in the red team's colours
+    {"SoldierBlue.tga", 22, 34, 256, 128},      // 64: in the blue team's
+    {"SoldierHandsRed.tga", 24, 16, 32, 32},    // 65
+    {"SoldierHandsBlue.tga", 24, 16, 32, 32},   // 66
+    {"Flags.tga", 16, 16, 32, 16},              // 67: the red flag, the blue flag
 }};
 
 int LoadFonts(const Archive& fonts, BitmapFont& font1, BitmapFont& font2) {

@@ -1,4 +1,4 @@
-// The asset catalogue: the two fonts and the 63 images, in the order that gives each image its
+// The asset catalogue: the two fonts and the 68 images, in the order that gives each image its
 // ImageIndex.
 #pragma once
 
@@ -19,12 +19,12 @@ struct TImageEntry {
   int PageWidth, PageHeight;
 };
 
-inline constexpr int ImageCount = 63;
+inline constexpr int ImageCount = 68;
 extern const std::array<TImageEntry, ImageCount> ImageCatalogue;
 
 // Steps 1-2 of device initialisation: "Verdana7" and "Verdana7bold"; returns a result code.
 int LoadFonts(const Archive& fonts, BitmapFont& font1, BitmapFont& font2);
-// Step 3: the 63 images in catalogue order. A picture smaller than one pattern keeps its place as
+// Step 3: the 68 images in catalogue order. A picture smaller than one pattern keeps its place as
 // an image that draws nothing; a picture that is missing or cannot be read whole stops the loading
 // and its result code is returned, with its path in `failedFile` (a game without one of its
 // pictures is not worth starting).

@@ -28,6 +28,7 @@ void DrawScene(const TWorld& W, TRenderContext& ctx) {
     DrawScoreTable(W, hud);
     DrawKillFeed(W, hud);
     DrawTimeLeft(W, hud);
+    DrawFlagStates(W, hud);
     DrawLinkTrouble(W, hud);
     DrawResults(W, hud);
     if (W.Editor.Active) DrawEditorModeLines(W, paint, ctx.Font1, ctx.Font2);

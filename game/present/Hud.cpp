@@ -153,6 +153,27 @@ void DrawTimeLeft(const TWorld& W, THudPainter& hp) {
   Text(hp, hp.Font2, t.View(), x, 6);
 }
 
+// Capture the flag: each flag's state under the time, in its team's colour ("Red flag: home",
+// "Blue flag: Soldier3", "Red flag: dropped").
+void DrawFlagStates(const TWorld& W, THudPainter& hp) {
+  if (!W.FlagsInPlay) return;
+  // Under the time left and a connection problem, when they show.
+  int y = 4 + (W.TimeLimit > 0 && !W.Ended ? 21 : 0) + (W.InNetGame && W.LinkTrouble != 0 ? 21 : 0);
+  for (int t = 1; t <= TeamCount; ++t) {
+    const TFlag& f = W.Flags[t];
+    TTextBuffer<80> line;
+    line << (t == RedTeam ? "Red flag: " : "Blue flag: ");
+    if (f.State == FlagCarried && W.Soldiers.InRange(f.Carrier))
+      line << W.Soldiers[f.Carrier].Name.View();
+    else
+      line << (f.State == FlagDropped ? "dropped" : "home");
+    const int w = hp.Font2.TextWidth(line.View()), x = TimeLeftRight - w;
+    Panel(hp, x - 6, y - 2, w + 12, 19);
+    hp.Paint.Draw.TextOut(hp.Font2, line.View(), x, y + 2, t == RedTeam ? ColorTeamRed : ColorTeamBlue);
+    y += 21;
+  }
+}
+
 void DrawLinkTrouble(const TWorld& W, THudPainter& hp) {
   if (!W.InNetGame || W.LinkTrouble == 0) return;
   TTextBuffer<64> t;
@@ -200,14 +221,42 @@ void ScoreRow(const TWorld& W, THudPainter& hp, int soldier, int y, const Bitmap
 int ScoreTableRows(const TWorld& W) {
   int n = 1;
   for (int i = 1; i <= SoldierCount; ++i) n += i != W.LocalSoldier && W.Soldiers[i].Active;
+  // In a team mode every soldier is listed under his team's row.
+  if (HasTeams(W)) n = n - (W.Soldiers[W.LocalSoldier].Active ? 0 : 1) + TeamCount;
   return n;
 }
 
+namespace {
+
+TColor TeamColour(int team) { return team == RedTeam ? ColorTeamRed : ColorTeamBlue; }
+
+// The team modes' table: each team's row (its name and score in its colour) over its soldiers,
+// the leading team first; this machine's soldier in bold.
+void DrawTeamScoreTable(const TWorld& W, THudPainter& hp) {
+  TScoreRows rows;
+  const int n = ScoreRows(W, rows);
+  char digits[24];
+  for (int i = 0; i < n; ++i) {
+    const TScoreRow& r = rows[static_cast<std::size_t>(i)];
+    const int y = 21 + 15 * i;
+    if (r.Soldier != 0) {
+      ScoreRow(W, hp, r.Soldier, y, r.Soldier == W.LocalSoldier ? hp.Font2 : hp.Font1);
+      continue;
+    }
+    hp.Paint.Draw.TextOut(hp.Font2, r.Name.View(), ScoreNameX, y, TeamColour(r.Team));
+    const std::string_view score = FormatInteger(r.Frags, digits, sizeof digits);
+    hp.Paint.Draw.TextOut(hp.Font2, score, ScoreFragsRight - hp.Font2.TextWidth(score), y, TeamColour(r.Team));
+  }
+}
+
+}  // namespace
+
 void DrawScoreTable(const TWorld& W, THudPainter& hp) {
   Panel(hp, ScoreNameX - 6, 2, 1022 - ScoreNameX + 6, 19 + 15 * ScoreTableRows(W));
-  TextRight(hp, hp.Font1, "Frags", ScoreFragsRight, 6);
+  TextRight(hp, hp.Font1, HasTeams(W) && W.FlagsInPlay ? "Score" : "Frags", ScoreFragsRight, 6);
   TextRight(hp, hp.Font1, "Deaths", ScoreDeathsRight, 6);
   if (W.InNetGame) TextRight(hp, hp.Font1, "Ping", ScorePingRight, 6);
+  if (HasTeams(W)) return DrawTeamScoreTable(W, hp);
   ScoreRow(W, hp, W.LocalSoldier, 21, hp.Font2);
   // Below this machine's own soldier, every other soldier in the match in number order.
   int n = 0;
@@ -248,15 +297,28 @@ void DrawResults(const TWorld& W, THudPainter& hp) {
   TextRight(hp, hp.Font1, "Deaths", DeathsRight, Top + 35);
   TextRight(hp, hp.Font1, "Frags/death", RatioRight, Top + 35);
   char digits[24];
+  int rank = 0;
   for (int i = 0; i < n; ++i) {
     const TScoreRow& r = rows[static_cast<std::size_t>(i)];
     const int y = Top + 55 + 20 * i;
-    // The winner's line: bold, framed and named so.
-    const BitmapFont& font = i == 0 ? hp.Font2 : hp.Font1;
+    // The winner's line: bold, framed and named so (in a team mode the leading team's row).
+    const BitmapFont& font = i == 0 || r.Soldier == 0 ? hp.Font2 : hp.Font1;
     if (i == 0) DrawFrameRect(hp.Paint.Draw, Left + 8, y - 3, Left + Width - 9, y + 15, ColorHudText);
-    TTextBuffer<24> rank;
-    rank << int64_t{i + 1} << ".";
-    TextRight(hp, font, rank.View(), NameX - 6, y);
+    if (r.Soldier == 0) {
+      // A team's row: its name and score in its colour, its soldiers' deaths.
+      TTextBuffer<48> name;
+      name << r.Name.View();
+      if (i == 0) name << "  (winner)";
+      const TColor colour = r.Team == RedTeam ? ColorTeamRed : ColorTeamBlue;
+      hp.Paint.Draw.TextOut(font, name.View(), NameX - 24, y, colour);
+      const std::string_view score = FormatInteger(r.Frags, digits, sizeof digits);
+      hp.Paint.Draw.TextOut(font, score, FragsRight - font.TextWidth(score), y, colour);
+      TextRight(hp, font, FormatInteger(r.Deaths, digits, sizeof digits), DeathsRight, y);
+      continue;
+    }
+    TTextBuffer<24> rankText;
+    rankText << int64_t{++rank} << ".";
+    TextRight(hp, font, rankText.View(), NameX - 6, y);
     TTextBuffer<48> name;
     name << r.Name.View();
     if (i == 0) name << "  (winner)";

@@ -34,6 +34,8 @@ std::string_view FormatSeconds(int32_t ticks, int fps, char* buf, std::size_t si
 void DrawStatusBlock(const TWorld& W, THudPainter& hp);
 // The time left of a match with a time limit, at the top left of the score table.
 void DrawTimeLeft(const TWorld& W, THudPainter& hp);
+// In capture the flag, each team's flag: at home, carried by whom, or dropped.
+void DrawFlagStates(const TWorld& W, THudPainter& hp);
 // In a game played together, while a player's link has a problem (nothing heard for a second):
 // "Connection problem" when it is this machine's own, else the name of the first player who has
 // one, under the time left.

@@ -25,6 +25,9 @@ constexpr int ImageHealthBar0 = 32;
 constexpr int ImageHealthPowerUp = 38;
 constexpr int ImageLaserSpotBig = 53;
 constexpr int ImageLaserSpotSmall = 54;
+// The soldier and his hands in the red and the blue team's colours, and the two flags.
+constexpr int ImageSoldierRed = 63, ImageSoldierBlue = 64, ImageHandsRed = 65, ImageHandsBlue = 66;
+constexpr int ImageFlags = 67;
 
 // The tile walk visits the tiles near the screen fully; tiles farther away can only show a picture
 // larger than this (in either direction), and are visited only for such pictures.
@@ -206,6 +209,21 @@ class TLayers {
     }
   }
 
+  // The flags while they are in play: at home on their bases, on their carriers' backs (moving
+  // with them between ticks), or where they were dropped.
+  void Flags() {
+    if (!W.FlagsInPlay) return;
+    const TImage* img = P.Images.Find(ImageFlags);
+    if (img == nullptr) return;
+    for (int t = 1; t <= TeamCount; ++t) {
+      const TFlag& f = W.Flags[t];
+      TBetween b{0, 0, 0};
+      if (f.State == FlagCarried && W.Soldiers.InRange(f.Carrier)) b = SoldierShift(f.Carrier);
+      DrawPatternShifted(P, img, V.X(int64_t{f.X} - FlagSize / 2), V.Y(int64_t{f.Y} - FlagSize / 2), b.DX + CX,
+                         b.DY + CY, t - 1, BlendAlpha);
+    }
+  }
+
   void Projectiles() {
     for (int i = 1; i <= ProjectilePool; ++i) {
       const TProjectile& pr = W.Projectiles[i];
@@ -230,11 +248,17 @@ class TLayers {
   }
 
   void Soldiers() {
-    const TImage* body = P.Images.Find(ImageSoldier);
-    const TImage* hands = P.Images.Find(ImageHands);
+    // In a team mode each soldier wears his team's colours.
+    const TImage* bodies[3] = {P.Images.Find(ImageSoldier), P.Images.Find(ImageSoldierRed),
+                               P.Images.Find(ImageSoldierBlue)};
+    const TImage* allHands[3] = {P.Images.Find(ImageHands), P.Images.Find(ImageHandsRed),
+                                 P.Images.Find(ImageHandsBlue)};
     for (int i = 1; i <= SoldierCount; ++i) {
       const TSoldier& s = W.Soldiers[i];
       if (!s.Active || s.Dead || s.Facing > 1) continue;
+      const int team = s.Team <= BlueTeam ? s.Team : NoTeam;
+      const TImage* body = bodies[team] ? bodies[team] : bodies[0];
+      const TImage* hands = allHands[team] ? allHands[team] : allHands[0];
       const bool right = s.Facing == 1;
       const int64_t x = s.X, y = s.Y;
       const TBetween b = SoldierShift(i);
@@ -289,7 +313,9 @@ class TLayers {
       const int64_t x = int64_t{s.X} + 8 - font.TextWidth(name) / 2;
       const int64_t y = int64_t{s.Y} - font.TextHeight(name) - 3;
       const TBetween b = SoldierShift(i);
-      DrawTextShifted(P.Draw, font, name, V.X(x), V.Y(y), b.DX + CX, b.DY + CY, ColorGrey);
+      // In a team mode each name shows its team's colour.
+      const TColor colour = s.Team == RedTeam ? ColorTeamRed : s.Team == BlueTeam ? ColorTeamBlue : ColorGrey;
+      DrawTextShifted(P.Draw, font, name, V.X(x), V.Y(y), b.DX + CX, b.DY + CY, colour);
     }
   }
 
@@ -471,6 +497,7 @@ void DrawWorldLayers(const TWorld& W, TWorldPainter& wp) {
   layers.Projectiles();                          // 7
   layers.Grenades();                             // 8
   layers.Soldiers();                             // 9
+  layers.Flags();                                //    carried flags on the soldiers' backs
   layers.Names();                                // 10, 11
   layers.HealthBars();                           // 12
   layers.Effects();                              // 13

@@ -15,7 +15,7 @@ namespace {
 // music and its list, which the machine and real time decide, the round trips and connection
 // problems a net game measures, the spawn marks pointer and the bots' navigation graph, which follows from the map's
 // walls and is made again when they are not the ones it was made from.)
-static_assert(sizeof(TWorld) - sizeof(TMatch) == 805696 && sizeof(TConsole) == 184 && sizeof(TChat) == 160,
+static_assert(sizeof(TWorld) - sizeof(TMatch) == 814672 && sizeof(TConsole) == 184 && sizeof(TChat) == 160,
               "keep the new world field in a watched replay's kept moments");
 
 // Whether the menu is byte for byte the one kept before: then the moment shares it. (A menu whose

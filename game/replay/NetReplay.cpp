@@ -208,6 +208,7 @@ bool TNetReplayWriter::Finish() {
     TByteWriter w(Writer.Scratch);
     w.Varint(TickCount);
     w.U64(MatchDigest(*Last));
+    WriteSummary(w, Summary);
     Writer.Put(TRecordKind::End, Writer.Scratch);
   }
   return Writer.Finish() && ended;
@@ -253,6 +254,7 @@ uint64_t CheckNetReplay(std::FILE* f, bool& cut, long& at) {
       case TRecordKind::End: {
         const uint64_t after = r.Varint();
         r.U64();
+        if (kind == TRecordKind::End) ReadSummary(r);
         if (after != ticks)
           throw TReplayBad("a digest for tick " + std::to_string(after) + " stands after tick " +
                            std::to_string(ticks));

@@ -49,6 +49,8 @@ class TNetReplayWriter {
   // file. False when a write failed, or when the last tick was never Confirmed: the file then
   // ends without an end record, as one cut short does.
   bool Finish();
+  // What the end record says of the match (its map, soldiers and players): set before Finish.
+  TReplaySummary Summary;
 
   // Confirmed ticks recorded so far.
   uint64_t Ticks() const { return TickCount; }

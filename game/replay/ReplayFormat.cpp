@@ -92,6 +92,21 @@ void WriteHeader(std::vector<uint8_t>& out, const TReplayHeader& h) {
   w.U32(static_cast<uint32_t>(h.CursorY));
 }
 
+void WriteSummary(TByteWriter& w, const TReplaySummary& s) {
+  w.Text(std::string_view(s.Map).substr(0, 64));
+  w.U8(s.Soldiers);
+  w.U8(s.People);
+}
+
+TReplaySummary ReadSummary(TByteReader& r) {
+  TReplaySummary s;
+  s.Map = r.Text(64);
+  s.Soldiers = r.U8();
+  s.People = r.U8();
+  if (s.Soldiers > 8 || s.People > s.Soldiers) throw TReplayBad("the end record's soldier counts are damaged");
+  return s;
+}
+
 // Zero runs shorter than this stay inside the literal run: splitting there would cost more.
 constexpr std::size_t MinZeroRun = 3;
 

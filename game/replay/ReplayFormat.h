@@ -17,7 +17,7 @@
 namespace vorlax {
 
 inline constexpr char ReplaySignature[8] = {'V', 'O', 'R', 'L', 'A', 'X', 'R', 'P'};
-inline constexpr uint16_t ReplayFormatVersion = 13;
+inline constexpr uint16_t ReplayFormatVersion = 15;
 // The game's version: a replay of another version may simulate differently.
 inline constexpr std::string_view GameVersion = ProjectVersion;
 // A digest every this many ticks, so a divergence is pinned to its first thousand ticks.
@@ -49,6 +49,17 @@ enum class TRecordKind : uint8_t {
   NetState = 15,    // a game played together (re)starts: the match tick, the player mask, the match
   NetTicks = 16,    // a run of confirmed ticks of a game played together: each player's actions
   OptionsSection = 17,  // one section of the options file: its name, then its keys and values
+  ReplayList = 18,      // the replays folder as the Replays page listed it
+  ReplayDelete = 19,    // a replay deleted from the Replays page: the file name and the outcome
+};
+inline constexpr int LastRecordKind = static_cast<int>(TRecordKind::ReplayDelete);
+
+// What the end record says of the match the recording ended in, for the Replays page: the map
+// (the file's name, in small letters), the soldiers in it and how many of them people play.
+struct TReplaySummary {
+  std::string Map;
+  uint8_t Soldiers = 0;
+  uint8_t People = 0;
 };
 
 // A replay that cannot be played: not a replay, another version, a damaged record.
@@ -109,6 +120,11 @@ class TByteReader {
 };
 
 void WriteHeader(std::vector<uint8_t>& out, const TReplayHeader& h);
+
+// The summary at the end of an end record (after its tick count and digest).
+void WriteSummary(TByteWriter& w, const TReplaySummary& s);
+// Throws TReplayBad on counts above eight soldiers.
+TReplaySummary ReadSummary(TByteReader& r);
 
 // Bytes packed as runs: a varint count of bytes taken as they stand, those bytes, a varint count
 // of zero bytes; repeated until all are written. A long run of zeros costs a byte or two.

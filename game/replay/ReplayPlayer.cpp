@@ -41,7 +41,7 @@ void ReadExactly(std::FILE* f, uint8_t* p, std::size_t n) {
 TReadOutcome ReadRecord(std::FILE* f, TRecordKind& kind, std::vector<uint8_t>& payload) {
   const int k = std::fgetc(f);
   if (k == EOF) return TReadOutcome::EndOfFile;
-  const bool known = k >= 1 && k <= static_cast<int>(TRecordKind::OptionsSection);
+  const bool known = k >= 1 && k <= LastRecordKind;
   if (!known) throw TReplayBad("unknown record kind " + std::to_string(k));
   kind = static_cast<TRecordKind>(k);
   uint64_t length = 0;
@@ -162,6 +162,15 @@ std::optional<std::string> DecodeMapSave(TByteReader& r, std::string& name) {
   return r.Text();
 }
 
+std::vector<TReplayListing> DecodeReplayList(TByteReader& r) {
+  std::vector<TReplayListing> list(r.Count(ReplayListCapacity, "a replay list of"));
+  for (TReplayListing& e : list) {
+    e.File = r.Text();
+    e.Text = r.Text();
+  }
+  return list;
+}
+
 std::optional<std::string> DecodeOptionsEdit(TByteReader& r, std::vector<TIniEdit>& edits) {
   edits.resize(r.Count(MaxReplayOptionsEdits, "an options edit of"));
   for (TIniEdit& e : edits) {
@@ -275,6 +284,19 @@ class TReplayPlayer::TFiles final : public TGameFiles {
     if (!same) throw TReplayDiverged("the game changed other options than the recording did");
     return error;
   }
+  // The folder as the recording listed it; nothing is deleted.
+  std::vector<TReplayListing> ListReplays() override {
+    TByteReader r = P.NextFile(TRecordKind::ReplayList, "the replay list");
+    return DecodeReplayList(r);
+  }
+  std::optional<std::string> DeleteReplay(std::string_view file) override {
+    TByteReader r = P.NextFile(TRecordKind::ReplayDelete, "a replay deleted");
+    std::string recorded;
+    std::optional<std::string> error = DecodeReplayDelete(r, recorded);
+    if (file != recorded)
+      throw TReplayDiverged("the game deleted replay " + std::string(file) + ", the recording " + recorded);
+    return error;
+  }
 
  private:
   static void Same(std::string_view asked, const std::string& recorded, const char* verb) {
@@ -357,9 +379,19 @@ std::optional<std::string> TReplayPlayer::Open(const std::string& path) {
           r.Text();
           break;
         case TRecordKind::Digest:
+          r.Varint();
+          r.U64();
+          break;
         case TRecordKind::End:
           r.Varint();
           r.U64();
+          ReadSummary(r);
+          break;
+        case TRecordKind::ReplayList:
+          DecodeReplayList(r);
+          break;
+        case TRecordKind::ReplayDelete:
+          DecodeReplayDelete(r, name);
           break;
         case TRecordKind::NetState:
         case TRecordKind::NetTicks:

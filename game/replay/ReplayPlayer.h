@@ -42,6 +42,9 @@ TBotProfileText DecodeBotProfile(TByteReader& r, int& k);
 std::vector<std::string> DecodeMapList(TByteReader& r);
 TMapRead DecodeMapRead(TByteReader& r, std::string& name);
 std::optional<std::string> DecodeMapSave(TByteReader& r, std::string& name);
+std::vector<TReplayListing> DecodeReplayList(TByteReader& r);
+// A replay deleted: as a map save (the file's name, the outcome).
+inline std::optional<std::string> DecodeReplayDelete(TByteReader& r, std::string& name) { return DecodeMapSave(r, name); }
 // At most this many edits in one options edit record.
 inline constexpr uint64_t MaxReplayOptionsEdits = 4096;
 std::optional<std::string> DecodeOptionsEdit(TByteReader& r, std::vector<TIniEdit>& edits);

@@ -119,6 +119,15 @@ void EncodeMapSave(std::vector<uint8_t>& out, std::string_view name,
   if (error) w.FileText(*error);
 }
 
+void EncodeReplayList(std::vector<uint8_t>& out, const std::vector<TReplayListing>& list) {
+  TByteWriter w(out);
+  w.Varint(list.size());
+  for (const TReplayListing& e : list) {
+    w.FileText(e.File);
+    w.FileText(e.Text);
+  }
+}
+
 void EncodeOptionsEdit(std::vector<uint8_t>& out, const std::vector<TIniEdit>& edits,
                        const std::optional<std::string>& error) {
   TByteWriter w(out);
@@ -268,6 +277,19 @@ class TReplayRecording::TFiles final : public TGameFiles {
     W.Put(TRecordKind::OptionsEdit, W.Scratch);
     return error;
   }
+  std::vector<TReplayListing> ListReplays() override {
+    std::vector<TReplayListing> list = Inner.ListReplays();
+    EncodeReplayList(Start(), list);
+    W.Put(TRecordKind::ReplayList, W.Scratch);
+    return list;
+  }
+  // A replay deleted is recorded as a map save is: the name and the outcome.
+  std::optional<std::string> DeleteReplay(std::string_view file) override {
+    std::optional<std::string> error = Inner.DeleteReplay(file);
+    EncodeMapSave(Start(), file, error);
+    W.Put(TRecordKind::ReplayDelete, W.Scratch);
+    return error;
+  }
 
  private:
   std::vector<uint8_t>& Start() {
@@ -360,6 +382,17 @@ void TReplayRecording::Exec(std::string_view text) {
   Writer.Put(TRecordKind::Exec, Writer.Scratch);
 }
 
+TReplaySummary SummaryOf(const TWorld& W) {
+  TReplaySummary s;
+  s.Map = W.MapName.Str();
+  for (int i = 1; i <= SoldierCount; ++i) {
+    if (!W.Soldiers[i].Active) continue;
+    s.Soldiers += 1;
+    if (W.HeldByPlayer[i]) s.People += 1;
+  }
+  return s;
+}
+
 bool TReplayRecording::Finish() {
   if (Finished) return !Writer.Failed;
   Finished = true;
@@ -369,6 +402,7 @@ bool TReplayRecording::Finish() {
     TByteWriter w(Writer.Scratch);
     w.Varint(Ticks);
     w.U64(Digest());
+    WriteSummary(w, SummaryOf(*World));
     Writer.Put(TRecordKind::End, Writer.Scratch);
   }
   return Writer.Finish();

@@ -25,6 +25,9 @@ struct TTickEnv;
 struct TWorld;
 
 // The byte stream of a recording, written to a file as it goes.
+// The end record's summary of the match `W` is in: its map, its soldiers and those people play.
+TReplaySummary SummaryOf(const TWorld& W);
+
 class TReplayWriter {
  public:
   // Seconds of some steady clock; replaced by tests.

@@ -18,14 +18,13 @@ static_assert(sizeof(TSoldier) == 3888, "feed the new soldier field to the diges
 static_assert(sizeof(TProjectile) == 56 && sizeof(TGrenade) == 56, "feed the new pool field to the digest");
 static_assert(sizeof(TEffect) == 80, "feed the new effect field to the digest");
 static_assert(sizeof(TConsole) == 184 && sizeof(TChat) == 160 && sizeof(TEditor) == 20, "feed the new field to the digest");
-static_assert(sizeof(TMenu) == 29616 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
-static_assert(sizeof(TMap) == 373040 && sizeof(TMatch) == 693200 && sizeof(TWorld) == 1498896,
+static_assert(sizeof(TMenu) == 38584 && sizeof(TBotChat) == 2160, "feed the new field to the digest");
+static_assert(sizeof(TMap) == 373040 && sizeof(TMatch) == 693240 && sizeof(TWorld) == 1507912,
               "feed the new world field to the digest (the spawn marks pointer, the navigation graph, the projectiles' "
               "step memo, the count of matches started, the round trips, the connection problems and the net-game "
-              "flag are not state; the "
-              "match's kind is fed once a second kind can be played)");
+              "flag are not state)");
 static_assert(sizeof(TNotice) == 152 && sizeof(TCheats) == 2 && sizeof(TBulletTime) == 16 &&
-                  sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 8,
+                  sizeof(TKillLine) == 104 && sizeof(TMatchLimits) == 12,
               "feed the new field to the digest");
 static_assert(sizeof(TBindings) == 84 && sizeof(TPadState) == 34 && sizeof(TActionSet) == 2,
               "feed the new controls field to the digest");
@@ -93,6 +92,12 @@ void FeedPanels(THasher& h, const TWorld& W) {
   for (const TLongName& value : m.Remembered) h.Text(value);
   h.Text(m.NickBox), h.Text(m.AddressBox), h.Int(m.RecentCount);
   for (const TLongName& address : m.Recent) h.Text(address);
+  // The Replays page's list and its question, while it lists or asks anything (an empty list
+  // holds nothing, so a world that never listed a replay digests as it always did).
+  if (m.ReplayCount != 0 || m.DeleteAsked != 0) {
+    h.Int(m.ReplayCount), h.Int(m.DeleteAsked);
+    for (int k = 1; k <= m.ReplayCount && k <= ReplayListCapacity; ++k) h.Text(m.Replays[k].File), h.Text(m.Replays[k].Text);
+  }
   fields::BotChat(h, W);
   h.Int(W.BotSkill);
   for (const uint8_t level : W.ProfileSkill) h.Int(level);
@@ -105,7 +110,8 @@ void FeedPanels(THasher& h, const TWorld& W) {
 // What the next match starts from: the limits in force, the running match's map and count, and
 // whether fire was held (the results' skip, an empty weapon's click).
 void FeedNextMatch(THasher& h, const TWorld& W) {
-  h.Int(W.Limits.FragLimit), h.Int(W.Limits.TimeLimit), h.Text(W.MapName), h.Int(W.MatchSoldiers);
+  h.Int(W.Limits.FragLimit), h.Int(W.Limits.TimeLimit), h.Int(static_cast<int>(W.Limits.Mode)),
+      h.Int(W.Limits.FriendlyFire), h.Text(W.MapName), h.Int(W.MatchSoldiers);
   h.Int(W.SkipHeld), h.Int(W.FireHeld);
 }
 
@@ -136,6 +142,7 @@ uint64_t StateDigest(const TWorld& W, int fps) {
   FeedPanels(h, W);
   fields::Random(h, W);
   fields::Limits(h, W);
+  fields::Kind(h, W);
   FeedNextMatch(h, W);
   h.Int(fps);
   return h.Final();

@@ -17,6 +17,7 @@
 #include "game/sim/Keys.h"
 #include "game/sim/TextEntry.h"
 #include "game/sim/NetCommands.h"
+#include "game/sim/TeamCommands.h"
 #include "game/world/Errors.h"
 #include "game/world/GameFiles.h"
 #include "game/world/MapFile.h"
@@ -44,6 +45,9 @@ constexpr TCommandHelp Commands[] = {
     {"FRAGLIMIT", "FRAGLIMIT [FRAGS]", "say or set the next match's frag limit (0: none)"},
     {"TIMELIMIT", "TIMELIMIT [MINUTES]", "say or set the next match's time limit (0: none)"},
     {"BOTSKILL", "BOTSKILL [0..5]", "say or set the bots' level from the next match (0: each its own)"},
+    {"MODE", "MODE [DM|TDM|CTF]", "say or set the next match's kind (deathmatch, team deathmatch, capture the flag)"},
+    {"FRIENDLYFIRE", "FRIENDLYFIRE [0|1]", "say or set whether teammates hurt each other from the next match"},
+    {"TEAM", "TEAM RED|BLUE", "move your soldier to the other team"},
     {"SAVEMAP", "SAVEMAP NAME", "save the map being edited as NAME.map"},
     {"SETPOS", "SETPOS SOLDIER X Y", "put soldier 1..8 at pixel X, Y"},
     {"GOD", "GOD", "god mode on or off"},
@@ -318,6 +322,7 @@ void ExecuteCommand(TWorld& W, TTickEnv& env, std::string_view line) {
   const std::string_view cmd = words[0];
 
   if (RefusedInNetGame(W, env, cmd) || NetCommand(W, env, cmd, words[1], line)) return;
+  if (TeamCommand(W, cmd, words[1])) return;
   if (cmd == "MAP") {
     MapCommand(W, env, words[1], words[2]);
   } else if (cmd == "FRAGLIMIT" || cmd == "TIMELIMIT") {

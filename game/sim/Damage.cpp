@@ -94,7 +94,7 @@ void ExplodeGrenade(TWorld& W, TTickEnv& env, int i) {
   const TIntPoint centre{Round(g.X), Round(g.Y)};
   for (int j = 1; j <= SoldierCount; ++j) {
     TSoldier& t = W.Soldiers[j];
-    if (!InBlast(t, centre, GrenadeRadius)) continue;
+    if (!InBlast(t, centre, GrenadeRadius) || HarmlessTo(W, g.Owner, j)) continue;
     t.Health -= GrenadeDamage;
     BookHit(W, env.Events, j, g.Owner, GrenadeWeapon(W));
     SpawnGrenadeBlood(W, t);

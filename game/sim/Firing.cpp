@@ -8,6 +8,7 @@
 #include "game/sim/Damage.h"
 #include "game/sim/Effects.h"
 #include "game/sim/Geometry.h"
+#include "game/sim/ModeRules.h"
 #include "game/world/Pools.h"
 
 namespace vorlax {
@@ -74,12 +75,12 @@ void StepOfShot(TWorld& W, int i, double& dx, double& dy) {
 }
 
 // An explosive shot goes off at its position: every soldier in the blast is hit, the shooter
-// included. A shot that struck a soldier sounds once per soldier caught; one that struck a wall
+// included, his teammates only with friendly fire on. A shot that struck a soldier sounds once per soldier caught; one that struck a wall
 // sounds once after the blast.
 void Detonate(TWorld& W, TTickEnv& env, const TProjectile& p, bool soundPerSoldier) {
   const TIntPoint centre{Round(p.X), Round(p.Y)};
   for (int j = 1; j <= SoldierCount; ++j) {
-    if (!InBlast(W.Soldiers[j], centre, p.BlastRadius)) continue;
+    if (!InBlast(W.Soldiers[j], centre, p.BlastRadius) || HarmlessTo(W, p.Owner, j)) continue;
     if (soundPerSoldier) env.Events.Sound(ExplosionSound);
     HitSoldier(W, env, j, p);
   }
@@ -173,8 +174,10 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
     // The body box is 16 x 34 px, both edges included.
     for (unsigned left = reachable; left != 0 && p.Active; left &= left - 1) {
       const int k = std::countr_zero(left);
-      if (!(targets.Left[k] <= p.X && p.X <= targets.Right[k] && targets.Top[k] <= p.Y && p.Y <= targets.Bottom[k]) ||
-          targets.Number[k] == p.Owner)
+      const bool inBox = targets.Left[k] <= p.X && p.X <= targets.Right[k] && targets.Top[k] <= p.Y &&
+                         p.Y <= targets.Bottom[k];
+      // A shot passes through its shooter, and through his teammates while friendly fire is off.
+      if (!inBox || targets.Number[k] == p.Owner || HarmlessTo(W, p.Owner, targets.Number[k]))
         continue;
       if (p.Kind == BulletKind)
         HitSoldier(W, env, targets.Number[k], p);

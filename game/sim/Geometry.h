@@ -19,10 +19,10 @@ struct TIntPoint {
   friend bool operator==(const TIntPoint&, const TIntPoint&) = default;
 };
 
-
-// The same rounding for |v| < 2^51 (in the default rounding mode), inline for the hot loops:
-// adding and taking away 1.5 x 2^52 leaves v rounded to a whole number, much faster than a library
-// call. Needs doubles evaluated as doubles (no excess precision, no fast-math reassociation).
+// v rounded to the nearest whole number, halves to even, for |v| < 2^51 (in the default rounding
+// mode), inline for the hot loops: adding and taking away 1.5 x 2^52 leaves v rounded to a whole
+// number, much faster than a library call. Needs doubles evaluated as doubles (no excess
+// precision, no fast-math reassociation).
 static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must not carry excess precision");
 inline double RoundToWhole(double v) {
   constexpr double Magic = 6755399441055744.0;  // 1.5 x 2^52
@@ -53,10 +53,10 @@ inline int64_t PixelOf(double v) {
 
 // Whether the tile holding world point (x, y), once each coordinate is rounded to a pixel as
 // PixelToTile(Round(x)), PixelToTile(Round(y)) take it, is a wall; points off the grid are free
-// (NaN included). A rounded pixel p lies on the grid for -15 <= p <= 2047 across and p <= 1535
-// down (tile 1 runs from -15 to 15, since p div 16 truncates towards zero), which is exactly
-// -15.5 < x < 2047.5 before rounding halves to even. Inline because projectiles, grenades and
-// effects ask it thousands of times a tick.
+// (NaN included). A rounded pixel p lies on the grid for -15 <= p <= 2047 across and -15 <= p <=
+// 1535 down (tile 1 runs from -15 to 15, since p div 16 truncates towards zero), which is exactly
+// -15.5 < x < 2047.5 (and -15.5 < y < 1535.5) before rounding halves to even. Inline because
+// projectiles, grenades and effects ask it thousands of times a tick.
 inline bool WallAtPoint(const TMap& map, double x, double y) {
   const int64_t px = PixelOf(x), py = PixelOf(y);
   constexpr int64_t Before = TileSize - 1;  // pixels -15..-1 still lie on the grid

@@ -20,6 +20,7 @@ const TMenuPageDef& PlayerPage();
 const TMenuPageDef& ControlsPage();
 const TMenuPageDef& SoundPage();
 const TMenuPageDef& ScreenPage();  // MenuOptions.cpp
+const TMenuPageDef& ReplaysPage();  // MenuReplays.cpp
 
 // Every page, in the order of TMenuPage.
 std::span<const TMenuPageDef* const> MenuPageList();

@@ -130,12 +130,34 @@ void TimeLimitChange(TWorld& W, TTickEnv&, int, int step) {
 }
 void TimeLimitRecall(TWorld& W, std::string_view text) { RecallLimit(W.Limits.TimeLimit, fields::LongestMinutes, MinuteUnit, text); }
 
+// The kind of match and friendly fire (the console's MODE and FRIENDLYFIRE set them the same way).
+constexpr std::string_view ModeLabels[ModeCount] = {"Deathmatch", "Team deathmatch", "Capture the flag"};
+void ModeValue(const TWorld& W, const TTickEnv&, int, TLine& text) {
+  text.Append(ModeLabels[static_cast<std::size_t>(TraitsOf(W.Limits.Mode).Mode)]);
+}
+void ModeChange(TWorld& W, TTickEnv&, int, int step) {
+  const int mode = std::clamp(static_cast<int>(TraitsOf(W.Limits.Mode).Mode) + step, 0, ModeCount - 1);
+  W.Limits.Mode = static_cast<TMode>(mode);
+}
+void ModeRecall(TWorld& W, std::string_view text) {
+  for (int i = 0; i < ModeCount; ++i)
+    if (text == ModeLabels[static_cast<std::size_t>(i)]) W.Limits.Mode = static_cast<TMode>(i);
+}
+void FriendlyFireValue(const TWorld& W, const TTickEnv&, int, TLine& text) {
+  text.Append(W.Limits.FriendlyFire ? "on" : "off");
+}
+void FriendlyFireChange(TWorld& W, TTickEnv&, int, int step) { W.Limits.FriendlyFire = step > 0; }
+void FriendlyFireRecall(TWorld& W, std::string_view text) {
+  if (text == "on" || text == "off") W.Limits.FriendlyFire = text == "on";
+}
+
 // ---- the main page ----
 
 void Resume(TWorld& W, TTickEnv&, int) { CloseMenu(W); }
 void ToNewGame(TWorld& W, TTickEnv& env, int) { OpenMenuPage(W, env, TMenuPage::NewGame); }
 void ToPlayTogether(TWorld& W, TTickEnv& env, int) { OpenMenuPage(W, env, TMenuPage::PlayTogether); }
 void ToOptions(TWorld& W, TTickEnv& env, int) { OpenMenuPage(W, env, TMenuPage::Options); }
+void ToReplays(TWorld& W, TTickEnv& env, int) { OpenMenuPage(W, env, TMenuPage::Replays); }
 [[noreturn]] void Exit(TWorld&, TTickEnv&, int) { throw TQuitRequest{}; }
 void Leave(TWorld& W, TTickEnv& env, int) {
   if (env.Net) env.Net->Disconnect();
@@ -151,6 +173,7 @@ constexpr TMenuRow MainRows[] = {
     {.Label = "Resume Game", .Count = WhileWaiting, .Choose = Resume},
     {.Label = "New Game", .Count = Alone, .Choose = ToNewGame},
     {.Label = "Play Together", .Count = Alone, .Choose = ToPlayTogether},
+    {.Label = "Replays", .Count = Alone, .Choose = ToReplays},
     {.Label = "Options", .Choose = ToOptions},
     {.Label = "Exit", .Count = Alone, .Choose = Exit},
     {.Label = "Leave Game", .Count = Together, .Choose = Leave},
@@ -167,10 +190,17 @@ constexpr TMenuRow NewGameRows[] = {
 }  // namespace
 
 // The settings of a match started from the menu, in the order both pages show them: the map and
-// its limits, then the soldiers (one key above "Start Game"). Add a row here for a new setting
+// the kind of match played on it and friendly fire, its limits, then the soldiers (one key above
+// "Start Game"). Add a row here for a new setting
 // (see MenuPages.h).
 constexpr TMenuRow MatchSettingRowTable[] = {
     {.Label = "Map", .Value = MapValue, .Change = MapChange, .MenuKey = "Map", .Recall = MapRecall},
+    {.Label = "Mode", .Value = ModeValue, .Change = ModeChange, .MenuKey = "Mode", .Recall = ModeRecall},
+    {.Label = "Friendly fire",
+     .Value = FriendlyFireValue,
+     .Change = FriendlyFireChange,
+     .MenuKey = "FriendlyFire",
+     .Recall = FriendlyFireRecall},
     {.Label = "Frag limit",
      .Value = FragLimitValue,
      .Change = FragLimitChange,
@@ -224,6 +254,7 @@ std::span<const TMenuPageDef* const> MenuPageList() {
   static const TMenuPageDef* const pages[] = {
       &MainPage(),    &NewGamePage(),    &PlayTogetherPage(), &HostGamePage(), &JoinGamePage(), &ConnectingPage(),
       &OptionsPage(), &PlayerPage(),     &ControlsPage(),     &SoundPage(),    &ScreenPage(),
+      &ReplaysPage(),
   };
   return pages;
 }

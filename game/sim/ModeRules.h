@@ -10,9 +10,11 @@
 //   ScoreRows(M, rows)         the results' rows, best first
 //   JoinerSeat(M, promised, dedicated)
 //                              the soldier a player joining a game played together takes
+//   TeamScore(M, team)         a team's score (0 where there are no teams)
 //
-// The deathmatch is every soldier for himself. A new kind takes a TMode number, a row in
-// ModeTable (ModeRules.cpp) and whatever its soldiers or match must hold (a side, a flag).
+// The deathmatch is every soldier for himself; the team deathmatch and capture the flag set red
+// against blue. A new kind takes a TMode number, a row in ModeTable (ModeRules.cpp), its traits in
+// game/world/Modes.h and whatever its soldiers or match must hold (a side, a flag).
 #pragma once
 
 #include <array>
@@ -22,15 +24,16 @@
 
 namespace vorlax {
 
-// One row of the results: a soldier taking part, with his frags and deaths. (A kind with sides
-// may add rows of its own for them, with Soldier 0.)
+// One row of the results: a soldier taking part, with his frags and deaths; or, with Soldier 0,
+// a team's row above its soldiers, with the team's score and its soldiers' deaths.
 struct TScoreRow {
   int Soldier = 0;
   TName Name;
   int32_t Frags = 0;
   int32_t Deaths = 0;
+  uint8_t Team = NoTeam;  // the team of the soldier or of the team's row
 };
-using TScoreRows = std::array<TScoreRow, SoldierCount>;
+using TScoreRows = std::array<TScoreRow, SoldierCount + TeamCount>;
 
 // What one kind of match answers. Soldier numbers are 1..8, except the killer of BookKill, which
 // is 0 (or another number outside 1..8) for a death no soldier caused.
@@ -44,6 +47,7 @@ struct TModeRules {
   // `promised`: bit n-1 set for each soldier n already given to a joiner whose session restart is
   // still to come; `dedicated`: soldier 1 is the host's and takes no part. 0: the game is full.
   int (*JoinerSeat)(const TMatch& M, uint8_t promised, bool dedicated);
+  int32_t (*TeamScore)(const TMatch& M, int team);
 };
 
 // The row of the match's kind (the deathmatch's for a number no kind has).
@@ -58,5 +62,15 @@ inline int ScoreRows(const TMatch& M, TScoreRows& rows) { return RulesOf(M).Scor
 inline int JoinerSeat(const TMatch& M, uint8_t promised, bool dedicated) {
   return RulesOf(M).JoinerSeat(M, promised, dedicated);
 }
+inline int32_t TeamScore(const TMatch& M, int team) { return RulesOf(M).TeamScore(M, team); }
+// Whether the kind of match sets soldiers on teams.
+inline bool HasTeams(const TMatch& M) { return TraitsOf(M.Mode).Teams; }
+
+// Whether a shot, rocket or grenade of `owner` passes soldier `target` without hurting him: a
+// teammate's, while friendly fire is off. One's own blast always hurts.
+bool HarmlessTo(const TMatch& M, int owner, int target);
+
+// The team's name as the notices say it ("Red", "Blue"), "" for no team.
+const char* TeamName(int team);
 
 }  // namespace vorlax

@@ -74,6 +74,10 @@ bool RefusedInNetGame(TWorld& W, const TTickEnv& env, std::string_view cmd) {
     AddMessage(W, "Only the host chooses the map in a net game");
   } else if ((cmd == "FRAGLIMIT" || cmd == "TIMELIMIT") && joined) {
     AddMessage(W, "Only the host sets the limits in a net game");
+  } else if ((cmd == "MODE" || cmd == "FRIENDLYFIRE") && joined) {
+    AddMessage(W, "Only the host chooses the kind of match in a net game");
+  } else if (cmd == "TEAM") {
+    AddMessage(W, "TEAM is not taken into a net game yet: teams there are dealt at the start");
   } else if (cmd == "BOTSKILL" && joined) {
     AddMessage(W, "Only the host chooses the bots' level in a net game");
   } else if (cmd == "SAVEMAP" && joined) {

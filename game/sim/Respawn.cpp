@@ -17,6 +17,18 @@ int32_t SpawnPixel(int32_t tile) {
   return static_cast<int32_t>((t - 1) * TileSize);
 }
 
+int64_t SquaredTiles(const TRespawnPoint& p, const TFlagBase& b) {
+  const int64_t dx = int64_t{p.X} - b.X, dy = int64_t{p.Y} - b.Y;
+  return dx * dx + dy * dy;
+}
+
+// Whether a soldier of `team` may take point p: any point, except while the flags are in play,
+// when only the points nearer his own base than the enemy's are his.
+bool PointOfTeam(const TMatch& M, int team, const TRespawnPoint& p) {
+  if (!M.FlagsInPlay || (team != RedTeam && team != BlueTeam)) return true;
+  return SquaredTiles(p, M.Map.FlagBases[team]) < SquaredTiles(p, M.Map.FlagBases[TeamCount + 1 - team]);
+}
+
 }  // namespace
 
 void RespawnCountdowns(TMatch& M) {
@@ -24,8 +36,9 @@ void RespawnCountdowns(TMatch& M) {
     if (s.RespawnTime > 0) --s.RespawnTime;
 }
 
-// Each due soldier takes a point drawn uniformly among the used entries of the respawn table.
-// With no used entry there is nowhere to go: the soldier stays dead and tries again next tick.
+// Each due soldier takes a point drawn uniformly among the used entries of the respawn table (in
+// capture the flag, among those nearer his own base, or all of them when none is). With no used
+// entry there is nowhere to go: the soldier stays dead and tries again next tick.
 void RespawnSoldiers(TMatch& M, TTickEvents& told) {
   for (int i = 1; i <= SoldierCount; ++i) {
     TSoldier& s = M.Soldiers[i];
@@ -34,7 +47,10 @@ void RespawnSoldiers(TMatch& M, TTickEvents& told) {
     int used[RespawnPointCount];
     int n = 0;
     for (int k = 1; k <= RespawnPointCount; ++k)
-      if (M.Map.RespawnPoints[k].Used) used[n++] = k;
+      if (M.Map.RespawnPoints[k].Used && PointOfTeam(M, s.Team, M.Map.RespawnPoints[k])) used[n++] = k;
+    if (n == 0)
+      for (int k = 1; k <= RespawnPointCount; ++k)
+        if (M.Map.RespawnPoints[k].Used) used[n++] = k;
     if (n == 0) continue;
     const TRespawnPoint& p = M.Map.RespawnPoints[used[M.Random(n)]];
 

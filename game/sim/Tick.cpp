@@ -12,6 +12,7 @@
 #include "game/sim/Editor.h"
 #include "game/sim/Effects.h"
 #include "game/sim/Firing.h"
+#include "game/sim/Flags.h"
 #include "game/sim/KillFeed.h"
 #include "game/sim/MatchEnd.h"
 #include "game/sim/Geometry.h"
@@ -68,6 +69,7 @@ void WorldStep(TWorld& W, TTickEnv& env) {
   PickUpTimers(W);          // 7.9
   WeaponPickUps(W, env);    // 7.10
   HealthPickUps(W, env);    // 7.11
+  FlagStep(W, told);        //      capture the flag: carriers, drops, returns, touches
   MoveProjectiles(W, env);  // 7.12
   MoveGrenades(W, env);     // 7.13
   WeaponCooldowns(W);       // 7.14

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "game/world/SoundOutput.h"
 #include "game/world/TickEvents.h"
@@ -35,6 +36,10 @@ struct TTickEnv {
   TScreenControl* Screen = nullptr;     // null: the menu's Screen page changes nothing
   // Step 9 of the tick: keeps the music going (filled by the audio module; may be empty).
   std::function<void()> Music;
+  // The Replays page chose a replay (a file of the replays folder) to watch: the game shows it
+  // after this tick and comes back to the page when the watching ends. Empty where no replay can
+  // be watched from here (headless, a replay played back); the world never minds which.
+  std::function<void(std::string_view file)> WatchReplay;
   TCheatInputs Cheats;
   // What the tick running tells this machine: emptied as a tick starts, appended to by the rules.
   TTickEvents Events;

@@ -1,5 +1,6 @@
 #include "game/sim/TickView.h"
 
+#include "game/sim/Flags.h"
 #include "game/sim/KillFeed.h"
 #include "game/world/BotProfiles.h"
 #include "game/world/MessageLog.h"
@@ -51,6 +52,12 @@ void Show(TWorld& W, const TTickEvent& e) {
     case TEventKind::BotLine: {
       const std::string line = BotLineText(W, e);
       if (!line.empty()) AddMessage(W, line);
+      break;
+    }
+    case TEventKind::Flag: {  // told to everyone, in the notice and the log
+      const TLine line = FlagLine(e.Soldier, e.Value, e.Other);
+      ShowPlayerNotice(W, line.View());
+      AddMessage(W, line.View());
       break;
     }
   }

@@ -121,4 +121,11 @@ std::optional<std::string> TDiskFiles::EditOptions(const std::vector<TIniEdit>& 
   return "The options could not be saved to " + path + (why ? std::string(": ") + std::strerror(why) : "") + ".";
 }
 
+std::vector<TReplayListing> TDiskFiles::ListReplays() { return Shelf ? Shelf->List() : std::vector<TReplayListing>{}; }
+
+std::optional<std::string> TDiskFiles::DeleteReplay(std::string_view file) {
+  if (!Shelf) return "There is no replays folder";
+  return Shelf->Delete(file);
+}
+
 }  // namespace vorlax

@@ -39,6 +39,22 @@ struct TMapRead {
   std::string Error;
 };
 
+// One replay of the replays folder: its file's name and the line the Replays page shows for it.
+struct TReplayListing {
+  std::string File;
+  std::string Text;
+};
+
+// The replays folder as the Replays page sees it; game/replay/ReplayShelf.h has the real one.
+class TReplayShelf {
+ public:
+  virtual ~TReplayShelf() = default;
+  // The replays, newest first, at most ReplayListCapacity.
+  virtual std::vector<TReplayListing> List() = 0;
+  // Removes the replay `file` (a name List gave); the message for the player when it could not.
+  virtual std::optional<std::string> Delete(std::string_view file) = 0;
+};
+
 class TGameFiles {
  public:
   virtual ~TGameFiles() = default;
@@ -66,6 +82,10 @@ class TGameFiles {
   // missing ones are added, every other byte of the file stays. The message for the player when
   // it failed, nothing when it was saved.
   virtual std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) = 0;
+  // The replays folder for the Replays page: its replays, newest first, and deleting one (the
+  // message for the player when it could not be deleted).
+  virtual std::vector<TReplayListing> ListReplays() = 0;
+  virtual std::optional<std::string> DeleteReplay(std::string_view file) = 0;
 };
 
 // The data folder on disk.
@@ -82,6 +102,8 @@ class TDiskFiles final : public TGameFiles {
   TMapRead ReadMap(std::string_view name) override;
   std::optional<std::string> SaveMap(std::string_view fileName, const TMap& map) override;
   std::optional<std::string> EditOptions(const std::vector<TIniEdit>& edits) override;
+  std::vector<TReplayListing> ListReplays() override;
+  std::optional<std::string> DeleteReplay(std::string_view file) override;
 
   // The options file ReadOptions reads: the player's own, or an installed game's shipped one
   // while the player has none.
@@ -93,6 +115,8 @@ class TDiskFiles final : public TGameFiles {
   TGamePaths Paths;
   // The steps map saves are written by; null: the disk's own.
   FileWriter* MapWriter = nullptr;
+  // The replays folder (null: none; the Replays page then lists nothing).
+  TReplayShelf* Shelf = nullptr;
 };
 
 }  // namespace vorlax

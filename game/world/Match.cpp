@@ -95,6 +95,44 @@ void StartLimits(TMatch& M, const TMatchLimits& limits) {
   M.ResultsTime = 0;
 }
 
+namespace {
+
+// Pixel of a flag base's tile, brought within +-65536 tiles first as a respawn point's is, so that
+// no later position arithmetic can overflow.
+int32_t BasePixel(int32_t tile) {
+  const int64_t t = std::clamp<int64_t>(tile, -65536, 65536);
+  return static_cast<int32_t>((t - 1) * TileSize);
+}
+
+}  // namespace
+
+void SendFlagHome(TMatch& M, int team) {
+  if (!M.Flags.InRange(team)) return;
+  TFlag& f = M.Flags[team];
+  const TFlagBase& b = M.Map.FlagBases[team];
+  f.State = FlagHome;
+  f.Carrier = 0;
+  f.ReturnTime = 0;
+  f.X = BasePixel(b.X) + FlagSize / 2;
+  f.Y = BasePixel(b.Y) + FlagSize / 2;
+}
+
+void StartKind(TWorld& W, const TMatchLimits& next) {
+  W.Mode = TraitsOf(next.Mode).Mode;
+  if (TraitsOf(W.Mode).Flags && !HasBothFlagBases(W.Map)) {
+    AddMessage(W, "This map has no flag base for each team: played as a team deathmatch");
+    W.Mode = TMode::TeamDeathmatch;
+  }
+  W.FriendlyFire = next.FriendlyFire;
+  const TModeTraits& kind = TraitsOf(W.Mode);
+  for (int i = 1; i <= SoldierCount; ++i) W.Soldiers[i].Team = kind.Teams ? (i % 2 == 1 ? RedTeam : BlueTeam) : NoTeam;
+  W.FlagsInPlay = kind.Flags;
+  for (int t = 1; t <= TeamCount; ++t) {
+    W.Captures[t] = 0;
+    SendFlagHome(W, t);
+  }
+}
+
 void ClearProjectiles(TWorld& W) {
   for (TProjectile& p : W.Projectiles) p.Active = false;
   RebuildSlotIndexes(W);
@@ -120,6 +158,7 @@ void NewMatch(TWorld& W, TGameFiles& files, std::string_view fileWord, std::stri
     W.Soldiers[i].Skill = W.BotSkill >= LowestSkill && W.BotSkill <= HighestSkill ? W.BotSkill : W.ProfileSkill[i];
   W.MatchTick = 0;
   StartLimits(W, W.Limits);
+  StartKind(W, W.Limits);
   W.MatchSoldiers = count;
   W.KillFeed = TKillFeed{};
   ++W.MatchesStarted;

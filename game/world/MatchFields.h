@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "game/world/TypesUnit.h"
 
@@ -90,6 +91,17 @@ inline constexpr TRange Skill{LowestSkill, HighestSkill, "a bot skill level"};
 inline constexpr TRange BotGoal{NoGoal, HealthGoal, "a bot's goal"};
 inline constexpr TRange RouteLength{0, BotRouteLength, "a bot's route length"};
 inline constexpr TRange BotTarget{0, SoldierCount, "a bot's target"};
+inline constexpr TRange Team{NoTeam, BlueTeam, "a team"};
+inline constexpr TRange Mode{0, ModeCount - 1, "a kind of match"};
+inline constexpr TRange FlagState{FlagHome, FlagDropped, "a flag's state"};
+inline constexpr TRange Carrier{0, SoldierCount, "a flag's carrier"};
+// A flag is carried on a soldier's back or dropped where he died: within his reach and a few
+// pixels more.
+inline constexpr TRange FlagX{-SoldierReach, SoldierReach + 32, "a flag's X"};
+inline constexpr TRange FlagY{-SoldierReach, Int32Max, "a flag's Y"};
+inline constexpr TRange FlagReturn{0, FlagReturnTicks, "a flag's return time"};
+// One capture at most a tick; the count stays at its 32-bit end.
+inline constexpr TRange Captures{0, Int32Max, "a team's captures"};
 
 // Every record of a table with `one`, each announced as section `what` with its number.
 template <class V, class Table, class F>
@@ -127,6 +139,7 @@ void Soldier(V& v, T& s) {
   for (auto& r : m.RouteRow) v.Int(r);
   v.Int(m.Move), v.Int(m.Moving), v.Int(m.Airborne), v.Int(m.MoveTick), v.Int(m.Target, BotTarget),
       v.Int(m.SeenFor), v.Int(m.RouteAge);
+  v.Int(s.Team, Team);
 }
 
 // The tiles column after column, then the respawn table, then the flag bases.
@@ -202,6 +215,22 @@ void Limits(V& v, T& m) {
   v.Int(m.Ended), v.Int(m.ResultsTime, ResultsTime);
 }
 
+// The kind of match (a number of its own width, walked as one), friendly fire, and the flags with
+// the captures.
+template <class V, class T>
+void Kind(V& v, T& m) {
+  v.Section("kind of match", 1);
+  auto mode = static_cast<uint8_t>(m.Mode);
+  v.Int(mode, Mode);
+  if constexpr (!std::is_const_v<T>) m.Mode = static_cast<TMode>(mode);
+  v.Int(m.FriendlyFire), v.Int(m.FlagsInPlay);
+  for (auto& c : m.Captures) v.Int(c, Captures);
+  Each(v, "flag", m.Flags, [](V& v, auto& f) {
+    v.Int(f.State, FlagState), v.Int(f.Carrier, Carrier), v.Int(f.X, FlagX), v.Int(f.Y, FlagY),
+        v.Int(f.ReturnTime, FlagReturn);
+  });
+}
+
 // The whole shared match, in the order of its digest.
 template <class V, class T>
 void Match(V& v, T& m) {
@@ -215,6 +244,7 @@ void Match(V& v, T& m) {
   v.Section("match tick", 1);
   v.Int(m.MatchTick, MatchTick);
   Limits(v, m);
+  Kind(v, m);
 }
 
 }  // namespace vorlax::fields

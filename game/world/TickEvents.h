@@ -23,7 +23,10 @@ enum class TEventKind : uint8_t {
   PickUp,   // Soldier took a pick-up: the weapon of catalogue row Value, 0 for health
   Respawn,  // Soldier came back into the match at pixel (X, Y)
   BotLine,  // Soldier, a bot, said line Value (1..5) of his chat for event Other (TBotLineKind)
+  Flag,     // capture the flag: team Soldier (0: none) did Value (TFlagDeed) to team Other's flag
 };
+
+enum TFlagDeed : uint8_t { FlagTaken = 0, FlagDroppedBy = 1, FlagReturned = 2, FlagCaptured = 3, FlagBackHome = 4 };
 
 enum TBotLineKind : uint8_t { BotLineDead = 0, BotLineKill = 1, BotLineRespawn = 2 };
 

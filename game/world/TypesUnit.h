@@ -191,6 +191,21 @@ struct TSoldier {
   // it only while no person plays the soldier.
   uint8_t Skill = LowestSkill;
   TBotMind Mind;
+  // The soldier's team in a team mode (RedTeam, BlueTeam), NoTeam in the deathmatch.
+  uint8_t Team = NoTeam;
+};
+
+// A team's flag in capture the flag: at home on its base, carried by an enemy, or dropped where
+// its carrier died (back home after ReturnTime more ticks, or at once when a teammate touches it).
+enum TFlagState : uint8_t { FlagHome = 0, FlagCarried = 1, FlagDropped = 2 };
+inline constexpr int32_t FlagSize = 16;           // the flag's box, px
+inline constexpr int32_t FlagReturnTicks = 1050;  // 30 s of play
+struct TFlag {
+  uint8_t State = FlagHome;
+  uint8_t Carrier = 0;  // the soldier carrying it, 0 for none
+  int32_t X = 0;        // the centre of its box, world px
+  int32_t Y = 0;
+  int32_t ReturnTime = 0;
 };
 
 struct TProjectile {
@@ -308,10 +323,18 @@ struct TEditor {
 // The menu's pages. Each is a list of items drawn under the fixed selection frame (see
 // game/sim/MenuPages.h for what each page holds and what its items do).
 enum class TMenuPage : uint8_t {
-  Main, NewGame, PlayTogether, HostGame, JoinGame, Connecting, Options, Player, Controls, Sound, Screen,
+  Main, NewGame, PlayTogether, HostGame, JoinGame, Connecting, Options, Player, Controls, Sound, Screen, Replays,
 };
 inline constexpr int MenuItemCapacity = 48;  // items one page shows at most
 inline constexpr int MenuBackDepth = 8;      // pages Escape can go back through
+inline constexpr int ReplayListCapacity = 40;  // replays the Replays page lists at most
+
+// One replay of the replays folder as the Replays page lists it: its file's name (a plain name
+// inside the folder) and the line shown ("2027-01-03 21:05   arena   1 player, 3 bots   4:12").
+struct TReplayEntry {
+  TLongName File;
+  TLine Text;
+};
 
 struct TMenu {
   bool Active = false;
@@ -360,6 +383,11 @@ struct TMenu {
   // The Host page's port, and the Controls page's action waiting for a key (-1: none).
   int32_t Port = 24680;
   int8_t Rebinding = -1;
+  // The Replays page: the folder's replays, newest first, and the one Delete asks about (0:
+  // none; the page's line then asks for the confirmation).
+  Array1<TReplayEntry, 1, ReplayListCapacity> Replays;
+  int32_t ReplayCount = 0;
+  int32_t DeleteAsked = 0;
 };
 
 struct TBotChat {
@@ -411,10 +439,15 @@ struct TMatch {
   int32_t MatchTick = 0;
 
   // The kind of match: whose side a soldier is on, what a kill books, the score rows, where a
-  // joiner sits (see game/sim/ModeRules.h). Not yet in the match's field list: while the
-  // deathmatch is the only kind, every machine holds the same 0 and nothing can change it; the
-  // first other kind walks it there (and takes new codec and digest versions with it).
+  // joiner sits (see game/sim/ModeRules.h).
   TMode Mode = TMode::Deathmatch;
+  // Whether a teammate's shots, rockets and grenades hurt (one's own blast always does).
+  bool FriendlyFire = false;
+  // Whether the flags are in play: capture the flag on a map with both bases. Captures[t] counts
+  // the enemy flags team t brought home; Flags[t] is team t's own flag.
+  bool FlagsInPlay = false;
+  Array1<int32_t, 1, TeamCount> Captures;
+  Array1<TFlag, 1, TeamCount> Flags;
 
   // The match's limits, fixed when it starts: the frags that win it (1..100, 0 for none) and its
   // length in minutes of play (1..60, 0 for none), with the ticks of play left of that length.
@@ -427,10 +460,13 @@ struct TMatch {
   int32_t ResultsTime = 0;
 };
 
-// The limits the next match starts with: what FRAGLIMIT and TIMELIMIT and the menu's rows set.
+// The limits the next match starts with: what FRAGLIMIT and TIMELIMIT and the menu's rows set;
+// and its kind and friendly fire (MODE, FRIENDLYFIRE).
 struct TMatchLimits {
   int32_t FragLimit = 0;  // 1..100, 0 none
   int32_t TimeLimit = 0;  // minutes 1..60, 0 none
+  TMode Mode = TMode::Deathmatch;
+  bool FriendlyFire = false;
 };
 
 // One line of the kill feed: who killed whom with what (Killer empty for a fall or a death by

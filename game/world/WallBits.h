@@ -38,7 +38,9 @@ class TWallBits {
  private:
   static constexpr int Rows = 128;  // places a column holds
   static_assert(MapHeight + 1 <= Rows);
-  static std::size_t Place(int c, int r) { return static_cast<std::size_t>(c) * Rows + static_cast<std::size_t>(r); }
+  static std::size_t Place(int c, int r) {
+    return static_cast<std::size_t>(c) * Rows + static_cast<std::size_t>(r);
+  }
   bool Bit(int c, int r) const {
     const std::size_t i = Place(c, r);
     return (Words[i / 64] >> (i % 64)) & 1u;

@@ -100,7 +100,7 @@ TEST_F(StartUp, OpensInTheMenuWithEverythingLoaded) {
   const TWorld& W = form.W;
   EXPECT_EQ(Log, (TEvents{"display init", "create device", "input init"}));
   EXPECT_EQ(DisplayDev.InitDeviceResult, ResultOk);
-  EXPECT_EQ(form.Images.Count(), 63);
+  EXPECT_EQ(form.Images.Count(), 68);
   EXPECT_TRUE(form.PowerFont1.Loaded());
   EXPECT_TRUE(form.PowerFont2.Loaded());
   EXPECT_TRUE(form.PowerTimer.MayRender);
@@ -180,7 +180,7 @@ TEST_F(StartUp, DeferredDeviceIsMadeForTheFirstFrameOnly) {
   TMainForm form(services, Paths);
   ASSERT_TRUE(form.FormCreate()) << testing::PrintToString(Log);
   EXPECT_EQ(Log, (TEvents{"input init"}));
-  EXPECT_EQ(form.Images.Count(), 63);
+  EXPECT_EQ(form.Images.Count(), 68);
   EXPECT_TRUE(form.PowerFont2.Loaded());
   form.PowerTimerRender();  // nothing to draw on yet: draws nothing
   EXPECT_EQ(DisplayDev.Counts.Presents, 0);

@@ -80,7 +80,7 @@ class StartUp(unittest.TestCase):
                                                       "Map: default", "Soldiers count: 2", ""])
         menu = state["Menu"]
         self.assertEqual((menu["Active"], menu["Page"], menu["Selected"], menu["Paused"]), (True, "Main", 1, False))
-        self.assertEqual(menu["Items"], ["New Game", "Play Together", "Options", "Exit"])
+        self.assertEqual(menu["Items"], ["New Game", "Play Together", "Replays", "Options", "Exit"])
         self.assertEqual((menu["SelectedMap"], menu["SoldierCount"]), (1, 2))
         self.assertEqual(state["Soldiers"][0]["Name"], options_nick(DATA))
         self.assertEqual([s["Active"] for s in state["Soldiers"]], [True] + [False] * 7)

@@ -503,6 +503,22 @@ def print_figures(figures):
               f"{frame} {f['up'] / secs:8.0f} {f['down'] / secs:8.0f} {100 * f['cpu'] / f['wall']:6.1f}")
 
 
+# A scenario plays its games in real time. When the machine running them is so busy that a game
+# falls behind the pace, the host lets that player go by its rules ("was dropped: his actions came
+# for P % of the ticks" or "no actions for N s"), which is the game doing right on a machine that
+# cannot keep up, not a fault: only then is the scenario played again, at most ATTEMPTS times.
+ATTEMPTS = 3
+
+
+def fell_behind(failures):
+    for f in failures:
+        if f.startswith("the host's last words:"):
+            for line in f.splitlines():
+                if " was dropped: his actions came for " in line or " was dropped: no actions for " in line:
+                    return line.strip()
+    return None
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("binary")
@@ -516,16 +532,23 @@ def main():
     binary, data = os.path.abspath(args.binary), os.path.abspath(args.data)
     all_failures, all_figures = [], []
     for name in names:
-        root = tempfile.mkdtemp(prefix=f"vorlax-net-{name}-", dir=args.keep)
-        began = time.monotonic()
-        failures, figures = play(name, SCENARIOS[name], binary, data, args.ticks, root)
-        print(f"{name}: {'ok' if not failures else 'FAILED'} in {time.monotonic() - began:.0f} s", flush=True)
-        for f in failures:
-            print(f"  {f}", flush=True)
+        for attempt in range(1, ATTEMPTS + 1):
+            root = tempfile.mkdtemp(prefix=f"vorlax-net-{name}-", dir=args.keep)
+            began = time.monotonic()
+            failures, figures = play(name, SCENARIOS[name], binary, data, args.ticks, root)
+            print(f"{name}: {'ok' if not failures else 'FAILED'} in {time.monotonic() - began:.0f} s", flush=True)
+            for f in failures:
+                print(f"  {f}", flush=True)
+            if not args.keep:
+                shutil.rmtree(root, ignore_errors=True)
+            behind = fell_behind(failures)
+            if not behind or attempt == ATTEMPTS:
+                break
+            print(f"{name}: played again (attempt {attempt + 1} of {ATTEMPTS}): the host let a player go "
+                  f"whose machine fell behind the game's pace ({behind}); this machine is too busy to "
+                  f"play {SCENARIOS[name]['peers']} games in real time", flush=True)
         all_failures += failures
         all_figures += figures
-        if not args.keep:
-            shutil.rmtree(root, ignore_errors=True)
     if args.figures:
         print_figures(all_figures)
     return 1 if all_failures else 0

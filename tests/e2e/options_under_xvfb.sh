@@ -43,8 +43,8 @@ key() {
   sleep 0.4
 }
 
-# Main page: New Game, Play Together, Options, Exit.
-key Down; key Down; key space           # Options: Player, Controls, Sound, Screen
+# Main page: New Game, Play Together, Replays, Options, Exit.
+key Down; key Down; key Down; key space # Options: Player, Controls, Sound, Screen
 key Down; key space                     # Controls: Left, Right, Jump, Fire, ...
 key Down; key Down; key Down; key space # Fire: waiting for a key
 key f
@@ -58,7 +58,7 @@ grep -q $'^\[Sound\]\r$' "$work/game/Data/Options.txt" && grep -q $'^EffectsVolu
 
 # A match: back to the main page, New Game (it opens on Start Game), Start; F held once the
 # player is in play (the HUD's health bar shows, blue where the menu's picture is pale).
-key Escape; key Escape; key Up; key Up; key space; key space
+key Escape; key Escape; key Up; key Up; key Up; key space; key space
 blue() { convert "$work/shot.png" -format "%[fx:int(255*(p{$1,$2}.b-p{$1,$2}.r))]" info:; }
 in_match() { alive; shot; [ "$(blue 110 660)" -ge 80 ] && [ "$(blue 140 660)" -ge 80 ]; }
 wait_for 60 in_match || fail "no match started"

@@ -77,7 +77,7 @@ wait_for 60 in_match || fail "no match started: the HUD's health bar never showe
 xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
 wait_for 60 menu_shown || fail "Escape did not bring back the menu"
 sleep 0.15
-# Down from "Resume Game" past "New Game", "Play Together" and "Options" to "Exit", the last item.
+# Down from "Resume Game" past "New Game", "Play Together", "Replays" and "Options" to "Exit", the last item.
 exit_through_menu
 [ $status -eq 0 ] || fail "game exited with $status"
 lines=$(grep -c . "$work/game.err" || true)

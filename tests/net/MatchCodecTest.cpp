@@ -175,9 +175,9 @@ TEST(MatchCodec, DamagedBytesAreRefusedWithTheirReason) {
   const std::size_t name = TextAt(fields, "MARKER"), line = TextAt(fields, "LINE");
   // The first tile's fields lead: Wall (a flag), Image (zigzag), WeaponSpawn, WeaponNo (varint).
   // A weapon's name follows Owned (a flag) and four numbers of one byte each (all 0 here). The
-  // generator's 32 bytes come last but for the match tick and the five fields of the limits (all
-  // 0, one byte each).
-  const std::size_t rng = fields.size() - 38;
+  // generator's 32 bytes come last but for the match tick, the five fields of the limits and the
+  // fifteen of the kind of match (all 0, one byte each).
+  const std::size_t rng = fields.size() - 53;
   auto withByte = [&](std::size_t at, uint8_t b) { return Spliced(fields, at, 1, {b}); };
   std::vector<uint8_t> longName = Spliced(fields, name, 1, {65});
   longName.insert(longName.begin() + static_cast<std::ptrdiff_t>(name + 7), 59, 'x');
@@ -207,7 +207,7 @@ TEST(MatchCodec, DamagedBytesAreRefusedWithTheirReason) {
        "random generator 1: its state is all zeros"},
       {"a field byte left over", Framed(Spliced(fields, fields.size(), 0, {0})),
        "1 field bytes are left over"},
-      {"a field byte missing", Framed(Spliced(fields, fields.size() - 1, 1, {})), "limits 1"},
+      {"a field byte missing", Framed(Spliced(fields, fields.size() - 1, 1, {})), "flag 2"},
       {"a byte after the match", trailing, "1 bytes follow the match"},
       {"another format", Framed(fields, MatchFormat - 1), olderFormat.c_str()},
       {"a length beyond the limit", Spliced(bytes, 1, 3, Varint(MaxEncodedMatch + 1)), "out of range"},

@@ -712,7 +712,8 @@ TEST(NetGame, AJoinerUnderFourFifthsOfThePaceIsDropped) {
   slow.Pace = 7;
   ASSERT_TRUE(RunUntil(both, [&] { return slow.Epoch != 0 && host->Net->Players() == 3; }, 20, [&] { slow.Serve(); }));
   ASSERT_TRUE(RunUntil(both, [&] { return joiner->Logged("Slow was dropped: his actions came for"); }, 60,
-                       [&] { slow.Serve(); }));
+                       [&] { slow.Serve(); }))
+      << "the host's log:" << host->LogText() << "\nthe joiner's log:" << joiner->LogText();
   EXPECT_TRUE(host->Logged("Slow was dropped: his actions came for"));
   EXPECT_TRUE(joiner->Net->Playing()) << joiner->Net->Failure();
   EXPECT_FALSE(joiner->Logged("Brisk was dropped"));

@@ -36,6 +36,7 @@ constexpr int PatternCounts[ImageCount] = {
     40, 40, 40, 40,                                  // Smoke6-9
     1, 1, 40, 1,                                     // laser spots, Blood2, MenuBG
     80, 60, 60, 20, 20, 20,                          // Blood3-8
+    30, 30, 2, 2, 2,                                 // the soldier and hands in red and blue, flags
 };
 
 fs::path MakeTempDir(const char* stem) {

@@ -60,8 +60,8 @@ TEST(MenuScreen, MainPageItemsScrollUnderTheFixedFrame) {
     int32_t Selected;
     int NewGameY, ExitY;
   };
-  // "New Game", "Play Together", "Options", "Exit".
-  for (const Case& c : {Case{1, 364, 424}, Case{2, 344, 404}, Case{4, 304, 364}}) {
+  // "New Game", "Play Together", "Replays", "Options", "Exit".
+  for (const Case& c : {Case{1, 364, 444}, Case{2, 344, 424}, Case{5, 284, 364}}) {
     auto W = MenuWorld();
     W->Menu.Selected = W->Menu.Scroll = c.Selected;
     auto f = Render(*W);
@@ -125,13 +125,13 @@ TEST(MenuScreen, TheNewGamePageListsItsSettingsAndFramesTheSelectedOneWithArrows
   auto W = MenuWorld(TMenuPage::NewGame);
   W->Menu.SelectedMap = 2;
   W->Menu.SoldierCount = 5;
-  W->Menu.Selected = W->Menu.Scroll = 4;
+  W->Menu.Selected = W->Menu.Scroll = 6;
   BuildMenuItems(*W, TTickEnv{});
   auto f = Render(*W);
-  const char* items[] = {"Map: bravo.map", "Frag limit: none", "Time limit: none", "Soldiers: 5", "Bots: 3",
-                         "Start Game"};
-  const int ys[] = {304, 324, 344, 364, 384, 404};
-  for (int i = 0; i < 6; ++i) {
+  const char* items[] = {"Map: bravo.map", "Mode: Deathmatch",  "Friendly fire: off", "Frag limit: none",
+                         "Time limit: none", "Soldiers: 5", "Bots: 3", "Start Game"};
+  const int ys[] = {264, 284, 304, 324, 344, 364, 384, 404};
+  for (int i = 0; i < 8; ++i) {
     const TDrawCall* t = f->Display.FindText(items[i]);
     ASSERT_NE(t, nullptr) << items[i];
     EXPECT_EQ(t->Y, ys[i]);
@@ -147,7 +147,7 @@ TEST(MenuScreen, TheNewGamePageListsItsSettingsAndFramesTheSelectedOneWithArrows
   EXPECT_GT(right->X, CentredX("Soldiers: 5") + test::BoldWidth("Soldiers: 5"));
   EXPECT_EQ(Frames(*f).size(), 1u);
   // "Start Game" is no setting: framed, without arrows.
-  W->Menu.Selected = W->Menu.Scroll = 6;
+  W->Menu.Selected = W->Menu.Scroll = 8;
   auto g = Render(*W);
   EXPECT_EQ(g->Display.FindText("<"), nullptr);
   EXPECT_EQ(Frames(*g).size(), 1u);

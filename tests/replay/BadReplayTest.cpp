@@ -189,7 +189,8 @@ TEST_F(ReplayTest, DifferingDigestNamesItsTicks) {
     int seen = 0;
     for (const auto& r : records)
       if (r.Kind == c.Kind && seen++ == c.Nth)
-        changed[r.Payload + r.Length - 1] ^= 0x40;  // the digest's last byte
+        changed[(c.Kind == TRecordKind::Started ? r.Payload + r.Length : test::DigestEnd(bytes, r)) - 1] ^=
+            0x40;  // the digest's last byte
     WriteAll(File("changed.vrp"), changed);
     const test::TRunResult r = Verify("changed.vrp");
     EXPECT_EQ(r.Status, 4) << r.Err;

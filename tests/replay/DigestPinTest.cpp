@@ -17,8 +17,8 @@ TEST(StateDigest, FoughtMatchesKeepTheirDigests) {
     const char* Map;
     uint64_t Match, State;
   } cases[] = {
-      {7, 3000, "arena", 0x1e5bcacad9cba2, 0x5313e20a31367a97},
-      {20240611, 1500, "towers", 0x2996254bb862a032, 0x38de991945f99473},
+      {7, 3000, "arena", 0x4983e1fa7afc541e, 0x269a370dd1a98c88},
+      {20240611, 1500, "towers", 0x814862694acb93ea, 0x9dc20315ab37d30e},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Map << " seed " << c.Seed);

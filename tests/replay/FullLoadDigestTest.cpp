@@ -18,7 +18,7 @@ TEST(FullLoadDigest, ThreeThousandTwoHundredTicksEndInThePinnedMatch) {
     load.Run();
     load.Stage();
   }
-  EXPECT_EQ(MatchDigest(*load.Sim.W), uint64_t{2080386645601076642u});
+  EXPECT_EQ(MatchDigest(*load.Sim.W), uint64_t{10763236043260793467u});
 }
 
 }  // namespace

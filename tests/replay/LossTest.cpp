@@ -83,7 +83,7 @@ TEST_F(ReplayTest, APlaybackThatLeavesTheRecordedCourseSaysWhere) {
   std::vector<uint8_t> otherEnd = bytes;
   const auto records = test::Records(bytes);
   ASSERT_EQ(records.back().Kind, TRecordKind::End);
-  otherEnd[records.back().Payload + records.back().Length - 1] ^= 0x01;
+  otherEnd[test::DigestEnd(bytes, records.back()) - 1] ^= 0x01;
 
   struct TCase {
     const char* Name;

@@ -272,7 +272,12 @@ TEST_F(NetReplayTest, ADamagedReplayIsRefused) {
     p.insert(p.end(), e.begin(), e.end());
     return NetRecord(TRecordKind::NetTicks, p);
   };
-  const auto end = NetRecord(TRecordKind::End, DigestPayload(3));
+  auto endPayload = DigestPayload(3);
+  {
+    TByteWriter w(endPayload);
+    WriteSummary(w, TReplaySummary{"arena", 2, 1});
+  }
+  const auto end = NetRecord(TRecordKind::End, endPayload);
 
   const struct {
     const char* Name;

@@ -281,6 +281,14 @@ struct TRecordAt {
   std::size_t Length;
 };
 
+// Where the digest of a digest or end record ends in the file (after the tick count and its 8
+// bytes; an end record's summary follows).
+inline std::size_t DigestEnd(const std::vector<uint8_t>& file, const TRecordAt& record) {
+  TByteReader r(file.data() + record.Payload, record.Length);
+  r.Varint();
+  return record.Payload + (record.Length - r.Left()) + 8;
+}
+
 // The records of a well-formed replay, in order.
 inline std::vector<TRecordAt> Records(const std::vector<uint8_t>& file) {
   std::size_t at = sizeof ReplaySignature + 2;

@@ -195,8 +195,10 @@ TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
   s.Tap(key::Up, 6).Tap(key::Up, 6).Tap(key::Space, 6);                 // back up to "New Game"
   s.Tap(key::Up, 6).Tap(key::Right, 6);                     // the bots' level up to 4
   s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Right, 6);  // the soldiers, then the limits
-  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);
-  s.Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6).Tap(key::Down, 6);
+  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);  // the time and frag limits
+  s.Tap(key::Up, 6).Tap(key::Right, 6).Tap(key::Up, 6).Tap(key::Right, 6);  // friendly fire on, the team deathmatch
+  s.Tap(key::Up, 6).Tap(key::Right, 6);                                     // the next map
+  for (int i = 0; i < 7; ++i) s.Tap(key::Down, 6);
   s.Tap(key::Space, 100).Line("dump");
   const test::TRunResult rec = ExpectRoundTrip(s.Str(), "menu.vrp");
   ASSERT_EQ(rec.Status, 0);
@@ -209,9 +211,13 @@ TEST_F(ReplayTest, AMatchPausedAndStartedAgainThroughTheMenuRoundTrips) {
   EXPECT_EQ(dump["Match"]["FragLimit"], 1);
   EXPECT_EQ(dump["Match"]["TimeLimit"], 1);
   EXPECT_EQ(dump["Soldiers"][2]["Skill"], 4);
+  EXPECT_EQ(dump["Match"]["Mode"], "TDM");
+  EXPECT_EQ(dump["Match"]["FriendlyFire"], true);
+  EXPECT_EQ(dump["Soldiers"][1]["Team"], BlueTeam);
   const std::vector<uint8_t> options = test::ReadAll(Paths.DataDir + "/Options.txt");
   const std::string text(options.begin(), options.end());
-  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nFragLimit=1\nTimeLimit=1 min\nSoldiers=4\nBots=4\n"),
+  EXPECT_NE(text.find("[Menu]\nMap=caverns.map\nMode=Team deathmatch\nFriendlyFire=on\nFragLimit=1\nTimeLimit=1 "
+                      "min\nSoldiers=4\nBots=4\n"),
             std::string::npos)
       << text;
 }

@@ -93,7 +93,7 @@ TEST(Menu, EscapeInAMatchPausesItAndResumeGameGoesOnWithTheSameMatch) {
   sim.Release(key::Escape);
   ASSERT_TRUE(sim->Menu.Active);
   EXPECT_EQ(MenuPageName(sim->Menu.Page), "Main");
-  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Resume Game", "New Game", "Play Together", "Options", "Exit"}));
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Resume Game", "New Game", "Play Together", "Replays", "Options", "Exit"}));
   EXPECT_EQ(sim->Menu.Selected, 1);
   // The world stands still behind the menu; the menu's own step runs (its delay counts down).
   sim.Tick(30);
@@ -141,7 +141,7 @@ TEST(Menu, EscapePressedAgainGoesBackToTheMatchButHeldOnItDoesNot) {
 TEST(Menu, AtStartUpThereIsNoMatchToResumeAndEscapeOnTheMainPageDoesNothing) {
   TSim sim(MenuWorld());
   sim.Tick();
-  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"New Game", "Play Together", "Options", "Exit"}));
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"New Game", "Play Together", "Replays", "Options", "Exit"}));
   sim.Tap(key::Escape);
   EXPECT_TRUE(sim->Menu.Active);
   EXPECT_EQ(sim->Menu.KeyDelay, 0) << "nothing happened, so no delay";
@@ -195,26 +195,41 @@ TEST(Menu, TheNewGamePageIsAListOfSettingsChangedWithLeftAndRight) {
   m.Maps[1] = "a.map", m.Maps[2] = "b.map", m.Maps[3] = "c.map";
   Key(sim, key::Space);  // "New Game"
   EXPECT_EQ(MenuPageName(m.Page), "New Game");
-  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: a.map", "Frag limit: none", "Time limit: none",
-                                                   "Soldiers: 2", "Bots: 3", "Start Game"}));
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: a.map", "Mode: Deathmatch", "Friendly fire: off",
+                                                   "Frag limit: none", "Time limit: none", "Soldiers: 2", "Bots: 3",
+                                                   "Start Game"}));
   EXPECT_TRUE(m.ItemSetting[1] && m.ItemSetting[2] && m.ItemSetting[3] && m.ItemSetting[4] && m.ItemSetting[5] &&
-              !m.ItemSetting[6]);
-  EXPECT_EQ(m.Selected, 6) << "the page opens on Start Game: the last settings are one key away";
+              m.ItemSetting[6] && m.ItemSetting[7] && !m.ItemSetting[8]);
+  EXPECT_EQ(m.Selected, 8) << "the page opens on Start Game: the last settings are one key away";
   // The bots' level goes from 1 to 5, 3 at first.
   Key(sim, key::Up);
   for (int i = 0; i < 4; ++i) Key(sim, key::Left);
-  EXPECT_EQ(m.Items[5].View(), "Bots: 1");
+  EXPECT_EQ(m.Items[7].View(), "Bots: 1");
   for (int i = 0; i < 6; ++i) Key(sim, key::Right);
-  EXPECT_EQ(m.Items[5].View(), "Bots: 5");
+  EXPECT_EQ(m.Items[7].View(), "Bots: 5");
+  // Friendly fire on and off, the kind of match through its three, never past either end.
   for (int i = 0; i < 4; ++i) Key(sim, key::Up);
+  Key(sim, key::Right);
+  EXPECT_EQ(m.Items[3].View(), "Friendly fire: on");
+  Key(sim, key::Left);
+  EXPECT_EQ(m.Items[3].View(), "Friendly fire: off");
+  Key(sim, key::Up);
+  Key(sim, key::Left);
+  EXPECT_EQ(m.Items[2].View(), "Mode: Deathmatch");
+  for (int i = 0; i < 3; ++i) Key(sim, key::Right);
+  EXPECT_EQ(m.Items[2].View(), "Mode: Capture the flag");
+  EXPECT_EQ(sim->Limits.Mode, TMode::CaptureTheFlag);
+  Key(sim, key::Left);
+  EXPECT_EQ(m.Items[2].View(), "Mode: Team deathmatch");
+  Key(sim, key::Up);
   Key(sim, key::Right);
   Key(sim, key::Right);
   Key(sim, key::Right);
   EXPECT_EQ(m.Items[1].View(), "Map: c.map") << "never past the last map";
   Key(sim, key::Left);
   EXPECT_EQ(m.SelectedMap, 2);
-  for (int i = 0; i < 3; ++i) Key(sim, key::Down);
-  EXPECT_EQ(m.Selected, 4);
+  for (int i = 0; i < 5; ++i) Key(sim, key::Down);
+  EXPECT_EQ(m.Selected, 6);
   // A held key changes the count again every five ticks, from 1 to 8.
   sim.Press(key::Right);
   std::vector<int> counts;
@@ -230,7 +245,7 @@ TEST(Menu, TheNewGamePageIsAListOfSettingsChangedWithLeftAndRight) {
   sim.Press(key::Left);
   sim.Tick(60);
   EXPECT_EQ(m.SoldierCount, 1);
-  EXPECT_EQ(m.Items[4].View(), "Soldiers: 1");
+  EXPECT_EQ(m.Items[6].View(), "Soldiers: 1");
 }
 
 TEST(Menu, EscapeGoesBackToThePageBeforeWithTheItemThatLedThereSelected) {
@@ -302,8 +317,8 @@ TEST(Menu, StartRunsTheMapCommandAndRemembersTheChoices) {
   // Remembered in [Menu], every other byte of the file as it was.
   std::ifstream in(data.Dir / "Options.txt", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nFragLimit=10\r\nTimeLimit=15 "
-                  "min\r\nSoldiers=5\r\nBots=3\r\n");
+  EXPECT_EQ(text, "[Options]\r\nYourNick=Ann\r\n[Menu]\r\nMap=arena.map\r\nMode=Deathmatch\r\nFriendlyFire=off\r\n"
+                  "FragLimit=10\r\nTimeLimit=15 min\r\nSoldiers=5\r\nBots=3\r\n");
   EXPECT_EQ(sim->BotSkill, 3) << "the match's bots play at the level chosen";
   EXPECT_EQ(sim->Soldiers[2].Skill, 3);
   // The next start of the game takes them back; a value it cannot take leaves the setting.
@@ -351,8 +366,8 @@ TEST(Menu, ThePointerSelectsWithoutScrollingAClickChoosesAndTheWheelScrolls) {
   TMenu& m = sim->Menu;
   sim.Tick();
   ASSERT_EQ(m.Selected, 1);
-  // Items: "New Game" at 364, "Play Together" 384, "Options" 404, "Exit" 424.
-  sim.Move(0, 404 + 5 - m.PointerY);
+  // Items: "New Game" at 364, "Play Together" 384, "Replays" 404, "Options" 424, "Exit" 444.
+  sim.Move(0, 424 + 5 - m.PointerY);
   sim.Tick();
   EXPECT_TRUE(m.PointerShown);
   EXPECT_EQ(m.Items[m.Selected].View(), "Options");
@@ -545,8 +560,9 @@ TEST(Menu, HostAGameStartsTheMatchChosenAndHostsItOnThePortSayingWhereOthersJoin
   EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Host a Game", "Join a Game"}));
   Key(sim, key::Space);
   // The match settings of the new-game page, then the host's own.
-  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: arena.map", "Frag limit: none", "Time limit: none",
-                                                   "Soldiers: 2", "Bots: 3", "Port: 24680", "Start"}));
+  EXPECT_EQ(Items(*sim), (std::vector<std::string>{"Map: arena.map", "Mode: Deathmatch", "Friendly fire: off",
+                                                   "Frag limit: none", "Time limit: none", "Soldiers: 2", "Bots: 3",
+                                                   "Port: 24680", "Start"}));
   EXPECT_EQ(sim->Menu.Items[sim->Menu.Selected].View(), "Start");
   EXPECT_EQ(sim->Menu.Message.View(), "Others join at 192.168.1.5:24680, 10.0.0.7:24680");
   Key(sim, key::Up);

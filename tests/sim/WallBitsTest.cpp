@@ -164,7 +164,8 @@ TEST(WallBits, ThePointLookUpAgreesWithTheTilesEverywhere) {
   for (int p = -40; p <= WorldHeight + 40; ++p)
     for (const double d : {-0.5000001, -0.5, -0.4999999, 0.0, 0.5, 0.5000001}) down.push_back(p + d);
   constexpr double Inf = std::numeric_limits<double>::infinity();
-  for (const double far : {std::nan(""), Inf, -Inf, 1e300, -1e300, 0x1p51, -0x1p51, 0x1p63, -0x1p63, 0x1p31, -0x1p31}) {
+  for (const double far :
+       {std::nan(""), Inf, -Inf, 1e300, -1e300, 0x1p51, -0x1p51, 0x1p63, -0x1p63, 0x1p31, -0x1p31}) {
     across.push_back(far);
     down.push_back(far);
   }

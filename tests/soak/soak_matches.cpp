@@ -1,6 +1,6 @@
 // soak_matches: eight soldiers play themselves on every shipped map (or the maps named) for a
 // number of ticks each; prints one table row of figures per map and every fault the checks found.
-//   soak_matches [--ticks N] [--seed S] [--maps DIR] [--idle-player] [--skill N] [--unreached] [name.txt ...]
+//   soak_matches [--ticks N] [--seed S] [--maps DIR] [--idle-player] [--skill N] [--mode DM|TDM|CTF] [--unreached] [name.txt ...]
 // Exit status 0 when no check found a fault, 1 otherwise, 2 on wrong arguments.
 #include <chrono>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ai/MatchSoak.h"
+#include "game/sim/TeamCommands.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace vorlax;
 namespace fs = std::filesystem;
 
 int Usage() {
-  std::cerr << "usage: soak_matches [--ticks N] [--seed S] [--maps DIR] [--idle-player] [--skill N] [--unreached] "
+  std::cerr << "usage: soak_matches [--ticks N] [--seed S] [--maps DIR] [--idle-player] [--skill N] [--mode DM|TDM|CTF] [--unreached] "
                "[name.txt ...]\n";
   return 2;
 }
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   fs::path mapsDir = fs::path(VORLAX_SOURCE_DIR) / "assets" / "maps";
   bool playerPlays = true, unreached = false;
   int skill = 1;
+  TMode mode = TMode::Deathmatch;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
       mapsDir = argv[++i];
     } else if (arg == "--skill" && hasValue) {
       skill = std::atoi(argv[++i]);
+    } else if (arg == "--mode" && hasValue) {
+      if (!ModeByName(argv[++i], mode)) return Usage();
     } else if (arg == "--idle-player") {
       playerPlays = false;
     } else if (arg == "--unreached") {
@@ -78,7 +82,11 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     try {
       test::TMatchSoak soak(test::ReadWholeFile(map), seed, playerPlays, skill);
+      StartKind(soak.World(), TMatchLimits{0, 0, mode, false});
       soak.Run(ticks);
+      if (soak.World().FlagsInPlay)
+        std::cerr << map.stem().string() << ": captures red " << soak.World().Captures[RedTeam] << ", blue "
+                  << soak.World().Captures[BlueTeam] << " in " << ticks << " ticks\n";
       const test::TSoakFigures& f = soak.Results();
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       char time[32];

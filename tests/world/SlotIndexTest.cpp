@@ -65,7 +65,7 @@ TEST(SlotIndex, AWalkToldOfItsMarksVisitsWhatAWalkLookingEveryTimeVisits) {
   // later word and in the last, partly used one.
   const std::map<long, TVisit> visits = {
       {3, {.Frees = true, .Marks = {}}},
-      {10, {.Frees = true, .Marks = {3, 65}}},       // the full first word: 3 again, and the next word
+      {10, {.Frees = true, .Marks = {3, 65}}},  // the full first word: 3 again, and the next word
       {64, {.Frees = true, .Marks = {10, 129}}},
       {66, {.Frees = true, .Marks = {67, 68, 66}}},  // above it in its own word, and itself again
       {68, {.Frees = false, .Marks = {69, 2}}},
@@ -77,7 +77,8 @@ TEST(SlotIndex, AWalkToldOfItsMarksVisitsWhatAWalkLookingEveryTimeVisits) {
   // The walk above did reach the slots marked farther on.
   for (const long i : {65L, 67L, 69L, 129L, 131L, 200L})
     EXPECT_NE(std::find(want.begin(), want.end(), i), want.end()) << i;
-  EXPECT_EQ(std::count(want.begin(), want.end(), 3L), 1) << "a slot marked again behind the walk is not visited again";
+  EXPECT_EQ(std::count(want.begin(), want.end(), 3L), 1)
+      << "a slot marked again behind the walk is not visited again";
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ inline constexpr TRgba Sky = Rgb(223, 234, 255);
 std::vector<TCanvas> SoldierPatterns();
 // Soldier arms and gloves: 2 patterns of 24 x 16 (right, left).
 std::vector<TCanvas> HandsPatterns();
+// The same in a team's colours (1 red, 2 blue): the uniform's four olive shades become the team's.
+std::vector<TCanvas> TeamSoldierPatterns(int team);
+std::vector<TCanvas> TeamHandsPatterns(int team);
+// The teams' flags on their poles: 2 patterns of 16 x 16 (red, blue).
+std::vector<TCanvas> FlagPatterns();
 
 enum class TWeaponKind { Pistol, Shotgun, SubmachineGun, SniperRifle, RocketLauncher, GrenadeLauncher, ZF1 };
 // 4 patterns of 43 x 20: held right, held left, lying / selected icon, owned icon.

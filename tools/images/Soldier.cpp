@@ -141,3 +141,59 @@ std::vector<TCanvas> HandsPatterns() {
 }
 
 }  // namespace vorlax::art
+
+namespace vorlax::art {
+
+namespace {
+
+// The uniform's shades, darkest first, and each team's in their place.
+constexpr TRgba Uniform[4] = {pal::Olive0, pal::Olive1, pal::Olive2, pal::Olive3};
+constexpr TRgba TeamShades[2][4] = {
+    {Rgb(74, 22, 20), Rgb(116, 34, 30), Rgb(160, 50, 42), Rgb(202, 82, 66)},
+    {Rgb(22, 32, 76), Rgb(34, 54, 120), Rgb(52, 80, 166), Rgb(86, 116, 204)},
+};
+
+bool SameColour(TRgba a, TRgba b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
+
+std::vector<TCanvas> InTeamColours(std::vector<TCanvas> patterns, int team) {
+  const TRgba* shades = TeamShades[team == 2 ? 1 : 0];
+  for (TCanvas& c : patterns)
+    for (int y = 0; y < c.Height(); ++y)
+      for (int x = 0; x < c.Width(); ++x) {
+        const TRgba px = c.Get(x, y);
+        for (int k = 0; k < 4; ++k)
+          if (SameColour(px, Uniform[k])) c.Set(x, y, Rgb(shades[k].R, shades[k].G, shades[k].B, px.A));
+      }
+  return patterns;
+}
+
+}  // namespace
+
+std::vector<TCanvas> TeamSoldierPatterns(int team) { return InTeamColours(SoldierPatterns(), team); }
+std::vector<TCanvas> TeamHandsPatterns(int team) { return InTeamColours(HandsPatterns(), team); }
+
+std::vector<TCanvas> FlagPatterns() {
+  std::vector<TCanvas> flags;
+  for (int team = 1; team <= 2; ++team) {
+    const TRgba* shades = TeamShades[team - 1];
+    TCanvas c(16, 16);
+    // The pole, standing on a small foot.
+    c.FillRect(3, 1, 2, 15, pal::Steel1);
+    c.FillRect(3, 1, 1, 15, pal::Steel2);
+    c.FillRect(1, 14, 6, 2, pal::Steel0);
+    c.FillCircle(4.0f, 1.0f, 1.2f, pal::Amber2);
+    // The cloth, waving: darker at its lower edge, a light band across it.
+    for (int x = 5; x <= 15; ++x) {
+      const int wave = (x % 5 < 2) ? 0 : 1;
+      c.FillRect(x, 2 + wave, 1, 7, shades[2]);
+      c.Set(x, 8 + wave, shades[1]);
+      c.Set(x, 5 + wave, shades[3]);
+    }
+    c.FillRect(5, 2, 1, 8, shades[1]);
+    c.Outline(pal::Ink);
+    flags.push_back(std::move(c));
+  }
+  return flags;
+}
+
+}  // namespace vorlax::art

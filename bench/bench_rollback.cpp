@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "game/net/NetMatch.h"
-#include "game/replay/DigestLog.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/DigestLog.h"
+#include "game/world/StateDigest.h"
 #include "game/sim/Firing.h"
 #include "sim/FullLoad.h"
 #include "support/CountingNew.h"

@@ -10,7 +10,7 @@
 
 #include "game/net/MatchCodec.h"
 #include "game/net/NetMatch.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "game/world/Pools.h"
 
 using namespace vorlax;

@@ -12,7 +12,7 @@
 #include "game/present/Assets.h"
 #include "game/present/DrawRoutines.h"
 #include "game/present/Frame.h"
-#include "game/replay/DigestLog.h"
+#include "game/world/DigestLog.h"
 #include "game/sim/Console.h"
 #include "game/sim/MenuPages.h"
 #include "game/sim/Tick.h"

@@ -30,7 +30,7 @@
 #include "game/replay/ReplaySeeker.h"
 #include "game/replay/ReplaySession.h"
 #include "game/replay/ReplayWatch.h"
-#include "game/replay/DigestLog.h"
+#include "game/world/DigestLog.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "platform/ProcessStats.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "game/replay/ReplayFormat.h"
 #include "game/world/MatchFields.h"
 #include "game/world/Pools.h"
+#include "platform/ByteStream.h"
 
 namespace vorlax {
 
@@ -55,7 +55,7 @@ class TFieldWriter {
 };
 
 // Reads every field back, refusing a value its field cannot hold or, for a field the rules keep
-// within a range, one that no play reaches; throws TReplayBad naming the record it was reading.
+// within a range, one that no play reaches; throws TBytesBad naming the record it was reading.
 class TFieldReader {
  public:
   explicit TFieldReader(TByteReader& r) : R(r) {}
@@ -110,7 +110,7 @@ class TFieldReader {
   }
 
   std::string Where() const { return std::string(What) + " " + std::to_string(Number); }
-  [[noreturn]] void Bad(const std::string& why) const { throw TReplayBad(why); }
+  [[noreturn]] void Bad(const std::string& why) const { throw TBytesBad(why); }
 
  private:
   TByteReader& R;
@@ -157,11 +157,11 @@ bool DecodeMatch(const uint8_t* data, std::size_t size, TMatch& out, std::string
   try {
     TByteReader packed(data, size);
     const uint8_t format = packed.U8();
-    if (format != MatchFormat) throw TReplayBad("the match has format " + std::to_string(format));
+    if (format != MatchFormat) throw TBytesBad("the match has format " + std::to_string(format));
     const std::size_t length = packed.Count(MaxFieldBytes, "a match of field bytes");
     UnpackZeroRuns(packed, length, bytes, "match");
-    if (!packed.AtEnd()) throw TReplayBad(std::to_string(packed.Left()) + " bytes follow the match");
-  } catch (const TReplayBad& e) {
+    if (!packed.AtEnd()) throw TBytesBad(std::to_string(packed.Left()) + " bytes follow the match");
+  } catch (const TBytesBad& e) {
     why = e.what();
     return false;
   }
@@ -169,8 +169,8 @@ bool DecodeMatch(const uint8_t* data, std::size_t size, TMatch& out, std::string
   TFieldReader reader(r);
   try {
     fields::Match(reader, out);
-    if (!r.AtEnd()) throw TReplayBad(std::to_string(r.Left()) + " field bytes are left over");
-  } catch (const TReplayBad& e) {
+    if (!r.AtEnd()) throw TBytesBad(std::to_string(r.Left()) + " field bytes are left over");
+  } catch (const TBytesBad& e) {
     why = reader.Where() + ": " + e.what();
     return false;
   }

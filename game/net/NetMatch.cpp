@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/replay/DigestLog.h"
+#include "game/world/DigestLog.h"
 #include "game/replay/NetReplay.h"
 #include "game/sim/Control.h"
 #include "game/sim/Tick.h"

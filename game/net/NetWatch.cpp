@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "game/net/NetGameParts.h"
-#include "game/replay/DigestLog.h"
+#include "game/world/DigestLog.h"
 #include "game/replay/NetReplay.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 
 namespace vorlax {
 

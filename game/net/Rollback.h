@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "game/net/Transport.h"
-#include "game/sim/Actions.h"
+#include "game/world/Actions.h"
 
 namespace vorlax {
 

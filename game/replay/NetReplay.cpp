@@ -10,7 +10,7 @@
 #include "game/net/NetMatch.h"
 #include "game/sim/Camera.h"
 #include "game/replay/ReplayPlayer.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 
 namespace vorlax {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BuildInfo.h"
+#include "platform/ByteStream.h"
 
 namespace vorlax {
 
@@ -29,7 +30,7 @@ inline constexpr uint32_t MaxRecordPayload = 1u << 20;
 // A text in a record (a console command, a bot's line, an error message) is at most this long.
 // Texts read from the data files are cut to it when recorded: the game uses at most their first
 // 128 bytes, and a longer option text means the same cut (no number, not "0", not "16").
-inline constexpr uint32_t MaxReplayText = 16384;
+inline constexpr uint32_t MaxReplayText = MaxByteText;
 
 enum class TRecordKind : uint8_t {
   Options = 1,      // the four option texts
@@ -62,10 +63,9 @@ struct TReplaySummary {
   uint8_t People = 0;
 };
 
-// A replay that cannot be played: not a replay, another version, a damaged record.
-struct TReplayBad : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// A replay that cannot be played: not a replay, another version, a damaged record (what the byte
+// reader throws on a record cut short).
+using TReplayBad = TBytesBad;
 
 struct TReplayHeader {
   uint16_t FormatVersion = ReplayFormatVersion;
@@ -74,64 +74,12 @@ struct TReplayHeader {
   int32_t CursorX = 0, CursorY = 0;
 };
 
-// Appends numbers and texts to a byte buffer.
-class TByteWriter {
- public:
-  explicit TByteWriter(std::vector<uint8_t>& out) : Out(out) {}
-  void U8(uint8_t v) { Out.push_back(v); }
-  void U16(uint16_t v);
-  void U32(uint32_t v);
-  void U64(uint64_t v);
-  void Varint(uint64_t v);
-  void Zigzag(int64_t v) { Varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
-  void Text(std::string_view s);
-  // A text from the data files: the first MaxReplayText bytes.
-  void FileText(std::string_view s) { Text(s.substr(0, MaxReplayText)); }
-  void Bytes(const uint8_t* p, std::size_t n) { Out.insert(Out.end(), p, p + n); }
-
- private:
-  std::vector<uint8_t>& Out;
-};
-
-// Reads numbers and texts from a byte range; reading past its end throws TReplayBad.
-class TByteReader {
- public:
-  TByteReader(const uint8_t* p, std::size_t n) : P(p), N(n) {}
-  uint8_t U8();
-  uint16_t U16();
-  uint32_t U32();
-  uint64_t U64();
-  uint64_t Varint();
-  int64_t Zigzag() {
-    const uint64_t u = Varint();
-    return static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
-  }
-  // A varint that must not exceed `max`.
-  uint64_t Count(uint64_t max, const char* what);
-  std::string Text(uint32_t max = MaxReplayText);
-  const uint8_t* Take(std::size_t n);
-  std::size_t Left() const { return N - At; }
-  bool AtEnd() const { return At == N; }
-
- private:
-  const uint8_t* P;
-  std::size_t N;
-  std::size_t At = 0;
-};
-
 void WriteHeader(std::vector<uint8_t>& out, const TReplayHeader& h);
 
 // The summary at the end of an end record (after its tick count and digest).
 void WriteSummary(TByteWriter& w, const TReplaySummary& s);
 // Throws TReplayBad on counts above eight soldiers.
 TReplaySummary ReadSummary(TByteReader& r);
-
-// Bytes packed as runs: a varint count of bytes taken as they stand, those bytes, a varint count
-// of zero bytes; repeated until all are written. A long run of zeros costs a byte or two.
-void PackZeroRuns(TByteWriter& w, const uint8_t* bytes, std::size_t n);
-// Unpacks exactly `size` bytes into `out` (replacing what it held). Throws TReplayBad, naming
-// `what`, on a run that passes the end or makes no progress.
-void UnpackZeroRuns(TByteReader& r, std::size_t size, std::vector<uint8_t>& out, const char* what);
 
 // A map's bytes (344,640, or 344,663 with its flag bases) as a varint count, then packed as zero
 // runs (maps are mostly zeros).

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/replay/ReplayStage.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 

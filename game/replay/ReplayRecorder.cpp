@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/replay/ReplayStage.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 
 namespace vorlax {
 

@@ -1,7 +1,7 @@
 // Input, player control and bullet time: steps 1 to 3 of the tick.
 #pragma once
 
-#include "game/sim/Actions.h"
+#include "game/world/Actions.h"
 #include "game/sim/TickEnv.h"
 #include "game/world/TypesUnit.h"
 

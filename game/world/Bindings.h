@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/sim/Actions.h"
+#include "game/world/Actions.h"
 #include "platform/Input.h"
 
 namespace vorlax {

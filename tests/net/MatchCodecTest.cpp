@@ -13,7 +13,7 @@
 
 #include "game/net/MatchCodec.h"
 #include "game/replay/ReplayFormat.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "game/world/MatchFields.h"
 #include "game/world/Pools.h"
 #include "net/FoughtMatch.h"

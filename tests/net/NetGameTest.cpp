@@ -21,7 +21,7 @@
 #include "game/net/MatchCodec.h"
 #include "game/net/NetGame.h"
 #include "game/net/NetProtocol.h"
-#include "game/replay/DigestLog.h"
+#include "game/world/DigestLog.h"
 #include "game/sim/Console.h"
 #include "game/world/GameFiles.h"
 #include "net/RawSocket.h"

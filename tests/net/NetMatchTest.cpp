@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/net/NetMatch.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "game/sim/Control.h"
 #include "game/sim/Tick.h"
 #include "net/Loopback.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/sim/Actions.h"
+#include "game/world/Actions.h"
 
 namespace vorlax::test {
 

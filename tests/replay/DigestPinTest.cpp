@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "net/FoughtMatch.h"
 
 namespace vorlax {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "sim/FullLoad.h"
 
 namespace vorlax {

@@ -13,7 +13,7 @@
 #include "game/net/MatchCodec.h"
 #include "game/net/NetMatch.h"
 #include "game/replay/NetReplay.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "net/Loopback.h"
 #include "net/PlayerActions.h"
 #include "replay/ReplaySupport.h"

@@ -7,7 +7,7 @@
 #include "game/net/NetMatch.h"
 #include "game/replay/NetReplay.h"
 #include "game/replay/ReplaySeeker.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "net/PlayerActions.h"
 #include "platform/headless/NullDisplay.h"
 #include "replay/ReplaySupport.h"

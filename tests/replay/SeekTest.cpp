@@ -3,7 +3,7 @@
 // stay within their memory budget; following another soldier changes what is drawn, never what
 // is replayed; the headless runner's watched replays and what they refuse.
 #include "game/replay/ReplaySeeker.h"
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 #include "platform/headless/RecordingDisplay.h"
 #include "replay/ReplaySupport.h"
 

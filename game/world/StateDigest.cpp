@@ -1,4 +1,4 @@
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 
 #include <bit>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "game/replay/DigestLog.h"
+#include "game/world/DigestLog.h"
 
 #include <cinttypes>
 
-#include "game/replay/StateDigest.h"
+#include "game/world/StateDigest.h"
 
 namespace vorlax {
 

@@ -384,7 +384,8 @@ struct TMenu {
   int32_t Port = 24680;
   int8_t Rebinding = -1;
   // The Replays page: the folder's replays, newest first, and the one Delete asks about (0:
-  // none; the page's line then asks for the confirmation).
+  // none; the page's line then asks for the confirmation; -1: answered, the answering key not
+  // yet let go).
   Array1<TReplayEntry, 1, ReplayListCapacity> Replays;
   int32_t ReplayCount = 0;
   int32_t DeleteAsked = 0;
@@ -431,7 +432,7 @@ struct TMatch {
   // part of the game's state either, and right whatever it holds.
   Array1<TStepMemo, 1, ProjectilePool> ProjectileSteps;
 
-  TRandom Rng;
+  TRandom Rng{};  // braced: its constructor is explicit, and the match stays an aggregate
   // Random(k): uniform in 0..k-1, and 0 for k <= 0.
   int32_t Random(int32_t k) { return Rng.Next(k); }
 

@@ -1,9 +1,11 @@
 // Firing, the flight of projectiles and grenades, and weapon cool-downs.
 #include "game/sim/Firing.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "game/sim/Damage.h"
 #include "game/sim/Effects.h"
@@ -120,8 +122,10 @@ struct TSweep {
 struct TTargets {
   int Count = 0;
   int Number[SoldierCount];
-  // Each target's body box, 16 x 34 px, both edges included.
+  // Each target's body box, 16 x 34 px, both edges included, and the box around them all.
   double Left[SoldierCount], Right[SoldierCount], Top[SoldierCount], Bottom[SoldierCount];
+  double AllLeft = std::numeric_limits<double>::infinity(), AllRight = -AllLeft;
+  double AllTop = AllLeft, AllBottom = -AllLeft;
 
   explicit TTargets(const TWorld& W) {
     for (int j = 1; j <= SoldierCount; ++j) {
@@ -132,6 +136,8 @@ struct TTargets {
       Right[Count] = t.X + 16.0;
       Top[Count] = t.Y;
       Bottom[Count] = t.Y + 34.0;
+      AllLeft = std::min(AllLeft, Left[Count]), AllRight = std::max(AllRight, Right[Count]);
+      AllTop = std::min(AllTop, Top[Count]), AllBottom = std::max(AllBottom, Bottom[Count]);
       ++Count;
     }
   }
@@ -139,6 +145,7 @@ struct TTargets {
   // The targets whose body box the swept box touches, as bits in target order: a box test per
   // target for the whole tick instead of one per sub-step.
   unsigned Reachable(const TSweep& b) const {
+    if (b.HiX < AllLeft || AllRight < b.LoX || b.HiY < AllTop || AllBottom < b.LoY) return 0;
     unsigned bits = 0;
     for (int k = 0; k < Count; ++k)
       if (Left[k] <= b.HiX && b.LoX <= Right[k] && Top[k] <= b.HiY && b.LoY <= Bottom[k]) bits |= 1u << k;
@@ -177,8 +184,7 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
       const bool inBox = targets.Left[k] <= p.X && p.X <= targets.Right[k] && targets.Top[k] <= p.Y &&
                          p.Y <= targets.Bottom[k];
       // A shot passes through its shooter, and through his teammates while friendly fire is off.
-      if (!inBox || targets.Number[k] == p.Owner || HarmlessTo(W, p.Owner, targets.Number[k]))
-        continue;
+      if (!inBox || targets.Number[k] == p.Owner || HarmlessTo(W, p.Owner, targets.Number[k])) continue;
       if (p.Kind == BulletKind)
         HitSoldier(W, env, targets.Number[k], p);
       else if (p.Kind == ExplosiveKind)

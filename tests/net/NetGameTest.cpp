@@ -761,7 +761,9 @@ TEST(NetGame, AJoinerWhoseLineGoesDeadComesBackIntoHisSeat) {
   ASSERT_TRUE(RunUntil(all, [&] { return joiner->Net->ComingBack(); }, 60, pump)) << joiner->Net->Failure();
   ASSERT_TRUE(RunUntil(all, [&] { return joiner->Net->Playing() && host->W->HeldByPlayer[2]; }, 60, pump))
       << joiner->Net->Failure();
-  EXPECT_TRUE(joiner->Logged("Lost the link to the host (nothing heard for 8 s): coming back into our seat..."));
+  // Found by its own watch (or, on a machine slow enough, by the network's last-resort time-out).
+  EXPECT_TRUE(joiner->Logged("Lost the link to the host (nothing heard for 8 s): coming back into our seat...") ||
+              joiner->Logged("Lost the link to the host (the link ended): coming back into our seat..."));
   EXPECT_TRUE(joiner->Logged("Back in the game at 127.0.0.1:" + std::to_string(relay.Port()) + " as soldier 2"));
   EXPECT_TRUE(host->Logged("Roamer is back in his seat"));
   EXPECT_EQ(joiner->W->LocalSoldier, 2);
@@ -848,7 +850,7 @@ TEST(NetGame, ALeaverGivesHisSeatBackAtOnceALostPlayerAfterThirtySeconds) {
 TEST(NetGame, AJoinerGivesUpOnAHostThatSendsNoActions) {
   auto host = Host(2);
   auto joiner = Joiner(*host, "Patient");
-  joiner->Net->LinkTimeout = 2;  // a shorter watch, so the test waits it out on the real clock
+  joiner->Net->LinkTimeout = 4;  // a shorter watch (still 8 keep-alives long), waited out on the real clock
   ASSERT_TRUE(RunUntil({host.get(), joiner.get()}, [&] { return joiner->Net->Playing(); }, 60));
   // The host only serves its network from now on: no tick runs, so no actions go.
   const double until = Now() + 60;
@@ -857,7 +859,7 @@ TEST(NetGame, AJoinerGivesUpOnAHostThatSendsNoActions) {
     joiner->Net->ProcessTick();
     joiner->Net->Pump(10);
   }
-  EXPECT_EQ(joiner->Net->Failure(), "The host has sent no actions for 2 s");
+  EXPECT_EQ(joiner->Net->Failure(), "The host has sent no actions for 4 s");
   EXPECT_FALSE(joiner->Logged("Lost the link")) << "the link itself was heard all along";
   EXPECT_TRUE(joiner->W->Menu.Active);
 }

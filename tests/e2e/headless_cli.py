@@ -310,6 +310,31 @@ def small_map_text():
     return "\n".join("".join(r) for r in rows) + "\n"
 
 
+class CaptureTheFlag(unittest.TestCase):
+    def test_the_player_set_onto_the_blue_flag_and_back_home_captures_it(self):
+        # gorge's bases: red at tile (6, 61), blue at (123, 61); a flag's box is that tile. The
+        # player (soldier 1, red) is put with his body over the blue flag, then over his own.
+        red, blue = (5 * 16 + 8, 60 * 16 + 8), (122 * 16 + 8, 60 * 16 + 8)
+        script = MENU_START + "exec MODE CTF\nexec MAP gorge.map 8\ntick 50\ndump\n"
+        script += f"exec SETPOS 1 {blue[0] - 8} {blue[1] - 20}\ntick 2\ndump\n"
+        script += f"exec SETPOS 1 {red[0] - 8} {red[1] - 20}\ntick 2\ndump\n"
+        with DataCopy() as d:
+            r = run(script, d.dir)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+            start, carrying, home = dumps(r.stdout)
+        self.assertEqual(start["Match"]["Mode"], "CTF")
+        self.assertEqual([s["Team"] for s in start["Soldiers"]], [1, 2] * 4)
+        self.assertEqual([(f["Team"], f["State"], f["X"], f["Y"]) for f in start["Flags"]],
+                         [(1, "home", *red), (2, "home", *blue)])
+        self.assertEqual(carrying["Flags"][1]["State"], "carried")
+        self.assertEqual(carrying["Flags"][1]["Carrier"], 1)
+        self.assertEqual(home["Teams"], [{"Team": 1, "Score": 1}, {"Team": 2, "Score": 0}])
+        self.assertEqual([f["State"] for f in home["Flags"]], ["home", "home"])
+        self.assertEqual(home["Soldiers"][0]["Frags"], 5)
+        self.assertIn("Red team took the blue flag", home["Console"]["Log"])
+        self.assertIn("Red team captured the blue flag", home["Console"]["Log"])
+
+
 class Combat(unittest.TestCase):
     def test_shotgun_then_rockets_into_a_wall(self):
         make_maps = os.path.join(os.path.dirname(BIN), "make_maps")

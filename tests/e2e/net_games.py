@@ -58,6 +58,9 @@ SCENARIOS = {
     "four_100ms": dict(peers=4, link=link(100)),
     "join_under_way": dict(peers=3, link=link(60), late=0.3),
     "peer_killed": dict(peers=3, link=link(60), kill=0.4),
+    # Capture the flag on gorge, the bots at level 3 (they play the flags): the flags' deeds are
+    # told alike on both machines.
+    "two_ctf": dict(peers=2, link=link(50), mode="CTF", map="gorge.map", ticks=2000),
     # Measured by the figures script, not in CI.
     "two_50ms": dict(peers=2, link=link(50), ci=False),
     "eight_50ms": dict(peers=8, link=link(50), ci=False),
@@ -310,7 +313,10 @@ def play(name, scenario, binary, data, ticks, root):
     # The host starts the match, waits for those who join from the start, plays, and ends last,
     # when they have left.
     at_start = n - (1 if late else 0)
-    script = ["exec map arena.map 8", "tick 1", "dump start.json", f"net wait-players {at_start}"]
+    ticks = scenario.get("ticks", ticks)
+    kind = ["exec mode " + scenario["mode"], "exec botskill 3"] if "mode" in scenario else []
+    script = kind + [f"exec map {scenario.get('map', 'arena.map')} 8", "tick 1", "dump start.json",
+                     f"net wait-players {at_start}"]
     body = moves(1, ticks)
     if kill_at is not None:
         script += moves(1, kill_at) + ["dump before-kill.json", f"tick {4 * TICK_RATE}", "dump after-kill.json"]
@@ -452,6 +458,28 @@ def play(name, scenario, binary, data, ticks, root):
                 failures.append(f"the host's log never mentions {late.nick} ({names})")
         except (OSError, ValueError) as e:
             failures.append(f"the host's last dump is missing ({e})")
+
+    # In a kind of match of its own, both machines play it, and in capture the flag they are told
+    # the same deeds of the flags in the same order (the joiner, who leaves first, the first of
+    # the host's), at least one of them.
+    if "mode" in scenario:
+        try:
+            told = []
+            for p in (host, joiners[0]):
+                end = p.dump("end.json")
+                if end["Match"]["Mode"] != scenario["mode"]:
+                    failures.append(f"{p.name} played {end['Match']['Mode']}, not {scenario['mode']}")
+                if scenario["mode"] == "CTF" and len(end["Flags"]) != 2:
+                    failures.append(f"{p.name} has {len(end['Flags'])} flags in play")
+                told.append([line for line in end["Console"]["Log"] if line.endswith(" flag")
+                             or line.endswith("back at its base")])
+            if scenario["mode"] == "CTF":
+                if not told[0]:
+                    failures.append("no flag was ever taken on the host")
+                if told[1] != told[0][:len(told[1])]:
+                    failures.append(f"the joiner was told {told[1][:6]}, the host {told[0][:6]}")
+        except (OSError, ValueError, KeyError) as e:
+            failures.append(f"the end dumps are missing ({e})")
 
     # Figures: the game's own line, the relays' counts of what crossed them (ENet, UDP and IP
     # headers included) and each game's CPU time.

@@ -1,8 +1,14 @@
 #include "game/StateDump.h"
 
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <utility>
+
 #include "game/sim/MatchEnd.h"
 #include "game/sim/MenuPages.h"
 #include "game/sim/ModeRules.h"
+#include "game/world/MatchFields.h"
 #include "game/world/MessageLog.h"
 #include "platform/TextEncoding.h"
 
@@ -14,121 +20,173 @@ namespace {
 
 std::string Text(std::string_view s) { return Cp1250ToUtf8(s); }
 
-template <typename T, long Lo, long Hi, typename F>
-Json List(const Array1<T, Lo, Hi>& items, F&& one) {
-  Json out = Json::array();
-  for (const T& item : items) out.push_back(one(item));
-  return out;
-}
+// Writes the world's fields (game/world/MatchFields.h) under their names, records as objects,
+// tables as arrays. A few show in the game's own terms: the tiles that hold anything, each with
+// its column and row; flags shown as the numbers of those set (keys, mouse buttons); tables with a
+// count in use as those (the menu's items, the kill feed's lines); pages, bindings and the pad by
+// their names; the log without its lines' colour marks.
+class TJsonWriter : public fields::TWalker<TJsonWriter> {
+ public:
+  static constexpr bool ShowsAll = true;
+  static constexpr bool NamesEnums = true;
 
-Json Weapon(const TWeapon& w) {
-  return Json{{"Owned", w.Owned},
-              {"Image", w.Image},
-              {"MuzzleLeftX", w.MuzzleLeftX},
-              {"MuzzleRightX", w.MuzzleRightX},
-              {"MuzzleY", w.MuzzleY},
-              {"Name", Text(w.Name)},
-              {"Code", Text(w.Code)},
-              {"Damage", w.Damage},
-              {"FireDelay", w.FireDelay},
-              {"Cooldown", w.Cooldown},
-              {"Spread", w.Spread},
-              {"CaseImage", w.CaseImage},
-              {"CaseLeftX", w.CaseLeftX},
-              {"CaseRightX", w.CaseRightX},
-              {"ProjectileImage", w.ProjectileImage},
-              {"Pellets", w.Pellets},
-              {"Speed", w.Speed},
-              {"ProjectileKind", w.ProjectileKind},
-              {"Range", w.Range},
-              {"BlastRadius", w.BlastRadius},
-              {"Loaded", w.Loaded},
-              {"Capacity", w.Capacity},
-              {"LaserSight", w.LaserSight},
-              {"Sound", w.Sound}};
-}
+  explicit TJsonWriter(Json& out) { Open.push_back(&out); }
 
-Json Soldier(const TSoldier& s) {
-  return Json{{"Active", s.Active},
-              {"X", s.X},
-              {"Y", s.Y},
-              {"Facing", s.Facing},
-              {"WalkFrame", s.WalkFrame},
-              {"State", Json{{"Walking", s.State.Walking}, {"Falling", s.State.Falling}, {"Jumping", s.State.Jumping}}},
-              {"JumpTime", s.JumpTime},
-              {"FallSpeed", s.FallSpeed},
-              {"Weapons", List(s.Weapons, Weapon)},
-              {"CurWeapon", s.CurWeapon},
-              {"Angle", s.Angle},
-              {"Health", s.Health},
-              {"Dead", s.Dead},
-              {"RespawnTime", s.RespawnTime},
-              {"Name", Text(s.Name)},
-              {"SwitchDelay", s.SwitchDelay},
-              {"Frags", s.Frags},
-              {"Deaths", s.Deaths},
-              {"DeathCounted", s.DeathCounted},
-              {"Hurt", s.Hurt},
-              {"BarFade", s.BarFade},
-              {"HurtTime", s.HurtTime},
-              {"Team", s.Team}};
-}
+  template <class T>
+  void Int(const char* name, const T& v) {
+    if constexpr (std::is_same_v<T, TMenuPage>)
+      Put(name, std::string(MenuPageName(v)));
+    else if constexpr (std::is_enum_v<T>)
+      Put(name, static_cast<std::underlying_type_t<T>>(v));
+    else
+      Put(name, v);
+  }
+  template <class T>
+  void Int(const char* name, const T& v, const fields::TRange&) {
+    Int(name, v);
+  }
+  template <class T>
+  void Real(const char* name, const T& v) {
+    Put(name, v);
+  }
+  void Text(const char* name, std::string_view s) { Put(name, vorlax::Text(s)); }
+  void Lines(const char* name, const std::vector<std::string>& lines) {
+    Json list = Json::array();
+    for (const std::string& line : lines) list.push_back(vorlax::Text(LogLineText(line)));
+    Put(name, std::move(list));
+  }
+  void Random(const char* name, const TRandom& rng) {
+    Json words = Json::array();
+    for (int i = 0; i < 4; ++i) words.push_back(rng.StateWord(i));
+    Put(name, std::move(words));
+  }
 
-Json Projectile(const TProjectile& p) {
-  return Json{{"Active", p.Active}, {"Owner", p.Owner},   {"Image", p.Image},   {"X", p.X},
-              {"Y", p.Y},           {"Angle", p.Angle},   {"Speed", p.Speed},   {"Kind", p.Kind},
-              {"Range", p.Range},   {"BlastRadius", p.BlastRadius},             {"Damage", p.Damage},
-              {"Age", p.Age},       {"Frames", p.Frames}};
-}
+  void Enter(const char* name) {
+    Json& slot = Slot(name);
+    if (!slot.is_object()) slot = Json::object();
+    Open.push_back(&slot);
+  }
+  void Leave() { Open.pop_back(); }
 
-Json Grenade(const TGrenade& g) {
-  return Json{{"Active", g.Active}, {"X", g.X},         {"Y", g.Y},       {"VX", g.VX},
-              {"VY", g.VY},         {"Angle", g.Angle}, {"Fuse", g.Fuse}, {"Owner", g.Owner}};
-}
-
-Json Effect(const TEffect& e) {
-  return Json{{"Active", e.Active}, {"X", e.X},         {"Y", e.Y},         {"VX", e.VX},
-              {"VY", e.VY},         {"Angle", e.Angle}, {"Spin", e.Spin},   {"Size", e.Size},
-              {"Kind", e.Kind},     {"Image", e.Image}, {"Frames", e.Frames}, {"Frame", e.Frame},
-              {"Age", e.Age},       {"Lifetime", e.Lifetime}};
-}
-
-Json MapJson(const TMap& map) {
-  Json tiles = Json::array();
-  for (int x = 1; x <= MapWidth; ++x) {
-    for (int y = 1; y <= MapHeight; ++y) {
-      const TTile& t = map.Tiles[x][y];
-      const bool any = t.Wall || t.Image || t.WeaponSpawn || t.WeaponNo || t.WeaponTime || t.PowerUpSpawn ||
-                       t.PowerUpNo || t.PowerUpTime || t.PowerUpFrame;
-      if (!any) continue;
-      tiles.push_back(Json{{"x", x},
-                           {"y", y},
-                           {"Wall", t.Wall},
-                           {"Image", t.Image},
-                           {"WeaponSpawn", t.WeaponSpawn},
-                           {"WeaponNo", t.WeaponNo},
-                           {"WeaponTime", t.WeaponTime},
-                           {"PowerUpSpawn", t.PowerUpSpawn},
-                           {"PowerUpNo", t.PowerUpNo},
-                           {"PowerUpTime", t.PowerUpTime},
-                           {"PowerUpFrame", t.PowerUpFrame}});
+  template <class R>
+  void Record(const char* name, const R& r) {
+    if constexpr (std::is_same_v<R, TKillFeed>) {
+      Table(name, nullptr, r.Lines, std::max(0L, static_cast<long>(r.Count)),
+            [this](const TKillLine& line) { TWalker::Record(nullptr, line); });
+    } else if constexpr (std::is_same_v<R, TBindings>) {
+      Put(name, BindingsJson(r));
+    } else if constexpr (std::is_same_v<R, TPadState>) {
+      Put(name, PadJson(r));
+    } else {
+      TWalker::Record(name, r);
     }
   }
-  Json points =
-      List(map.RespawnPoints, [](const TRespawnPoint& p) { return Json{{"Used", p.Used}, {"X", p.X}, {"Y", p.Y}}; });
-  Json bases =
-      List(map.FlagBases, [](const TFlagBase& b) { return Json{{"Used", b.Used}, {"X", b.X}, {"Y", b.Y}}; });
-  return Json{{"RespawnPoints", points}, {"FlagBases", bases}, {"Tiles", tiles}};
-}
 
-// The match's mode and limits, and the results as the results screen shows them.
-Json MatchJson(const TMatch& M) {
-  return Json{{"Mode", ModeName(M)},
-              {"FriendlyFire", M.FriendlyFire},
-              {"FragLimit", M.FragLimit},
-              {"TimeLimit", M.TimeLimit},
-              {"TicksLeft", M.TicksLeft},
-              {"Tick", M.MatchTick}};
+  template <class C, class One>
+  void Table(const char* name, const char*, const C& table, long inUse, One one) {
+    Json& slot = Slot(name);
+    slot = Json::array();
+    Open.push_back(&slot);
+    if constexpr (std::is_same_v<C, decltype(TMap::Tiles)>) {
+      OccupiedTiles(table);
+    } else {
+      long n = 0;
+      for (const auto& item : table) {
+        if (n++ >= inUse) break;
+        one(item);
+      }
+    }
+    Open.pop_back();
+  }
+
+  template <class C>
+  void Flags(const char* name, const C& table) {
+    Json set = Json::array();
+    long n = fields::TableShape<C>::Low;
+    for (const bool flag : table) {
+      if (flag) set.push_back(n);
+      ++n;
+    }
+    Put(name, std::move(set));
+  }
+
+ private:
+  // The named member of the open object, or a new last element of the open array.
+  Json& Slot(const char* name) {
+    Json& top = *Open.back();
+    if (!name) {
+      top.push_back(Json());
+      return top.back();
+    }
+    return top[name];
+  }
+  template <class T>
+  void Put(const char* name, T&& v) {
+    Slot(name) = std::forward<T>(v);
+  }
+
+  // Only the tiles that hold anything, each with its column and row.
+  void OccupiedTiles(const decltype(TMap::Tiles)& tiles) {
+    for (int x = 1; x <= MapWidth; ++x) {
+      for (int y = 1; y <= MapHeight; ++y) {
+        const TTile& t = tiles[x][y];
+        TAnySet any;
+        fields::Walk(any, t);
+        if (!any.Set) continue;
+        Enter(nullptr);
+        Put("x", x);
+        Put("y", y);
+        fields::Walk(*this, t);
+        Leave();
+      }
+    }
+  }
+
+  // Whether any field of a record is other than 0.
+  struct TAnySet : fields::TWalker<TAnySet> {
+    bool Set = false;
+    template <class T>
+    void Int(const char*, const T& v) {
+      Set = Set || v != T{};
+    }
+  };
+
+  static Json BindingsJson(const TBindings& b) {
+    Json keys = Json::object(), pad = Json::object();
+    for (int a = 0; a < ActionCount; ++a) {
+      const std::string action(ActionName(static_cast<TAction>(a)));
+      Json names = Json::array(), pads = Json::array();
+      for (const uint8_t k : b.Keys[static_cast<std::size_t>(a)])
+        if (k != 0) names.push_back(std::string(KeyName(k)));
+      for (const TPadInput in : b.Pad[static_cast<std::size_t>(a)])
+        if (in.Kind != TPadInput::None) pads.push_back(PadInputName(in));
+      keys[action] = names;
+      pad[action] = pads;
+    }
+    return Json{{"Keys", keys}, {"Pad", pad}};
+  }
+
+  static Json PadJson(const TPadState& pad) {
+    Json buttons = Json::array(), axes = Json::object();
+    for (int b = 0; b < PadButtonCount; ++b)
+      if (pad.Buttons[static_cast<std::size_t>(b)]) buttons.push_back(std::string(PadButtonName(b)));
+    for (int a = 0; a < PadAxisCount; ++a) axes[std::string(PadAxisName(a))] = pad.Axes[static_cast<std::size_t>(a)];
+    return Json{{"Buttons", buttons}, {"Axes", axes}};
+  }
+
+  std::vector<Json*> Open;
+};
+
+Json ResultRowsJson(const TMatch& M) {
+  TScoreRows rows;
+  const int n = ScoreRows(M, rows);
+  Json list = Json::array();
+  for (int i = 0; i < n; ++i) {
+    const TScoreRow& r = rows[static_cast<std::size_t>(i)];
+    list.push_back(Json{
+        {"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}, {"Team", r.Team}});
+  }
+  return list;
 }
 
 // The teams of a team mode with their scores (none in the deathmatch).
@@ -139,7 +197,7 @@ Json TeamsJson(const TMatch& M) {
   return list;
 }
 
-// The flags while they are in play (none otherwise).
+// The flags while they are in play (none otherwise), each with its team and its state's name.
 Json FlagsJson(const TMatch& M) {
   Json list = Json::array();
   if (!M.FlagsInPlay) return list;
@@ -156,118 +214,22 @@ Json FlagsJson(const TMatch& M) {
   return list;
 }
 
-Json ResultsJson(const TMatch& M) {
-  TScoreRows rows;
-  const int n = ScoreRows(M, rows);
-  Json list = Json::array();
-  for (int i = 0; i < n; ++i) {
-    const TScoreRow& r = rows[static_cast<std::size_t>(i)];
-    list.push_back(Json{
-        {"Soldier", r.Soldier}, {"Name", Text(r.Name)}, {"Frags", r.Frags}, {"Deaths", r.Deaths}, {"Team", r.Team}});
-  }
-  return Json{{"Ended", M.Ended}, {"ResultsTime", M.ResultsTime}, {"Rows", list}};
-}
-
-Json KillFeedJson(const TKillFeed& feed) {
-  Json lines = Json::array();
-  for (int i = 1; i <= feed.Count; ++i) {
-    const TKillLine& l = feed.Lines[i];
-    lines.push_back(Json{{"Killer", Text(l.Killer)}, {"Weapon", l.Weapon}, {"Victim", Text(l.Victim)}, {"Time", l.Time}});
-  }
-  return lines;
-}
-
 }  // namespace
 
 Json DumpState(const TWorld& W, int fps, const std::vector<int>& soundsPlayed, std::string_view musicTrack) {
-  Json log = Json::array();
-  for (const std::string& line : W.Console.Log) log.push_back(Text(LogLineText(line)));
-  Json maps = List(W.Menu.Maps, [](const TLongName& n) { return Text(n); });
-  Json chat = List(W.BotChat, [](const TBotChat& c) {
-    auto lines = [](const auto& a) { return List(a, [](const TLine& l) { return Text(l); }); };
-    return Json{{"Dead", lines(c.Dead)}, {"Respawn", lines(c.Respawn)}, {"Kill", lines(c.Kill)}};
-  });
-  Json keys = Json::array();
-  for (int k = 1; k <= 256; ++k)
-    if (W.Keys[k]) keys.push_back(k);
-  Json buttons = Json::array();
-  for (int b = 0; b <= 7; ++b)
-    if (W.MouseButtons[b]) buttons.push_back(b);
-
-  Json keyBindings = Json::object(), padBindings = Json::object();
-  for (int a = 0; a < ActionCount; ++a) {
-    const std::string action(ActionName(static_cast<TAction>(a)));
-    Json names = Json::array(), pads = Json::array();
-    for (const uint8_t k : W.Bindings.Keys[a])
-      if (k != 0) names.push_back(std::string(KeyName(k)));
-    for (const TPadInput in : W.Bindings.Pad[a])
-      if (in.Kind != TPadInput::None) pads.push_back(PadInputName(in));
-    keyBindings[action] = names;
-    padBindings[action] = pads;
-  }
-  Json padButtons = Json::array(), padAxes = Json::object();
-  for (int b = 0; b < PadButtonCount; ++b)
-    if (W.Pad.Buttons[b]) padButtons.push_back(std::string(PadButtonName(b)));
-  for (int a = 0; a < PadAxisCount; ++a) padAxes[std::string(PadAxisName(a))] = W.Pad.Axes[a];
-
-  Json out;
-  out["Soldiers"] = List(W.Soldiers, Soldier);
+  Json out = Json::object();
+  TJsonWriter writer(out);
+  fields::Walk(writer, W);
   // A soldier a person plays has no bot level.
   for (int i = 1; i <= SoldierCount; ++i)
-    out["Soldiers"][static_cast<std::size_t>(i - 1)]["Skill"] = W.HeldByPlayer[i] ? 0 : W.Soldiers[i].Skill;
-  out["HeldByPlayer"] = List(W.HeldByPlayer, [](bool held) { return Json(held); });
-  out["Projectiles"] = List(W.Projectiles, Projectile);
-  out["Grenades"] = List(W.Grenades, Grenade);
-  out["Effects"] = List(W.Effects, Effect);
-  out["WeaponCatalogue"] = List(W.WeaponCatalogue, Weapon);
-  out["BulletTime"] = Json{{"Active", W.BulletTime.Active}, {"Energy", W.BulletTime.Energy}, {"KeyDelay", W.BulletTime.KeyDelay}};
-  out["CameraX"] = W.CameraX;
-  out["CameraY"] = W.CameraY;
-  out["CameraTargetX"] = W.CameraTargetX;
-  out["CameraTargetY"] = W.CameraTargetY;
-  out["CameraSpeedX"] = W.CameraSpeedX;
-  out["CameraSpeedY"] = W.CameraSpeedY;
-  out["MouseX"] = W.MouseX;
-  out["MouseY"] = W.MouseY;
-  out["Console"] = Json{{"Open", W.Console.Open},
-                        {"KeyDelay", W.Console.KeyDelay},
-                        {"Log", log},
-                        {"Line", Text(W.Console.Line)},
-                        {"ScrollBack", W.Console.ScrollBack}};
-  out["Chat"] = Json{{"Open", W.Chat.Open}, {"Line", Text(W.Chat.Line)}};
-  out["Editor"] = Json{{"Active", W.Editor.Active}, {"KeyDelay", W.Editor.KeyDelay}, {"Mode", W.Editor.Mode},
-                       {"Tile", W.Editor.Tile},     {"Weapon", W.Editor.Weapon},     {"PowerUp", W.Editor.PowerUp},
-                       {"FlagBase", W.Editor.FlagBase}};
-  Json items = Json::array();
-  for (int i = 1; i <= W.Menu.ItemCount && i <= MenuItemCapacity; ++i) items.push_back(Text(W.Menu.Items[i]));
-  out["Menu"] = Json{{"Active", W.Menu.Active},
-                     {"KeyDelay", W.Menu.KeyDelay},
-                     {"Maps", maps},
-                     {"SelectedMap", W.Menu.SelectedMap},
-                     {"MapCount", W.Menu.MapCount},
-                     {"SoldierCount", W.Menu.SoldierCount},
-                     {"Page", std::string(MenuPageName(W.Menu.Page))},
-                     {"Items", items},
-                     {"Selected", W.Menu.Selected},
-                     {"Paused", W.Menu.Paused},
-                     {"Message", Text(W.Menu.Message)},
-                     {"Pointer", Json{{"X", W.Menu.PointerX}, {"Y", W.Menu.PointerY}, {"Shown", W.Menu.PointerShown}}}};
-  out["BotChat"] = chat;
-  out["Cheats"] = Json{{"GodMode", W.Cheats.GodMode}, {"AmmoMode", W.Cheats.AmmoMode}};
-  out["Notice"] = Json{{"Time", W.Notice.Time}, {"Text", Text(W.Notice.Text)}};
-  out["Match"] = MatchJson(W);
-  out["Results"] = ResultsJson(W);
+    if (W.HeldByPlayer[i]) out["Soldiers"][static_cast<std::size_t>(i - 1)]["Skill"] = 0;
+  // The match's kind by its name (the walk gave its number).
+  out["Match"]["Mode"] = ModeName(W);
+  out["Results"]["Rows"] = ResultRowsJson(W);
   out["Teams"] = TeamsJson(W);
+  // The flags in the game's terms, in place of their bare fields.
   out["Flags"] = FlagsJson(W);
-  out["KillFeed"] = KillFeedJson(W.KillFeed);
-  out["Limits"] = Json{{"FragLimit", W.Limits.FragLimit}, {"TimeLimit", W.Limits.TimeLimit}};
-  out["MusicFiles"] = List(W.MusicFiles, [](const TMusicName& n) { return Text(n); });
-  out["Map"] = MapJson(W.Map);
   out["FPS"] = fps;
-  out["Keys"] = keys;
-  out["MouseButtons"] = buttons;
-  out["Bindings"] = Json{{"Keys", keyBindings}, {"Pad", padBindings}};
-  out["Pad"] = Json{{"Buttons", padButtons}, {"Axes", padAxes}};
   out["SoundsPlayed"] = soundsPlayed;
   out["MusicTrack"] = Text(musicTrack);
   return out;

@@ -25,12 +25,12 @@ namespace {
 // never make the reader unpack more.
 constexpr std::size_t MaxFieldBytes = MaxEncodedMatch;
 
-class TFieldWriter {
+class TFieldWriter : public fields::TWalker<TFieldWriter> {
  public:
   explicit TFieldWriter(std::vector<uint8_t>& out) : W(out) {}
 
   template <class T>
-  void Int(const T& field) {
+  void Int(const char*, const T& field) {
     if constexpr (std::is_same_v<T, bool>)
       W.U8(field ? 1 : 0);
     else if constexpr (std::is_unsigned_v<T>)
@@ -39,16 +39,15 @@ class TFieldWriter {
       W.Zigzag(field);
   }
   template <class T>
-  void Int(const T& field, const fields::TRange&) {
-    Int(field);
+  void Int(const char* name, const T& field, const fields::TRange&) {
+    Int(name, field);
   }
-  void Real(double v) { W.U64(std::bit_cast<uint64_t>(v)); }
-  void Real(float v) { W.U32(std::bit_cast<uint32_t>(v)); }
-  void Text(std::string_view s) { W.Text(s); }
-  void Random(const TRandom& rng) {
+  void Real(const char*, double v) { W.U64(std::bit_cast<uint64_t>(v)); }
+  void Real(const char*, float v) { W.U32(std::bit_cast<uint32_t>(v)); }
+  void Text(const char*, std::string_view s) { W.Text(s); }
+  void Random(const char*, const TRandom& rng) {
     for (int i = 0; i < 4; ++i) W.U64(rng.StateWord(i));
   }
-  void Section(const char*, long) {}
 
  private:
   TByteWriter W;
@@ -56,12 +55,12 @@ class TFieldWriter {
 
 // Reads every field back, refusing a value its field cannot hold or, for a field the rules keep
 // within a range, one that no play reaches; throws TBytesBad naming the record it was reading.
-class TFieldReader {
+class TFieldReader : public fields::TWalker<TFieldReader> {
  public:
   explicit TFieldReader(TByteReader& r) : R(r) {}
 
   template <class T>
-  void Int(T& field) {
+  void Int(const char*, T& field) {
     if constexpr (std::is_same_v<T, bool>) {
       const uint8_t b = R.U8();
       if (b > 1) Bad("a flag holds " + std::to_string(b));
@@ -79,23 +78,23 @@ class TFieldReader {
     }
   }
   template <class T>
-  void Int(T& field, const fields::TRange& range) {
-    Int(field);
+  void Int(const char* name, T& field, const fields::TRange& range) {
+    Int(name, field);
     if (field < range.Low || field > range.High)
       Bad(std::string(range.What) + " of " + std::to_string(field) + " is outside " +
           std::to_string(range.Low) + ".." + std::to_string(range.High));
   }
-  void Real(double& v) { v = std::bit_cast<double>(R.U64()); }
-  void Real(float& v) { v = std::bit_cast<float>(R.U32()); }
+  void Real(const char*, double& v) { v = std::bit_cast<double>(R.U64()); }
+  void Real(const char*, float& v) { v = std::bit_cast<float>(R.U32()); }
   template <std::size_t N>
-  void Text(FixedString<N>& text) {
+  void Text(const char*, FixedString<N>& text) {
     const uint64_t n = R.Varint();
     if (n > N) Bad("a text of " + std::to_string(n) + " bytes is longer than its " + std::to_string(N));
     const uint8_t* p = R.Take(static_cast<std::size_t>(n));
     text.Assign(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
   }
   // A generator whose state is all zeros would give 0 for ever: no seed leads there.
-  void Random(TRandom& rng) {
+  void Random(const char*, TRandom& rng) {
     uint64_t any = 0;
     for (int i = 0; i < 4; ++i) {
       const uint64_t word = R.U64();

@@ -431,7 +431,7 @@ struct TMatch {
   // part of the game's state either, and right whatever it holds.
   Array1<TStepMemo, 1, ProjectilePool> ProjectileSteps;
 
-  TRandom Rng;
+  TRandom Rng{};  // braced: its constructor is explicit, and the match stays an aggregate
   // Random(k): uniform in 0..k-1, and 0 for k <= 0.
   int32_t Random(int32_t k) { return Rng.Next(k); }
 

@@ -28,16 +28,16 @@ namespace vorlax::test {
 // of drawn length and bytes otherwise.
 enum class TFill { Widest, Lowest, Highest, Random };
 
-class TFiller {
+class TFiller : public fields::TWalker<TFiller> {
  public:
   explicit TFiller(TFill fill, uint64_t seed = 1) : Fill(fill), Rng(seed) {}
 
   template <class T>
-  void Int(T& field) {
-    Int(field, fields::TRange{std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), ""});
+  void Int(const char* name, T& field) {
+    Int(name, field, fields::TRange{std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), ""});
   }
   template <class T>
-  void Int(T& field, const fields::TRange& range) {
+  void Int(const char*, T& field, const fields::TRange& range) {
     if constexpr (std::is_same_v<T, bool>) {
       field = Fill == TFill::Widest || Rng.Next(2) == 1;
     } else {
@@ -47,7 +47,7 @@ class TFiller {
     }
   }
   template <class F>
-  void Real(F& v) {
+  void Real(const char*, F& v) {
     switch (Fill) {
       case TFill::Widest:
         if constexpr (sizeof(F) == 8)
@@ -67,17 +67,16 @@ class TFiller {
     }
   }
   template <std::size_t N>
-  void Text(FixedString<N>& text) {
+  void Text(const char*, FixedString<N>& text) {
     const bool full = Fill == TFill::Widest;
     std::string s(full ? N : static_cast<std::size_t>(Rng.Next(static_cast<int32_t>(N) + 1)), '\xFF');
     for (char& c : s)
       if (!full) c = static_cast<char>(Rng.Next(256));
     text = s;
   }
-  void Random(TRandom& rng) {
+  void Random(const char*, TRandom& rng) {
     for (int i = 0; i < 4; ++i) rng.SetStateWord(i, Fill == TFill::Widest ? ~uint64_t{0} : Rng.NextU64() | 1);
   }
-  void Section(const char*, long) {}
 
  private:
   int64_t Pick(int64_t lo, int64_t hi, bool isSigned) {

@@ -165,21 +165,20 @@ const TLimitCase LimitCases[] = {
 
 // Walks the field list noting every end of a range that is narrower than its field's type: the
 // bounds the reader adds to the type's own.
-class TBoundsSeen {
+class TBoundsSeen : public fields::TWalker<TBoundsSeen> {
  public:
   template <class T>
-  void Int(const T&) {}
+  void Int(const char*, const T&) {}
   template <class T>
-  void Int(const T&, const fields::TRange& range) {
+  void Int(const char*, const T&, const fields::TRange& range) {
     if (range.Low > std::numeric_limits<T>::min()) Ends.insert({&range, TEnd::Low});
     if (range.High < std::numeric_limits<T>::max()) Ends.insert({&range, TEnd::High});
   }
   template <class T>
-  void Real(const T&) {}
+  void Real(const char*, const T&) {}
   template <class T>
-  void Text(const T&) {}
-  void Random(const TRandom&) {}
-  void Section(const char*, long) {}
+  void Text(const char*, const T&) {}
+  void Random(const char*, const TRandom&) {}
 
   std::set<std::pair<const fields::TRange*, TEnd>> Ends;
 };

@@ -311,11 +311,14 @@ int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* rec
         }
       } else if (cmd == "net" && words.size() == 2 && words[1] == "wait-alone") {
         // A host waits for its joiners to leave (their scripts ended), so that it ends after
-        // their last ticks instead of after a guessed while.
+        // their last ticks instead of after a guessed while. It plays on meanwhile, as a host
+        // does: a joiner behind it needs the host's next ticks (and their word on his own) to
+        // reach the end of his script, and a host that stood still would be one gone silent.
         if (!form.Net.InNetGame() || form.Net.Joined()) return bad("net wait-alone is for a host");
         const int alone = form.Net.Dedicated ? 0 : 1;
         const double until = Seconds() + PlayersTimeout;
-        while (form.Net.InNetGame() && form.Net.Players() > alone && Seconds() < until) form.Net.Pump(50);
+        while (form.Net.InNetGame() && form.Net.Players() > alone && Seconds() < until && !EndRequested)
+          RunNetTicks(form, pace, 1);
         if (!form.Net.Failure().empty()) return NetFailure(form, err);
         if (form.Net.Players() > alone) {
           err << "vorlax: " << form.Net.Players() - alone << " joiners were still in after "

@@ -34,6 +34,7 @@
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
 #include "platform/ProcessStats.h"
+#include "platform/SystemServices.h"
 #include "platform/headless/SilentSoundLibrary.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -99,6 +100,11 @@ class TWindowFront final : public TLaunchFront {
   std::optional<int> Started(TLauncher& launch) override {
     TMainForm& form = *launch.Form;
     if (launch.Seeker) Watch.emplace(form.Stage(), *launch.Seeker);
+    // A replay chosen on the Replays page is watched after the tick that chose it.
+    if (launch.Replay.Play.empty()) {
+      const std::string folder = launch.Paths.Replays();
+      form.Env.WatchReplay = [this, folder](std::string_view file) { ChosenReplay = folder + "/" + std::string(file); };
+    }
     if (!launch.Automatic) return std::nullopt;
     const TGamePaths& paths = launch.Paths;
     if (!launch.AutoProblem.empty()) launch.SayNotRecorded(launch.AutoProblem);
@@ -159,6 +165,9 @@ class TWindowFront final : public TLaunchFront {
     }
     try {
       while (PumpSdlEvents(&form.PowerInput)) {
+        // Back from watching a replay: the keys of the watching are none of the game's.
+        if (BackFromReplay) form.PowerInput.Forget();
+        BackFromReplay = false;
         const bool active = form.PowerDraw.IsActive();
         // Drawn between ticks, a frame stands for the time it was due at.
         double now = form.SmoothMotionOn ? pacer.PassTime(NowSeconds()) : NowSeconds();
@@ -168,6 +177,12 @@ class TWindowFront final : public TLaunchFront {
           if (Watch->Ended) break;
         }
         form.PowerTimer.Pass(now, active);
+        if (!ChosenReplay.empty()) {
+          WatchChosenReplay(launch);
+          ChosenReplay.clear();
+          form.PowerDraw.TakeFocus();
+          BackFromReplay = true;
+        }
         if (launch.Automatic && ((launch.Recording && launch.Recording->Writer.Failed) ||
                                  (launch.NetRecording && launch.NetRecording->Failed())))
           launch.SayNotRecorded("writing " + launch.Replay.Record + " failed");
@@ -192,7 +207,20 @@ class TWindowFront final : public TLaunchFront {
   }
 
  private:
+  // The replay chosen on the Replays page, watched in a game of its own (this program again, with
+  // --replay) while this one waits with its match and its recording standing still; Escape there
+  // ends the watching and this game goes on at the page.
+  void WatchChosenReplay(const TLauncher& launch) {
+    std::vector<std::string> argv{OwnProgramPath(), "--replay", ChosenReplay};
+    if (launch.Services.Windowed) argv.push_back("--windowed");
+    if (!launch.Services.Sound) argv.push_back("--no-sound");
+    if (Options.FpsCap >= 0) argv.insert(argv.end(), {"--fps-cap", std::to_string(Options.FpsCap)});
+    if (RunProgramAndWait(argv) < 0) std::cerr << "vorlax: the replay " << ChosenReplay << " could not be watched\n";
+  }
+
   const TLoopOptions& Options;
+  std::string ChosenReplay;
+  bool BackFromReplay = false;
   TAutoReplays AutoReplays;
   std::optional<TReplayWatch> Watch;
 };

@@ -83,6 +83,8 @@ class Display {
   virtual bool FullScreen() const { return false; }
   virtual void SetFullScreen(bool on) { (void)on; }
   virtual void SetVSync(bool on) { (void)on; }
+  // Brings the window to the front with the keyboard (after another program's window had it).
+  virtual void TakeFocus() {}
 };
 
 }  // namespace vorlax

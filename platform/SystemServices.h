@@ -18,4 +18,11 @@ std::vector<std::string> FindFiles(const std::string& directory, const std::stri
 // pipe or a device, which could block whoever opens it, or a folder. Looking never opens it.
 bool IsNonRegularFile(const std::string& path);
 
+// The path of the running program (empty when the system does not say).
+std::string OwnProgramPath();
+// Runs the program `argv[0]` with the arguments after it, in this process's folder and
+// environment, and waits for it to end: its exit status, or -1 when it could not be started or
+// did not end by itself.
+int RunProgramAndWait(const std::vector<std::string>& argv);
+
 }  // namespace vorlax

@@ -51,7 +51,7 @@ void AskToDelete(TWorld& W, int k) {
   m.Message.Append("? Enter deletes it, Escape keeps it");
 }
 
-void DeleteAsked(TWorld& W, TTickEnv& env) {
+void DeleteTheAsked(TWorld& W, TTickEnv& env) {
   TMenu& m = W.Menu;
   const int k = m.DeleteAsked;
   const std::optional<std::string> error =
@@ -64,19 +64,31 @@ void DeleteAsked(TWorld& W, TTickEnv& env) {
   }
 }
 
+bool AnswerHeld(const TWorld& W) {
+  return KeyDown(W, key::Enter) || KeyDown(W, key::KeypadEnter) || KeyDown(W, key::Space) ||
+         KeyDown(W, key::Escape);
+}
+
 // Delete on a replay asks; while it asks, Enter (or Space) deletes and Escape keeps it, and no
-// other key acts. Each key waits for the menu's delay, as the others do.
+// other key acts. The key that answered acts no more until it is let go (DeleteAsked -1 till
+// then): an Escape held on does not leave the page, an Enter held on watches nothing. Each key
+// waits for the menu's delay, as the others do.
 bool ReplaysStep(TWorld& W, TTickEnv& env) {
   TMenu& m = W.Menu;
+  if (m.DeleteAsked < 0) {
+    if (AnswerHeld(W)) return true;
+    m.DeleteAsked = 0;
+  }
   if (m.KeyDelay > 0) return m.DeleteAsked != 0;
   if (m.DeleteAsked != 0) {
     if (KeyDown(W, key::Enter) || KeyDown(W, key::KeypadEnter) || KeyDown(W, key::Space)) {
-      DeleteAsked(W, env);
+      DeleteTheAsked(W, env);
+      m.DeleteAsked = -1;
       m.KeyDelay = KeyDelayAfterKey;
     } else if (KeyDown(W, key::Escape)) {
-      m.DeleteAsked = 0;
+      m.DeleteAsked = -1;
       m.Message = "The replay is kept";
-      m.KeyDelay = KeyDelayAfterKey * 2;
+      m.KeyDelay = KeyDelayAfterKey;
     }
     return true;
   }

@@ -391,7 +391,8 @@ struct TMenu {
   int32_t Port = 24680;
   int8_t Rebinding = -1;
   // The Replays page: the folder's replays, newest first, and the one Delete asks about (0:
-  // none; the page's line then asks for the confirmation).
+  // none; the page's line then asks for the confirmation; -1: answered, the answering key not
+  // yet let go).
   Array1<TReplayEntry, 1, ReplayListCapacity> Replays;
   int32_t ReplayCount = 0;
   int32_t DeleteAsked = 0;

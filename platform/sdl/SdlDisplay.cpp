@@ -244,6 +244,12 @@ class SdlDisplay final : public Display {
     return true;
   }
 
+  void TakeFocus() override {
+    if (!Window || Headless) return;
+    SDL_RaiseWindow(Window);
+    SDL_SetWindowInputFocus(Window);
+  }
+
   bool IsActive() const override {
     if (!Window || Headless) return true;
     const Uint32 flags = SDL_GetWindowFlags(Window);

@@ -109,7 +109,7 @@ TEST_F(ReplayPageTest, DeleteAsksFirstAndAReplayOfThePageIsTheSameWhateverTheFol
   ToReplaysPage(s).Tick(5).Line("dump");
   s.Tap(key::Delete).Line("dump");
   s.Tap(key::Down).Line("dump");                  // no other key acts while it asks
-  s.Tap(key::Escape).Line("dump");                // keeps it, and stays on the page
+  s.Down(key::Escape).Tick(30).Up(key::Escape).Tick(5).Line("dump");  // keeps it; held on, stays on the page
   s.Tick(10).Tap(key::Down).Tap(key::Delete).Tap(key::Enter).Tick(5).Line("dump");
   s.Tap(key::Delete).Tap(key::Enter).Tick(5).Line("dump");
   s.Tap(key::Escape).Line("dump");

@@ -1,5 +1,7 @@
 #include "game/MainUnit.h"
 
+#include "game/sim/TickView.h"
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "game/sim/Console.h"
 #include "game/sim/MenuPages.h"
 #include "game/sim/Tick.h"
+#include "game/sim/TickView.h"
 #include "game/world/BotProfiles.h"
 #include "game/world/Errors.h"
 #include "game/world/MapFile.h"
@@ -54,6 +57,12 @@ TMainForm::TMainForm(TPlatformServices services, TGamePaths paths)
   Sounds.Next = &Audio;
   Env.Music = [this] { Audio.ChangeTrack(); };
   Env.Files = &DiskFiles;
+  // A watcher following another soldier than a replay's own sees what that soldier was told.
+  Env.AlsoTold = [this](const TTickEvents& told) {
+    if (!Viewpoint) return;
+    TViewSwap swap(W, Viewpoint);
+    ShowTickNotices(W, told);
+  };
   Shelf.Folder = Paths.Replays();
   DiskFiles.Shelf = &Shelf;
   Env.Levels = &Audio;

@@ -86,7 +86,7 @@ bool MarkFlagGoals(const TWorld& W, const TSoldier& b, int n, F mark) {
     any = true;
   };
   if (enemy.State == FlagCarried && enemy.Carrier == n) {
-    goal(NodeBelow(g, int64_t{W.Map.FlagBases[team].X - 1} * TileSize + 8, int64_t{W.Map.FlagBases[team].Y} * TileSize));
+    goal(NodeBelow(g, (int64_t{W.Map.FlagBases[team].X} - 1) * TileSize + 8, int64_t{W.Map.FlagBases[team].Y} * TileSize));
     return any;
   }
   if (own.State == FlagDropped) goal(flagNode(own));

@@ -17,8 +17,11 @@ int32_t SpawnPixel(int32_t tile) {
   return static_cast<int32_t>((t - 1) * TileSize);
 }
 
+// The squared distance in tiles between a point and a base, each coordinate first brought within
+// +-65536 tiles (as a spawn's pixel is), so that any numbers a map file holds square within 64 bits.
 int64_t SquaredTiles(const TRespawnPoint& p, const TFlagBase& b) {
-  const int64_t dx = int64_t{p.X} - b.X, dy = int64_t{p.Y} - b.Y;
+  auto near = [](int32_t tile) { return std::clamp<int64_t>(tile, -65536, 65536); };
+  const int64_t dx = near(p.X) - near(b.X), dy = near(p.Y) - near(b.Y);
   return dx * dx + dy * dy;
 }
 

@@ -41,6 +41,7 @@ void ThinkBots(TWorld& W, TTickEnv& env) {
 void ShowTick(TWorld& W, TTickEnv& env) {
   PlayTickSounds(env.Events, env.Sound);
   ShowTickEvents(W, env.Events);
+  if (env.AlsoTold) env.AlsoTold(env.Events);
   env.Events.Clear();
 }
 

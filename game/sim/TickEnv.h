@@ -43,6 +43,9 @@ struct TTickEnv {
   TCheatInputs Cheats;
   // What the tick running tells this machine: emptied as a tick starts, appended to by the rules.
   TTickEvents Events;
+  // Shown what a tick told, after this machine's view has been (empty: nobody else listens): a
+  // watcher's view of another soldier than a replay's own.
+  std::function<void(const TTickEvents&)> AlsoTold;
 
   void PlaySample(int slot) const {
     if (Sound) Sound->PlaySample(slot);

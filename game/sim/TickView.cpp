@@ -24,11 +24,15 @@ void Notice(TWorld& W, std::string_view text, std::string_view name) {
   ShowPlayerNotice(W, line);
 }
 
-void Show(TWorld& W, const TTickEvent& e) {
+// The whole view, or only the soldier's own part of it (no kill feed, no log).
+enum class TShown : uint8_t { All, OwnView };
+
+void Show(TWorld& W, const TTickEvent& e, TShown shown) {
   const bool mine = e.Soldier == W.LocalSoldier;
+  const bool all = shown == TShown::All;
   switch (e.Kind) {
     case TEventKind::Kill:
-      if (e.Flag) AddKill(W, e.Other, e.Soldier, e.Value);
+      if (e.Flag && all) AddKill(W, e.Other, e.Soldier, e.Value);
       // A player caught in his own blast is not told that he killed himself: his death tells him.
       if (e.Other == W.LocalSoldier && !mine && W.Soldiers.InRange(e.Soldier))
         Notice(W, "killed ", W.Soldiers[e.Soldier].Name);
@@ -50,6 +54,7 @@ void Show(TWorld& W, const TTickEvent& e) {
       }
       break;
     case TEventKind::BotLine: {
+      if (!all) break;
       const std::string line = BotLineText(W, e);
       if (!line.empty()) AddMessage(W, line);
       break;
@@ -57,7 +62,7 @@ void Show(TWorld& W, const TTickEvent& e) {
     case TEventKind::Flag: {  // told to everyone, in the notice and the log
       const TLine line = FlagLine(e.Soldier, e.Value, e.Other);
       ShowPlayerNotice(W, line.View());
-      AddMessage(W, line.View());
+      if (all) AddMessage(W, line.View());
       break;
     }
   }
@@ -65,8 +70,13 @@ void Show(TWorld& W, const TTickEvent& e) {
 
 }  // namespace
 
+void ShowTickNotices(TWorld& W, const TTickEvents& told) {
+  for (int i = 0; i < told.Count; ++i) Show(W, told.List[static_cast<std::size_t>(i)], TShown::OwnView);
+  if (told.Ran == TTickRan::Played && W.Notice.Time > 0) W.Notice.Time -= 1;
+}
+
 void ShowTickEvents(TWorld& W, const TTickEvents& told) {
-  for (int i = 0; i < told.Count; ++i) Show(W, told.List[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < told.Count; ++i) Show(W, told.List[static_cast<std::size_t>(i)], TShown::All);
   if (!told.Failure.empty()) AddMessage(W, told.Failure);
   if (told.Ran == TTickRan::Played && W.Notice.Time > 0) W.Notice.Time -= 1;
   if (told.Ran != TTickRan::No) KillFeedCountdown(W.KillFeed);

@@ -19,5 +19,9 @@ void PlayTickSounds(TTickEvents& told, SoundOutput* sound);
 // countdowns of the view: the notice while the match was played, the kill feed in every tick
 // that reached the match.
 void ShowTickEvents(TWorld& W, const TTickEvents& told);
+// Only the part of a soldier's own view: his notices, his camera's jump and the notice's
+// countdown, for the soldier W.LocalSoldier names (a watcher following another soldier than a
+// replay's own sees what that soldier was told).
+void ShowTickNotices(TWorld& W, const TTickEvents& told);
 
 }  // namespace vorlax

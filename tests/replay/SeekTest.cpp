@@ -2,6 +2,9 @@
 // state of playing straight there; a seek back replays at most 5 s of ticks; the kept moments
 // stay within their memory budget; following another soldier changes what is drawn, never what
 // is replayed; the headless runner's watched replays and what they refuse.
+#include <algorithm>
+#include <array>
+
 #include "game/replay/ReplaySeeker.h"
 #include "game/world/StateDigest.h"
 #include "platform/headless/RecordingDisplay.h"
@@ -120,6 +123,46 @@ TEST_F(ReplayTest, FollowingASoldierChangesTheViewNotTheReplay) {
   form.DrawFrame(1);
   EXPECT_NE(display.FindText(own), nullptr);
   EXPECT_EQ(display.FindText(third), nullptr);
+}
+
+// A soldier followed in the replay of a game played alone is told his own notices, as the
+// recording's player was told his: each kill he makes, each time he falls.
+TEST_F(ReplayTest, AFollowedSoldierIsToldHisOwnNotices) {
+  ASSERT_EQ(Record(test::PlayedMatch(2000), "told.vrp").Status, 0);
+  test::TFormOnReplay f(File("told.vrp"), Paths);
+  ASSERT_TRUE(f.Started);
+  f.Player.Started();
+  TSoloReplaySource source(f.Player);
+  TReplaySeeker seeker(f.Form->Stage(), source);
+  TMainForm& form = *f.Form;
+  const TWorld& W = form.W;
+  // The bot with the most kills and deaths of the match, played straight (each at least one).
+  std::array<int, SoldierCount + 1> deeds{};
+  while (seeker.Play(1) == 1)
+    for (int k = 2; k <= SoldierCount; ++k) deeds[k] = std::min(W.Soldiers[k].Frags, W.Soldiers[k].Deaths);
+  const int bot = static_cast<int>(std::max_element(deeds.begin() + 2, deeds.end()) - deeds.begin());
+  ASSERT_GT(deeds[bot], 0);
+
+  seeker.SeekTo(0);
+  ASSERT_TRUE(seeker.SetFollow(bot));
+  int kills = 0, deaths = 0;
+  for (;;) {
+    const int frags = W.Soldiers[bot].Frags;
+    const bool deadBefore = W.Soldiers[bot].Dead;
+    if (seeker.Play(1) != 1) break;
+    ASSERT_NE(form.Viewpoint, nullptr);
+    const std::string told(form.Viewpoint->Notice.Text.View());
+    // A death is booked at the hit and told when the soldier falls, at the next tick's deaths.
+    const bool died = W.Soldiers[bot].Dead && !deadBefore, killed = W.Soldiers[bot].Frags > frags;
+    deaths += died, kills += killed;
+    // A kill and his own death in one tick: the notice is the one told last.
+    if (died && !killed) EXPECT_EQ(told, "You have been killed!") << "tick " << seeker.Tick();
+    if (killed && !died) EXPECT_EQ(told.rfind("You have killed ", 0), 0u) << told << " at tick " << seeker.Tick();
+    if (died && killed)
+      EXPECT_TRUE(told == "You have been killed!" || told.rfind("You have killed ", 0) == 0) << told;
+  }
+  EXPECT_GT(kills, 0);
+  EXPECT_GT(deaths, 0);
 }
 
 // Headless: the script steers a watched replay from its tick 0; after `seek S` it stands at

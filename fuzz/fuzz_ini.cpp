@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto W = std::make_unique<TWorld>();
   TDiskFiles files(paths);
   LoadBotProfiles(*W, files);
-  BotSay(*W, 2, "KILL");
+  TTickEvents told;
+  BotSay(*W, told, 2, "KILL");
   return 0;
 }

@@ -335,18 +335,25 @@ constexpr bool SameMember(const A& a, const B& b) {
     return false;
 }
 
+// How many of the flat list's fields name the member that `a` names.
+template <class A, class Flat>
+constexpr std::size_t NamingTheSame(const A& a, const Flat& flat) {
+  return std::apply([&a](const auto&... b) { return (std::size_t{0} + ... + (SameMember(a, b) ? 1u : 0u)); }, flat);
+}
+
+// Each field of the flat list against all of them, by index: clang 14 evaluates a lambda that
+// captures an element of a parameter pack wrongly in a constant expression, so no such capture.
+template <class Flat, std::size_t... I>
+constexpr std::size_t SamePairs(const Flat& flat, std::index_sequence<I...>) {
+  return (std::size_t{0} + ... + NamingTheSame(std::get<I>(flat), flat));
+}
+
 // Whether no member is named twice in the list.
 template <class List>
 constexpr bool NoneTwice(const List& list) {
   const auto flat = std::apply([](const auto&... e) { return std::tuple_cat(FlatFields(e)...); }, list);
-  const std::size_t pairs = std::apply(
-      [&flat](const auto&... a) {
-        return (std::size_t{0} + ... +
-                std::apply([&a](const auto&... b) { return (std::size_t{0} + ... + (SameMember(a, b) ? 1u : 0u)); },
-                           flat));
-      },
-      flat);
-  return pairs == std::tuple_size_v<std::remove_const_t<decltype(flat)>>;
+  constexpr std::size_t n = std::tuple_size_v<std::remove_const_t<decltype(flat)>>;
+  return SamePairs(flat, std::make_index_sequence<n>{}) == n;
 }
 
 }  // namespace vorlax::fields

@@ -42,7 +42,9 @@ bool LibraryStarted = false;
 // the round trip) and gives up on one whose reliable data (a ping at the least) has gone
 // unacknowledged for EndpointLinkTimeoutMs, however often it was resent. That is only a last
 // resort, long enough for a round trip of seconds and a lost resend or two: the game keeps the
-// watch of its links itself and ends a silent one sooner.
+// watch of its links itself and ends a silent one sooner. ENet looks at the time-out only when a
+// resend falls due, and its resends back off, so a vanished peer is reported later still: 20.7 s
+// after it vanished, measured on loopback.
 constexpr enet_uint32 PingIntervalMs = 250;
 constexpr enet_uint32 LinkTimeoutMinimumMs = EndpointLinkTimeoutMs;
 constexpr enet_uint32 LinkTimeoutMaximumMs = EndpointLinkTimeoutMs;

@@ -228,191 +228,286 @@ int RunHeadless(TPlatformServices services, const TGamePaths& paths, std::istrea
 
 namespace {
 
-// The commands that feed the game input or commands: a watched replay takes only its own.
-bool FeedsTheGame(std::string_view cmd) {
-  for (const char* c : {"down", "up", "mouse", "button", "pad", "exec", "text", "net"})
-    if (cmd == c) return true;
-  return false;
+// One script line being run, and what its command works on.
+struct TScriptLine {
+  TMainForm& Form;
+  TCapturingDisplay& Capture;
+  TReplayRecording* Recording;
+  TNetPace& Pace;
+  TReplaySeeker* Watch;
+  std::ostream& Out;
+  std::ostream& Err;
+  int Number = 0;
+  std::string Raw;
+  std::string_view Text;  // the line without its '\r'
+  std::vector<std::string_view> Words;
+
+  // A line the runner cannot take: said with its number, and the run ends with status 2.
+  std::optional<int> Bad(const std::string& why) const {
+    Err << "script line " << Number << ": " << why << ": " << Raw << '\n';
+    return 2;
+  }
+  // The rest of the line after the command's word and one space, as it stands.
+  std::string_view Rest(std::string_view word) const {
+    const std::size_t at = Text.find(word) + word.size();
+    return at < Text.size() ? Text.substr(at + 1) : std::string_view();
+  }
+};
+
+// A command's run: nothing when the script goes on, else the run's exit status.
+using TScriptStep = std::optional<int> (*)(TScriptLine&);
+
+// What a command may do while a replay is watched with --watch.
+enum class TScriptUse {
+  Any,    // works alike with or without a watched replay
+  Game,   // feeds the game input or commands: a watched replay plays only its recorded ones
+  Watch,  // steers a watched replay, and only that
+};
+
+struct TScriptCommand {
+  std::string_view Name;
+  TScriptUse Use;
+  TScriptStep Run;
+};
+
+std::optional<int> Seek(TScriptLine& l) {
+  double seconds = 0;
+  if (l.Words.size() != 2 || !ParseDecimal(l.Words[1], 1e9, seconds))
+    return l.Bad("expected seek SECONDS with SECONDS >= 0");
+  l.Watch->SeekTo(static_cast<uint64_t>(std::nearbyint(seconds * TReplaySeeker::TicksPerSecond)));
+  return std::nullopt;
 }
+
+std::optional<int> Speed(TScriptLine& l) {
+  double x = 0;
+  if (l.Words.size() != 2 || !ParseDecimal(l.Words[1], 8, x) || !l.Watch->SetSpeed(x))
+    return l.Bad("expected speed 0.25, 0.5, 1, 2, 4 or 8");
+  return std::nullopt;
+}
+
+std::optional<int> Follow(TScriptLine& l) {
+  long a = 0;
+  if (l.Words.size() != 2 || !ParseInt(l.Words[1], a) || !l.Watch->SetFollow(static_cast<int>(a)))
+    return l.Bad("expected follow N with N from 1 to 8");
+  return std::nullopt;
+}
+
+std::optional<int> Key(TScriptLine& l) {
+  long a = 0;
+  if (l.Words.size() != 2 || !ParseInt(l.Words[1], a) || a < 0 || a > 255) return l.Bad("expected a scan code 0..255");
+  l.Form.PowerInput.FeedKey(static_cast<int>(a), l.Words[0] == "down");
+  return std::nullopt;
+}
+
+std::optional<int> Mouse(TScriptLine& l) {
+  long a = 0, b = 0;
+  if (l.Words.size() != 3 || !ParseInt(l.Words[1], a) || !ParseInt(l.Words[2], b)) return l.Bad("expected mouse DX DY");
+  l.Form.PowerInput.FeedMotion(ClampToInt(a), ClampToInt(b));
+  return std::nullopt;
+}
+
+std::optional<int> Wheel(TScriptLine& l) {
+  long a = 0;
+  if (l.Words.size() != 2 || !ParseInt(l.Words[1], a)) return l.Bad("expected wheel N");
+  l.Form.PowerInput.FeedWheel(ClampToInt(a));
+  return std::nullopt;
+}
+
+std::optional<int> Button(TScriptLine& l) {
+  long a = 0;
+  if (l.Words.size() != 3 || !ParseInt(l.Words[1], a) || a < 0 || a > 7 ||
+      (l.Words[2] != "down" && l.Words[2] != "up"))
+    return l.Bad("expected button 0..7 down|up");
+  l.Form.PowerInput.FeedButton(static_cast<int>(a), l.Words[2] == "down");
+  return std::nullopt;
+}
+
+// A button goes down or up, or an axis moves, as if a pad had sent it.
+std::optional<int> Pad(TScriptLine& l) {
+  const auto& words = l.Words;
+  const std::optional<int> button = words.size() == 3 ? PadButtonByName(words[1]) : std::nullopt;
+  const std::optional<int> axis = words.size() == 3 ? PadAxisByName(words[1]) : std::nullopt;
+  long a = 0;
+  if (button && (words[2] == "down" || words[2] == "up")) {
+    l.Form.PowerInput.FeedPadButton(*button, words[2] == "down");
+  } else if (axis && ParseInt(words[2], a) && a >= -32768 && a <= 32767) {
+    l.Form.PowerInput.FeedPadAxis(*axis, static_cast<int>(a));
+  } else {
+    return l.Bad("expected pad BUTTON down|up or pad AXIS -32768..32767");
+  }
+  return std::nullopt;
+}
+
+std::optional<int> Tick(TScriptLine& l) {
+  long a = 1;
+  if (l.Words.size() > 2 || (l.Words.size() == 2 && (!ParseInt(l.Words[1], a) || a < 0)))
+    return l.Bad("expected tick [N] with N >= 0");
+  TMainForm& form = l.Form;
+  if (l.Watch) {
+    // Whatever the speed, N of the replay's ticks.
+    l.Watch->Play(static_cast<uint64_t>(a));
+  } else if (form.Net.InNetGame()) {
+    RunNetTicks(form, l.Pace, a);
+    if (!form.Net.Failure().empty()) return NetFailure(form, l.Err);
+  } else {
+    for (long i = 0; i < a; ++i) form.PowerTimerProcess();
+  }
+  return std::nullopt;
+}
+
+std::optional<int> Net(TScriptLine& l) {
+  TMainForm& form = l.Form;
+  const auto& words = l.Words;
+  if (words.size() == 2 && words[1] == "wait-alone") {
+    // A host waits for its joiners to leave (their scripts ended), so that it ends after their
+    // last ticks instead of after a guessed while. It plays on meanwhile, as a host does: a
+    // joiner behind it needs the host's next ticks (and their word on his own) to reach the end
+    // of his script, and a host that stood still would be one gone silent.
+    if (!form.Net.InNetGame() || form.Net.Joined()) return l.Bad("net wait-alone is for a host");
+    const int alone = form.Net.Dedicated ? 0 : 1;
+    const double until = Seconds() + PlayersTimeout;
+    while (form.Net.InNetGame() && form.Net.Players() > alone && Seconds() < until && !EndRequested)
+      RunNetTicks(form, l.Pace, 1);
+    if (!form.Net.Failure().empty()) return NetFailure(form, l.Err);
+    if (form.Net.Players() > alone) {
+      l.Err << "vorlax: " << form.Net.Players() - alone << " joiners were still in after "
+            << static_cast<int>(PlayersTimeout) << " s\n";
+      return NetFailed;
+    }
+    return std::nullopt;
+  }
+  long a = 0;
+  if (words.size() != 3 || words[1] != "wait-players" || !ParseInt(words[2], a) || a < 1 || a > 8)
+    return l.Bad("expected net wait-players N with N from 1 to 8, or net wait-alone");
+  if (!form.Net.InNetGame()) return l.Bad("not in a game played together");
+  const double until = Seconds() + PlayersTimeout;
+  while (form.Net.InNetGame() && form.Net.Players() < a && Seconds() < until) form.Net.Pump(50);
+  if (!form.Net.Failure().empty()) return NetFailure(form, l.Err);
+  if (form.Net.Players() < a) {
+    l.Err << "vorlax: only " << form.Net.Players() << " of " << a << " players came in "
+          << static_cast<int>(PlayersTimeout) << " s\n";
+    return NetFailed;
+  }
+  return std::nullopt;
+}
+
+// The rest of the line after "text " (UTF-8), typed as a keyboard's layout would type it: a
+// character outside Windows-1250 is left out. Keys (Enter among them) are down and up.
+std::optional<int> Text(TScriptLine& l) {
+  l.Form.PowerInput.FeedText(TypedUtf8ToCp1250(l.Rest("text")));
+  return std::nullopt;
+}
+
+// The rest of the line after "exec " as it stands, spaces included.
+std::optional<int> Exec(TScriptLine& l) {
+  const std::string_view text = l.Rest("exec");
+  if (l.Recording) {
+    if (text.size() > MaxReplayText)
+      return l.Bad("a recorded console command is at most " + std::to_string(MaxReplayText) + " bytes");
+    l.Recording->Exec(text);
+  }
+  l.Form.RunCommand(std::string(text));
+  return std::nullopt;
+}
+
+std::optional<int> Render(TScriptLine& l) {
+  TMainForm& form = l.Form;
+  auto& words = l.Words;
+  double fraction = 1;
+  if (words.size() == 3 && !ParseFraction(words[2], fraction)) words.clear();
+  if (words.size() != 2 && words.size() != 3) return l.Bad("expected render FILE.png [FRACTION] with FRACTION from 0 to 1");
+  // The graphics device is made for the first frame; failing, it ends the run as start-up would.
+  std::optional<TLinkHold> hold;
+  if (form.Net.InNetGame()) hold.emplace(form.Net);
+  if (!form.EnsureDevice()) return 1;
+  // A watched replay's frame has its bar, as in the window.
+  TReplayBar bar;
+  if (l.Watch) {
+    bar = ReplayBarOf(*l.Watch, form.W, false);
+    form.Bar = &bar;
+  }
+  l.Capture.Arm();
+  form.DrawFrame(fraction);
+  form.Bar = nullptr;
+  hold.reset();
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!l.Capture.ReadPixels(rgba, w, h)) {
+    l.Err << "script line " << l.Number << ": this display cannot read its frame back\n";
+    return 3;
+  }
+  if (!WritePng(std::string(words[1]), rgba.data(), w, h)) {
+    l.Err << "script line " << l.Number << ": cannot write " << words[1] << '\n';
+    return 3;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> Dump(TScriptLine& l) {
+  TMainForm& form = l.Form;
+  if (l.Words.size() > 2) return l.Bad("expected dump [FILE]");
+  std::optional<TLinkHold> hold;
+  if (form.Net.InNetGame()) hold.emplace(form.Net);
+  nlohmann::ordered_json state = DumpState(form.W, form.PowerTimer.Fps(), form.Sounds.Take(), form.Audio.MusicTrack());
+  state["Volume"] = {{"Effects", form.Audio.EffectsVolume()}, {"Music", form.Audio.MusicVolume()}};
+  if (l.Watch)
+    state["Replay"] = {{"Tick", l.Watch->Tick()},
+                       {"Length", l.Watch->Length()},
+                       {"Speed", l.Watch->Speed()},
+                       {"Follow", l.Watch->Follow()}};
+  const std::string text = state.dump(1);
+  hold.reset();
+  if (l.Words.size() == 2) {
+    // Whole or not at all: a program waiting for the file never reads a part of it.
+    if (!ReplaceFile(std::string(l.Words[1]), text + '\n', nullptr, TDurability::Visible)) {
+      l.Err << "script line " << l.Number << ": cannot write " << l.Words[1] << ": " << std::strerror(errno) << '\n';
+      return 3;
+    }
+  } else {
+    // Sent at once, so that a program driving the runner can read each dump as it comes.
+    l.Out << text << '\n' << std::flush;
+  }
+  return std::nullopt;
+}
+
+// Real time for the audio device to play; the game itself does not move.
+std::optional<int> Wait(TScriptLine& l) {
+  long a = 0;
+  if (l.Words.size() != 2 || !ParseInt(l.Words[1], a) || a < 0) return l.Bad("expected wait MS with MS >= 0");
+  std::this_thread::sleep_for(std::chrono::milliseconds(a));
+  return std::nullopt;
+}
+
+// The script's commands (docs/development.md describes each).
+constexpr TScriptCommand ScriptCommands[] = {
+    {"seek", TScriptUse::Watch, Seek},   {"speed", TScriptUse::Watch, Speed},  {"follow", TScriptUse::Watch, Follow},
+    {"down", TScriptUse::Game, Key},     {"up", TScriptUse::Game, Key},        {"mouse", TScriptUse::Game, Mouse},
+    {"wheel", TScriptUse::Any, Wheel},   {"button", TScriptUse::Game, Button}, {"pad", TScriptUse::Game, Pad},
+    {"tick", TScriptUse::Any, Tick},     {"net", TScriptUse::Game, Net},       {"text", TScriptUse::Game, Text},
+    {"exec", TScriptUse::Game, Exec},    {"render", TScriptUse::Any, Render},  {"dump", TScriptUse::Any, Dump},
+    {"wait", TScriptUse::Any, Wait},
+};
 
 int RunScript(TMainForm& form, TCapturingDisplay& capture, TReplayRecording* recording, TNetPace& pace,
               TReplaySeeker* watch, std::istream& script, std::ostream& out, std::ostream& err) {
-  std::string raw;
-  int lineNo = 0;
-  auto bad = [&](const std::string& why) {
-    err << "script line " << lineNo << ": " << why << ": " << raw << '\n';
-    return 2;
-  };
-
+  TScriptLine l{form, capture, recording, pace, watch, out, err, 0, {}, {}, {}};
   try {
-    while (std::getline(script, raw)) {
-      ++lineNo;
-      std::string_view line(raw);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      auto words = ScriptWords(line);
-      if (words.empty() || words[0].front() == '#') continue;
-      const std::string_view cmd = words[0];
-      long a = 0, b = 0;
-
-      if (watch && FeedsTheGame(cmd)) return bad("a watched replay plays only its recorded input");
-      if (!watch && (cmd == "seek" || cmd == "speed" || cmd == "follow"))
-        return bad("seek, speed and follow steer a replay watched with --watch");
-      if (cmd == "seek") {
-        double seconds = 0;
-        if (words.size() != 2 || !ParseDecimal(words[1], 1e9, seconds))
-          return bad("expected seek SECONDS with SECONDS >= 0");
-        watch->SeekTo(static_cast<uint64_t>(std::nearbyint(seconds * TReplaySeeker::TicksPerSecond)));
-      } else if (cmd == "speed") {
-        double x = 0;
-        if (words.size() != 2 || !ParseDecimal(words[1], 8, x) || !watch->SetSpeed(x))
-          return bad("expected speed 0.25, 0.5, 1, 2, 4 or 8");
-      } else if (cmd == "follow") {
-        if (words.size() != 2 || !ParseInt(words[1], a) || !watch->SetFollow(static_cast<int>(a)))
-          return bad("expected follow N with N from 1 to 8");
-      } else if (cmd == "down" || cmd == "up") {
-        if (words.size() != 2 || !ParseInt(words[1], a) || a < 0 || a > 255)
-          return bad("expected a scan code 0..255");
-        form.PowerInput.FeedKey(static_cast<int>(a), cmd == "down");
-      } else if (cmd == "mouse") {
-        if (words.size() != 3 || !ParseInt(words[1], a) || !ParseInt(words[2], b))
-          return bad("expected mouse DX DY");
-        form.PowerInput.FeedMotion(ClampToInt(a), ClampToInt(b));
-      } else if (cmd == "wheel") {
-        if (words.size() != 2 || !ParseInt(words[1], a)) return bad("expected wheel N");
-        form.PowerInput.FeedWheel(ClampToInt(a));
-      } else if (cmd == "button") {
-        if (words.size() != 3 || !ParseInt(words[1], a) || a < 0 || a > 7 ||
-            (words[2] != "down" && words[2] != "up"))
-          return bad("expected button 0..7 down|up");
-        form.PowerInput.FeedButton(static_cast<int>(a), words[2] == "down");
-      } else if (cmd == "pad") {
-        // A button goes down or up, or an axis moves, as if a pad had sent it.
-        const std::optional<int> button = words.size() == 3 ? PadButtonByName(words[1]) : std::nullopt;
-        const std::optional<int> axis = words.size() == 3 ? PadAxisByName(words[1]) : std::nullopt;
-        if (button && (words[2] == "down" || words[2] == "up")) {
-          form.PowerInput.FeedPadButton(*button, words[2] == "down");
-        } else if (axis && ParseInt(words[2], a) && a >= -32768 && a <= 32767) {
-          form.PowerInput.FeedPadAxis(*axis, static_cast<int>(a));
-        } else {
-          return bad("expected pad BUTTON down|up or pad AXIS -32768..32767");
-        }
-      } else if (cmd == "tick") {
-        a = 1;
-        if (words.size() > 2 || (words.size() == 2 && (!ParseInt(words[1], a) || a < 0)))
-          return bad("expected tick [N] with N >= 0");
-        if (watch) {
-          // Whatever the speed, N of the replay's ticks.
-          watch->Play(static_cast<uint64_t>(a));
-        } else if (form.Net.InNetGame()) {
-          RunNetTicks(form, pace, a);
-          if (!form.Net.Failure().empty()) return NetFailure(form, err);
-        } else {
-          for (long i = 0; i < a; ++i) form.PowerTimerProcess();
-        }
-      } else if (cmd == "net" && words.size() == 2 && words[1] == "wait-alone") {
-        // A host waits for its joiners to leave (their scripts ended), so that it ends after
-        // their last ticks instead of after a guessed while. It plays on meanwhile, as a host
-        // does: a joiner behind it needs the host's next ticks (and their word on his own) to
-        // reach the end of his script, and a host that stood still would be one gone silent.
-        if (!form.Net.InNetGame() || form.Net.Joined()) return bad("net wait-alone is for a host");
-        const int alone = form.Net.Dedicated ? 0 : 1;
-        const double until = Seconds() + PlayersTimeout;
-        while (form.Net.InNetGame() && form.Net.Players() > alone && Seconds() < until && !EndRequested)
-          RunNetTicks(form, pace, 1);
-        if (!form.Net.Failure().empty()) return NetFailure(form, err);
-        if (form.Net.Players() > alone) {
-          err << "vorlax: " << form.Net.Players() - alone << " joiners were still in after "
-              << static_cast<int>(PlayersTimeout) << " s\n";
-          return NetFailed;
-        }
-      } else if (cmd == "net") {
-        if (words.size() != 3 || words[1] != "wait-players" || !ParseInt(words[2], a) || a < 1 || a > 8)
-          return bad("expected net wait-players N with N from 1 to 8, or net wait-alone");
-        if (!form.Net.InNetGame()) return bad("not in a game played together");
-        const double until = Seconds() + PlayersTimeout;
-        while (form.Net.InNetGame() && form.Net.Players() < a && Seconds() < until) form.Net.Pump(50);
-        if (!form.Net.Failure().empty()) return NetFailure(form, err);
-        if (form.Net.Players() < a) {
-          err << "vorlax: only " << form.Net.Players() << " of " << a << " players came in "
-              << static_cast<int>(PlayersTimeout) << " s\n";
-          return NetFailed;
-        }
-      } else if (cmd == "text") {
-        // The rest of the line after "text " (UTF-8), typed as a keyboard's layout would type it:
-        // a character outside Windows-1250 is left out. Keys (Enter among them) are down and up.
-        const std::size_t at = line.find("text") + 4;
-        const std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
-        form.PowerInput.FeedText(TypedUtf8ToCp1250(text));
-      } else if (cmd == "exec") {
-        // The rest of the line after "exec " as it stands, spaces included.
-        const std::size_t at = line.find("exec") + 4;
-        std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
-        if (recording) {
-          if (text.size() > MaxReplayText)
-            return bad("a recorded console command is at most " + std::to_string(MaxReplayText) + " bytes");
-          recording->Exec(text);
-        }
-        form.RunCommand(std::string(text));
-      } else if (cmd == "render") {
-        double fraction = 1;
-        if (words.size() == 3 && !ParseFraction(words[2], fraction)) words.clear();
-        if (words.size() != 2 && words.size() != 3)
-          return bad("expected render FILE.png [FRACTION] with FRACTION from 0 to 1");
-        // The graphics device is made for the first frame; failing, it ends the run as start-up would.
-        std::optional<TLinkHold> hold;
-        if (form.Net.InNetGame()) hold.emplace(form.Net);
-        if (!form.EnsureDevice()) return 1;
-        // A watched replay's frame has its bar, as in the window.
-        TReplayBar bar;
-        if (watch) {
-          bar = ReplayBarOf(*watch, form.W, false);
-          form.Bar = &bar;
-        }
-        capture.Arm();
-        form.DrawFrame(fraction);
-        form.Bar = nullptr;
-        hold.reset();
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        if (!capture.ReadPixels(rgba, w, h)) {
-          err << "script line " << lineNo << ": this display cannot read its frame back\n";
-          return 3;
-        }
-        if (!WritePng(std::string(words[1]), rgba.data(), w, h)) {
-          err << "script line " << lineNo << ": cannot write " << words[1] << '\n';
-          return 3;
-        }
-      } else if (cmd == "dump") {
-        if (words.size() > 2) return bad("expected dump [FILE]");
-        std::optional<TLinkHold> hold;
-        if (form.Net.InNetGame()) hold.emplace(form.Net);
-        nlohmann::ordered_json state =
-            DumpState(form.W, form.PowerTimer.Fps(), form.Sounds.Take(), form.Audio.MusicTrack());
-        state["Volume"] = {{"Effects", form.Audio.EffectsVolume()}, {"Music", form.Audio.MusicVolume()}};
-        if (watch)
-          state["Replay"] = {{"Tick", watch->Tick()},
-                             {"Length", watch->Length()},
-                             {"Speed", watch->Speed()},
-                             {"Follow", watch->Follow()}};
-        const std::string text = state.dump(1);
-        hold.reset();
-        if (words.size() == 2) {
-          // Whole or not at all: a program waiting for the file never reads a part of it.
-          if (!ReplaceFile(std::string(words[1]), text + '\n', nullptr, TDurability::Visible)) {
-            err << "script line " << lineNo << ": cannot write " << words[1] << ": " << std::strerror(errno) << '\n';
-            return 3;
-          }
-        } else {
-          // Sent at once, so that a program driving the runner can read each dump as it comes.
-          out << text << '\n' << std::flush;
-        }
-      } else if (cmd == "wait") {
-        // Real time for the audio device to play; the game itself does not move.
-        if (words.size() != 2 || !ParseInt(words[1], a) || a < 0) return bad("expected wait MS with MS >= 0");
-        std::this_thread::sleep_for(std::chrono::milliseconds(a));
-      } else {
-        return bad("unknown command");
-      }
+    while (std::getline(script, l.Raw)) {
+      ++l.Number;
+      l.Text = l.Raw;
+      if (!l.Text.empty() && l.Text.back() == '\r') l.Text.remove_suffix(1);
+      l.Words = ScriptWords(l.Text);
+      if (l.Words.empty() || l.Words[0].front() == '#') continue;
+      const std::string_view cmd = l.Words[0];
+      const TScriptCommand* command = nullptr;
+      for (const TScriptCommand& c : ScriptCommands)
+        if (c.Name == cmd) command = &c;
+      if (watch && command && command->Use == TScriptUse::Game)
+        return *l.Bad("a watched replay plays only its recorded input");
+      if (!watch && command && command->Use == TScriptUse::Watch)
+        return *l.Bad("seek, speed and follow steer a replay watched with --watch");
+      if (!command) return *l.Bad("unknown command");
+      if (const std::optional<int> status = command->Run(l)) return *status;
     }
   } catch (const TQuitRequest&) {
     // QUIT, EXIT or the menu's Exit: the program ends at once.

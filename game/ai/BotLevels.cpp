@@ -25,7 +25,6 @@ namespace {
 constexpr uint8_t FacingLeft = 0;
 constexpr uint8_t FacingRight = 1;
 constexpr int32_t JumpTicks = 15;
-constexpr uint8_t BulletShot = 0, ExplosiveShot = 1, GrenadeShot = 3;
 // How far from a place's standing point a jump or a step off may start (see NavBuild).
 constexpr int32_t StartSlack = 2;
 constexpr int32_t EyeY = 8;    // the eyes, below the top of the box

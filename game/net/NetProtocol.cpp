@@ -105,7 +105,7 @@ std::string NetSafeText(std::string_view text, std::size_t capacity) {
 bool ReadNetMessage(const uint8_t* data, std::size_t size, TNetMessage& m) {
   TReader r(data, size);
   uint8_t kind = 0;
-  if (!r.U8(kind) || kind < 1 || kind > static_cast<uint8_t>(TNetKind::KeepAlive)) return false;
+  if (!r.U8(kind) || kind < 1 || kind > static_cast<uint8_t>(LastNetKind)) return false;
   m = TNetMessage{};
   m.Kind = static_cast<TNetKind>(kind);
   switch (m.Kind) {

@@ -45,6 +45,8 @@ enum class TNetKind : uint8_t {
   Hello = 1, Refuse = 2, Restart = 3, Chat = 4, Digest = 5, Notice = 6, Inputs = 7, RoundTrips = 8,
   Seat = 9, Leave = 10, KeepAlive = 11
 };
+// The last kind, so that a reader's bound follows the list.
+inline constexpr TNetKind LastNetKind = TNetKind::KeepAlive;
 // A round trip the host does not know (a bot's soldier, a seat nobody holds).
 inline constexpr uint16_t NoRoundTrip = 65535;
 

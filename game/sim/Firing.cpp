@@ -19,11 +19,6 @@ namespace {
 
 constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 
-// Projectile kinds of the catalogue.
-constexpr uint8_t BulletKind = 0;
-constexpr uint8_t ExplosiveKind = 1;
-constexpr uint8_t GrenadeKind = 3;
-
 constexpr int ExplosionSound = 2;
 constexpr int SubSteps = 4;
 // Where a projectile that hit something waits out the rest of its tick: far from every wall
@@ -167,14 +162,14 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
   // Each sub-step moves, then is tested; an explosive shot puffs smoke after its first move.
   p.X += dx;
   p.Y += dy;
-  if (p.Kind == ExplosiveKind) SpawnRocketSmoke(W, p.X, p.Y);
+  if (p.Kind == ExplosiveShot) SpawnRocketSmoke(W, p.X, p.Y);
   for (int step = 1;; ++step) {
     if (!staysInFlight && (p.X < FlightMinX || p.X > FlightMaxX || p.Y < FlightMinY || p.Y > FlightMaxY))
       SetProjectileActive(W, i, false);
 
     if (WallAtPoint(W.Map, p.X, p.Y)) {
       SetProjectileActive(W, i, false);
-      if (p.Kind == ExplosiveKind) Detonate(W, env, p, false);
+      if (p.Kind == ExplosiveShot) Detonate(W, env, p, false);
       Park(W, i);
     }
 
@@ -185,9 +180,9 @@ void MoveProjectile(TWorld& W, TTickEnv& env, const TTargets& targets, int i) {
                          p.Y <= targets.Bottom[k];
       // A shot passes through its shooter, and through his teammates while friendly fire is off.
       if (!inBox || targets.Number[k] == p.Owner || HarmlessTo(W, p.Owner, targets.Number[k])) continue;
-      if (p.Kind == BulletKind)
+      if (p.Kind == BulletShot)
         HitSoldier(W, env, targets.Number[k], p);
-      else if (p.Kind == ExplosiveKind)
+      else if (p.Kind == ExplosiveShot)
         Detonate(W, env, p, true);
       Park(W, i);
     }
@@ -242,14 +237,14 @@ void Fire(TWorld& W, TTickEnv& env, TSoldier& s, int n) {
   TWeapon& w = s.Weapons[s.CurWeapon];
   if (w.Loaded <= 0 || w.Cooldown > 0) return;
 
-  if (w.ProjectileKind == BulletKind) {
+  if (w.ProjectileKind == BulletShot) {
     SpawnMuzzleFlash(W, s, n);
     SpawnGunSmoke(W, s, w);
     SpawnCase(W, s, w);
   }
   const bool right = s.Facing != 0;
   for (int pellet = 0; pellet < w.Pellets; ++pellet) {
-    if (w.ProjectileKind == BulletKind || w.ProjectileKind == ExplosiveKind) {
+    if (w.ProjectileKind == BulletShot || w.ProjectileKind == ExplosiveShot) {
       const int i = FreeProjectile(W);
       if (w.Sound != 0) env.Events.Sound(w.Sound);
       SetProjectileActive(W, i, true);
@@ -267,7 +262,7 @@ void Fire(TWorld& W, TTickEnv& env, TSoldier& s, int n) {
       p.BlastRadius = w.BlastRadius;
       p.Damage = w.Damage;
       p.Age = 0;
-    } else if (w.ProjectileKind == GrenadeKind) {
+    } else if (w.ProjectileKind == GrenadeShot) {
       const int i = FreeGrenade(W);
       if (i == 0) continue;  // every grenade is in the air: this one is not thrown
       if (w.Sound != 0) env.Events.Sound(w.Sound);
@@ -292,7 +287,7 @@ void MoveProjectiles(TWorld& W, TTickEnv& env) {
   for (int i = 1; i <= ProjectilePool; ++i)
     if (W.Projectiles[i].Active) MoveProjectile(W, env, targets, i);
   for (TProjectile& p : W.Projectiles)
-    if (p.Active && p.Kind == ExplosiveKind && p.Age == BoostAge) p.Speed = BoostSpeed;
+    if (p.Active && p.Kind == ExplosiveShot && p.Age == BoostAge) p.Speed = BoostSpeed;
 }
 
 void MoveGrenades(TWorld& W, TTickEnv& env) {

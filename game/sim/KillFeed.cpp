@@ -41,9 +41,8 @@ int WeaponOfShot(const TMatch& M, const TProjectile& p) {
 }
 
 int GrenadeWeapon(const TMatch& M) {
-  constexpr uint8_t GrenadeKind = 3;
   for (int i = 1; i <= WeaponSlots; ++i)
-    if (M.WeaponCatalogue[i].Owned && M.WeaponCatalogue[i].ProjectileKind == GrenadeKind) return i;
+    if (M.WeaponCatalogue[i].Owned && M.WeaponCatalogue[i].ProjectileKind == GrenadeShot) return i;
   return 0;
 }
 

@@ -76,7 +76,7 @@ void MapFromText(std::string_view text, TMap& map) {
         if (++points > RespawnPointCount)
           Fault(lineNo, x, "more than " + std::to_string(RespawnPointCount) + " respawn points");
         built->RespawnPoints[points] = TRespawnPoint{true, x, y};
-      } else if (c >= '1' && c <= '7') {
+      } else if (c >= '1' && c <= '0' + FilledCatalogueRows) {
         t.WeaponSpawn = true;
         t.WeaponNo = static_cast<uint8_t>(c - '0');
       } else if (c == 'H') {

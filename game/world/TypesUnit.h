@@ -112,6 +112,13 @@ bool PickUpsIndexed(const TMap& map);
 // Whether the wall bits say of every tile what its record says.
 bool WallsAgree(const TMap& map);
 
+// What a weapon fires, as stored in TWeapon::ProjectileKind and TProjectile::Kind.
+enum TProjectileKind : uint8_t {
+  BulletShot = 0,     // flies straight and hits the first soldier or wall in its way
+  ExplosiveShot = 1,  // a rocket: speeds up after launch and explodes where it hits
+  GrenadeShot = 3,    // thrown as a grenade (the grenade pool), bouncing until its fuse ends
+};
+
 struct TWeapon {
   bool Owned = false;
   int32_t Image = 0;

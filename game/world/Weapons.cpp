@@ -27,17 +27,17 @@ struct TWeaponRow {
   int32_t Sound;
 };
 
-// Projectile kinds: 0 bullet, 1 explosive projectile, 3 grenade. The submachine gun's code is its
-// display name; the rocket launcher and the ZF-1 are silent (their explosions make the noise).
+// The submachine gun's code is its display name; the rocket launcher and the ZF-1 are silent
+// (their explosions make the noise).
 constexpr TWeaponRow Rows[FilledCatalogueRows] = {
     // Img  MzL  MzR  MzY  Name                Code              Dmg Delay Spread Case CsL CsR Proj Pel Spd Kind Range Blast Cap  Laser Snd
-    {2, -15, 32, 14, "Glock 18", "PISTOL", 20, 5, 3.0f, 30, 6, 14, 25, 1, 30, 0, 10, 2, 5, false, 5},
-    {3, -20, 37, 16, "Shotgun", "SHOTGUN", 5, 35, 10.0f, 29, 19, 1, 25, 6, 30, 0, 10, 2, 8, false, 6},
-    {4, -10, 27, 16, "Submachine Gun", "Submachine Gun", 9, 4, 5.0f, 30, 19, 1, 25, 1, 30, 0, 30, 2, 40, false, 8},
-    {6, 0, 0, 19, "Rocket Launcher", "ROCKETL", 50, 80, 0.0f, 0, 0, 0, 26, 1, 10, 1, 65535, 20, 5, false, 0},
-    {5, -23, 40, 18, "Sniper Rifle", "SNIPERR", 75, 75, 0.0f, 30, 19, 1, 25, 1, 35, 0, 65535, 2, 6, true, 7},
-    {7, 0, 0, 19, "Grenade Launcher", "GRENADEL", 15, 20, 0.0f, 0, 0, 0, 28, 1, 15, 3, 65535, 20, 10, false, 9},
-    {8, 0, 0, 19, "ZF-1", "ZF1", 10, 10, 3.0f, 0, 0, 0, 27, 1, 10, 1, 65535, 20, 40, false, 0},
+    {2, -15, 32, 14, "Glock 18", "PISTOL", 20, 5, 3.0f, 30, 6, 14, 25, 1, 30, BulletShot, 10, 2, 5, false, 5},
+    {3, -20, 37, 16, "Shotgun", "SHOTGUN", 5, 35, 10.0f, 29, 19, 1, 25, 6, 30, BulletShot, 10, 2, 8, false, 6},
+    {4, -10, 27, 16, "Submachine Gun", "Submachine Gun", 9, 4, 5.0f, 30, 19, 1, 25, 1, 30, BulletShot, 30, 2, 40, false, 8},
+    {6, 0, 0, 19, "Rocket Launcher", "ROCKETL", 50, 80, 0.0f, 0, 0, 0, 26, 1, 10, ExplosiveShot, 65535, 20, 5, false, 0},
+    {5, -23, 40, 18, "Sniper Rifle", "SNIPERR", 75, 75, 0.0f, 30, 19, 1, 25, 1, 35, BulletShot, 65535, 2, 6, true, 7},
+    {7, 0, 0, 19, "Grenade Launcher", "GRENADEL", 15, 20, 0.0f, 0, 0, 0, 28, 1, 15, GrenadeShot, 65535, 20, 10, false, 9},
+    {8, 0, 0, 19, "ZF-1", "ZF1", 10, 10, 3.0f, 0, 0, 0, 27, 1, 10, ExplosiveShot, 65535, 20, 40, false, 0},
 };
 
 }  // namespace

@@ -116,3 +116,49 @@ TEST_F(ReplayTest, WatchingKeysPauseSeekChangeSpeedFollowAndEnd) {
 
 }  // namespace
 }  // namespace vorlax
+
+namespace vorlax {
+namespace {
+
+using test::ReplayTest;
+using test::TRunResult;
+
+// Which script commands a watched replay takes: none that feeds the game input or commands (it
+// plays only its recorded ones), and only it takes the commands that steer it.
+TEST_F(ReplayTest, AWatchedReplayRefusesTheGamesInputAndOnlyItTakesItsSteering) {
+  ASSERT_EQ(Record("tick 40\n", "steer.vrp").Status, 0);
+  TReplayOptions watched;
+  watched.Play = File("steer.vrp");
+  watched.Watch = true;
+  for (const std::string line : {"down 30", "up 30", "mouse 1 1", "button 0 down", "pad a down", "exec god",
+                                 "text hello", "net wait-players 2"}) {
+    const TRunResult r = Run("tick 2\n" + line + "\n", watched);
+    EXPECT_EQ(r.Status, 2) << line;
+    EXPECT_EQ(r.Err, "script line 2: a watched replay plays only its recorded input: " + line + "\n") << line;
+  }
+  const TRunResult steered = Run("seek 0.5\nspeed 2\nfollow 1\ntick 3\nwheel 1\nwait 0\ndump\n", watched);
+  EXPECT_EQ(steered.Status, 0) << steered.Err;
+  EXPECT_NE(steered.Out.find("\"Speed\": 2"), std::string::npos) << steered.Out;
+
+  for (const std::string line : {"seek 1", "speed 2", "follow 1"}) {
+    const TRunResult r = Run(line + "\n", {});
+    EXPECT_EQ(r.Status, 2) << line;
+    EXPECT_EQ(r.Err, "script line 1: seek, speed and follow steer a replay watched with --watch: " + line + "\n");
+  }
+  struct TCase {
+    std::string Line, Why;
+  } bad[] = {{"bogus 1", "unknown command"},
+             {"tick x", "expected tick [N] with N >= 0"},
+             {"down 256", "expected a scan code 0..255"},
+             {"wait -1", "expected wait MS with MS >= 0"},
+             {"dump a b", "expected dump [FILE]"},
+             {"net wait-alone", "net wait-alone is for a host"}};
+  for (const TCase& c : bad) {
+    const TRunResult r = Run("# a comment\n\n" + c.Line + "\r\n", {});
+    EXPECT_EQ(r.Status, 2) << c.Line;
+    EXPECT_EQ(r.Err, "script line 3: " + c.Why + ": " + c.Line + "\r\n") << c.Line;
+  }
+}
+
+}  // namespace
+}  // namespace vorlax

@@ -128,8 +128,8 @@ void SoldierDeaths(TWorld& W, TTickEnv& env) {
 
 // A hit keeps a soldier hurt for 100 ticks; while hurt its health bar fades in (BarFade falls
 // towards 0), afterwards it fades out again (back up to 12, where the bar is no longer drawn).
-void HurtIndicators(TWorld& W) {
-  for (TSoldier& s : W.Soldiers) {
+void HurtIndicators(TMatch& M) {
+  for (TSoldier& s : M.Soldiers) {
     if (s.HurtTime > 0) {
       --s.HurtTime;
       if (s.HurtTime <= 0) s.Hurt = false;

@@ -19,6 +19,6 @@ void ExplodeGrenade(TWorld& W, TTickEnv& env, int i);
 
 // World steps of the tick.
 void SoldierDeaths(TWorld& W, TTickEnv& env);  // living soldiers at 0 health or below die
-void HurtIndicators(TWorld& W);                // hurt flags and health-bar fade
+void HurtIndicators(TMatch& M);                // hurt flags and health-bar fade
 
 }  // namespace vorlax

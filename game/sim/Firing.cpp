@@ -295,8 +295,8 @@ void MoveGrenades(TWorld& W, TTickEnv& env) {
     if (W.Grenades[i].Active) MoveGrenade(W, env, i);
 }
 
-void WeaponCooldowns(TWorld& W) {
-  for (TSoldier& s : W.Soldiers)
+void WeaponCooldowns(TMatch& M) {
+  for (TSoldier& s : M.Soldiers)
     for (TWeapon& w : s.Weapons)
       if (w.Cooldown > 0) w.Cooldown -= 1;
 }

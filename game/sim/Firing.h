@@ -12,6 +12,6 @@ void Fire(TWorld& W, TTickEnv& env, TSoldier& s, int n);
 // World steps of the tick.
 void MoveProjectiles(TWorld& W, TTickEnv& env);  // the 256 projectiles, in slot order
 void MoveGrenades(TWorld& W, TTickEnv& env);     // the 128 grenades: flight, fuse, explosion
-void WeaponCooldowns(TWorld& W);                 // every inventory slot of every soldier
+void WeaponCooldowns(TMatch& M);                 // every inventory slot of every soldier
 
 }  // namespace vorlax

@@ -102,7 +102,7 @@ bool IsWall(const TMap& map, int x, int y) {
 // Health (the soldier dies on the next tick) but is still tested like any other; test points off
 // the grid count as free, so a soldier can leave the world where no wall stands in the way.
 // Pure vertical and pure horizontal steps keep Falling/FallSpeed and Walking up to date.
-void MoveSoldier(TWorld& W, TSoldier& s, int32_t dx, int32_t dy) {
+void MoveSoldier(TMatch& M, TSoldier& s, int32_t dx, int32_t dy) {
   const int64_t nx = static_cast<int64_t>(s.X) + dx;
   const int64_t ny = static_cast<int64_t>(s.Y) + dy;
   if (nx < 0 || nx + BoxWidth > WorldWidth || ny < 0 || ny + BoxHeight > WorldHeight) s.Health = 0;
@@ -116,7 +116,7 @@ void MoveSoldier(TWorld& W, TSoldier& s, int32_t dx, int32_t dy) {
       const int64_t tx = TileOf(xs[col]);
       const int64_t ty = TileOf(ys[row]);
       if (tx >= 1 && tx <= MapWidth && ty >= 1 && ty <= MapHeight &&
-          IsWall(W.Map, static_cast<int>(tx), static_cast<int>(ty)))
+          IsWall(M.Map, static_cast<int>(tx), static_cast<int>(ty)))
         blocked = true;
     }
   }

@@ -77,7 +77,7 @@ int32_t Distance(TIntPoint p, TIntPoint q);
 TIntPoint PolarPoint(int32_t x, int32_t y, int32_t d, int32_t a);
 // Whether tile (x, y) lies inside the grid and is a wall; outside the grid is free.
 bool IsWall(const TMap& map, int x, int y);
-void MoveSoldier(TWorld& W, TSoldier& s, int32_t dx, int32_t dy);
+void MoveSoldier(TMatch& M, TSoldier& s, int32_t dx, int32_t dy);
 void TurnSoldier(TSoldier& s, uint8_t facing);
 
 }  // namespace vorlax

@@ -38,13 +38,13 @@ constexpr TJumpRow JumpRows[] = {
 
 }  // namespace
 
-void WalkSoldier(TWorld& W, TSoldier& s, int direction) {
+void WalkSoldier(TMatch& M, TSoldier& s, int direction) {
   const int sign = direction < 0 ? -1 : 1;
-  for (int step : {2, 1, 1}) MoveSoldier(W, s, sign * step, 0);
+  for (int step : {2, 1, 1}) MoveSoldier(M, s, sign * step, 0);
 }
 
-void AnimateWalking(TWorld& W) {
-  for (TSoldier& s : W.Soldiers) {
+void AnimateWalking(TMatch& M) {
+  for (TSoldier& s : M.Soldiers) {
     if (s.State.Walking) {
       s.WalkFrame = s.WalkFrame >= LastWalkFrame ? 0 : static_cast<uint8_t>(s.WalkFrame + 1);
     } else {
@@ -53,31 +53,31 @@ void AnimateWalking(TWorld& W) {
   }
 }
 
-void GravityStep(TWorld& W, TSoldier& s) {
+void GravityStep(TMatch& M, TSoldier& s) {
   if (s.State.Jumping) return;
   for (const TGravityBand& band : GravityBands) {
     if (s.FallSpeed < band.Low || s.FallSpeed > band.High) continue;
-    for (int i = 0; i < band.Count; ++i) MoveSoldier(W, s, 0, band.Steps[i]);
+    for (int i = 0; i < band.Count; ++i) MoveSoldier(M, s, 0, band.Steps[i]);
   }
 }
 
-void ApplyGravity(TWorld& W) {
-  for (TSoldier& s : W.Soldiers) GravityStep(W, s);
+void ApplyGravity(TMatch& M) {
+  for (TSoldier& s : M.Soldiers) GravityStep(M, s);
 }
 
-void JumpStep(TWorld& W, TSoldier& s) {
+void JumpStep(TMatch& M, TSoldier& s) {
   if (!s.State.Jumping || s.JumpTime <= 0) return;
   for (const TJumpRow& row : JumpRows) {
     if (s.JumpTime < row.Low || s.JumpTime > row.High) continue;
-    for (int i = 0; i < row.Count; ++i) MoveSoldier(W, s, 0, row.Steps[i]);
+    for (int i = 0; i < row.Count; ++i) MoveSoldier(M, s, 0, row.Steps[i]);
     break;
   }
   s.JumpTime -= 1;
   if (s.JumpTime == 0) s.State.Jumping = false;
 }
 
-void ApplyJumps(TWorld& W) {
-  for (TSoldier& s : W.Soldiers) JumpStep(W, s);
+void ApplyJumps(TMatch& M) {
+  for (TSoldier& s : M.Soldiers) JumpStep(M, s);
 }
 
 }  // namespace vorlax

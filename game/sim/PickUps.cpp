@@ -24,11 +24,11 @@ void ForEachPickUpCell(TMap& map, F f) {
 
 // The pick-up cell of soldier s, or null when it lies off the grid. The sums are made in 64 bits:
 // a soldier may have fallen to the bottom of the 32-bit range.
-TTile* PickUpCell(TWorld& W, const TSoldier& s) {
+TTile* PickUpCell(TMatch& M, const TSoldier& s) {
   const int x = PixelToTile(int64_t{s.X} + 8);
   const int y = PixelToTile(int64_t{s.Y} + 12);
   if (x < 1 || x > MapWidth || y < 1 || y > MapHeight) return nullptr;
-  return &W.Map.Tiles[x][y];
+  return &M.Map.Tiles[x][y];
 }
 
 // Only soldiers taking part and alive pick things up; a dead body or a parked record does not.
@@ -47,15 +47,15 @@ int SlotFor(const TSoldier& s, const TWeapon& w) {
 }  // namespace
 
 // Frames 0..15 in turn. A map file may hold any frame: one past the last goes back to 0 as well.
-void AnimatePowerUps(TWorld& W) {
-  ForEachPickUpCell(W.Map, [](TTile& t) {
+void AnimatePowerUps(TMatch& M) {
+  ForEachPickUpCell(M.Map, [](TTile& t) {
     if (!t.PowerUpSpawn) return;
     t.PowerUpFrame = t.PowerUpFrame >= LastPowerUpFrame ? 0 : t.PowerUpFrame + 1;
   });
 }
 
-void PickUpTimers(TWorld& W) {
-  ForEachPickUpCell(W.Map, [](TTile& t) {
+void PickUpTimers(TMatch& M) {
+  ForEachPickUpCell(M.Map, [](TTile& t) {
     if (t.WeaponSpawn && t.WeaponTime > 0) t.WeaponTime -= 1;
     if (t.PowerUpSpawn && t.PowerUpTime > 0) t.PowerUpTime -= 1;
   });
@@ -64,14 +64,14 @@ void PickUpTimers(TWorld& W) {
 // Soldiers 1..8 in order, so when two share a cell the lower-numbered takes the weapon. A cell
 // naming a catalogue row that holds no weapon (0, an empty row, beyond the catalogue) is left
 // lying: it gives nothing and never goes away.
-void WeaponPickUps(TWorld& W, TTickEnv& env) {
+void WeaponPickUps(TMatch& M, TTickEnv& env) {
   for (int n = 1; n <= SoldierCount; ++n) {
-    TSoldier& s = W.Soldiers[n];
+    TSoldier& s = M.Soldiers[n];
     if (!MayTake(s)) continue;
-    TTile* c = PickUpCell(W, s);
+    TTile* c = PickUpCell(M, s);
     if (!c || !c->WeaponSpawn || c->WeaponTime > 0) continue;
-    if (!W.WeaponCatalogue.InRange(c->WeaponNo) || !W.WeaponCatalogue[c->WeaponNo].Owned) continue;
-    const TWeapon& w = W.WeaponCatalogue[c->WeaponNo];
+    if (!M.WeaponCatalogue.InRange(c->WeaponNo) || !M.WeaponCatalogue[c->WeaponNo].Owned) continue;
+    const TWeapon& w = M.WeaponCatalogue[c->WeaponNo];
     const int k = SlotFor(s, w);
     s.Weapons[k] = w;
     s.CurWeapon = static_cast<uint8_t>(k);
@@ -82,11 +82,11 @@ void WeaponPickUps(TWorld& W, TTickEnv& env) {
 }
 
 // Health gives 25 up to 100; a power-up of another kind is still taken but gives nothing.
-void HealthPickUps(TWorld& W, TTickEnv& env) {
+void HealthPickUps(TMatch& M, TTickEnv& env) {
   for (int n = 1; n <= SoldierCount; ++n) {
-    TSoldier& s = W.Soldiers[n];
+    TSoldier& s = M.Soldiers[n];
     if (!MayTake(s)) continue;
-    TTile* c = PickUpCell(W, s);
+    TTile* c = PickUpCell(M, s);
     if (!c || !c->PowerUpSpawn || c->PowerUpTime > 0) continue;
     if (c->PowerUpNo == HealthKind) {
       s.Health += HealthGain;

@@ -7,9 +7,9 @@
 namespace vorlax {
 
 // World steps of the tick.
-void AnimatePowerUps(TWorld& W);               // power-up frames 0..15
-void PickUpTimers(TWorld& W);                  // countdowns of every cell's pick-ups
-void WeaponPickUps(TWorld& W, TTickEnv& env);  // soldiers 1..8 take weapons
-void HealthPickUps(TWorld& W, TTickEnv& env);  // soldiers 1..8 take health
+void AnimatePowerUps(TMatch& M);               // power-up frames 0..15
+void PickUpTimers(TMatch& M);                  // countdowns of every cell's pick-ups
+void WeaponPickUps(TMatch& M, TTickEnv& env);  // soldiers 1..8 take weapons
+void HealthPickUps(TMatch& M, TTickEnv& env);  // soldiers 1..8 take health
 
 }  // namespace vorlax

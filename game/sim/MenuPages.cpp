@@ -11,7 +11,9 @@
 #include "game/sim/Console.h"
 #include "game/world/GameFiles.h"
 #include "game/sim/MenuPageList.h"
+#include "game/sim/ModeRules.h"
 #include "game/sim/NetControl.h"
+#include "game/sim/TeamCommands.h"
 #include "game/world/Errors.h"
 #include "game/world/MatchFields.h"
 #include "game/world/MessageLog.h"
@@ -169,8 +171,19 @@ int WhileWaiting(const TWorld& W, const TTickEnv& env) { return One(MatchPaused(
 int Alone(const TWorld& W, const TTickEnv& env) { return One(!InNetGame(W, env)); }
 int Together(const TWorld& W, const TTickEnv& env) { return One(InNetGame(W, env)); }
 
+// A paused team match played alone: the player may change sides (TEAM), and goes back to it.
+int InTeamMatch(const TWorld& W, const TTickEnv& env) {
+  return One(MatchPaused(W) && !InNetGame(W, env) && HasTeams(W) && W.Soldiers.InRange(W.LocalSoldier) &&
+             W.Soldiers[W.LocalSoldier].Active);
+}
+void ChangeTeam(TWorld& W, TTickEnv&, int) {
+  const int team = W.Soldiers[W.LocalSoldier].Team == RedTeam ? BlueTeam : RedTeam;
+  if (MoveToTeam(W, W.LocalSoldier, team)) CloseMenu(W);
+}
+
 constexpr TMenuRow MainRows[] = {
     {.Label = "Resume Game", .Count = WhileWaiting, .Choose = Resume},
+    {.Label = "Change Team", .Count = InTeamMatch, .Choose = ChangeTeam},
     {.Label = "New Game", .Count = Alone, .Choose = ToNewGame},
     {.Label = "Play Together", .Count = Alone, .Choose = ToPlayTogether},
     {.Label = "Replays", .Count = Alone, .Choose = ToReplays},

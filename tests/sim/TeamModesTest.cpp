@@ -10,6 +10,9 @@
 #include "game/sim/Damage.h"
 #include "game/sim/Firing.h"
 #include "game/sim/Flags.h"
+#include "game/sim/Keys.h"
+#include "game/sim/Menu.h"
+#include "game/sim/MenuPages.h"
 #include "game/sim/MatchEnd.h"
 #include "game/sim/ModeRules.h"
 #include "game/sim/Respawn.h"
@@ -208,8 +211,22 @@ TEST_F(TeamModes, TeamMovesASoldierOnlyWhileTheTeamsStayEven) {
   EXPECT_EQ(W.Soldiers[1].Team, RedTeam);
   ExecuteCommand(W, Sim.Env, "team green");
   EXPECT_TRUE(Logged("Usage: TEAM RED|BLUE"));
+  // The paused menu of a team match played alone offers the change, which goes back to the match.
+  W.Menu.Active = true;
+  W.Menu.Paused = true;
+  BuildMenuItems(W, Sim.Env);
+  const int item = test::MenuItemNumber(W, "Change Team");
+  ASSERT_GT(item, 0);
+  W.Menu.Selected = item;
+  Sim.Tap(key::Space);
+  EXPECT_EQ(W.Soldiers[1].Team, BlueTeam);
+  EXPECT_FALSE(W.Menu.Active);
   Start(TMode::Deathmatch, 3);
   EXPECT_FALSE(MoveToTeam(W, 1, BlueTeam));
+  W.Menu.Active = true;
+  W.Menu.Paused = true;
+  BuildMenuItems(W, Sim.Env);
+  EXPECT_EQ(test::MenuItemNumber(W, "Change Team"), 0) << "no teams in the deathmatch";
 }
 
 // Soldier 2 (blue) takes the red flag, dies with it (the flag stays where he fell), soldier 1
